@@ -124,11 +124,11 @@ arNota::arNota(Membro m, const Corrida& c) : m_(m), c_(c), rel_(std::make_unique
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(guardado);
     };
     rtfIni_ = le("NL_Ini.rtf", kIni);
-    if (!ini_->LoadRtf(rtfIni_, nullptr)) {
+    if (!ini_->LoadRtf(rtfIni_)) {
         rtfIni_ = kIni;
-        ini_->LoadRtf(rtfIni_, nullptr);
+        (void)ini_->LoadRtf(rtfIni_); // the default text reads
     }
-    if (!fim_->LoadRtf(le("NL_Fim.rtf", kFim), nullptr)) fim_->LoadRtf(kFim, nullptr);
+    if (!fim_->LoadRtf(le("NL_Fim.rtf", kFim))) (void)fim_->LoadRtf(kFim); // the default text reads
 
     ph.Format = [this](report::Seccao& s) {
         s.NewPage = primeiraPagina_ ? 0 : 1;
@@ -203,7 +203,7 @@ void arNota::entrada()
     if (total < Currency()) total = Currency() - total;
     s.Control(QStringLiteral("txtTotalDoc"))->setProperty(QStringLiteral("Caption"), platform::Format(total, cfg.VendasFormato));
     // Each entry fills the fields of the text as loaded.
-    ini_->LoadRtf(rtfIni_, nullptr);
+    (void)ini_->LoadRtf(rtfIni_); // a text that does not read fails the report when it runs
     ini_->ReplaceField(QStringLiteral("VALORDOC"), texto(s, "txtTotalDoc"));
     ini_->ReplaceField(QStringLiteral("DESCDOC"), texto(s, "TXToBSdocCC").trimmed());
     const bool escudos = config::empresa().MoedaBase == 1;

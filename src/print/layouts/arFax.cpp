@@ -183,7 +183,10 @@ bool arFaxBase::Prepara(QString* erro)
     for (const Segmento& s : segs) {
         const QString f = base + QString::fromLatin1(s.sufixo);
         // A FAX without its header or totals would go out looking complete: refused.
-        if (!s.c->LoadFile(f, erro)) return false;
+        if (platform::Resultado r = s.c->LoadFile(f); !r) {
+            if (erro) *erro = r.texto();
+            return false;
+        }
         QFile q(f);
         if (!q.open(QIODevice::ReadOnly)) {
             if (erro) *erro = QStringLiteral("O ficheiro RTF %1 não pode ser lido: %2").arg(f, q.errorString());
@@ -219,7 +222,7 @@ void arFaxBase::cabecalhoCopia()
     if (marca) porMarcar_.insert(id);
     if (numero(rel_->Fields(QStringLiteral("NumPagDoc"))) == 1)
         rel_->TOCAdd(texto(QStringLiteral("TxtNumDocumento")) + u'\\' + texto(QStringLiteral("DescViaDoc")));
-    cab_->LoadRtf(rtfCab_, nullptr);
+    (void)cab_->LoadRtf(rtfCab_); // a text that does not read fails the report when it runs
     const std::pair<const char*, QString> campos[] = {
         {"NomeCompleto", texto(QStringLiteral("NomeCliente"))},
         {"Morada", texto(QStringLiteral("MoradaCliente"))},
@@ -248,7 +251,7 @@ void arFaxBase::cabecalhoPagina(report::Seccao& s)
         return;
     }
     seg_->Visible = true;
-    seg_->LoadRtf(rtfSeg_, nullptr);
+    (void)seg_->LoadRtf(rtfSeg_); // a text that does not read fails the report when it runs
     seg_->ReplaceField(QStringLiteral("INTERNA"), texto(QStringLiteral("RefIntDocumento")));
     seg_->ReplaceField(QStringLiteral("EXTERNA"), texto(QStringLiteral("RefExtDocumento")));
     seg_->ReplaceField(QStringLiteral("DOCUMENTO"), texto(QStringLiteral("TxtNumDocumento")));
@@ -281,7 +284,7 @@ void arFaxBase::fecho()
         {"IVA", "IVAEscudos", "IvaEuros", v("TotIva"), v("TotIvaMd")},
         {"TOTAL", "TOTALEscudos", "TotalEuros", v("TotDoc"), v("TotDocMd")},
     };
-    fim_->LoadRtf(rtfFim_, nullptr);
+    (void)fim_->LoadRtf(rtfFim_); // a text that does not read fails the report when it runs
     for (const Total& t : totais) {
         double esc, eur;
         if (!limpo_) {

@@ -110,9 +110,9 @@ bool arNotaLanc::Run(QString* erro)
     // The template of the model, else the built-in one.
     QFile f(QDir(DV2004RotinasBase::PastaPrograma()).filePath(job_.Modelo().trimmed() + QStringLiteral(".RTF")));
     modelo_ = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    if (modelo_.isEmpty() || !rtf_->LoadRtf(modelo_, nullptr)) {
+    if (modelo_.isEmpty() || !rtf_->LoadRtf(modelo_)) {
         modelo_ = ModeloInterno();
-        rtf_->LoadRtf(modelo_, nullptr);
+        (void)rtf_->LoadRtf(modelo_); // the default text reads
     }
 
     int vias = job_.NumVias;
@@ -153,7 +153,7 @@ void arNotaLanc::nota()
     const double situacao = platform::Val(texto("SituacaoCC"));
     const double via = platform::Val(texto("NumVia"));
     ids_.push_back(situacao >= 0 && via == 1 ? qint32(std::nearbyint(platform::Val(texto("IdDocumento")))) : 0);
-    rtf_->LoadRtf(modelo_, nullptr);
+    (void)rtf_->LoadRtf(modelo_); // a text that does not read fails the report when it runs
     const std::pair<const char*, QString> campos[] = {
         {"NOMECOMPLETO", texto("NomeEntidade")}, {"NOME", texto("NomeEntidade")},         {"MORADA", texto("MoraEntidade")},
         {"CODIGO", texto("CodEntidade")},        {"CODIGOPOSTAL", texto("CPostalEntidade")}, {"LOCALIDADE", texto("LocaEntidade")},

@@ -24,44 +24,42 @@ void RichText::adopta(const QTextDocument& d)
     alterado_ = true;
 }
 
-bool RichText::LoadFile(const QString& ficheiro, QString* erro)
+platform::Resultado RichText::LoadFile(const QString& ficheiro)
 {
     QTextDocument d;
     const ResultadoRtf r = LerRtf(ficheiro, d);
     if (!r.ok) {
-        erroLeitura = r.erro.isEmpty() ? QStringLiteral("%1: não foi possível ler o texto").arg(ficheiro) : r.erro;
-        if (!erroLeitura.contains(ficheiro)) erroLeitura = ficheiro + QStringLiteral(": ") + erroLeitura;
+        erroLeitura_ = r.erro.isEmpty() ? QStringLiteral("%1: não foi possível ler o texto").arg(ficheiro) : r.erro;
+        if (!erroLeitura_.contains(ficheiro)) erroLeitura_ = ficheiro + QStringLiteral(": ") + erroLeitura_;
         doc_->clear();
-        if (erro) *erro = erroLeitura;
         alterado_ = true;
-        return false;
+        return platform::Resultado::recusada(erroLeitura_);
     }
-    erroLeitura.clear();
+    erroLeitura_.clear();
     adopta(d);
-    return true;
+    return {};
 }
 
-bool RichText::LoadRtf(const QByteArray& rtf, QString* erro)
+platform::Resultado RichText::LoadRtf(const QByteArray& rtf)
 {
     QTextDocument d;
     const ResultadoRtf r = LerRtfTexto(rtf, d);
     doc_->clear();
     alterado_ = true;
     if (!r.ok) {
-        erroLeitura = r.erro;
-        if (erro) *erro = r.erro;
-        return false;
+        erroLeitura_ = r.erro;
+        return platform::Resultado::recusada(r.erro);
     }
-    erroLeitura.clear();
+    erroLeitura_.clear();
     adopta(d);
-    return true;
+    return {};
 }
 
 void RichText::SetHtml(const QString& html)
 {
     doc_->setDefaultFont(estilo.qfont());
     doc_->setHtml(html);
-    erroLeitura.clear();
+    erroLeitura_.clear();
     alterado_ = true;
 }
 
@@ -121,9 +119,9 @@ double RichText::CorteLinha(double y) const
 
 bool RichText::setProperty(const QString& n, const QVariant& v)
 {
-    // A file or text that cannot be read fails the report when it runs (erroLeitura).
-    if (controlosIgual(n, "FileName")) LoadFile(v.toString(), nullptr);
-    else if (controlosIgual(n, "RTF") || controlosIgual(n, "TextRTF")) LoadRtf(v.toByteArray(), nullptr);
+    // A file or text that cannot be read fails the report when it runs (erroLeitura_).
+    if (controlosIgual(n, "FileName")) (void)LoadFile(v.toString());
+    else if (controlosIgual(n, "RTF") || controlosIgual(n, "TextRTF")) (void)LoadRtf(v.toByteArray());
     else if (controlosIgual(n, "Html")) SetHtml(v.toString());
     else if (controlosIgual(n, "Text")) {
         doc_->setDefaultFont(estilo.qfont());
@@ -142,8 +140,8 @@ QVariant RichText::property(const QString& n) const
 
 bool RichText::Prepara(Relatorio& rel, QString* erro)
 {
-    if (!erroLeitura.isEmpty()) {
-        if (erro) *erro = erroLeitura;
+    if (!erroLeitura_.isEmpty()) {
+        if (erro) *erro = erroLeitura_;
         return false;
     }
     if (alterado_ || recurso_ < 0) {

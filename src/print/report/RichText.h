@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "print/report/Controlo.h"
 #include <QTextDocument>
 #include <memory>
@@ -8,12 +9,13 @@ namespace report {
 
 // Rich text loaded from an RTF file (LoadFile / FileName) or RTF bytes, fields written
 // "[!" + name + "]" replaced by ReplaceField; grows to its text when CanGrow. A file that
-// cannot be read fails the report with the reader's message.
+// cannot be read is refused with the reader's message, and fails the report with it until
+// a text is loaded.
 class RichText : public Controlo {
 public:
     RichText();
-    bool LoadFile(const QString& ficheiro, QString* erro);
-    bool LoadRtf(const QByteArray& rtf, QString* erro);
+    platform::Resultado LoadFile(const QString& ficheiro);
+    platform::Resultado LoadRtf(const QByteArray& rtf);
     void SetHtml(const QString& html);
     // Replaces every "[!" + campo + "]" by texto; the count replaced.
     int ReplaceField(const QString& campo, const QString& texto);
@@ -24,7 +26,6 @@ public:
     // The last place at or above y (twips from its top) between two lines of its text.
     double CorteLinha(double y) const;
     QTextDocument& documento() { return *doc_; }
-    QString erroLeitura;
 
     bool setProperty(const QString& nome, const QVariant& valor) override;
     QVariant property(const QString& nome) const override;
@@ -35,6 +36,7 @@ public:
 private:
     void adopta(const QTextDocument& d);
     std::shared_ptr<QTextDocument> doc_;
+    QString erroLeitura_; // the last load's failure, told when the report runs
     int recurso_ = -1;
     bool alterado_ = true;
 };

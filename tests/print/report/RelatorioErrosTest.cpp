@@ -88,7 +88,7 @@ TEST(RelatorioErros, BadControlInputFailsTheReportAndWritesNothing)
         {"missing image", [&](Seccao& s) { s.AddControl(QStringLiteral("DDActiveReports.image"))->setProperty(QStringLiteral("Picture"), pasta.filePath(QStringLiteral("falta.png"))); },
          pasta.filePath(QStringLiteral("falta.png"))},
         {"damaged image", [&](Seccao& s) { s.AddControl(QStringLiteral("Image"))->setProperty(QStringLiteral("Picture"), estragada); }, estragada},
-        {"missing RTF", [&](Seccao& s) { static_cast<RichText*>(s.AddControl(QStringLiteral("RichText")))->LoadFile(semRtf, nullptr); }, semRtf},
+        {"missing RTF", [&](Seccao& s) { EXPECT_EQ(static_cast<RichText*>(s.AddControl(QStringLiteral("RichText")))->LoadFile(semRtf).tipo(), platform::Falha::Recusada); }, semRtf},
         {"EAN-13 of letters", [&](Seccao& s) {
              auto* b = s.AddControl(QStringLiteral("AnexBC"), QStringLiteral("bcEan"));
              b->setProperty(QStringLiteral("Style"), QStringLiteral("EAN13"));

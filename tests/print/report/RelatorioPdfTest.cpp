@@ -236,8 +236,9 @@ TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
     auto* rico = static_cast<RichText*>(rel.ReportHeader().AddControl(QStringLiteral("RichText")));
     rico->Width = 8000;
     QString erro;
-    rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0  fica em aberto.\\par}", &erro);
-    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const platform::Resultado lido =
+        rico->LoadRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 DejaVu Sans;}}\\f0\\fs20 Caro [!Nome],\\par o saldo \\b [!Saldo]\\b0  fica em aberto.\\par}");
+    ASSERT_TRUE(lido) << lido.texto().toStdString();
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Nome"), QStringLiteral("Ana Sousa")), 1);
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Saldo"), QStringLiteral("10,00 €")), 1);
     EXPECT_GT(rico->CurrentHeight(), 300);
