@@ -1740,14 +1740,14 @@ QStringList ConteudoZIP(const QString& zipPath)
     return nomes;
 }
 
-bool ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& destino, QString* erro)
+platform::Resultado ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& destino)
 {
-    QString local;
-    if (!erro) erro = &local;
-    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
+    using platform::Falha;
+    int codigo = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &codigo);
     if (!z) {
-        *erro = QStringLiteral("Não foi possível abrir %1").arg(zipPath);
-        return false;
+        const bool naoZip = codigo == ZIP_ER_NOZIP || codigo == ZIP_ER_INCONS || codigo == ZIP_ER_NOENT;
+        return platform::Resultado::falha(naoZip ? Falha::Recusada : Falha::Motor, QStringLiteral("Não foi possível abrir %1").arg(zipPath));
     }
     zip_file_t* f = zip_fopen(z, entrada.toUtf8().constData(), 0);
     // Through the safe writer: a failure half-way leaves whatever destino held whole.
@@ -1762,14 +1762,15 @@ bool ExtraiZIP(const QString& zipPath, const QString& entrada, const QString& de
         if (!out.write(QByteArray::fromRawData(buf, qsizetype(n)))) ok = false;
     }
     if (ok && !out.commit()) ok = false;
+    platform::Resultado r;
     if (!ok) {
-        if (!f) *erro = QStringLiteral("%1 não está no ficheiro").arg(entrada);
-        else if (!leu) *erro = QString::fromLocal8Bit(zip_strerror(z));
-        else *erro = out.errorString();
+        if (!f) r = platform::Resultado::recusada(QStringLiteral("%1 não está no ficheiro").arg(entrada));
+        else if (!leu) r = platform::Resultado::falha(Falha::Motor, QString::fromLocal8Bit(zip_strerror(z)));
+        else r = platform::falhaDaMensagem(Falha::Motor, out.errorString());
     }
     if (f) zip_fclose(f);
     zip_close(z);
-    return ok;
+    return r;
 }
 
 } // namespace CopiaSeguranca

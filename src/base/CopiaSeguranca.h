@@ -211,7 +211,9 @@ int CompactaFicheiros(const QString& zip, const QStringList& ficheiros, const Es
 // The file names inside a ZIP file (tests, restore); empty when it cannot be read.
 QStringList ConteudoZIP(const QString& zip);
 // Extracts one entry of a ZIP file into destino, which is replaced only once the entry reads whole.
-bool ExtraiZIP(const QString& zip, const QString& entrada, const QString& destino, QString* erro);
+// A file that is no ZIP, or without the entry, is refused; a read or write that fails is the
+// system's failure.
+platform::Resultado ExtraiZIP(const QString& zip, const QString& entrada, const QString& destino);
 
 // The texts of the component's error codes.
 QString TextoErroZIP(int codigo, const QString& descricao);

@@ -56,7 +56,7 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
     const QString zip = dir.filePath("copia.zip");
     ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {file, file + "-wal", file + "-shm"}, {}, &erro), 0) << erro.toStdString();
     EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{"kravelo.db"});
-    ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, "kravelo.db", dir.filePath("extraida.db"), &erro)) << erro.toStdString();
+    if (const platform::Resultado r = CopiaSeguranca::ExtraiZIP(zip, "kravelo.db", dir.filePath("extraida.db")); !r) FAIL() << r.paraRegisto().toStdString();
     EXPECT_EQ(linhas(dir.filePath("extraida.db")), 2);
     EXPECT_EQ(QDir(dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList{}) << "no copy left beside the archive";
 
@@ -94,7 +94,7 @@ TEST(CopiaBaseViva, ALinkToTheLiveDatabaseIsZippedAsTheDatabase)
     for (const char* n : {"fisica.db", "simbolica.db"}) {
         SCOPED_TRACE(n);
         const QString extraida = dir.filePath(QStringLiteral("extraida-") + n);
-        ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, n, extraida, &erro)) << erro.toStdString();
+        if (const platform::Resultado r = CopiaSeguranca::ExtraiZIP(zip, n, extraida); !r) FAIL() << r.paraRegisto().toStdString();
         EXPECT_EQ(kvtest::sqliteExterno(extraida, "SELECT COUNT(*) FROM Venda; PRAGMA integrity_check", &erro), "2\nok") << erro.toStdString();
     }
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Venda", &erro), "2") << erro.toStdString();

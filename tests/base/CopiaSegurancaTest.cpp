@@ -84,7 +84,7 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
     EXPECT_EQ(reportados, QStringList{"empresa.bak100"});
     EXPECT_EQ(ConteudoZIP(zip), QStringList{"empresa.bak"});
     const QString extraido = dir.filePath("extraido.bak");
-    ASSERT_TRUE(ExtraiZIP(zip, "empresa.bak", extraido, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = ExtraiZIP(zip, "empresa.bak", extraido); !r) FAIL() << r.paraRegisto().toStdString();
 
     QString motivo;
     auto alvo = kvtest::TempDatabase::create(engine(), &motivo);
@@ -281,7 +281,7 @@ TEST_P(BackupTest, DemoJobRunsEndToEndAndItsBackupRestoresEqual)
 
     QString erro, razao;
     const QString bak = dir.filePath("restaurar.bak");
-    ASSERT_TRUE(ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak, &erro)) << erro.toStdString();
+    if (const platform::Resultado r = ExtraiZIP(zipCopiado, "bk_" + principal + ".BAK", bak); !r) FAIL() << r.paraRegisto().toStdString();
     auto alvo = kvtest::TempDatabase::create(engine(), &razao);
     ASSERT_TRUE(alvo) << razao.toStdString();
     ASSERT_TRUE(kvtest::feito(RestauraBaseDados(bak, alvo->connectionStringDono(), &deOutraBase())));
@@ -391,6 +391,45 @@ TEST(ZipFile, AFailedArchiveKeepsTheEarlierOne)
     ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
     EXPECT_EQ(depois.readAll(), anterior);
     EXPECT_EQ(disco.nomes(), QStringList{"copia.zip"});
+}
+
+// Extracting: a file that is no archive, or an entry it does not hold, is refused; a
+// destination that cannot be written is the system's failure. The destination's old
+// contents stay whole in every case.
+TEST(ZipFile, ExtractionFailuresKeepTheirKindAndTheDestination)
+{
+    QTemporaryDir dir;
+    QFile a(dir.filePath("a.txt")), nada(dir.filePath("nada.zip")), destino(dir.filePath("destino.txt"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && a.write("abc") == 3);
+    a.close();
+    ASSERT_TRUE(nada.open(QIODevice::WriteOnly) && nada.write("isto não é um zip") > 0);
+    nada.close();
+    ASSERT_TRUE(destino.open(QIODevice::WriteOnly) && destino.write("antes") == 5);
+    destino.close();
+    QString d;
+    const QString zip = dir.filePath("c.zip");
+    ASSERT_EQ(CompactaFicheiros(zip, {a.fileName()}, {}, &d), 0) << d.toStdString();
+    struct Caso {
+        QString zip, entrada, destino;
+        platform::Falha tipo;
+    };
+    const Caso casos[] = {
+        {nada.fileName(), "a.txt", destino.fileName(), platform::Falha::Recusada},
+        {zip, "outro.txt", destino.fileName(), platform::Falha::Recusada},
+        {zip, "a.txt", dir.filePath("sem/pasta/a.txt"), platform::Falha::Motor},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.zip.toStdString() + " " + c.entrada.toStdString());
+        const platform::Resultado r = ExtraiZIP(c.zip, c.entrada, c.destino);
+        EXPECT_EQ(r.tipo(), c.tipo);
+        EXPECT_FALSE(r.texto().isEmpty());
+    }
+    ASSERT_TRUE(destino.open(QIODevice::ReadOnly));
+    EXPECT_EQ(destino.readAll(), "antes");
+    destino.close();
+    ASSERT_TRUE(ExtraiZIP(zip, "a.txt", destino.fileName()));
+    ASSERT_TRUE(destino.open(QIODevice::ReadOnly));
+    EXPECT_EQ(destino.readAll(), "abc");
 }
 
 TEST(ZipFile, ErrorCodesAndTexts)

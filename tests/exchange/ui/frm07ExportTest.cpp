@@ -79,7 +79,7 @@ QList<int> expLinhasLidas(const QString& tipo, const QString& ficheiro)
     } else if (tipo == u"EXCEL") {
         QTemporaryDir x;
         const QString folha = x.filePath("sheet1.xml");
-        if (CopiaSeguranca::ExtraiZIP(ficheiro, QStringLiteral("xl/worksheets/sheet1.xml"), folha, nullptr)) texto = expLe(folha);
+        if (CopiaSeguranca::ExtraiZIP(ficheiro, QStringLiteral("xl/worksheets/sheet1.xml"), folha).ok()) texto = expLe(folha);
     } else texto = expLe(ficheiro);
     QList<int> r;
     QRegularExpression re(QStringLiteral("Linha (\\d+)"));
@@ -188,7 +188,7 @@ TEST(frm07Export, ZipsAndMailsTheExport)
     EXPECT_FALSE(QFile::exists(e.f.Alvo()));
     ASSERT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{QStringLiteral("mapa.txt")});
     const QString fora = d.filePath("fora.txt");
-    ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, QStringLiteral("mapa.txt"), fora, nullptr));
+    ASSERT_TRUE(CopiaSeguranca::ExtraiZIP(zip, QStringLiteral("mapa.txt"), fora));
     EXPECT_EQ(expLinhasLidas(QStringLiteral("TXT"), fora).size(), 12);
     const QString args = cliente.args();
     EXPECT_TRUE(args.contains("--attach\n" + zip + "\n")) << args.toStdString();
