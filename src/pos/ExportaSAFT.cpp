@@ -4,6 +4,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "crypto/cls2004Criptar.h"
+#include "platform/MotivoFalha.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ QString ChaveExecucao(const QString& etiqueta, const QDateTime& quando, const QS
     return QString(etiqueta.left(4) + QStringLiteral("7") + quando.toString(QStringLiteral("yyyyMMdd-HH:mm:ss")) + nif).remove(u' ');
 }
 
-bool EscreveParametros(const QString& pasta, int16_t versao, const QString& chave, QString* erro)
+platform::Resultado EscreveParametros(const QString& pasta, int16_t versao, const QString& chave)
 {
     const config::Cls2004Empresa& e = config::empresa();
     const config::ConfigBase& c = config::configBase();
@@ -46,18 +47,16 @@ bool EscreveParametros(const QString& pasta, int16_t versao, const QString& chav
             const QString valor = linhas[i].valor + QString(linhas[i].brancos, u' ');
             const auto cifra = crypto::cls2004Criptar::Encripta(valor.trimmed(), chave);
             // An empty value is sealed "-000000" (the seal of no checksum), as the exporter reads it.
-            if (!cifra && !valor.trimmed().isEmpty()) {
-                if (erro) *erro = cifra.resultado().texto();
-                return false;
-            }
+            if (!cifra && !valor.trimmed().isEmpty()) return cifra.resultado();
             const QString selo = cifra ? cifra->CodigoSeguranca() : crypto::cripta::codigoSeguranca(QString());
             texto << QStringLiteral("%1=%2:%3").arg(i + 1, 2, 10, QLatin1Char('0')).arg(selo, valor);
         }
     } catch (const std::exception& x) {
-        if (erro) *erro = QString::fromLocal8Bit(x.what());
-        return false;
+        return platform::falhaDaMensagem(platform::Falha::Motor, QString::fromLocal8Bit(x.what()));
     }
-    return platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("TolvFiscal%1.txt").arg(versao)), texto, false, erro);
+    if (QString erro; !platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("TolvFiscal%1.txt").arg(versao)), texto, false, &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 QString LinhaComando(int exportador, const QDate& sessao, const QString& chave)

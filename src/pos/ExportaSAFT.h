@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -17,9 +18,10 @@ int16_t VersaoParametros(int exportador);
 QString ChaveExecucao(const QString& etiqueta, const QDateTime& quando, const QString& nif);
 
 // Writes "TolvFiscal<versao>.txt" in pasta: eight lines "NN=<check>:<value><blanks>" with
-// CR LF, from the company identity and configuration. False with erro on failure (an existing
-// file is replaced whole or left as it was).
-bool EscreveParametros(const QString& pasta, int16_t versao, const QString& chave, QString* erro);
+// CR LF, from the company identity and configuration. A value the cipher refuses, or the
+// system's failure to write, the system's words apart (an existing file is replaced whole or
+// left as it was).
+platform::Resultado EscreveParametros(const QString& pasta, int16_t versao, const QString& chave);
 
 // The exporter's command line for the session date (year and month of the period).
 QString LinhaComando(int exportador, const QDate& sessao, const QString& chave);

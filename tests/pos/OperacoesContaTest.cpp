@@ -9,6 +9,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/ExportaSAFT.h"
 #include "pos/OperacoesConta.h"
+#include "support/Feito.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
@@ -292,8 +293,7 @@ TEST(ExportaSAFTTest, FicheiroDeParametrosELinhasDeComando)
     EXPECT_EQ(chave.size(), 31);
     const QString pasta = QDir::temp().filePath(QStringLiteral("kv-saft-%1").arg(QCoreApplication::applicationPid()));
     ASSERT_TRUE(QDir().mkpath(pasta));
-    QString erro;
-    ASSERT_TRUE(ExportaSAFT::EscreveParametros(pasta, 5, chave, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(ExportaSAFT::EscreveParametros(pasta, 5, chave)));
     const auto linhas = platform::TextFile::readLines(QDir(pasta).filePath("TolvFiscal5.txt"));
     ASSERT_TRUE(linhas.has_value());
     ASSERT_EQ(linhas->size(), 8);

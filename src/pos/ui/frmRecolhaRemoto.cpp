@@ -251,9 +251,10 @@ void frmRecolha::ReligarBaseDados()
 bool frmRecolha::EscreveParametrosSAFT(const QString& etiqueta, int16_t versao, QString& chave)
 {
     chave = ExportaSAFT::ChaveExecucao(etiqueta, QDateTime::currentDateTime(), config::empresa().AppEmpNCtr);
-    QString erro;
-    if (ExportaSAFT::EscreveParametros(DV2004RotinasBase::PastaPrograma(), versao, chave, &erro)) return true;
-    DV2004RotinasBase::MostraErro(QStringLiteral("FALHA GRAVE A PASSAR DADOS DA EMPRESA"), -1, erro);
+    const platform::Resultado escrito = ExportaSAFT::EscreveParametros(DV2004RotinasBase::PastaPrograma(), versao, chave);
+    if (escrito) return true;
+    qWarning("%s", qPrintable(escrito.paraRegisto()));
+    DV2004RotinasBase::MostraErro(QStringLiteral("FALHA GRAVE A PASSAR DADOS DA EMPRESA"), -1, escrito.texto());
     return false;
 }
 
