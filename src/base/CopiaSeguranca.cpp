@@ -372,9 +372,9 @@ platform::Resultado CopiaBaseDados(const db::ConnectionParams& p, const QString&
     // Sealed as checked, the seal put in place right after the backup: until then the earlier
     // backup's seal fails on the new one, never confirms it.
     const QString selo = SeloCopia::Caminho(temp);
-    if (QString motivo; !SeloCopia::Sela(p, temp, selo, &motivo)) {
+    if (const Resultado r = SeloCopia::Sela(p, temp, selo); !r) {
         QFile::remove(selo);
-        return falha(platform::falhaDaMensagem(Falha::Motor, motivo));
+        return falha(r);
     }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(final_).constData()) != 0) {
         QFile::remove(selo);

@@ -4,6 +4,7 @@
 #include "crypto/SenhaGuardada.h"
 #include "db/Connection.h"
 #include "db/Direitos.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -91,14 +92,17 @@ QByteArray seloDe(const db::ConnectionParams& p, const QByteArray& resumo, bool 
 
 QString Caminho(const QString& copia) { return copia + QStringLiteral(".selo"); }
 
-bool Sela(const db::ConnectionParams& p, const QString& copia, const QString& selo, QString* erro)
+platform::Resultado Sela(const db::ConnectionParams& p, const QString& copia, const QString& selo)
 {
+    using platform::Falha;
     QString e;
     const QByteArray resumo = crypto::SeloHmac::ResumoFicheiro(copia, &e);
     const QByteArray s = resumo.isEmpty() ? QByteArray() : seloDe(p, resumo, true, &e);
-    if (s.size() != 32) return *erro = QStringLiteral("A cópia não foi selada: ") + (e.isEmpty() ? QStringLiteral("selo inválido") : e), false;
-    if (!platform::writeFile(selo, kCabeca + s.toHex() + '\n', &e)) return *erro = QStringLiteral("O selo da cópia não foi escrito: ") + e, false;
-    return true;
+    if (s.size() != 32)
+        return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("A cópia não foi selada: ") + (e.isEmpty() ? QStringLiteral("selo inválido") : e));
+    if (!platform::writeFile(selo, kCabeca + s.toHex() + '\n', &e))
+        return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("O selo da cópia não foi escrito: ") + e);
+    return {};
 }
 
 QString Confere(const db::ConnectionParams& p, const QString& copia)

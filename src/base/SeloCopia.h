@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 #include "db/ConnectionString.h"
@@ -21,8 +23,8 @@ namespace SeloCopia {
 // The seal's file of a backup.
 QString Caminho(const QString& copia);
 // Seals copia as it is now with the secret of p's company; the seal written whole into selo
-// (a temporary name the caller puts in place). False with *erro in Portuguese.
-bool Sela(const db::ConnectionParams& p, const QString& copia, const QString& selo, QString* erro);
+// (a temporary name the caller puts in place). A failure is the engine's or the system's.
+platform::Resultado Sela(const db::ConnectionParams& p, const QString& copia, const QString& selo);
 // Empty when the seal beside copia is p's company's over its bytes as they are; else why the
 // backup is refused, in Portuguese (no seal, or a seal that fails: a changed backup, or one of
 // another company). PostgreSQL: p is the owner's login.
