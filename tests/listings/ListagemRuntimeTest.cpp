@@ -356,18 +356,17 @@ TEST(ComandoListagemTest, PlaceholdersFillWithinOneArgument)
                           Caso{"prog {CONNECTION} {SERVER}/{DATABASE}", {"prog", "Provider=SQLite;Data Source=/x.db;", "srv/Loja"}},
                           Caso{"  \"/a b/prog\"   \"\"  x", {"/a b/prog", "", "x"}}}) {
         SCOPED_TRACE(c.comando);
-        QStringList partes;
-        QString erro;
-        ASSERT_TRUE(listagens::DivideComando(QString::fromUtf8(c.comando), partes, erro)) << erro.toStdString();
+        platform::ResultadoDe<QStringList> divididas = listagens::DivideComando(QString::fromUtf8(c.comando));
+        ASSERT_TRUE(divididas) << divididas.resultado().texto().toStdString();
+        QStringList partes = std::move(divididas).valor();
         for (QString& p : partes) p = listagens::SubstituiMarcadores(p, v);
         EXPECT_EQ(partes, c.esperado);
     }
-    QStringList partes;
-    QString erro;
     for (const char* mau : {"", "   ", "prog \"aberto", "\"\" x"}) {
         SCOPED_TRACE(mau);
-        EXPECT_FALSE(listagens::DivideComando(QString::fromUtf8(mau), partes, erro));
-        EXPECT_FALSE(erro.isEmpty());
+        const platform::ResultadoDe<QStringList> divididas = listagens::DivideComando(QString::fromUtf8(mau));
+        EXPECT_EQ(divididas.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_FALSE(divididas.resultado().texto().isEmpty());
     }
 }
 
@@ -402,11 +401,10 @@ TEST(ComandoListagemTest, StartedProgramReceivesEachValueAsOneArgument)
     qputenv("KV_ECO_SAIDA", saida.toLocal8Bit());
     listagens::ValoresComando v = valores();
     v.Parametros = {QStringLiteral("O'Neil \"o grande\"; touch %1").arg(vitima), QStringLiteral("$(touch %1)").arg(vitima)};
-    QString erro;
-    qint64 pid = 0;
-    ASSERT_TRUE(listagens::IniciaComando(QStringLiteral("\"%1\" {P:1} --x={P:2} {EMPRESA}").arg(KV_ECO_ARGUMENTOS), v, erro, &pid))
-        << erro.toStdString();
-    EXPECT_GT(pid, 0);
+    const platform::ResultadoDe<qint64> iniciado =
+        listagens::IniciaComando(QStringLiteral("\"%1\" {P:1} --x={P:2} {EMPRESA}").arg(KV_ECO_ARGUMENTOS), v);
+    ASSERT_TRUE(iniciado) << iniciado.resultado().texto().toStdString();
+    EXPECT_GT(*iniciado, 0);
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(saida) && t.elapsed() < 10000) QThread::msleep(20);
@@ -417,9 +415,10 @@ TEST(ComandoListagemTest, StartedProgramReceivesEachValueAsOneArgument)
     EXPECT_FALSE(QFile::exists(vitima));
     qunsetenv("KV_ECO_SAIDA");
 
-    EXPECT_FALSE(listagens::IniciaComando(QStringLiteral("/nao/ha/programa {P:1}"), v, erro));
-    EXPECT_TRUE(erro.contains("/nao/ha/programa")) << erro.toStdString();
-    EXPECT_FALSE(listagens::IniciaComando(QString(), v, erro));
+    const platform::Resultado semPrograma = listagens::IniciaComando(QStringLiteral("/nao/ha/programa {P:1}"), v).resultado();
+    EXPECT_EQ(semPrograma.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(semPrograma.texto().contains("/nao/ha/programa")) << semPrograma.texto().toStdString();
+    EXPECT_EQ(listagens::IniciaComando(QString(), v).resultado().tipo(), platform::Falha::Recusada);
 }
 
 } // namespace

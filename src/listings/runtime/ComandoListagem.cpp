@@ -6,6 +6,7 @@
 #include "db/LigacaoPrincipal.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <QFileInfo>
@@ -44,19 +45,13 @@ ValoresComando ValoresActuais(const Cls2004ListaParSql* par)
     return v;
 }
 
-bool DivideComando(const QString& comando, QStringList& partes, QString& erro)
+platform::ResultadoDe<QStringList> DivideComando(const QString& comando)
 {
     bool fechada = true;
-    partes = DV2004RotinasBase::PartesLinhaComando(comando, &fechada);
-    if (!fechada) {
-        erro = QStringLiteral("Comando com aspas por fechar: %1").arg(comando);
-        return false;
-    }
-    if (partes.isEmpty() || partes.first().isEmpty()) {
-        erro = QStringLiteral("Comando externo vazio.");
-        return false;
-    }
-    return true;
+    QStringList partes = DV2004RotinasBase::PartesLinhaComando(comando, &fechada);
+    if (!fechada) return platform::Resultado::recusada(QStringLiteral("Comando com aspas por fechar: %1").arg(comando));
+    if (partes.isEmpty() || partes.first().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Comando externo vazio."));
+    return partes;
 }
 
 QString SubstituiMarcadores(QString a, const ValoresComando& v)
@@ -72,22 +67,19 @@ QString SubstituiMarcadores(QString a, const ValoresComando& v)
     return a;
 }
 
-bool IniciaComando(const QString& comando, const ValoresComando& v, QString& erro, qint64* pid)
+platform::ResultadoDe<qint64> IniciaComando(const QString& comando, const ValoresComando& v)
 {
-    QStringList partes;
-    if (!DivideComando(comando, partes, erro)) return false;
+    platform::ResultadoDe<QStringList> divididas = DivideComando(comando);
+    if (!divididas) return divididas.resultado();
+    QStringList partes = std::move(divididas).valor();
     for (QString& p : partes) p = SubstituiMarcadores(p, v);
     const QString programa = partes.takeFirst();
-    if (programa.isEmpty()) {
-        erro = QStringLiteral("Comando externo vazio.");
-        return false;
-    }
+    if (programa.isEmpty()) return platform::Resultado::recusada(QStringLiteral("Comando externo vazio."));
     QString motivo;
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, DV2004RotinasBase::TipoFerramenta::ComandoListagem, &motivo, pid)) {
-        erro = QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, motivo);
-        return false;
-    }
-    return true;
+    qint64 pid = 0;
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, DV2004RotinasBase::TipoFerramenta::ComandoListagem, &motivo, &pid))
+        return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, motivo));
+    return pid;
 }
 
 } // namespace listagens

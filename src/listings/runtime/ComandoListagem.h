@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +23,14 @@ QString LigacaoSemSenha(const QString& ligacao);
 // From the program's state: main connection, company, logged-in user and the bag (may be null).
 ValoresComando ValoresActuais(const Cls2004ListaParSql* par);
 
-// False with erro for an empty command or an unclosed quote.
-bool DivideComando(const QString& comando, QStringList& partes, QString& erro);
+// The program and its arguments; a refusal for an empty command or an unclosed quote.
+platform::ResultadoDe<QStringList> DivideComando(const QString& comando);
 // The placeholders of one argument replaced in their fixed order (case-sensitive).
 QString SubstituiMarcadores(QString argumento, const ValoresComando& v);
 
 // Starts the program without waiting, watched by the runner (ended at the limit of the kind
-// ComandoListagem); false with the reason (empty command, program missing).
-bool IniciaComando(const QString& comando, const ValoresComando& v, QString& erro, qint64* pid = nullptr);
+// ComandoListagem); its process id, a refusal for an empty command, the system's failure when
+// the program does not start.
+platform::ResultadoDe<qint64> IniciaComando(const QString& comando, const ValoresComando& v);
 
 } // namespace listagens

@@ -1,21 +1,19 @@
 #include "listings/runtime/DefinicaoListagem.h"
 
+#include "db/TipoFalha.h"
+
 namespace listagens {
 
-bool LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d, QString& erro)
+platform::Resultado LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d)
 {
     try {
-        const platform::Resultado lida = CarregaDefinicaoListagem(layoutTexto, numero, d.Grelha, d.Propriedades);
+        platform::Resultado lida = CarregaDefinicaoListagem(layoutTexto, numero, d.Grelha, d.Propriedades);
         d.TituloGuardado = d.Grelha.TextosB[1];
-        if (!lida) {
-            d.Propriedades.Numero = 0;
-            erro = lida.texto();
-        }
-        return lida.ok();
+        if (!lida) d.Propriedades.Numero = 0;
+        return lida;
     } catch (const std::exception& e) {
         d.Propriedades.Numero = 0;
-        erro = QString::fromUtf8(e.what());
-        return false;
+        return db::falhaDaExcepcao(e, platform::Falha::Motor);
     }
 }
 

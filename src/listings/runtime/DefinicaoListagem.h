@@ -15,9 +15,9 @@ struct DefinicaoListagem {
     QString TituloGuardado;        // the grid's title-and-remarks text, as stored
 };
 
-// Numero is set on the header before reading, as the header reader expects. False with the
+// Numero is set on the header before reading, as the header reader expects. A refusal with the
 // reason, and Numero 0, when the text is not a listing layout, names no listing or its script
 // does not decipher (CarregaDefinicaoListagem).
-bool LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d, QString& erro);
+platform::Resultado LerDefinicao(const QString& layoutTexto, qint32 numero, DefinicaoListagem& d);
 
 } // namespace listagens

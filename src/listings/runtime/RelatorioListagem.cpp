@@ -16,7 +16,9 @@ RelatorioListagem::~RelatorioListagem()
 
 bool RelatorioListagem::Carregar(const QString& layoutTexto, qint32 numero, QString& erro)
 {
-    return LerDefinicao(layoutTexto, numero, Definicao, erro) && Definicao.Propriedades.Numero > 0;
+    const platform::Resultado lida = LerDefinicao(layoutTexto, numero, Definicao);
+    if (!lida) erro = lida.texto();
+    return lida.ok() && Definicao.Propriedades.Numero > 0;
 }
 
 bool RelatorioListagem::Executar(db::Connection& cn, const std::shared_ptr<Cls2004ListaParSql>& par, bool comMacros,

@@ -102,8 +102,7 @@ bool imprimeDirecto(const EntradasListagem& e, QString& erro)
 bool leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
 {
     auto def = std::make_shared<DefinicaoListagem>();
-    QString erro;
-    const bool ok = LerDefinicao(layout, d.Prop.Numero, *def, erro);
+    const bool ok = LerDefinicao(layout, d.Prop.Numero, *def).ok();
     d.Prop = def->Propriedades;
     d.AutoVer = def->Propriedades.AutoVer;
     d.AutoVerDisable = def->Propriedades.AutoVerDisable;

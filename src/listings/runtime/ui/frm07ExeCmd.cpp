@@ -48,12 +48,11 @@ bool frm07ExeCmd::Carregar()
 {
     Msg->setText(QStringLiteral("Execução de Comando Externo..."));
     listagens::DefinicaoListagem d;
-    QString erro;
-    const bool lida = listagens::LerDefinicao(Layout, Numero, d, erro);
-    bool ok = lida && d.Propriedades.Numero > 0;
+    const platform::Resultado lida = listagens::LerDefinicao(Layout, Numero, d);
+    bool ok = lida.ok() && d.Propriedades.Numero > 0;
     if (!ok) {
         lblTitulo->setText(d.TituloGuardado);
-        if (!erro.isEmpty()) Msg->setText(erro);
+        if (!lida.texto().isEmpty()) Msg->setText(lida.texto());
         CancelButton->setEnabled(true);
     } else {
         titulo_ = d.Propriedades.Titulo;
@@ -74,11 +73,12 @@ void frm07ExeCmd::executa()
     Timer1->stop();
     Msg->setText(QStringLiteral(" Preparar execução ...") + QStringLiteral("%1").arg(Numero, 6, 10, QChar(u'0')) +
                  QStringLiteral(" - ") + titulo_);
-    QString erro;
-    if (!listagens::IniciaComando(comando_, listagens::ValoresActuais(Parametros.get()), erro, &Pid)) {
-        mostraFalha(erro);
+    const platform::ResultadoDe<qint64> iniciado = listagens::IniciaComando(comando_, listagens::ValoresActuais(Parametros.get()));
+    if (!iniciado) {
+        mostraFalha(iniciado.resultado().texto());
         return;
     }
+    Pid = *iniciado;
     CancelButton->setEnabled(true);
     emit ComandoIniciado(Pid);
     close();

@@ -290,10 +290,10 @@ void frm2004ListaModPrev::Carrega()
 
 bool frm2004ListaModPrev::CarregaListagem()
 {
-    QString erro;
-    const bool ok = listagens::LerDefinicao(ListagemLayout, NumeroListagem, def_, erro);
+    const platform::Resultado lida = listagens::LerDefinicao(ListagemLayout, NumeroListagem, def_);
+    const bool ok = lida.ok();
     if (!ok) {
-        lblTitulo->setText(def_.TituloGuardado.isEmpty() ? erro : def_.TituloGuardado);
+        lblTitulo->setText(def_.TituloGuardado.isEmpty() ? lida.texto() : def_.TituloGuardado);
     } else {
         LisNum->setText(QString::number(def_.Propriedades.Numero));
         LisVer->setText(def_.Propriedades.Versao);
