@@ -17,6 +17,17 @@ namespace DestinoPagina {
 namespace {
 bool comeca(const QString& t, const char* prefixo) { return t.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive); }
 bool pasta(const QString& t) { return t.endsWith(u'/') || t.endsWith(u'\\'); }
+// The PDF as the folder's next numbered job.
+bool gravaNumerado(const QString& caminho, const QByteArray& pdf, QString* erro, QString* ficheiro)
+{
+    const platform::ResultadoDe<QString> gravado = SaidaRaw::GravaNumerado(caminho, QStringLiteral("pdf"), pdf);
+    if (!gravado) {
+        if (erro) *erro = SaidaRaw::Mensagem(gravado.resultado());
+        return false;
+    }
+    if (ficheiro) *ficheiro = gravado.valor();
+    return true;
+}
 } // namespace
 
 Destino Le(const QString& printer, const QString& base)
@@ -51,7 +62,7 @@ bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QStrin
     case Tipo::Pasta: {
         QByteArray bytes;
         if (!report::SaidaRelatorio::PdfEmMemoria(rel, bytes, erro)) return false;
-        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), bytes, erro, ficheiro);
+        return gravaNumerado(d.caminho, bytes, erro, ficheiro);
     }
     case Tipo::Fila:
         return report::SaidaRelatorio::ImprimeFila(rel, d.caminho, erro);
@@ -149,7 +160,7 @@ bool EnviaPdf(const QByteArray& pdf, const Destino& d, QString* erro, QString* f
         if (ficheiro) *ficheiro = d.caminho;
         return true;
     case Tipo::Pasta:
-        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), pdf, erro, ficheiro);
+        return gravaNumerado(d.caminho, pdf, erro, ficheiro);
     case Tipo::Fila:
     case Tipo::Previa:
         break;

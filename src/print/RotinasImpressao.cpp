@@ -42,11 +42,16 @@ namespace {
 const QString kTituloImpressao = QStringLiteral("IMPRESSÃO DE DOCUMENTOS");
 const QString kDorvamelix = QStringLiteral("Dorvamelix");
 
-// The end of a text print, unless its printer definition cancels the message.
-impressao::Avisos fimDeImpressao(bool cancela, const QString& texto)
+// The end of a text print: the definition's command after the job (a command that did not
+// start is told, the print itself went out), then the message unless the definition cancels it.
+impressao::Avisos fimDeImpressao(const QString& comando, bool cancela, const QString& texto)
 {
-    if (cancela) return {};
-    return {impressao::Aviso::mensagem(texto, kTituloImpressao)};
+    impressao::Avisos avisos;
+    if (!comando.isEmpty())
+        if (const platform::Resultado corrido = SaidaRaw::ExecutaComando(comando); !corrido)
+            avisos.append(impressao::Aviso::erro(corrido.texto(), corrido.textoMotor()));
+    if (!cancela) avisos.append(impressao::Aviso::mensagem(texto, kTituloImpressao));
+    return avisos;
 }
 
 ExecutorListagem& executor()
@@ -363,11 +368,13 @@ platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta)
     bool ok = imp.LoadImpressora(modelo);
     QString motivo;
     if (ok && imp.GavetaExterna) {
-        ok = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta), &motivo);
+        const platform::Resultado corrido = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta));
+        ok = corrido.ok();
+        motivo = corrido.texto();
     } else if (ok) {
-        SaidaRaw saida(imp.Printer, pasta);
-        ok = saida.Escreve(imp.Gaveta);
-        if (!ok) motivo = QStringLiteral("%1: %2").arg(imp.Printer.trimmed(), saida.erro());
+        const platform::Resultado escrita = SaidaRaw(imp.Printer, pasta).Escreve(imp.Gaveta);
+        ok = escrita.ok();
+        if (!ok) motivo = QStringLiteral("%1: %2").arg(imp.Printer.trimmed(), SaidaRaw::Mensagem(escrita));
     }
     // Headed by what failed: a drawer with no definition, or one whose opening did not go out
     // (the output refused it, the disk full, the command failed).
@@ -447,8 +454,7 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
             // Marked once their job reached the printer (a series: the whole series).
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
             s.porMarcar.clear();
-            if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-            return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
+            return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
     } catch (const std::exception& e) {
         return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
@@ -722,8 +728,7 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
         // Marked once the job reached the printer.
         marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
                        QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
-        if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-        return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
+        return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
     } catch (const std::exception& e) {
         saida.Descarta();
         return db::falhaSob(e, QStringLiteral("FALHA AO IMPRIMIR Documento"));
@@ -789,8 +794,7 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
                 return platform::Resultado::falha(platform::Falha::Motor, {});
             }
             saida.Fecha();
-            if (!def.Comando.isEmpty()) SaidaRaw::ExecutaComando(def.Comando);
-            return fimDeImpressao(def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));
+            return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));
         } catch (const std::exception& e) {
             saida.Descarta();
             const auto* vb = dynamic_cast<const platform::VbError*>(&e);

@@ -90,13 +90,9 @@ void SaidaImpressao::Fecha()
             throw platform::VbError(57, QStringLiteral("%1: %2").arg(destino_.trimmed(), erro));
         return;
     }
-    SaidaRaw saida(destino_, pasta_);
-    const bool ok = saida.Escreve(bytes_);
+    const platform::Resultado escrita = SaidaRaw(destino_, pasta_).Escreve(bytes_);
     aberta_ = false;
-    if (!ok) {
-        const QString onde = destino_.trimmed();
-        throw platform::VbError(57, QStringLiteral("%1: %2").arg(onde, saida.erro()));
-    }
+    if (!escrita) throw platform::VbError(57, QStringLiteral("%1: %2").arg(destino_.trimmed(), SaidaRaw::Mensagem(escrita)));
 }
 
 void SaidaImpressao::Descarta()

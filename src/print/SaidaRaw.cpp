@@ -1,6 +1,7 @@
 #include "print/SaidaRaw.h"
 
 #include "base/ExecutaEEspera.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -20,10 +21,13 @@ SaidaRaw::Arranque& arranque()
     static SaidaRaw::Arranque a;
     return a;
 }
-// The outputs that failed in the current moment ("host:port" -> reason).
+using platform::Falha;
+using platform::Resultado;
+
+// The outputs that failed in the current moment ("host:port" -> failure).
 struct EstadoMomento {
     int abertos = 0;
-    QHash<QString, QString> falhas;
+    QHash<QString, Resultado> falhas;
 };
 EstadoMomento& momento()
 {
@@ -55,35 +59,31 @@ QString SaidaRaw::caminho() const
     return QDir(pasta_).absoluteFilePath(d);
 }
 
-bool SaidaRaw::Escreve(const QByteArray& bytes)
+QString SaidaRaw::Mensagem(const Resultado& falha) { return falha.textoMotor().isEmpty() ? falha.texto() : falha.textoMotor(); }
+
+Resultado SaidaRaw::Escreve(const QByteArray& bytes)
 {
-    erro_.clear();
     const QString d = destino_.trimmed();
-    if (d.isEmpty()) {
-        erro_ = QStringLiteral("Impressora sem saída definida.");
-        return false;
-    }
+    if (d.isEmpty()) return Resultado::recusada(QStringLiteral("Impressora sem saída definida."));
     if (d.startsWith(QLatin1String("tcp:"), Qt::CaseInsensitive)) {
         const QString resto = d.mid(4);
         const int dois = resto.lastIndexOf(u':');
         bool ok = false;
         const uint porta = dois > 0 ? resto.mid(dois + 1).toUInt(&ok) : 0;
-        if (!ok || porta == 0 || porta > 65535) {
-            erro_ = QStringLiteral("Saída TCP inválida: %1").arg(d);
-            return false;
-        }
+        if (!ok || porta == 0 || porta > 65535) return Resultado::recusada(QStringLiteral("Saída TCP inválida: %1").arg(d));
         EstadoMomento& m = momento();
         const QString chave = resto.left(dois).toLower() + u':' + QString::number(porta);
         if (m.abertos > 0 && m.falhas.contains(chave)) {
-            erro_ = m.falhas.value(chave) + QStringLiteral(" (não tentada de novo)");
-            return false;
+            const Resultado primeira = m.falhas.value(chave);
+            return Resultado::falha(primeira.tipo(), primeira.texto() + QStringLiteral(" (não tentada de novo)"), primeira.textoMotor());
         }
-        const bool enviado = tcp(resto.left(dois), quint16(porta), bytes);
-        if (!enviado && m.abertos > 0) m.falhas.insert(chave, erro_);
+        Resultado enviado = tcp(resto.left(dois), quint16(porta), bytes);
+        if (!enviado && m.abertos > 0) m.falhas.insert(chave, enviado);
         return enviado;
     }
     if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) return cups(d.mid(5).trimmed(), bytes);
-    return EPasta(d) ? pasta(bytes) : ficheiro(bytes);
+    if (!EPasta(d)) return ficheiro(bytes);
+    return GravaNumerado(caminho(), QStringLiteral("prn"), bytes).resultado();
 }
 
 bool SaidaRaw::EPasta(const QString& destino)
@@ -93,15 +93,10 @@ bool SaidaRaw::EPasta(const QString& destino)
            && !d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive);
 }
 
-bool SaidaRaw::pasta(const QByteArray& bytes) { return GravaNumerado(caminho(), QStringLiteral("prn"), bytes, &erro_); }
-
-bool SaidaRaw::GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes, QString* erro, QString* nome)
+platform::ResultadoDe<QString> SaidaRaw::GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes)
 {
     const QDir dir(pasta);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        if (erro) *erro = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
-        return false;
-    }
+    if (!dir.mkpath(QStringLiteral("."))) return Resultado::falha(Falha::Motor, QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath()));
     const QString sufixo = u'.' + extensao;
     int ultimo = 0;
     for (const QString& n : dir.entryList({u'*' + sufixo}, QDir::Files))
@@ -112,51 +107,34 @@ bool SaidaRaw::GravaNumerado(const QString& pasta, const QString& extensao, cons
     for (int n = ultimo + 1; n <= ultimo + 100; ++n) {
         platform::SafeFile f;
         const QString caminho = dir.filePath(QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')) + sufixo);
-        if (f.open(caminho, {}, platform::SafeFile::SoNovo) && f.write(bytes) && f.commit()) {
-            if (nome) *nome = caminho;
-            return true;
-        }
+        if (f.open(caminho, {}, platform::SafeFile::SoNovo) && f.write(bytes) && f.commit()) return caminho;
         if (f.errorNumber() == EEXIST) continue;
-        if (erro) *erro = f.errorString();
-        return false;
+        return platform::falhaDaMensagem(Falha::Motor, f.errorString());
     }
-    if (erro) *erro = QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath());
-    return false;
+    return Resultado::falha(Falha::Motor, QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath()));
 }
 
-bool SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& bytes)
+Resultado SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& bytes)
 {
     QTcpSocket s;
     s.connectToHost(host, porta);
-    if (!s.waitForConnected(limite())) {
-        erro_ = s.errorString();
-        return false;
-    }
+    if (!s.waitForConnected(limite())) return Resultado::falha(Falha::Motor, s.errorString());
     qint64 feito = 0;
     while (feito < bytes.size()) {
         const qint64 n = s.write(bytes.constData() + feito, bytes.size() - feito);
-        if (n < 0) {
-            erro_ = s.errorString();
-            return false;
-        }
+        if (n < 0) return Resultado::falha(Falha::Motor, s.errorString());
         feito += n;
     }
     while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(limite())) {
-            erro_ = s.errorString();
-            return false;
-        }
+        if (!s.waitForBytesWritten(limite())) return Resultado::falha(Falha::Motor, s.errorString());
     s.disconnectFromHost();
     if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(limite());
-    return true;
+    return {};
 }
 
-bool SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
+Resultado SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
 {
-    if (fila.isEmpty()) {
-        erro_ = QStringLiteral("Fila de impressão em falta.");
-        return false;
-    }
+    if (fila.isEmpty()) return Resultado::recusada(QStringLiteral("Fila de impressão em falta."));
     DV2004RotinasBase::PedidoFerramenta pedido;
     pedido.programa = QStringLiteral("lp");
     pedido.argumentos = {QStringLiteral("-d"), fila, QStringLiteral("-o"), QStringLiteral("raw")};
@@ -165,31 +143,27 @@ bool SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
     pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::Impressao);
     pedido.texto = QStringLiteral("A entregar a impressão à fila %1...").arg(fila);
     const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
-    if (r.ok()) return true;
-    erro_ = r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty() ? r.erroPadrao : r.descricao;
-    return false;
+    if (r.ok()) return {};
+    return Resultado::falha(Falha::Motor, r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty() ? r.erroPadrao : r.descricao);
 }
 
-bool SaidaRaw::ficheiro(const QByteArray& bytes)
+Resultado SaidaRaw::ficheiro(const QByteArray& bytes)
 {
     // A device (a port) or a pipe is written in place, and a device that is not there (a
     // printer unplugged) is an error, never a new file; a file is replaced whole.
-    return platform::writeOutput(caminho(), bytes, &erro_);
+    QString erro;
+    if (!platform::writeOutput(caminho(), bytes, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
+    return {};
 }
 
-bool SaidaRaw::ExecutaComando(const QString& linha, QString* erro)
+Resultado SaidaRaw::ExecutaComando(const QString& linha)
 {
     const QStringList partes = DV2004RotinasBase::PartesLinhaComando(linha);
-    if (partes.isEmpty()) {
-        if (erro) *erro = QStringLiteral("Comando vazio.");
-        return false;
-    }
+    if (partes.isEmpty()) return Resultado::recusada(QStringLiteral("Comando vazio."));
     const QString programa = partes.first();
     const QStringList args = partes.mid(1);
-    if (arranque()) return arranque()(programa, args, erro);
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao)) {
-        if (erro) *erro = QStringLiteral("Comando não encontrado: %1").arg(programa);
-        return false;
-    }
-    return true;
+    if (arranque()) return arranque()(programa, args);
+    if (!DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao))
+        return Resultado::falha(Falha::Motor, QStringLiteral("Comando não encontrado: %1").arg(programa));
+    return {};
 }

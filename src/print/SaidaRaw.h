@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -11,22 +13,23 @@
 //                        numbered after the highest there (000001.prn, 000002.prn, ...);
 //   anything else        a file or device path (a relative path is taken in the program folder);
 //                        a file is created or overwritten.
-// Escreve returns false with the reason in erro(); nothing is retried and nothing is shown.
+// Escreve answers why nothing went out: an output not well defined refused, the printer's,
+// the disk's or the queue's failure with the system's words apart; nothing is retried and
+// nothing is shown.
 // ExecutaComando starts a command line without a shell (blanks separate, double quotes
 // group) and does not wait for it; the runner ends it at the limit of its kind (ComandoImpressao). UI thread; a TCP output waits at most the time limit.
 class SaidaRaw {
 public:
     explicit SaidaRaw(QString destino, QString pasta = {});
 
-    bool Escreve(const QByteArray& bytes);
-    const QString& erro() const { return erro_; }
+    platform::Resultado Escreve(const QByteArray& bytes);
     // The path a file, folder or device output resolves to ("" for tcp: and cups: outputs).
     QString caminho() const;
     // Whether the output is a folder of numbered jobs.
     static bool EPasta(const QString& destino);
     // bytes as the next numbered file of pasta (000001.<extensao>, ...), made when missing;
-    // the file's path in nome. False with the reason in erro.
-    static bool GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes, QString* erro, QString* nome = nullptr);
+    // answers the file's path.
+    static platform::ResultadoDe<QString> GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes);
 
     // One operator action that sends to several outputs (a sale's drawer, then its ticket):
     // while a Momento lives, a TCP output that failed is not tried again and fails at once
@@ -42,17 +45,20 @@ public:
 
     static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
 
-    // Starts the command line detached; false with the reason when it could not start.
-    static bool ExecutaComando(const QString& linha, QString* erro = nullptr);
+    // Starts the command line detached; an empty line refused, a program that did not start
+    // the system's failure.
+    static platform::Resultado ExecutaComando(const QString& linha);
     // Tests replace how commands start (program, arguments); empty restores the real one.
-    using Arranque = std::function<bool(const QString& programa, const QStringList& argumentos, QString* erro)>;
+    using Arranque = std::function<platform::Resultado(const QString& programa, const QStringList& argumentos)>;
     static void setArranque(Arranque a);
+    // A failure as the one text the callers that still pass a message on carried: the
+    // system's words in brackets after the operator's, as the system gave them.
+    static QString Mensagem(const platform::Resultado& falha);
 
 private:
-    bool tcp(const QString& host, quint16 porta, const QByteArray& bytes);
-    bool cups(const QString& fila, const QByteArray& bytes);
-    bool ficheiro(const QByteArray& bytes);
-    bool pasta(const QByteArray& bytes);
+    platform::Resultado tcp(const QString& host, quint16 porta, const QByteArray& bytes);
+    platform::Resultado cups(const QString& fila, const QByteArray& bytes);
+    platform::Resultado ficheiro(const QByteArray& bytes);
 
-    QString destino_, pasta_, erro_;
+    QString destino_, pasta_;
 };

@@ -93,7 +93,7 @@ TEST_F(FerramentaPenduradaTest, EachKindStopsAtItsLimitWithWhatItStarted)
         {"lp", TipoFerramenta::Impressao,
          [] {
              SaidaRaw s("cups:Balcao");
-             return s.Escreve("\x1b@talao\n") ? QString() : s.erro();
+             return SaidaRaw::Mensagem(s.Escreve("\x1b@talao\n"));
          }},
         {"pg_dump", TipoFerramenta::CopiaBaseDados,
          [&] { return CopiaSeguranca::CopiaBaseDados(servidor, pasta_.filePath("nova.bak")).paraRegisto(); }},

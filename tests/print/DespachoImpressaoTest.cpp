@@ -76,6 +76,28 @@ protected:
 
 } // namespace
 
+// The definition's command after a text job: one that does not start is told beside the end
+// of the print, which went out and is marked.
+TEST_P(DespachoImpressaoTest, CommandAfterTheJobThatDoesNotStartIsTold)
+{
+    kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.txt"), "PRINTER=talao.prn\r\nCMD=entrega-talao --ja\r\n");
+    kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.pcf"), TextoImpressora(QStringLiteral("#C0:DOC «C01:E:8»\r\n")));
+    exec("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, DesProduto, QuantLinhaDoc) VALUES (5, 1, 0, 'Texto', 0)");
+    QString programa;
+    SaidaRaw::setArranque([&](const QString& p, const QStringList&) {
+        programa = p;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Comando não encontrado: %1").arg(p));
+    });
+    const bool impresso = imprime({}, 1);
+    SaidaRaw::setArranque({});
+    EXPECT_TRUE(impresso);
+    EXPECT_EQ(programa, "entrega-talao");
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{"Comando não encontrado: entrega-talao", "Fim de Impressão de Documentos Via DOS"}));
+    ASSERT_FALSE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(kvtest::dialogs().calls.front().kind, "error");
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 5").toInt(), 1);
+}
+
 // The route a request takes by its model and kind.
 TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
 {

@@ -82,7 +82,10 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
     QTemporaryDir dir;
     escreve(dir.filePath("gaveta.prn"), "old contents that must go");
     SaidaRaw ficheiro("gaveta.prn", dir.path());
-    ASSERT_TRUE(ficheiro.Escreve(codigo)) << ficheiro.erro().toStdString();
+    {
+        const platform::Resultado r = ficheiro.Escreve(codigo);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+    }
     QFile f(dir.filePath("gaveta.prn"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), codigo);
@@ -90,7 +93,10 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
     SaidaRaw tcp(QStringLiteral("tcp:127.0.0.1:%1").arg(servidor.serverPort()), dir.path());
-    ASSERT_TRUE(tcp.Escreve(codigo)) << tcp.erro().toStdString();
+    {
+        const platform::Resultado r = tcp.Escreve(codigo);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+    }
     ASSERT_TRUE(servidor.waitForNewConnection(3000));
     QTcpSocket* s = servidor.nextPendingConnection();
     QByteArray recebido;
@@ -100,8 +106,9 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
 
     SaidaRaw fechada(QStringLiteral("tcp:127.0.0.1:1"), dir.path());
     EXPECT_FALSE(fechada.Escreve(codigo));
-    EXPECT_FALSE(SaidaRaw("tcp:semporta", dir.path()).Escreve(codigo));
-    EXPECT_FALSE(SaidaRaw("/nao/existe/pasta/x.prn", dir.path()).Escreve(codigo));
+    EXPECT_EQ(SaidaRaw("tcp:semporta", dir.path()).Escreve(codigo).tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(SaidaRaw("", dir.path()).Escreve(codigo).tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(SaidaRaw("/nao/existe/pasta/x.prn", dir.path()).Escreve(codigo).tipo(), platform::Falha::Motor);
     // A device that is not plugged in fails; nothing is created in its place.
     EXPECT_FALSE(SaidaRaw("/dev/kravelo-impressora-ausente", dir.path()).Escreve(codigo));
     EXPECT_FALSE(QFile::exists("/dev/kravelo-impressora-ausente"));
@@ -121,12 +128,16 @@ TEST(SaidaRaw, UnreachableOutputIsNotTriedTwiceInOneMoment)
     {
         SaidaRaw::Momento momento;
         SaidaRaw gaveta(destino);
-        ASSERT_FALSE(gaveta.Escreve("G"));
-        ASSERT_FALSE(gaveta.erro().isEmpty());
+        const platform::Resultado primeira = gaveta.Escreve("G");
+        ASSERT_FALSE(primeira);
+        ASSERT_FALSE(primeira.texto().isEmpty());
+        EXPECT_EQ(primeira.tipo(), platform::Falha::Motor);
         ASSERT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
         SaidaRaw talao(destino);
-        EXPECT_FALSE(talao.Escreve("T"));
-        EXPECT_TRUE(talao.erro().startsWith(gaveta.erro())) << talao.erro().toStdString();
+        const platform::Resultado segunda = talao.Escreve("T");
+        EXPECT_FALSE(segunda);
+        EXPECT_EQ(segunda.tipo(), primeira.tipo());
+        EXPECT_TRUE(segunda.texto().startsWith(primeira.texto())) << segunda.texto().toStdString();
         EXPECT_FALSE(impressora.waitForNewConnection(200)) << "tried a second time";
         // Another output is tried as usual.
         QTcpServer outra;
@@ -134,7 +145,8 @@ TEST(SaidaRaw, UnreachableOutputIsNotTriedTwiceInOneMoment)
         EXPECT_TRUE(SaidaRaw(QStringLiteral("tcp:127.0.0.1:%1").arg(outra.serverPort())).Escreve("O"));
     }
     SaidaRaw depois(destino);
-    EXPECT_TRUE(depois.Escreve("T")) << depois.erro().toStdString();
+    const platform::Resultado depoisDoMomento = depois.Escreve("T");
+    EXPECT_TRUE(depoisDoMomento) << depoisDoMomento.paraRegisto().toStdString();
     EXPECT_TRUE(impressora.waitForNewConnection(3000));
 }
 
@@ -142,10 +154,10 @@ TEST(SaidaRaw, CommandsStartWithoutAShell)
 {
     QString programa;
     QStringList args;
-    SaidaRaw::setArranque([&](const QString& p, const QStringList& a, QString*) {
+    SaidaRaw::setArranque([&](const QString& p, const QStringList& a) {
         programa = p;
         args = a;
-        return true;
+        return platform::Resultado::feito();
     });
     EXPECT_TRUE(SaidaRaw::ExecutaComando(R"(abre-gaveta "porta 1"; rm -rf /)"));
     SaidaRaw::setArranque({});
@@ -153,5 +165,5 @@ TEST(SaidaRaw, CommandsStartWithoutAShell)
     // The ";" and what follows are plain arguments of the program, never a second command.
     EXPECT_TRUE(args.join(u' ').endsWith("rm -rf /"));
     EXPECT_TRUE(args.first().startsWith("porta 1"));
-    EXPECT_FALSE(SaidaRaw::ExecutaComando("   "));
+    EXPECT_EQ(SaidaRaw::ExecutaComando("   ").tipo(), platform::Falha::Recusada);
 }

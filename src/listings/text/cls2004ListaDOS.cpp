@@ -377,7 +377,9 @@ platform::ResultadoDe<cls2004ListaDOS::Impressa> cls2004ListaDOS::ImprimirListag
         if (corrida && corrida->ok()) m_ClsSQL.DropTables(corrida->cn());
         return falhaCom(e, QStringLiteral("FALHA AO IMPRIMIR LISTAGEM"));
     }
-    if (!imp_.Comando.trimmed().isEmpty()) SaidaRaw::ExecutaComando(imp_.Comando);
+    if (!imp_.Comando.trimmed().isEmpty())
+        if (const platform::Resultado corrido = SaidaRaw::ExecutaComando(imp_.Comando); !corrido)
+            feita.avisos.append(corrido);
     return feita;
 }
 

@@ -864,8 +864,7 @@ void frmRecolha::LigarProgramaPDA()
     }
     // Set before the start: a second try after a failed start gets the message above.
     ProgramaPDALigado = true;
-    QString erro;
-    if (!SaidaRaw::ExecutaComando(posto().PathCmdPDA(), &erro))
+    if (!SaidaRaw::ExecutaComando(posto().PathCmdPDA()))
         DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathCmdPDA(), QStringLiteral("Dorvamelix"), 1);
 }
 
@@ -887,8 +886,7 @@ void frmRecolha::EnviarDadosSede()
 
 void frmRecolha::MostraAppExterna()
 {
-    QString erro;
-    if (!SaidaRaw::ExecutaComando(posto().PathAppExterna(), &erro))
+    if (!SaidaRaw::ExecutaComando(posto().PathAppExterna()))
         DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathAppExterna(), QStringLiteral("Dorvamelix"), 1);
 }
 
