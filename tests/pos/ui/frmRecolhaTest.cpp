@@ -225,10 +225,10 @@ TEST_P(EcraVenda, SupervisorOpensTheConfigurationScreen)
     // The outside program set there is started without a shell: the rest is arguments.
     QString programa;
     QStringList args;
-    SaidaRaw::setArranque([&](const QString& p, const QStringList& a, QString*) {
+    SaidaRaw::setArranque([&](const QString& p, const QStringList& a) {
         programa = p;
         args = a;
-        return true;
+        return platform::Resultado{};
     });
     f.ExecutaComandoMenu("APPE");
     SaidaRaw::setArranque({});
