@@ -245,9 +245,15 @@ void FrmEditaFile::CarregarLista(int tipo)
     TipoFiltro = int16_t(tipo);
     sFile = FicheiroBotoes::CaminhoNaPasta(p.Pasta(), (tipo == 1 ? p.FileMesas() : p.FileProduto()) + QStringLiteral(".Txt"));
     if (tipo == 0) lista_.LimparMemImpress();
-    // A missing file starts a new list of one empty line; a damaged one is said first.
-    if (const platform::Resultado lido = lista_.LerFicheiro(sFile); !lido && QFileInfo::exists(sFile))
+    // A missing file starts a new list of one empty line. A damaged one is said and not taken
+    // as loaded: "Guardar" would write the empty list over it.
+    if (const platform::Resultado lido = lista_.LerFicheiro(sFile); !lido && QFileInfo::exists(sFile)) {
         MostraMsgBox(QStringLiteral("O ficheiro não pode ser lido: ") + lido.texto(), 48, QStringLiteral("Visualização de Ficheiros"));
+        AnularLista();
+        LblTitulo->setText(QStringLiteral("..."));
+        bCarregouFile = false;
+        return;
+    }
     ConfigurarGrelha(tipo);
     GridDados->show();
     LblTitulo->setText(QStringLiteral("LISTA DE ") + nomeLista(tipo));

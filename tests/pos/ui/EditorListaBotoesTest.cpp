@@ -73,6 +73,26 @@ TEST_P(EditorListaBotoes, EdicaoDepoisDeGravarNaoSePerde)
     EXPECT_FALSE(w.isVisible());
 }
 
+// A list file that cannot be read is said, not called loaded, and "Guardar" leaves it as it was.
+TEST_P(EditorListaBotoes, FicheiroIlegivelNaoEGravadoPorCima)
+{
+    const QByteArray estragado = QByteArray("GRUPO;") + QByteArray(1, '\0') + QByteArray("binario\r\n");
+    {
+        QFile f(ficheiro());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(estragado), estragado.size());
+    }
+    FrmEditaFile w(&cn());
+    kvtest::dialogs().clear();
+    w.Comando(3);
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 1) << ditas.join(u'|').toStdString();
+    EXPECT_TRUE(ditas.first().startsWith(QStringLiteral("O ficheiro não pode ser lido: "))) << ditas.first().toStdString();
+    EXPECT_FALSE(w.bCarregouFile);
+    w.Comando(2);
+    EXPECT_EQ(lido(), estragado) << "the unreadable file was written over";
+}
+
 KV_ON_BOTH_ENGINES(EditorListaBotoes);
 
 } // namespace
