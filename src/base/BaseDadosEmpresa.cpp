@@ -287,7 +287,9 @@ QString UsoBaseDados::Ficheiro(const QString& pastaPosto) { return QDir(pastaPos
 
 UsoBaseDados::UsoBaseDados(const QString& pastaPosto) : ficheiro_(Ficheiro(pastaPosto))
 {
-    platform::writeFile(ficheiro_, QByteArray::number(QCoreApplication::applicationPid()) + '\n');
+    // Without the mark an unclean end goes unseen at the next start: the weekly check still runs.
+    if (QString erro; !platform::writeFile(ficheiro_, QByteArray::number(QCoreApplication::applicationPid()) + '\n', &erro))
+        qWarning("%s", qPrintable(QStringLiteral("A marca de uso %1 não foi escrita: %2").arg(ficheiro_, erro)));
 }
 
 UsoBaseDados::~UsoBaseDados() { QFile::remove(ficheiro_); }
@@ -326,7 +328,9 @@ platform::ResultadoDe<QString> VerificaBaseDadosArranque(db::Connection& cn, con
     else if (!ultima.isValid() || ultima.daysTo(hoje) >= kDiasEntreVerificacoes || ultima > hoje) porque = QStringLiteral("periódica");
     if (Resultado r = VerificaBaseDadosEmpresa(cn, !porque.isEmpty()); !r) return r;
     if (porque.isEmpty()) return QString();
-    platform::writeFile(registoVerificacao(pastaPosto), (hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8());
+    // Unrecorded, the check is only made again at the next start.
+    if (QString erro; !platform::writeFile(registoVerificacao(pastaPosto), (hoje.toString(Qt::ISODate) + u'\t' + ficheiro + u'\n').toUtf8(), &erro))
+        qWarning("%s", qPrintable(QStringLiteral("A verificação da base de dados não ficou registada: %1").arg(erro)));
     QFile::remove(pedidoVerificacao(pastaPosto));
     return porque;
 }
