@@ -215,8 +215,11 @@ Resultado listagem(db::Connection& cn, const QString& layout, const QString& pdf
     m.SQLSource = QString(p.cmdSQL).replace(QStringLiteral("[!D!D.DataEmiDocumento:>=:Desde{2025-01-01}]"),
                                             QStringLiteral("D.DataEmiDocumento >= '2025-01-01'"));
     m.TituloMapa = p.Titulo;
-    QString erro;
-    if (!m.Executar(&erro) || !report::SaidaRelatorio::GravaPdf(m.Relatorio(), pdf, &erro)) {
+    if (const platform::Resultado feito = m.Executar(); !feito) {
+        std::fprintf(stderr, "listing: %s\n", qPrintable(feito.paraRegisto()));
+        std::exit(1);
+    }
+    if (QString erro; !report::SaidaRelatorio::GravaPdf(m.Relatorio(), pdf, &erro)) {
         std::fprintf(stderr, "listing: %s\n", qPrintable(erro));
         std::exit(1);
     }

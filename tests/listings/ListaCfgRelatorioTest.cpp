@@ -236,8 +236,7 @@ TEST_P(ListaCfgRelatorioTest, StoredListingPrintsToPdf)
     r.OnOpenBarra = [&](qint32& m) { aberturas.push_back(m); };
     r.OnGoBarra = [&](qint32& p) { passos += p; };
     r.OnCloseBarra = [&] { ++fechos; };
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     // The build (one step per element), then the script (one per block).
     EXPECT_EQ(aberturas, (std::vector<qint32>{grelha.NumeroColunas(), 2}));
     EXPECT_EQ(passos, grelha.NumeroColunas() + 2);
@@ -295,8 +294,7 @@ TEST_P(ListaCfgRelatorioTest, PageRulesKnowTheLastPage)
     guarda(d, QStringLiteral("SELECT Familia, Nome FROM Vendas ORDER BY Familia, Valor"));
     ar2004ListaCfg r;
     liga(r);
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     const QStringList p = textoPdf(r, pasta.path(), QStringLiteral("paginas.pdf"));
     ASSERT_GE(p.size(), 3);
     for (int i = 0; i < p.size(); ++i) {
@@ -328,9 +326,10 @@ TEST_P(ListaCfgRelatorioTest, StoppedScriptLeavesNoTablesAndNoPages)
         kvtest::dialogs().answer(6); // TERMINAR
         ar2004ListaCfg r;
         liga(r);
-        QString erro;
-        EXPECT_FALSE(r.Executar(&erro));
-        EXPECT_FALSE(erro.isEmpty());
+        const platform::Resultado parado = r.Executar();
+        EXPECT_FALSE(parado);
+        EXPECT_EQ(parado.tipo(), platform::Falha::Motor) << "the block's failure, not the operator's cancel";
+        EXPECT_FALSE(parado.texto().isEmpty());
         EXPECT_EQ(r.Relatorio().PageCount(), 0);
         EXPECT_EQ(tabelasTemporarias(), 0);
         ASSERT_FALSE(kvtest::dialogs().calls.empty());
@@ -341,7 +340,7 @@ TEST_P(ListaCfgRelatorioTest, StoppedScriptLeavesNoTablesAndNoPages)
     ar2004ListaCfg r;
     liga(r);
     QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     const QString t = textoPdf(r, pasta.path(), QStringLiteral("erro.pdf")).join(u'\f');
     EXPECT_TRUE(t.contains(QStringLiteral("LISTAGEM COM ERRO(S) NA PREPARAÇÃO..."))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("broa")));
@@ -361,14 +360,14 @@ TEST_P(ListaCfgRelatorioTest, CancelIsHonoured)
         int passos = 0;
         r.OnGoBarra = [&](qint32& p) { passos += p; };
         r.PedidoCancelar = [&] { return passos >= aos; };
-        QString erro;
-        const bool ok = r.Executar(&erro);
+        const platform::Resultado feito = r.Executar();
         if (aos == 10000) {
-            EXPECT_TRUE(ok) << erro.toStdString();
+            EXPECT_TRUE(feito) << feito.paraRegisto().toStdString();
             EXPECT_EQ(r.Relatorio().PageCount(), 1);
         } else {
-            EXPECT_FALSE(ok);
-            EXPECT_EQ(erro, QStringLiteral("Relatório cancelado"));
+            EXPECT_FALSE(feito);
+            EXPECT_EQ(feito.tipo(), platform::Falha::Cancelada);
+            EXPECT_EQ(feito.texto(), QStringLiteral("Relatório cancelado"));
             EXPECT_EQ(r.Relatorio().PageCount(), 0);
         }
         // Stopped in the build or the script, the run leaves no work table; past the script
@@ -401,8 +400,7 @@ TEST_P(ListaCfgRelatorioTest, RowRulesAndTurnedValues)
     guarda(d, QStringLiteral("SELECT Grupo, Nome, VerEstaLinha FROM Linhas ORDER BY Ordem"));
     ar2004ListaCfg r;
     liga(r);
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     const QString t = textoPdf(r, pasta.path(), QStringLiteral("regras.pdf")).join(u'\f');
     for (const char* linha : {"A\\s+G\\+", "\\bum\\s+ZERO", "dois\\s+NEG", "tres\\s+ZERO", "quatro\\s+POS"})
         EXPECT_TRUE(t.contains(QRegularExpression(QString::fromLatin1(linha)))) << linha << "\n" << t.toStdString();
@@ -437,8 +435,7 @@ TEST_P(ListaCfgRelatorioTest, GroupPageBreakAndReportEvents)
     {
         ar2004ListaCfg r;
         liga2(r);
-        QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         const QStringList p = textoPdf(r, pasta.path(), QStringLiteral("grupos.pdf"));
         ASSERT_EQ(p.size(), 2);
         EXPECT_TRUE(p[0].contains(QStringLiteral("BEB")) && p[0].contains(QStringLiteral("cha")));
@@ -451,13 +448,13 @@ TEST_P(ListaCfgRelatorioTest, GroupPageBreakAndReportEvents)
         ar2004ListaCfg r;
         liga2(r);
         r.SQLSource = QString::fromLatin1(sql);
-        QString erro;
-        const bool ok = r.Executar(&erro);
+        const platform::Resultado feito = r.Executar();
         if (QByteArray(sql).contains("1 = 0")) {
-            EXPECT_TRUE(ok) << erro.toStdString();
+            EXPECT_TRUE(feito) << feito.paraRegisto().toStdString();
             EXPECT_EQ(eventos, (QStringList{"inicio", "sem dados", "fim"}));
         } else {
-            EXPECT_FALSE(ok);
+            EXPECT_FALSE(feito);
+            EXPECT_EQ(feito.tipo(), platform::Falha::Motor) << "the query's failure is the engine's";
             EXPECT_EQ(r.Relatorio().PageCount(), 0);
             EXPECT_EQ(eventos, (QStringList{"inicio", "erro"}));
         }
@@ -479,8 +476,7 @@ TEST_P(ListaCfgRelatorioTest, DetailHeightFromData)
         cn().Execute(QStringLiteral("DELETE FROM Listagens"));
         ar2004ListaCfg r;
         liga(r);
-        QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         double yLongo = -1, ySeguinte = -1;
         for (const report::ItemPagina& i : r.Relatorio().page(0).itens) {
             if (i.texto == longo) yLongo = i.r.top();
@@ -509,8 +505,7 @@ TEST_P(ListaCfgRelatorioTest, NestedGroupsAndNoticeInTheDetail)
     guarda(d, QStringLiteral("#[INSERT INTO NaoHa VALUES (1)]#SELECT A, B, C FROM Arvore ORDER BY A, B DESC, C DESC"));
     ar2004ListaCfg r;
     liga(r);
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QStringList indice;
     for (const report::EntradaIndice& e : r.Relatorio().TOC()) indice << e.niveis.join(u'\\');
     EXPECT_EQ(indice, (QStringList{"X", "X\\Y", "X\\Y\\Z", "X\\Y\\W", "X\\V", "X\\V\\Z"}));
@@ -652,8 +647,7 @@ TEST_F(ListaCfgConstrucao, MarginsOrientationAndNoLayout)
     users::userFact().TopMargin = 500;
     users::userFact().BottomMargin = 600;
     r.GridCFG = &d.grelha;
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     EXPECT_DOUBLE_EQ(r.Relatorio().TopMargin, 500);
     EXPECT_DOUBLE_EQ(r.Relatorio().BottomMargin, 600);
     EXPECT_DOUBLE_EQ(r.Relatorio().LeftMargin, 720);
@@ -671,16 +665,16 @@ TEST_F(ListaCfgConstrucao, MarginsOrientationAndNoLayout)
     EXPECT_FALSE(semGrelha.ConfigurarListagem());
     EXPECT_EQ(fechos, 1);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM")});
-    EXPECT_TRUE(semGrelha.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = semGrelha.Executar(); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
     EXPECT_EQ(semGrelha.Relatorio().Orientation, QPageLayout::Portrait);
 
     // Straight to a printer that does not exist: refused, with the reason.
     ar2004ListaCfg impressao;
     impressao.GridCFG = &d.grelha;
     impressao.DeviceName = QStringLiteral("KRAVELO_FILA_QUE_NAO_EXISTE");
-    erro.clear();
-    EXPECT_FALSE(impressao.PrintReport(&erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado impressa = impressao.PrintReport();
+    EXPECT_FALSE(impressa);
+    EXPECT_FALSE(impressa.texto().isEmpty());
 }
 
 TEST_F(ListaCfgConstrucao, FieldFormulaCodes)

@@ -99,7 +99,7 @@ TEST_P(ListagemRelatorioTest, ReportAndQrVariantToPdf)
         r.UsaQRCode = prop.UsaQRCode;
         r.cmdSQL = QStringLiteral("#[CREATE TABLE [[F]1]] (x INTEGER)]#SELECT Familia, Nome, Valor, Codigo FROM Vendas ORDER BY Familia, Nome");
         QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         EXPECT_FALSE(r.ErroPreparacao());
         const QString pdf = QDir(dir.path()).filePath(qr ? "listagem-qr.pdf" : "listagem.pdf");
         ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
@@ -127,8 +127,7 @@ TEST_P(ListagemRelatorioTest, ScriptErrorShowsTheNotice)
     r.Layout = layout();
     r.Processador = &proc;
     r.cmdSQL = QStringLiteral("#[INSERT INTO NaoHa VALUES (1)]#SELECT Familia, Nome, Valor, Codigo FROM Vendas");
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     EXPECT_TRUE(r.ErroPreparacao());
     EXPECT_NE(r.Relatorio().PageHeader().Control(QStringLiteral("LblErro")), nullptr);
 }
@@ -155,7 +154,7 @@ TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
         r.TituloMapa = QStringLiteral("Vendas por família");
         r.SQLSource = QStringLiteral("SELECT Familia, Nome, Valor, Codigo FROM Vendas ORDER BY Familia, Nome");
         QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         const QString pdf = QDir(dir.path()).filePath(guardado ? "guardado.pdf" : "codigo.pdf");
         ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
         textos << kvtest::relatorio::paginasPdf(pdf).join(u'\f');
@@ -188,7 +187,7 @@ TEST_P(ListagemRelatorioTest, StoredGroupHeaderRepeats)
         r.SQLSource = QStringLiteral("SELECT 'BEB' AS Familia, Nome FROM Vendas UNION ALL SELECT 'BEB', Nome FROM Vendas UNION ALL "
                                      "SELECT 'BEB', Nome FROM Vendas ORDER BY 1, 2");
         QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         ASSERT_GE(r.Relatorio().PageCount(), 2);
         QTemporaryDir dir;
         const QString pdf = QDir(dir.path()).filePath("grupo.pdf");
@@ -234,7 +233,7 @@ TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)
     r.GridCFG = &lida;
     r.SQLSource = QStringLiteral("SELECT Codigo FROM Vendas ORDER BY Codigo");
     QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("barras.pdf");
     ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
@@ -315,8 +314,7 @@ TEST_P(ListagemRelatorioTest, VisibilityRulesAndRowHeight)
     r.ConnAdo = &cn();
     r.GridCFG = &lida;
     r.SQLSource = QStringLiteral("SELECT Grupo, Nome, VerEstaLinha, VerColuna3, AlturaDetalhes FROM Linhas ORDER BY Ordem");
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     ASSERT_EQ(r.Relatorio().PageCount(), 1);
     const auto t = textosPagina(r.Relatorio(), 0);
     std::map<QString, double> y;
@@ -372,8 +370,7 @@ TEST_P(ListagemRelatorioTest, PageRulesKnowTheLastPage)
     r.Processador = &proc;
     r.ListaParametros = &bag;
     r.cmdSQL = QStringLiteral("#[CREATE TABLE [[F]1]] (x INTEGER)]#SELECT Nome FROM Vendas UNION ALL SELECT Nome FROM Vendas ORDER BY 1");
-    QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     EXPECT_FALSE(r.ErroPreparacao());
     proc.DropTables(cn());
     ASSERT_EQ(r.Relatorio().PageCount(), 3);
@@ -414,7 +411,7 @@ TEST_P(ListagemRelatorioTest, PrintMarksRunAsPagesArePrinted)
         r.cmdSQL = QStringLiteral("/* <#PID#> UPDATE Docs SET Impresso = Impresso + 1 WHERE Id = ![I] OR Id = ![i] + 100 <#/PID#> */\n"
                                   "SELECT Id AS PrintID, Nome FROM Docs ORDER BY Nome");
         QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         EXPECT_TRUE(r.SQLPrint.startsWith(QStringLiteral("UPDATE Docs SET Impresso")));
         ASSERT_EQ(r.Relatorio().PageCount(), 2);
         ASSERT_EQ(r.ListaPrintID().size(), 5u);
@@ -427,7 +424,7 @@ TEST_P(ListagemRelatorioTest, PrintMarksRunAsPagesArePrinted)
                 EXPECT_EQ(fila, QStringLiteral("FILA"));
                 return report::SaidaRelatorio::GravaPdf(rel, pdf, e);
             };
-            ASSERT_TRUE(r.Imprimir(QStringLiteral("FILA"), &erro)) << erro.toStdString();
+            if (const platform::Resultado feito = r.Imprimir(QStringLiteral("FILA")); !feito) FAIL() << feito.paraRegisto().toStdString();
         } else {
             ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
         }
@@ -457,8 +454,7 @@ TEST_P(ListagemRelatorioTest, FirstRowAsksForGroupPageBreaks)
         r.SQLSource = QStringLiteral("SELECT Familia, Nome, CASE WHEN Nome = 'cafe' THEN '%1' ELSE '1' END AS SPGR1 FROM Vendas "
                                      "ORDER BY Familia, Nome")
                           .arg(QString::fromLatin1(primeiro));
-        QString erro;
-        ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         // BEB's header; its rows and PAO's header on the next page; broa on a third.
         EXPECT_EQ(r.Relatorio().PageCount(), QString::fromLatin1(primeiro) == u"1" ? 3 : 1);
     }
@@ -496,10 +492,9 @@ TEST_P(ListagemRelatorioTest, StoredColumnsAndPicturesNamedByAField)
     r.GridCFG = &lida;
     r.SQLSource = QStringLiteral("SELECT Nome, CASE WHEN Nome = 'cafe' THEN 'cafe.png' WHEN Nome = 'cha' THEN 'nada.png' ELSE '' END AS Foto "
                                  "FROM Vendas ORDER BY Nome");
-    QString erro;
-    const bool ok = r.Executar(&erro);
+    const platform::Resultado feito = r.Executar();
     config::configBase().DirImagens = antes;
-    ASSERT_TRUE(ok) << erro.toStdString();
+    ASSERT_TRUE(feito) << feito.paraRegisto().toStdString();
     std::map<QString, QPointF> onde;
     int fotos = 0;
     for (const report::ItemPagina& i : r.Relatorio().page(0).itens) {
@@ -554,7 +549,7 @@ TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
     r.Layout = l;
     r.SQLSource = QStringLiteral("SELECT Codigo, Nome, Familia FROM Vendas WHERE Nome = 'cafe'");
     QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("qr.pdf");
     ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
@@ -579,13 +574,13 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     r.SQLSource = QStringLiteral("/*<#PID#>UPDATE TabelaQueNaoHa SET x = ![I]<#/PID#>*/ SELECT Nome, 4 AS PrintID FROM Vendas "
                                  "UNION ALL SELECT 'z', 8 FROM Vendas WHERE Nome = 'cafe' ORDER BY 1");
     QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     ASSERT_EQ(r.Relatorio().PageCount(), 2);
     QTemporaryDir dir;
     r.Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) {
         return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"), e);
     };
-    EXPECT_TRUE(r.Imprimir(QString(), &erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Imprimir(QString()); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
     QStringList mostrados;
     for (const auto& c : kvtest::dialogs().calls)
         if (c.kind == u"error") mostrados << c.message;
@@ -595,7 +590,7 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     ar2004ListaCfgMapa semLigacao;
     semLigacao.Layout = l;
     semLigacao.SQLSource = QStringLiteral("SELECT 1");
-    semLigacao.Executar(&erro); // how far it gets without one is the engine's matter
+    (void)semLigacao.Executar(); // how far it gets without one is the engine's matter
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
 }
 
@@ -623,7 +618,7 @@ TEST_P(ListagemRelatorioTest, FifthBarcodePrintsAsText)
     r.Layout = l;
     r.SQLSource = QStringLiteral("SELECT %1 FROM Vendas WHERE Nome = 'cafe'").arg(colunas.join(", "));
     QString erro;
-    ASSERT_TRUE(r.Executar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QStringList textos;
     for (const auto& [top, texto] : textosPagina(r.Relatorio(), 0)) textos << texto;
     EXPECT_TRUE(textos.contains(QStringLiteral("KV-5")));

@@ -56,9 +56,9 @@ protected:
     {
         for (auto e : {EcraListagem::Grelha, EcraListagem::GrelhaIsolada, EcraListagem::Previsao, EcraListagem::PrevisaoIsolada,
                        EcraListagem::Ficheiro, EcraListagem::Comando, EcraListagem::Texto, EcraListagem::ImpressaoDirecta})
-            listagens::RegistaEcraListagem(e, [this, e](const EntradasListagem& x, QString&) {
+            listagens::RegistaEcraListagem(e, [this, e](const EntradasListagem& x) {
                 abertos.push_back({e, x});
-                return true;
+                return platform::Resultado::feito();
             });
     }
     bool lanca(int num, bool print = false, bool isolada = false, bool ficheiro = false, const QString& impressora = {})
@@ -68,12 +68,15 @@ protected:
         const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, true, &cn(), print, impressora, {}, false, isolada, ficheiro,
                                           QStringLiteral("saida.pdf"), true);
         msg = aberta.texto();
+        tipo = aberta.tipo();
+        motor = aberta.textoMotor();
         const bool ok = aberta.ok();
         if (ok) EXPECT_TRUE(par) << "an empty bag handed back";
         return ok;
     }
     std::vector<std::pair<EcraListagem, EntradasListagem>> abertos;
-    QString msg;
+    QString msg, motor;
+    platform::Falha tipo = platform::Falha::Nenhuma;
 };
 
 TEST_P(ListagemRuntimeTest, DefinitionRecordReadsTheRowOrSaysWhyNot)
@@ -258,12 +261,13 @@ TEST_P(ListagemRuntimeTest, LauncherChoosesTheScreenByItsOptions)
     listagens::RegistaEcraListagem(EcraListagem::Grelha, {});
     EXPECT_FALSE(lanca(1));
     EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 1\r( O ecrã desta listagem não está disponível nesta versão.)");
-    listagens::RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem&, QString& erro) {
-        erro = QStringLiteral("falhou");
-        return false;
+    listagens::RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem&) {
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("falhou"), QStringLiteral("disco cheio"));
     });
     EXPECT_FALSE(lanca(1));
     EXPECT_EQ(msg, "Falhar ao carregar a Listagem Nº 1\r( falhou)");
+    EXPECT_EQ(tipo, platform::Falha::Motor) << "the screen's kind kept under the launcher's words";
+    EXPECT_EQ(motor, "disco cheio");
 }
 
 TEST_P(ListagemRuntimeTest, LauncherWithoutAConnectionOpensItsOwnOrSaysWhy)

@@ -143,7 +143,6 @@ TEST_P(ListagensDemoTest, DocumentosDoDiaDizemOAnulado)
     ASSERT_TRUE(rs.ok() && !rs.Eof());
     GrelhaListagem g;
     cls2004ListaProp p;
-    QString erro;
     {
         const platform::Resultado r = CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), 5110, g, p);
         ASSERT_TRUE(r) << r.texto().toStdString();
@@ -153,7 +152,7 @@ TEST_P(ListagensDemoTest, DocumentosDoDiaDizemOAnulado)
     cls2004ListaFazSQL motor;
     motor.MeuNome = QStringLiteral("PASSADOR");
     ParametrosListagem par;
-    ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
+    if (const platform::Resultado feito = par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1)); !feito) FAIL() << feito.paraRegisto().toStdString();
     QString resumo;
     db::Recordset r = cn().OpenRecordset(par.PreencherSQL(resumo));
     ASSERT_TRUE(r.ok()) << cn().lastError().toStdString();
@@ -198,7 +197,6 @@ TEST_P(ListagensDemoTest, StoredRowsAreTheirSources)
         if (l.Tipo == 3) continue;
         GrelhaListagem g;
         cls2004ListaProp p;
-        QString erro;
         {
             const platform::Resultado r = CarregaDefinicaoListagem(rs.Text(QStringLiteral("ConfListagem")).trimmed(), l.Numero, g, p);
             ASSERT_TRUE(r) << r.texto().toStdString();
@@ -234,7 +232,7 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         cls2004ListaFazSQL motor;
         motor.MeuNome = QStringLiteral("PASSADOR");
         ParametrosListagem par;
-        ASSERT_TRUE(par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1), &erro)) << erro.toStdString();
+        if (const platform::Resultado feito = par.Criar(p.cmdSQL, motor, &bag, QDate(2026, 1, 1)); !feito) FAIL() << feito.paraRegisto().toStdString();
         ASSERT_FALSE(par.Parametros.empty());
         // The sales listing is e-mailed to the user's address, its PDF named after it.
         EXPECT_EQ(par.TemEmail, l.Numero == 5101);
@@ -255,7 +253,7 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         mapa.TituloMapa = p.Titulo;
         mapa.Parametros = textoParametros;
         mapa.TipoUso = 1;
-        ASSERT_TRUE(mapa.Executar(&erro)) << erro.toStdString();
+        if (const platform::Resultado feito = mapa.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         EXPECT_FALSE(mapa.ErroPreparacao());
         report::Relatorio& rel = mapa.Relatorio();
         ASSERT_GE(rel.PageCount(), 1);

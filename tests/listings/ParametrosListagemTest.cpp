@@ -12,8 +12,7 @@ ParametrosListagem cria(const QString& script, const Cls2004ListaParSql* bag = n
 {
     cls2004ListaFazSQL motor;
     ParametrosListagem p;
-    QString erro;
-    EXPECT_TRUE(p.Criar(script, motor, bag, QDate(2025, 6, 30), &erro)) << erro.toStdString();
+    if (const platform::Resultado feito = p.Criar(script, motor, bag, QDate(2025, 6, 30)); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
     return p;
 }
 
@@ -77,7 +76,8 @@ TEST(ParametrosListagem, BlockClosedBeforeOpenIsRefused)
 {
     cls2004ListaFazSQL motor;
     ParametrosListagem p;
-    QString erro;
-    EXPECT_FALSE(p.Criar(QStringLiteral("<#/MSG#>x<#MSG#>"), motor, nullptr, {}, &erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("<#MSG#>"))) << erro.toStdString();
+    const platform::Resultado criados = p.Criar(QStringLiteral("<#/MSG#>x<#MSG#>"), motor, nullptr, {});
+    EXPECT_FALSE(criados);
+    EXPECT_EQ(criados.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(criados.texto().contains(QStringLiteral("<#MSG#>"))) << criados.texto().toStdString();
 }

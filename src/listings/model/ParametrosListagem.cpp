@@ -7,6 +7,7 @@
 #include "platform/Val.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <cmath>
 
@@ -14,16 +15,13 @@ using namespace DV2004RotinasBase;
 
 namespace {
 
-bool bloco(const QString& s, const QString& abre, const QString& fecha, QString& dentro, QString* erro)
+// A tagged block of the script: absent (nullopt), or what stands between its tags.
+platform::ResultadoDe<std::optional<QString>> bloco(const QString& s, const QString& abre, const QString& fecha)
 {
     const qsizetype a = s.indexOf(abre), f = s.indexOf(fecha);
-    if (a < 0 || f < 0) return false;
-    if (f < a + abre.size()) {
-        if (erro) *erro = QStringLiteral("O bloco %1 da listagem fecha antes de abrir.").arg(abre);
-        throw std::invalid_argument("bloco");
-    }
-    dentro = s.mid(a + abre.size(), f - a - abre.size()).trimmed();
-    return true;
+    if (a < 0 || f < 0) return std::optional<QString>();
+    if (f < a + abre.size()) return platform::Resultado::recusada(QStringLiteral("O bloco %1 da listagem fecha antes de abrir.").arg(abre));
+    return std::optional<QString>(s.mid(a + abre.size(), f - a - abre.size()).trimmed());
 }
 
 // Every "{label}" of the text replaced by the trimmed value, as it is.
@@ -48,8 +46,8 @@ bool ParametrosListagem::ParametroEcran::TemEntrada() const
     return t == u'D' || t == u'T' || t == u'N' || t == u'L';
 }
 
-bool ParametrosListagem::Criar(const QString& script, const cls2004ListaFazSQL& motor, const Cls2004ListaParSql* bag,
-                               const QDate& pmc, QString* erro)
+platform::Resultado ParametrosListagem::Criar(const QString& script, const cls2004ListaFazSQL& motor, const Cls2004ListaParSql* bag,
+                                              const QDate& pmc)
 {
     Marcadores.clear();
     Parametros.clear();
@@ -64,40 +62,36 @@ bool ParametrosListagem::Criar(const QString& script, const cls2004ListaFazSQL& 
     MailFicheiro.clear();
     MailMensagem.clear();
     MailCampos.clear();
-    try {
-        QString email;
-        if (bloco(script_, QStringLiteral("<#EMAIL#>"), QStringLiteral("<#/EMAIL#>"), email, erro)) {
-            QString resto = email;
-            int parte = 0;
-            while (!resto.isEmpty()) {
-                const qsizetype barra = resto.indexOf(u'|');
-                const QString p = (barra < 0 ? resto : resto.left(barra)).trimmed();
-                resto = barra < 0 ? QString() : resto.mid(barra + 1);
-                switch (++parte) {
-                case 1: MailPara = p; break;
-                case 2: MailCC = p; break;
-                case 3: MailBCC = p; break;
-                case 4: MailAssunto = p; break;
-                case 5: MailFicheiro = p; break;
-                default: MailCampos << p;
-                }
+    const auto email = bloco(script_, QStringLiteral("<#EMAIL#>"), QStringLiteral("<#/EMAIL#>"));
+    if (!email) return email.resultado();
+    if (*email) {
+        QString resto = **email;
+        int parte = 0;
+        while (!resto.isEmpty()) {
+            const qsizetype barra = resto.indexOf(u'|');
+            const QString p = (barra < 0 ? resto : resto.left(barra)).trimmed();
+            resto = barra < 0 ? QString() : resto.mid(barra + 1);
+            switch (++parte) {
+            case 1: MailPara = p; break;
+            case 2: MailCC = p; break;
+            case 3: MailBCC = p; break;
+            case 4: MailAssunto = p; break;
+            case 5: MailFicheiro = p; break;
+            default: MailCampos << p;
             }
-            TemEmail = true;
         }
-        bloco(script_, QStringLiteral("<#MSG#>"), QStringLiteral("<#/MSG#>"), MailMensagem, erro);
-    } catch (const std::invalid_argument&) {
-        return false;
+        TemEmail = true;
     }
+    const auto mensagem = bloco(script_, QStringLiteral("<#MSG#>"), QStringLiteral("<#/MSG#>"));
+    if (!mensagem) return mensagem.resultado();
+    if (*mensagem) MailMensagem = **mensagem;
     const Cls2004ListaParSql semParametros;
     int inicio = 1;
     for (;;) {
         MarcadorFiltro m;
         int fim = 0;
         if (!cls2004ListaFazSQL::CalculaCampo(script_, m.Campo, m.Tipo, m.Etiqueta, m.Valor, m.Operador, inicio, fim)) break;
-        if (inicio > 32767) {
-            if (erro) *erro = QStringLiteral("Os parâmetros da listagem começam depois do carácter 32767 do script.");
-            return false;
-        }
+        if (inicio > 32767) return platform::Resultado::recusada(QStringLiteral("Os parâmetros da listagem começam depois do carácter 32767 do script."));
         m.Etiqueta = m.Etiqueta.trimmed();
         m.Inicio = inicio;
         m.Fim = fim;
@@ -134,7 +128,7 @@ bool ParametrosListagem::Criar(const QString& script, const cls2004ListaFazSQL& 
         default: break;
         }
     }
-    return true;
+    return {};
 }
 
 bool ParametrosListagem::RegistarParametro(int marcador)

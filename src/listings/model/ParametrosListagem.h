@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -50,10 +52,10 @@ public:
 
     // Reads the script (configuration macros replaced through the engine), its blocks and its
     // markers, and gives each new parameter its initial value (defaults through the caller's
-    // bag; "PMC" dates take pmc). False with erro when the script cannot be read: a block
-    // whose end tag stands before its start, a marker beyond character 32767.
-    bool Criar(const QString& script, const cls2004ListaFazSQL& motor, const Cls2004ListaParSql* bag, const QDate& pmc,
-               QString* erro = nullptr);
+    // bag; "PMC" dates take pmc). Refused when the script cannot be read: a block whose end
+    // tag stands before its start, a marker beyond character 32767.
+    platform::Resultado Criar(const QString& script, const cls2004ListaFazSQL& motor, const Cls2004ListaParSql* bag,
+                              const QDate& pmc);
     // The script with every marker replaced by its field, operator and value, and the label
     // tokens filled; parametrosTexto gets "label[value] " per label. The e-mail texts get their
     // tokens filled in place.

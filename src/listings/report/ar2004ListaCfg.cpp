@@ -8,6 +8,7 @@
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
+#include "listings/report/CorridaRelatorio.h"
 #include "print/report/Controlos.h"
 #include "print/report/SaidaRelatorio.h"
 #include "users/cls2004UserFact.h"
@@ -101,7 +102,7 @@ bool ar2004ListaCfg::cancelaConfiguracao()
 {
     // Asked for by the operator: no message, and the run goes no further.
     parado_ = true;
-    erroParagem_ = QStringLiteral("Relatório cancelado");
+    paragem_ = platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("Relatório cancelado"));
     if (OnCloseBarra) OnCloseBarra();
     return false;
 }
@@ -340,7 +341,7 @@ void ar2004ListaCfg::inicializaDados()
         visiveisIniciais_.clear();
         for (const RegraObjecto& r : regras_) visiveisIniciais_.emplace_back(r.Controlo, r.Controlo->Visible);
         if (parado_) {
-            rel_.falha(erroParagem_);
+            rel_.falha(paragem_.paraRegisto());
             return;
         }
         if (!ConnAdo)
@@ -383,8 +384,8 @@ void ar2004ListaCfg::inicializaDados()
             if (!corrida_) corrida_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo);
             if (!corrida_->ok()) {
                 parado_ = true;
-                erroParagem_ = corrida_->abertura().paraRegisto();
-                rel_.falha(erroParagem_);
+                paragem_ = corrida_->abertura();
+                rel_.falha(paragem_.paraRegisto());
                 return;
             }
             corrida_->setParar(PedidoCancelar);
@@ -393,9 +394,10 @@ void ar2004ListaCfg::inicializaDados()
                 // The operator left at a failing block, or cancelled: the engine dropped the
                 // run's work tables; nothing is printed.
                 parado_ = true;
-                erroParagem_ = FazCmdSQL->Cancelado() ? QStringLiteral("Relatório cancelado")
-                                                       : QStringLiteral("A preparação da listagem foi interrompida");
-                rel_.falha(erroParagem_);
+                paragem_ = FazCmdSQL->Cancelado()
+                               ? platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("Relatório cancelado"))
+                               : platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A preparação da listagem foi interrompida"));
+                rel_.falha(paragem_.paraRegisto());
                 return;
             }
             if (FazCmdSQL->Erros()) MostrarErroPreparacao();
@@ -418,7 +420,7 @@ void ar2004ListaCfg::inicializaDados()
     }
 }
 
-bool ar2004ListaCfg::Executar(QString* erro)
+platform::Resultado ar2004ListaCfg::Executar()
 {
     valores_.ConnAdo = ConnAdo;
     valores_.Propriedades = Propriedades;
@@ -428,12 +430,13 @@ bool ar2004ListaCfg::Executar(QString* erro)
     LinhaTxtCtr1.clear();
     LinhaTxtCtr2.clear();
     rel_.Title = TituloMapa;
-    bool ok = rel_.Run(erro);
-    if (!ok || parado_) return false;
+    const platform::Resultado corrido = listagens::CorreRelatorio(rel_);
+    if (parado_) return paragem_;
+    if (!corrido) return corrido;
     bool ultima = false;
     for (const RegraObjecto& r : regras_)
         if (r.Regra == 3 || r.Regra == 4) ultima = true;
-    if (!ultima) return true;
+    if (!ultima) return {};
     // A rule on the last page needs the page count: lay the pages out again knowing it, from
     // the same rules' starting state.
     totalPaginas_ = rel_.PageCount();
@@ -441,10 +444,13 @@ bool ar2004ListaCfg::Executar(QString* erro)
     ValorVerLinha = LinhaIdCtr1 = LinhaIdCtr2 = LinhaIdCtr3 = 0;
     LinhaTxtCtr1.clear();
     LinhaTxtCtr2.clear();
-    return rel_.Run(erro);
+    return listagens::CorreRelatorio(rel_);
 }
 
-bool ar2004ListaCfg::PrintReport(QString* erro)
+platform::Resultado ar2004ListaCfg::PrintReport()
 {
-    return Executar(erro) && report::SaidaRelatorio::ImprimeFila(rel_, DeviceName, erro);
+    if (platform::Resultado feito = Executar(); !feito) return feito;
+    QString erro;
+    const bool impresso = report::SaidaRelatorio::ImprimeFila(rel_, DeviceName, &erro);
+    return listagens::SaidaPaginas(impresso, erro);
 }

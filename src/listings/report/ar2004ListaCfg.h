@@ -1,6 +1,7 @@
 #pragma once
 #include "listings/report/ValoresEspeciais.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 #include "print/report/Relatorio.h"
 
 #include <QHash>
@@ -84,13 +85,14 @@ public:
     // Asked before every step of the build, by the script engine and at every page; true cancels.
     std::function<bool()> PedidoCancelar;
 
-    // The data initialisation (the engine's DataInitialize) and the print: false, no pages and
-    // erro naming the cause on a stopped script, a cancel or a failing query.
-    bool Executar(QString* erro = nullptr);
+    // The data initialisation (the engine's DataInitialize) and the print; no pages and the
+    // cause on a stopped script (the cancel as the operator's, a failing block or the run's
+    // connection as the engine's, its words apart) or a failing query.
+    platform::Resultado Executar();
     // The callers' print: Executar, then every page to DeviceName (a CUPS queue; empty: the
-    // default printer) without a dialog. False with erro when either step fails.
+    // default printer) without a dialog; the failure of either step.
     QString DeviceName;
-    bool PrintReport(QString* erro = nullptr);
+    platform::Resultado PrintReport();
     bool ConfigurarListagem();
     void MostrarErroPreparacao();
 
@@ -152,5 +154,5 @@ private:
     qint16 orientacao_ = 0;
     bool construido_ = false, parado_ = false;
     int totalPaginas_ = 0; // known in the second pass when a rule asks for the last page
-    QString erroParagem_;
+    platform::Resultado paragem_; // why the build stopped, once parado_
 };

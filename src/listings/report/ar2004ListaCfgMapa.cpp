@@ -11,6 +11,7 @@
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
+#include "listings/report/CorridaRelatorio.h"
 #include "print/report/Controlos.h"
 #include "print/report/SaidaRelatorio.h"
 #include "base/RotinasDialogos.h"
@@ -460,12 +461,13 @@ void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
     }
 }
 
-bool ar2004ListaCfgMapa::Imprimir(const QString& fila, QString* erro)
+platform::Resultado ar2004ListaCfgMapa::Imprimir(const QString& fila)
 {
     imprimindo_ = true;
-    const bool ok = Impressora ? Impressora(rel_, fila, erro) : DestinoPagina::Imprime(rel_, fila, Brel2004Rotinas::PastaImpressao(), erro);
+    QString erro;
+    const bool ok = Impressora ? Impressora(rel_, fila, &erro) : DestinoPagina::Imprime(rel_, fila, Brel2004Rotinas::PastaImpressao(), &erro);
     imprimindo_ = false;
-    return ok;
+    return listagens::SaidaPaginas(ok, erro);
 }
 
 void ar2004ListaCfgMapa::CalcularSeccao(int s)
@@ -510,11 +512,11 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
     }
 }
 
-bool ar2004ListaCfgMapa::Executar(QString* erro)
+platform::Resultado ar2004ListaCfgMapa::Executar()
 {
     Preparar();
-    if (!rel_.Run(erro)) return false;
-    return !PrepararUltimaPagina() || rel_.Run(erro);
+    if (platform::Resultado corrido = listagens::CorreRelatorio(rel_); !corrido || !PrepararUltimaPagina()) return corrido;
+    return listagens::CorreRelatorio(rel_);
 }
 
 bool ar2004ListaCfgMapa::PrepararUltimaPagina()

@@ -1,5 +1,6 @@
 #pragma once
 #include "listings/report/ValoresEspeciais.h"
+#include "platform/Resultado.h"
 #include "print/report/Relatorio.h"
 
 #include <QString>
@@ -118,10 +119,12 @@ public:
     bool UsaQRCode = false;
     std::function<bool(int pagina)> AoPaginar; // progress; false cancels
 
-    bool Executar(QString* erro = nullptr);
+    // Runs the script and lays every page out; no pages and the cause (the cancel as the
+    // operator's, a failing query as the engine's) when it fails.
+    platform::Resultado Executar();
     // Prints the laid-out report to the named queue; the print marks run as its pages go out
-    // (a preview or an export runs none).
-    bool Imprimir(const QString& fila, QString* erro = nullptr);
+    // (a preview or an export runs none). The queue's failure in its words.
+    platform::Resultado Imprimir(const QString& fila);
     // How Imprimir sends the pages (the print queue when not set; tests hand a file).
     std::function<bool(const report::Relatorio&, const QString& fila, QString* erro)> Impressora;
     // Everything Executar does but the run itself, for a viewer that runs the report behind

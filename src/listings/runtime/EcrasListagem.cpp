@@ -1,5 +1,7 @@
 #include "listings/runtime/EcrasListagem.h"
 
+#include "db/TipoFalha.h"
+
 #include <map>
 
 namespace listagens {
@@ -23,20 +25,16 @@ bool EcraListagemRegistado(EcraListagem ecra)
     return tabela().count(ecra) > 0;
 }
 
-bool AbreEcra(EcraListagem ecra, const EntradasListagem& e, QString& erro)
+platform::Resultado AbreEcra(EcraListagem ecra, const EntradasListagem& e)
 {
     const auto it = tabela().find(ecra);
-    if (it == tabela().end()) {
-        erro = QStringLiteral("O ecrã desta listagem não está disponível nesta versão.");
-        return false;
-    }
+    if (it == tabela().end()) return platform::Resultado::recusada(QStringLiteral("O ecrã desta listagem não está disponível nesta versão."));
     // The opener may register or unregister screens itself: call a copy.
     const AbreEcraListagem abre = it->second;
     try {
-        return abre(e, erro);
+        return abre(e);
     } catch (const std::exception& x) {
-        erro = QString::fromUtf8(x.what());
-        return false;
+        return db::falhaDaExcepcao(x, platform::Falha::Motor);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "listings/Cls2004ListaParSql.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <functional>
@@ -45,12 +46,13 @@ struct EntradasListagem {
     QString Referencia; // RefListagem: a text listing's file name
 };
 
-// True when the screen was shown (a modal one: after it closed) or the listing printed;
-// false with the reason in erro.
-using AbreEcraListagem = std::function<bool(const EntradasListagem&, QString& erro)>;
+// Done when the screen was shown (a modal one: after it closed) or the listing printed; the
+// failure that kept it from being shown or printed otherwise.
+using AbreEcraListagem = std::function<platform::Resultado(const EntradasListagem&)>;
 
 void RegistaEcraListagem(EcraListagem ecra, AbreEcraListagem abre); // empty: unregisters
 bool EcraListagemRegistado(EcraListagem ecra);
-bool AbreEcra(EcraListagem ecra, const EntradasListagem& e, QString& erro);
+// A screen nobody registered refused; an exception out of the opener as its kind.
+platform::Resultado AbreEcra(EcraListagem ecra, const EntradasListagem& e);
 
 } // namespace listagens

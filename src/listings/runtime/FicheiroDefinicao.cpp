@@ -298,9 +298,8 @@ platform::Resultado VerificaScript(db::Connection& cn, const DefinicaoFicheiro& 
     cls2004ListaFazSQL motor;
     motor.MeuNome = QStringLiteral("VERIFICA");
     ParametrosListagem par;
-    QString porque;
-    if (!par.Criar(d.Script, motor, nullptr, QDate::currentDate(), &porque))
-        return platform::Resultado::recusada(QStringLiteral("O script da listagem %1 não se lê: %2").arg(d.Numero).arg(porque));
+    if (const platform::Resultado criados = par.Criar(d.Script, motor, nullptr, QDate::currentDate()); !criados)
+        return criados.comContexto(QStringLiteral("O script da listagem %1 não se lê").arg(d.Numero));
     QString textoParametros;
     const QString sql = par.PreencherSQL(textoParametros);
     if (sql.contains(QStringLiteral("#["))) return {};

@@ -14,15 +14,14 @@ RelatorioListagem::~RelatorioListagem()
     if (cn_) Processador.DropTables(*cn_);
 }
 
-bool RelatorioListagem::Carregar(const QString& layoutTexto, qint32 numero, QString& erro)
+platform::Resultado RelatorioListagem::Carregar(const QString& layoutTexto, qint32 numero)
 {
-    const platform::Resultado lida = LerDefinicao(layoutTexto, numero, Definicao);
-    if (!lida) erro = lida.texto();
-    return lida.ok() && Definicao.Propriedades.Numero > 0;
+    // A definition read whole has its header's number (the read refuses one without).
+    return LerDefinicao(layoutTexto, numero, Definicao);
 }
 
-bool RelatorioListagem::Executar(db::Connection& cn, const std::shared_ptr<Cls2004ListaParSql>& par, bool comMacros,
-                                 const QString& parametrosTexto, QString& erro)
+platform::Resultado RelatorioListagem::Executar(db::Connection& cn, const std::shared_ptr<Cls2004ListaParSql>& par, bool comMacros,
+                                                const QString& parametrosTexto)
 {
     cn_ = &cn;
     par_ = par ? par : std::make_shared<Cls2004ListaParSql>();
@@ -41,27 +40,19 @@ bool RelatorioListagem::Executar(db::Connection& cn, const std::shared_ptr<Cls20
     Mapa.UsaQRCode = Definicao.Propriedades.UsaQRCode;
     Mapa.TipoUso = 1;
     Mapa.AoPaginar = AoPaginar;
-    return Mapa.Executar(&erro);
+    return Mapa.Executar();
 }
 
-bool GravaPdfListagem(const report::Relatorio& rel, const QString& ficheiro, QString& erro)
+platform::Resultado GravaPdfListagem(const report::Relatorio& rel, const QString& ficheiro)
 {
     const QFileInfo alvo(ficheiro);
-    if (ficheiro.trimmed().isEmpty()) {
-        erro = QStringLiteral("Ficheiro PDF não indicado.");
-        return false;
-    }
-    if (!alvo.absoluteDir().exists()) {
-        erro = QStringLiteral("A pasta %1 não existe.").arg(alvo.absolutePath());
-        return false;
-    }
+    if (ficheiro.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Ficheiro PDF não indicado."));
+    if (!alvo.absoluteDir().exists()) return platform::Resultado::recusada(QStringLiteral("A pasta %1 não existe.").arg(alvo.absolutePath()));
     // Written whole or not at all (the earlier file kept).
     QString porque;
-    if (!report::SaidaRelatorio::GravaPdf(rel, alvo.absoluteFilePath(), &porque)) {
-        erro = QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1: %2").arg(ficheiro, porque);
-        return false;
-    }
-    return true;
+    if (!report::SaidaRelatorio::GravaPdf(rel, alvo.absoluteFilePath(), &porque))
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1").arg(ficheiro), porque);
+    return {};
 }
 
 } // namespace listagens

@@ -2,6 +2,7 @@
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/runtime/DefinicaoListagem.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <memory>
@@ -23,11 +24,12 @@ public:
     RelatorioListagem& operator=(const RelatorioListagem&) = delete;
     ~RelatorioListagem();
 
-    // False with the reason when the definition cannot be read (no header, damaged script).
-    bool Carregar(const QString& layoutTexto, qint32 numero, QString& erro);
-    // Runs the report; false with the reason. parametrosTexto is printed in the report header.
-    bool Executar(db::Connection& cn, const std::shared_ptr<Cls2004ListaParSql>& par, bool comMacros,
-                  const QString& parametrosTexto, QString& erro);
+    // Refused when the definition cannot be read (no header, damaged script).
+    platform::Resultado Carregar(const QString& layoutTexto, qint32 numero);
+    // Runs the report; why it made no pages when it fails. parametrosTexto is printed in the
+    // report header.
+    platform::Resultado Executar(db::Connection& cn, const std::shared_ptr<Cls2004ListaParSql>& par, bool comMacros,
+                                 const QString& parametrosTexto);
 
     DefinicaoListagem Definicao;
     cls2004ListaFazSQL Processador;
@@ -42,6 +44,8 @@ private:
 
 // Writes the run's pages to a PDF: under a temporary name beside it, renamed when whole; a
 // failed write leaves neither the new file nor a part of it (an older file keeps its place).
-bool GravaPdfListagem(const report::Relatorio& rel, const QString& ficheiro, QString& erro);
+// No name or a folder that is not there refused; the write's failure the system's, its words
+// apart.
+platform::Resultado GravaPdfListagem(const report::Relatorio& rel, const QString& ficheiro);
 
 } // namespace listagens

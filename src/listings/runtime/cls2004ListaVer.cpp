@@ -18,6 +18,13 @@ qint16 tipoListagem(const QString& texto)
 {
     return qint16(std::lround(platform::Val(texto)));
 }
+
+// A screen's failure under the launcher's words ("...( <its text>)"), its kind and the system's
+// words kept.
+platform::Resultado sobLancador(const platform::Resultado& r, const QString& texto)
+{
+    return platform::Resultado::falha(r.tipo(), texto.arg(r.texto()), r.textoMotor());
+}
 } // namespace
 
 platform::Resultado cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumListagem, std::shared_ptr<Cls2004ListaParSql>& myParSQL,
@@ -56,11 +63,10 @@ platform::Resultado cls2004ListaVer::MostrarListagem(QWidget* Dono, qint32 NumLi
         const qint16 tipo = tipoListagem(rs.Text(QStringLiteral("TemListagem")));
         const QString referencia = rs.Text(QStringLiteral("RefListagem")).trimmed();
         if (!myParSQL) myParSQL = std::make_shared<Cls2004ListaParSql>();
-        QString erro;
-        const bool ok = (bPrint && tipo <= 1 && !CriarFicheiro)
-                            ? ImprimirDirectamente(NumListagem, tipo, layout, impressora, myParSQL, erro)
-                            : AbrirVisualizador(NumListagem, tipo, layout, impressora, myParSQL, Ver, referencia, erro);
-        if (!ok) return platform::Resultado::recusada(QStringLiteral("Falhar ao carregar a Listagem Nº %1\r( %2)").arg(NumListagem).arg(erro));
+        const platform::Resultado aberta = (bPrint && tipo <= 1 && !CriarFicheiro)
+                                               ? ImprimirDirectamente(NumListagem, tipo, layout, impressora, myParSQL)
+                                               : AbrirVisualizador(NumListagem, tipo, layout, impressora, myParSQL, Ver, referencia);
+        if (!aberta) return sobLancador(aberta, QStringLiteral("Falhar ao carregar a Listagem Nº %1\r( %2)").arg(NumListagem));
         return {};
     } catch (const std::exception& e) {
         return db::falhaSob(e, QStringLiteral("FALHA AO CARREGAR DEFINIÇÕES DA LISTAGEM/MAPA"));
@@ -82,9 +88,8 @@ listagens::EntradasListagem cls2004ListaVer::entradas(qint32 numero, qint16 tipo
     return e;
 }
 
-bool cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
-                                        const std::shared_ptr<Cls2004ListaParSql>& par, bool ver,
-                                        const QString& referencia, QString& erro)
+platform::Resultado cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                                       const std::shared_ptr<Cls2004ListaParSql>& par, bool ver, const QString& referencia)
 {
     listagens::EntradasListagem e = entradas(numero, tipo, layout, impressora, par);
     e.AutoVer = ver;
@@ -102,21 +107,17 @@ bool cls2004ListaVer::AbrirVisualizador(qint32 numero, qint16 tipo, const QStrin
     case 3: ecra = EcraListagem::Texto; break;
     default:
         // Nothing could run it: told, not passed off as shown.
-        erro = QStringLiteral("Tipo de listagem %1 desconhecido.").arg(tipo);
-        return false;
+        return platform::Resultado::recusada(QStringLiteral("Tipo de listagem %1 desconhecido.").arg(tipo));
     }
-    return listagens::AbreEcra(ecra, e, erro);
+    return listagens::AbreEcra(ecra, e);
 }
 
-bool cls2004ListaVer::ImprimirDirectamente(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
-                                           const std::shared_ptr<Cls2004ListaParSql>& par, QString& erro)
+platform::Resultado cls2004ListaVer::ImprimirDirectamente(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                                          const std::shared_ptr<Cls2004ListaParSql>& par)
 {
-    if (tipo == 0) {
-        erro = QStringLiteral("Opção não implentada para este tipo de listagem");
-        return false;
-    }
+    if (tipo == 0) return platform::Resultado::recusada(QStringLiteral("Opção não implentada para este tipo de listagem"));
     const listagens::EntradasListagem e = entradas(numero, tipo, layout, impressora, par);
-    return listagens::AbreEcra(EcraListagem::ImpressaoDirecta, e, erro);
+    return listagens::AbreEcra(EcraListagem::ImpressaoDirecta, e);
 }
 
 platform::Resultado cls2004ListaVer::MostrarRegistoListagem(db::Connection* cn, const platform::ResultadoDe<Cls2004ListaGet>& registo,
@@ -131,12 +132,11 @@ platform::Resultado cls2004ListaVer::MostrarRegistoListagem(db::Connection* cn, 
         cn_ = cn;
         propria_.reset();
         if (!myParSQL) myParSQL = std::make_shared<Cls2004ListaParSql>();
-        QString erro;
         if (imprimir) {
-            if (!ImprimirDirectamente(r.Numero, 1, r.Layout, r.Impressora, myParSQL, erro))
-                return platform::Resultado::recusada(QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(r.Numero).arg(erro));
-        } else if (!AbrirVisualizador(r.Numero, 1, r.Layout, r.Impressora, myParSQL, Ver, {}, erro)) {
-            return platform::Resultado::recusada(QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(r.Numero).arg(erro));
+            if (const platform::Resultado impressa = ImprimirDirectamente(r.Numero, 1, r.Layout, r.Impressora, myParSQL); !impressa)
+                return sobLancador(impressa, QStringLiteral("FALHA AO IMPRIMIR LISTAGEM Nº %1\r\n( %2)").arg(r.Numero));
+        } else if (const platform::Resultado vista = AbrirVisualizador(r.Numero, 1, r.Layout, r.Impressora, myParSQL, Ver, {}); !vista) {
+            return sobLancador(vista, QStringLiteral("FALHA AO VISUALIZAR LISTAGEM Nº %1\r( %2)").arg(r.Numero));
         }
         return {};
     } catch (const std::exception& e) {

@@ -29,11 +29,10 @@ private:
     // What every screen of a run is handed: owner, connection, listing, bag and printer.
     listagens::EntradasListagem entradas(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
                                          const std::shared_ptr<Cls2004ListaParSql>& par) const;
-    bool AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
-                           const std::shared_ptr<Cls2004ListaParSql>& par, bool ver, const QString& referencia,
-                           QString& erro);
-    bool ImprimirDirectamente(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
-                              const std::shared_ptr<Cls2004ListaParSql>& par, QString& erro);
+    platform::Resultado AbrirVisualizador(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                          const std::shared_ptr<Cls2004ListaParSql>& par, bool ver, const QString& referencia);
+    platform::Resultado ImprimirDirectamente(qint32 numero, qint16 tipo, const QString& layout, const QString& impressora,
+                                             const std::shared_ptr<Cls2004ListaParSql>& par);
 
     QWidget* dono_ = nullptr;
     db::Connection* cn_ = nullptr;

@@ -269,7 +269,7 @@ frm2004ListaPreview::frm2004ListaPreview(QWidget* parent) : QDialog(parent)
 
 frm2004ListaPreview::~frm2004ListaPreview() { fechar(); }
 
-bool frm2004ListaPreview::Carregar(QString* erro)
+platform::Resultado frm2004ListaPreview::Carregar()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     struct Cursor {
@@ -292,9 +292,10 @@ bool frm2004ListaPreview::Carregar(QString* erro)
     if (!AdoCn) {
         propria_ = std::make_unique<db::Connection>();
         if (!propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) {
-            if (erro) *erro = propria_->lastError();
+            const platform::Resultado falha =
+                platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), propria_->lastError());
             propria_.reset();
-            return false;
+            return falha;
         }
         AdoCn = propria_.get();
     }
@@ -327,12 +328,10 @@ bool frm2004ListaPreview::Carregar(QString* erro)
         DtEmi->setDate(DataTrabalho.isValid() ? DataTrabalho : QDate::currentDate());
         TmpCn->setValue(tmpDesenho > 30 ? tmpDesenho : 30);
         automatico_ = Cabecalho.AutoVer == 1 || (AutoVer && Cabecalho.AutoVerDisable == 0);
-        QString e;
         FazSQL.ListaParametros = Parametros;
-        if (!Param.Criar(TextoScript, FazSQL, Parametros, QDate::fromString(config::configBase().PmcData.left(10), Qt::ISODate), &e)) {
-            if (erro) *erro = e;
-            return false;
-        }
+        if (platform::Resultado criados = Param.Criar(TextoScript, FazSQL, Parametros, QDate::fromString(config::configBase().PmcData.left(10), Qt::ISODate));
+            !criados)
+            return criados;
         CriarParametros();
         if (automatico_) {
             ModoVisualizar();
@@ -340,7 +339,7 @@ bool frm2004ListaPreview::Carregar(QString* erro)
         }
     }
     ControlosParametro << ListaPrinters << DtEmi << TmpCn;
-    return true;
+    return {};
 }
 
 void frm2004ListaPreview::CarregarImagens()
@@ -474,9 +473,9 @@ void frm2004ListaPreview::ExecutarComando(int n)
             SQLPreenchido = Param.PreencherSQL(TextoParametros);
             auto m = std::make_unique<ar2004ListaCfgMapa>();
             if (!prepararMapa(*m)) break;
-            QString erro;
-            if (!m->Imprimir(ListaPrinters->currentText(), &erro)) // with the listing's print marks
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, erro);
+            // with the listing's print marks
+            if (const platform::Resultado impresso = m->Imprimir(ListaPrinters->currentText()); !impresso)
+                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, impresso.paraRegisto());
             break;
         }
         case 2: close(); break;
@@ -557,10 +556,9 @@ bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         return true;
     };
-    QString erro;
-    if (m.Executar(&erro)) return true;
-    falhaMapa(erro);
-    return false;
+    const platform::Resultado feito = m.Executar();
+    if (!feito) falhaMapa(feito.paraRegisto());
+    return feito.ok();
 }
 
 void frm2004ListaPreview::falhaMapa(const QString& erro)

@@ -52,10 +52,10 @@ public:
     db::Connection* AdoCn = nullptr;
     QDate DataTrabalho = QDate::currentDate(); // the sale screen's working date
 
-    // The loading of the window (before show). False when the window cannot open (a
-    // connection of its own that does not open, parameters that cannot be built): erro says
-    // why. An unusable listing still opens, with its message.
-    bool Carregar(QString* erro = nullptr);
+    // The loading of the window (before show). Why the window cannot open (a connection of its
+    // own that does not open, the engine's words apart; parameters that cannot be built,
+    // refused). An unusable listing still opens, with its message.
+    platform::Resultado Carregar();
     bool ListagemValida() const { return valida_; }
 
     void ExecutarComando(int n);

@@ -643,8 +643,8 @@ bool frmRecolha::ActivaListagem(long num, QVariantList* parametros)
         f.Impressora = rs.Text(QStringLiteral("ImpressoraListagem"));
         f.NumeroListagem = qint32(num);
         // The run screen reads its definition, header and parameters before it shows.
-        QString erro;
-        if (!f.Carregar(&erro)) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR NOVO ECRÃ"), -1, erro);
+        if (const platform::Resultado carregado = f.Carregar(); !carregado)
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR NOVO ECRÃ"), -1, carregado.paraRegisto());
         else modal(f);
         if (frDados) frDados->setVisible(true);
     }

@@ -93,8 +93,7 @@ TEST_P(ListaPreviewTest, DemoListingWithParametersPreviewsAndWritesPdf)
     f.ListagemLayout = layoutDemo(5105);
     f.Parametros = &bag;
     f.AdoCn = &cn();
-    QString erro;
-    ASSERT_TRUE(f.Carregar(&erro)) << erro.toStdString();
+    if (const platform::Resultado feito = f.Carregar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     ASSERT_TRUE(f.ListagemValida()) << f.MensagemListagem.toStdString();
     EXPECT_EQ(f.lblTitulo->text(), QStringLiteral("Stock por armazém"));
     EXPECT_EQ(f.LisNum->text(), "5105");

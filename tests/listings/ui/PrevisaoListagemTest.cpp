@@ -161,8 +161,7 @@ TEST_P(PrevisaoListagemTest, ParametersRunIntoTheViewerAndBack)
     if (kvtest::relatorio::temFerramenta("pdftotext")) {
         QTemporaryDir dir;
         const QString pdf = QDir(dir.path()).filePath("vendas.pdf");
-        QString erro;
-        ASSERT_TRUE(f->ExportPDF(pdf, &erro)) << erro.toStdString();
+        if (const platform::Resultado feito = f->ExportPDF(pdf); !feito) FAIL() << feito.paraRegisto().toStdString();
         kvtest::relatorio::guardaPdf(pdf);
         const QString texto = kvtest::relatorio::paginasPdf(pdf).join(u'\f');
         EXPECT_TRUE(texto.contains("broa", Qt::CaseInsensitive)) << texto.toStdString();

@@ -83,9 +83,11 @@ protected:
         cls2004ListaVer v;
         const platform::Resultado aberta = v.MostrarListagem(nullptr, num, par, false, &cn(), false, {}, {}, false, false, true, ficheiro, false);
         msg = aberta.texto();
+        tipo = aberta.tipo();
         const bool ok = aberta.ok();
         return ok;
     }
+    platform::Falha tipo = platform::Falha::Nenhuma;
     static QStringList ficheiros(const QString& pasta) { return QDir(pasta).entryList(QDir::Files | QDir::Hidden); }
 };
 
@@ -137,6 +139,7 @@ TEST_P(SaidaListagemTest, FailedRunLeavesNoFileNorAPartOfOne)
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO CONSTRUIR LISTAGEM");
     EXPECT_TRUE(msg.startsWith("Falhar ao carregar a Listagem Nº 41\r(")) << msg.toStdString();
+    EXPECT_EQ(tipo, platform::Falha::Motor) << "the query's failure is the engine's, not a refusal";
     EXPECT_EQ(ficheiros(dir.path()), QStringList{"vendas.pdf"});
     QFile antigo(pdf);
     ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
@@ -146,6 +149,7 @@ TEST_P(SaidaListagemTest, FailedRunLeavesNoFileNorAPartOfOne)
     const QString semPasta = QDir(dir.path()).filePath("nao/ha/vendas.pdf");
     EXPECT_FALSE(escreve(40, semPasta, msg));
     EXPECT_TRUE(msg.contains("não existe")) << msg.toStdString();
+    EXPECT_EQ(tipo, platform::Falha::Recusada);
     EXPECT_EQ(ficheiros(dir.path()), QStringList{"vendas.pdf"});
 }
 

@@ -5,6 +5,7 @@
 #include "listings/runtime/cls2004ListaVer.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/report/CorridaRelatorio.h"
 #include "listings/runtime/ui/DV2004RotinasForms.h"
 #include "listings/runtime/ui/frm07Imprimir.h"
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
@@ -22,9 +23,8 @@
 namespace listagens {
 
 namespace {
-bool abreComando(const EntradasListagem& e, QString& erro)
+platform::Resultado abreComando(const EntradasListagem& e)
 {
-    (void)erro;
     auto* f = new frm07ExeCmd(nullptr); // modeless, without owner
     f->AdoCn = e.AdoCn;
     f->Propria = e.Propria;
@@ -33,17 +33,14 @@ bool abreComando(const EntradasListagem& e, QString& erro)
     f->Numero = e.NumeroListagem;
     // A definition that cannot be read shows the screen with "Fechar"; the launch still stands.
     if (!f->Carregar()) f->show();
-    return true;
+    return {};
 }
 
 // A text listing: RefListagem names its file (without ".txt"), in the program folder unless
 // the name holds its own folder.
-bool abreTexto(const EntradasListagem& e, QString& erro)
+platform::Resultado abreTexto(const EntradasListagem& e)
 {
-    if (e.Referencia.trimmed().isEmpty()) {
-        erro = QStringLiteral("Listagem de texto sem ficheiro definido.");
-        return false;
-    }
+    if (e.Referencia.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Listagem de texto sem ficheiro definido."));
     auto* f = new frm2004ImpDOS(e.UsoModal ? e.Dono : nullptr);
     f->setAttribute(Qt::WA_DeleteOnClose);
     const QFileInfo fi(e.Referencia.trimmed());
@@ -55,20 +52,21 @@ bool abreTexto(const EntradasListagem& e, QString& erro)
     f->Ligacao = e.AdoCn;
     f->Configurar();
     if (!f->Lista().Activa) {
-        erro = QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA");
-        if (!f->Carregada().ok()) erro += QStringLiteral(": ") + f->Carregada().paraRegisto();
+        // The file's own failure keeps its kind and words under the screen's refusal.
+        const QString invalida = QStringLiteral("LISTAGEM INVÁLIDA/NÃO RECONHECIDA/NÃO AUTORIZADA");
+        const platform::Resultado r = f->Carregada().ok() ? platform::Resultado::recusada(invalida) : f->Carregada().comContexto(invalida);
         delete f;
-        return false;
+        return r;
     }
     if (e.UsoModal) {
         f->setWindowModality(Qt::WindowModal);
         f->exec();
     } else f->show();
-    return true;
+    return {};
 }
 // The PDF writer, modal over the owner and gone when it returns. No file written is a failure
 // the caller hears of.
-bool abreFicheiro(const EntradasListagem& e, QString& erro)
+platform::Resultado abreFicheiro(const EntradasListagem& e)
 {
     frm07WriteNow f(e.Dono);
     f.AdoCn = e.AdoCn;
@@ -78,24 +76,21 @@ bool abreFicheiro(const EntradasListagem& e, QString& erro)
     f.Impressora = e.Impressora;
     f.NumeroListagem = e.NumeroListagem;
     f.Ficheiro = e.Ficheiro;
-    f.exec();
-    if (!f.Gravado) {
-        erro = f.Mensagem.isEmpty() ? QStringLiteral("O ficheiro %1 não foi gravado.").arg(e.Ficheiro) : f.Mensagem;
-        return false;
-    }
-    return true;
+    return f.Grava();
 }
 
 // A report listing straight to its printer (blank: the system's default), no dialog.
-bool imprimeDirecto(const EntradasListagem& e, QString& erro)
+platform::Resultado imprimeDirecto(const EntradasListagem& e)
 {
     RelatorioListagem r;
-    if (!r.Carregar(e.ListagemLayout, e.NumeroListagem, erro)) {
-        erro = QStringLiteral("Listagem inválida / Nao autorizada");
-        return false;
-    }
-    if (!r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA"), erro)) return false;
-    return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
+    // The launcher's refusal in its own words; why the definition did not read is the log's.
+    if (const platform::Resultado lida = r.Carregar(e.ListagemLayout, e.NumeroListagem); !lida)
+        return platform::Resultado::falha(lida.tipo(), QStringLiteral("Listagem inválida / Nao autorizada"), lida.paraRegisto());
+    if (platform::Resultado feito = r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA")); !feito)
+        return feito;
+    QString erro;
+    const bool impresso = report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
+    return SaidaPaginas(impresso, erro);
 }
 // The grid viewer's definition: the layout text into its layout grid and the header read, the
 // listing's icon and picture from the grid's styles when the header says it has them.
@@ -118,7 +113,7 @@ bool leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
 }
 
 // The grid listing viewers. A connection the launcher opened stays alive with the screen.
-bool abreGrelha(const EntradasListagem& e, bool isolada)
+platform::Resultado abreGrelha(const EntradasListagem& e, bool isolada)
 {
     frm06VerListagem* f = isolada ? new frm06VerModLista(e.UsoModal ? e.Dono : nullptr)
                                   : new frm06VerListagem(e.UsoModal ? e.Dono : nullptr);
@@ -138,11 +133,11 @@ bool abreGrelha(const EntradasListagem& e, bool isolada)
         f->setWindowModality(Qt::WindowModal);
         f->exec();
     } else f->show();
-    return true;
+    return {};
 }
 // A report listing: the report run screen. It borrows the bag and the connection, which stay
 // alive with it.
-bool abrePrevisao(const EntradasListagem& e, QString& erro)
+platform::Resultado abrePrevisao(const EntradasListagem& e)
 {
     auto* f = new frm2004ListaPreview(e.UsoModal ? e.Dono : nullptr);
     f->setAttribute(Qt::WA_DeleteOnClose);
@@ -153,19 +148,19 @@ bool abrePrevisao(const EntradasListagem& e, QString& erro)
     f->AutoVer = e.AutoVer;
     f->Impressora = e.Impressora;
     f->NumeroListagem = e.NumeroListagem;
-    if (!f->Carregar(&erro)) {
+    if (platform::Resultado carregado = f->Carregar(); !carregado) {
         delete f;
-        return false;
+        return carregado;
     }
     if (e.UsoModal) {
         f->setWindowModality(Qt::WindowModal);
         f->exec();
     } else f->show();
-    return true;
+    return {};
 }
 
 // A report listing run on its own: the standalone preview.
-bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
+platform::Resultado abrePrevisaoIsolada(const EntradasListagem& e)
 {
     auto* f = new frm2004ListaModPrev(e.UsoModal ? e.Dono : nullptr);
     f->setAttribute(Qt::WA_DeleteOnClose);
@@ -183,7 +178,7 @@ bool abrePrevisaoIsolada(const EntradasListagem& e, QString&)
         f->setWindowModality(Qt::WindowModal);
         f->exec();
     } else f->show();
-    return true;
+    return {};
 }
 } // namespace
 
@@ -191,8 +186,8 @@ void RegistaEcrasRuntime()
 {
     RegistaEcraListagem(EcraListagem::Previsao, abrePrevisao);
     RegistaEcraListagem(EcraListagem::PrevisaoIsolada, abrePrevisaoIsolada);
-    RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e, QString&) { return abreGrelha(e, false); });
-    RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e, QString&) { return abreGrelha(e, true); });
+    RegistaEcraListagem(EcraListagem::Grelha, [](const EntradasListagem& e) { return abreGrelha(e, false); });
+    RegistaEcraListagem(EcraListagem::GrelhaIsolada, [](const EntradasListagem& e) { return abreGrelha(e, true); });
     frm06VerListagem::LeDefinicao = leDefinicaoGrelha;
     frm06VerListagem::MostraSobre = [](QWidget* dono, const QString& i1, const QString& i2, const QString& i3,
                                        const DefinicaoListagemGrelha& d) {

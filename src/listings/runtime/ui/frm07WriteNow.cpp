@@ -27,12 +27,20 @@ frm07WriteNow::frm07WriteNow(QWidget* parent)
     TimerAuto->setInterval(10);
     connect(TimerAuto, &QTimer::timeout, this, [this] {
         TimerAuto->stop();
-        if (Resposta) constroiMapa();
+        if (lida_) constroiMapa();
         else done(QDialog::Rejected);
     });
 }
 
 frm07WriteNow::~frm07WriteNow() = default;
+
+platform::Resultado frm07WriteNow::Grava()
+{
+    // Closed before anything was written: the operator's.
+    gravacao_ = platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("O ficheiro %1 não foi gravado.").arg(Ficheiro));
+    exec();
+    return gravacao_;
+}
 
 void frm07WriteNow::showEvent(QShowEvent* e)
 {
@@ -50,19 +58,19 @@ void frm07WriteNow::carregaDefinicao()
     if (!AdoCn) {
         propria_ = std::make_unique<db::Connection>();
         if (!propria_->Open(db::ligacaoPrincipal())) {
-            Mensagem = propria_->lastError();
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM"), propria_->lastErrorNumber(), Mensagem);
+            gravacao_ = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A CARREGAR DADOS DA LISTAGEM"), propria_->lastError());
+            DV2004RotinasBase::MostraErro(gravacao_.texto(), propria_->lastErrorNumber(), gravacao_.textoMotor());
             QApplication::restoreOverrideCursor();
             return;
         }
         AdoCn = propria_.get();
     }
     run_ = std::make_unique<listagens::RelatorioListagem>();
-    QString erro;
-    Resposta = run_->Carregar(ListagemLayout, NumeroListagem, erro);
-    if (!Resposta) {
+    const platform::Resultado lida = run_->Carregar(ListagemLayout, NumeroListagem);
+    lida_ = lida.ok();
+    if (!lida_) {
         setWindowTitle(QStringLiteral("ERRO"));
-        Mensagem = erro;
+        gravacao_ = lida;
     } else setWindowTitle(run_->Definicao.Propriedades.Titulo);
     QApplication::restoreOverrideCursor();
 }
@@ -93,26 +101,23 @@ void frm07WriteNow::constroiMapa()
         QCoreApplication::processEvents();
         return !cancelar_;
     };
-    QString erro;
     correndo_ = true;
-    const bool ok = r.Executar(*AdoCn, Parametros, false, {}, erro);
+    const platform::Resultado feito = r.Executar(*AdoCn, Parametros, false, {});
     correndo_ = false;
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        Mensagem = cancelar_ ? QStringLiteral("Cancelado pelo utilizador.") : erro;
+    if (!feito) {
         if (!cancelar_) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
+            gravacao_ = feito;
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
             return; // stays until its user closes it
         }
+        gravacao_ = platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("Cancelado pelo utilizador."));
         done(QDialog::Rejected);
         return;
     }
-    if (r.Mapa.ErroPreparacao()) Mensagem = QStringLiteral("O script da listagem assinalou erros.");
-    if (!listagens::GravaPdfListagem(r.Mapa.Relatorio(), Ficheiro, erro)) {
-        Mensagem = erro;
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF"), -1, erro);
-    } else Gravado = true;
-    done(Gravado ? QDialog::Accepted : QDialog::Rejected);
+    gravacao_ = listagens::GravaPdfListagem(r.Mapa.Relatorio(), Ficheiro);
+    if (!gravacao_) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF"), -1, gravacao_.paraRegisto());
+    done(gravacao_ ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void frm07WriteNow::keyPressEvent(QKeyEvent* e)

@@ -1,5 +1,6 @@
 #pragma once
 #include "listings/runtime/EcrasListagem.h"
+#include "platform/Resultado.h"
 
 #include <QDialog>
 #include <memory>
@@ -29,9 +30,10 @@ public:
     std::shared_ptr<db::Connection> Propria;
     QString Ficheiro;
 
-    bool Resposta = false;  // the definition was read
-    QString Mensagem;       // the last failure
-    bool Gravado = false;   // the file is in place, whole
+    // Shows the strip modally and answers once it is gone: done when the file is in place,
+    // whole; else why not (a definition that does not read, the run's or the write's failure,
+    // Esc as the operator's cancel).
+    platform::Resultado Grava();
 
     QProgressBar* barra = nullptr;
     QTimer* TimerAuto = nullptr;
@@ -46,6 +48,8 @@ private:
     void passo(int valor);
     std::unique_ptr<db::Connection> propria_; // before run_: the run drops its tables on it
     std::unique_ptr<listagens::RelatorioListagem> run_;
+    bool lida_ = false; // the definition was read
+    platform::Resultado gravacao_;
     bool carregado_ = false;
     bool correndo_ = false;
     bool cancelar_ = false;

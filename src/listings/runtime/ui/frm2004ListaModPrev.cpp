@@ -11,6 +11,7 @@
 #include "db/RotinasSQL.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/runtime/RelatorioListagem.h"
+#include "listings/report/CorridaRelatorio.h"
 #include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "platform/Format.h"
@@ -450,11 +451,10 @@ bool frm2004ListaModPrev::RunReport()
     obCmdSQL.OnGoBarra = [this](qint32 v) { Barra->setValue(std::min(Barra->maximum(), Barra->value() + v)); };
     obCmdSQL.OnCloseBarra = [this] { Barra->hide(); };
     auto m = novoMapa(sql, resumo);
-    QString erro;
-    const bool ok = m->Executar(&erro);
+    const platform::Resultado feito = m->Executar();
     QApplication::restoreOverrideCursor();
-    if (!ok) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
+    if (!feito) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
         return false;
     }
     // The viewer lets go of the report it shows before that report goes.
@@ -475,13 +475,10 @@ void frm2004ListaModPrev::PreencheEmail()
                            [m](const QString& c) { return m->CampoMapa(c); }, MailAnexo);
 }
 
-bool frm2004ListaModPrev::ExportPDF(const QString& ficheiro, QString* erro)
+platform::Resultado frm2004ListaModPrev::ExportPDF(const QString& ficheiro)
 {
-    QString porque;
-    if (!mapa_) porque = QStringLiteral("Não há mapa para exportar.");
-    else if (listagens::GravaPdfListagem(mapa_->Relatorio(), ficheiro, porque)) return true;
-    if (erro) *erro = porque;
-    return false;
+    if (!mapa_) return platform::Resultado::recusada(QStringLiteral("Não há mapa para exportar."));
+    return listagens::GravaPdfListagem(mapa_->Relatorio(), ficheiro);
 }
 
 void frm2004ListaModPrev::Botao(int indice)
@@ -513,9 +510,13 @@ void frm2004ListaModPrev::Botao(int indice)
         QString resumo;
         const QString sql = SubstituiParametros(script_, &resumo);
         auto m = novoMapa(sql, resumo);
-        QString erro;
-        if (!m->Executar(&erro) || !DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao(), &erro))
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, erro);
+        platform::Resultado feito = m->Executar();
+        if (feito) {
+            QString erro;
+            const bool impresso = DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao(), &erro);
+            feito = listagens::SaidaPaginas(impresso, erro);
+        }
+        if (!feito) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
     }
 }
 

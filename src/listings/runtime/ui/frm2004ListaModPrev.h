@@ -2,6 +2,7 @@
 #include "listings/ConfiguracaoListagem.h"
 #include "listings/cls2004ListaFazSQL.h"
 #include "listings/runtime/DefinicaoListagem.h"
+#include "platform/Resultado.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -60,7 +61,7 @@ public:
     // Builds a new report from the entered values and shows it; false after the error dialog.
     bool RunReport();
     // The shown report's pages as a PDF (temporary name, renamed when whole).
-    bool ExportPDF(const QString& ficheiro, QString* erro = nullptr);
+    platform::Resultado ExportPDF(const QString& ficheiro);
     // The export screen for the shown report in the export menu's format; its own file name
     // is the launcher's Ficheiro made safe for a file.
     void ExportaDocumento(const QString& tipo, bool directo);
