@@ -130,7 +130,7 @@ struct Incorrecta : std::runtime_error {
 Resultado cancelada() { return Resultado::falha(platform::Falha::Cancelada, kCancelada); }
 } // namespace
 
-Resultado ClsImprimir::naoCorreu(const QString& erro) const { return cancelado_ ? cancelada() : Resultado::recusada(erro); }
+Resultado ClsImprimir::naoCorreu(const Resultado& falha) const { return cancelado_ ? cancelada() : falha; }
 
 ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
 {
@@ -245,20 +245,18 @@ ResultadoDe<QStringList> ClsImprimir::ImprimirRelatorio(qint16 modo)
     if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX"))) {
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
-        QString erro;
-        if (!fax->Prepara(&erro)) return Resultado::recusada(erro);
+        if (Resultado r = fax->Prepara(); !r) return r;
         fax->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
-        if (!fax->Run(&erro)) return naoCorreu(erro);
+        if (Resultado r = fax->Run(); !r) return naoCorreu(r);
         // The FAX layouts mark the document only; no print date.
         return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
     }
     if (mapa.TipoMapa != 1) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
-    QString erro;
-    if (!layout->Prepara(&erro)) return Resultado::recusada(erro);
+    if (Resultado r = layout->Prepara(); !r) return r;
     // Pages laid out against the pages written; cancelling here sends and marks nothing.
     layout->relatorio().AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
-    if (!layout->Run(&erro)) return naoCorreu(erro);
+    if (Resultado r = layout->Run(); !r) return naoCorreu(r);
     return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &layout->relatorio()), layout->Formatados(), layout->DocumentoPagina(), true,
                           layout->TipoUltimo());
 }

@@ -133,8 +133,8 @@ private:
     Impressao EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                              std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
-    // A layout's run that did not finish: cancelled by the user, or its error.
-    platform::Resultado naoCorreu(const QString& erro) const;
+    // A layout's run that did not finish: cancelled by the user, or its failure.
+    platform::Resultado naoCorreu(const platform::Resultado& falha) const;
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;

@@ -291,12 +291,12 @@ platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impr
         if (std::optional<Resultado> r = ImprimirFixo(modo, impressora)) return *r;
     if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return Resultado::recusada(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
     auto layout = std::make_shared<arCfgRec>(*this, mapa, mapa.TipoMapa == 3);
-    QString erro;
-    const bool feito = layout->Prepara(&erro) && layout->Run(&erro);
+    Resultado corrida = layout->Prepara();
+    if (corrida) corrida = layout->Run();
     // The run's rows go whatever became of it: the layout has read them.
     const QSet<qint32> formatados = layout->Formatados();
     RemoverControlo();
-    if (!feito) return Resultado::recusada(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
+    if (!corrida) return corrida.comContexto(QStringLiteral("ERRO IMPRESSÃO CC"));
     if (formatados.isEmpty()) return Resultado::recusada(QStringLiteral("Não existem documentos no intervalo indicado."));
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
     db::Connection* cn = AdoCn; // open: the job checked it
@@ -358,8 +358,7 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
 platform::Resultado clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)
 {
     auto notas = std::make_shared<arNotaLanc>(*this, configMapa(), Modelo().left(4) != u"NLSC");
-    QString erro;
-    if (!notas->Run(&erro)) return platform::Resultado::recusada(erro);
+    if (platform::Resultado r = notas->Run(); !r) return r;
     // Each page that reaches a printer marks its entry (arNotaLanc's PrintProgress).
     return Envia(modo, std::shared_ptr<report::Relatorio>(notas, &notas->relatorio()), impressora, nullptr, nullptr);
 }

@@ -429,11 +429,12 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         const char* modelo;
         QString ficheiro;
         const char* mensagem;
+        std::optional<platform::Falha> tipo; // checked where the step decides it
     } casos[] = {
-        {"NAOEXISTE", "a.pdf", "MODELO DE Documento NÃO REGISTADO"},
-        {"X2", "b.pdf", "MODELO DE Documento NÃO REGISTADO\rOU MAL CONFIGURADO"},
-        {"SQLMAU", "c.pdf", "A condição SQL do elemento E4 do modelo SQLMAU falhou"},
-        {"FT", "bloqueada/d.pdf", "ExportPDF:"},
+        {"NAOEXISTE", "a.pdf", "MODELO DE Documento NÃO REGISTADO", platform::Falha::Recusada},
+        {"X2", "b.pdf", "MODELO DE Documento NÃO REGISTADO\rOU MAL CONFIGURADO", platform::Falha::Recusada},
+        {"SQLMAU", "c.pdf", "A condição SQL do elemento E4 do modelo SQLMAU falhou", platform::Falha::Motor},
+        {"FT", "bloqueada/d.pdf", "ExportPDF:", std::nullopt},
     };
     const bool root = QFileInfo(bloqueada).isWritable();
     for (Caso c : casos) {
@@ -448,6 +449,12 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         imprimir().Ficheiro = destino;
         EXPECT_FALSE(prepara()) << c.modelo;
         EXPECT_TRUE(mensagem().startsWith(QString::fromUtf8(c.mensagem))) << c.modelo << ": " << mensagem().toStdString();
+        if (c.tipo) EXPECT_EQ(ultima_.resultado().tipo(), *c.tipo) << c.modelo;
+        if (c.tipo == platform::Falha::Motor) {
+            // The engine's words, which name the missing table, go to the technician apart.
+            EXPECT_TRUE(ultima_.resultado().textoMotor().contains(QStringLiteral("NaoExiste"), Qt::CaseInsensitive)) << c.modelo;
+            EXPECT_FALSE(mensagem().contains(QStringLiteral("NaoExiste"), Qt::CaseInsensitive)) << mensagem().toStdString();
+        }
         // Told by the screen that asked, never from below it.
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << c.modelo << ": " << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_FALSE(QFile::exists(destino)) << c.modelo;

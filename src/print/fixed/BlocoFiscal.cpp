@@ -44,7 +44,7 @@ BlocoFiscal::Textos BlocoFiscal::le(db::Connection& cn, qint32 id) const
             t.atcud = QStringLiteral("ATCUD:") + d.Text(QStringLiteral("ATCUD")).trimmed();
             const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn);
             if (qr) t.qr = *qr;
-            else t.semQr = qr.resultado().texto();
+            else t.semQr = qr.resultado();
             // The phrase by the same rules as the configurable layouts' page header.
             const config::Cls2004Empresa& empresa = config::empresa();
             const QString data = d.Text(QStringLiteral("DataEmiDocumento")).trimmed().left(10);
@@ -61,19 +61,18 @@ BlocoFiscal::Textos BlocoFiscal::le(db::Connection& cn, qint32 id) const
     return t;
 }
 
-bool BlocoFiscal::Preenche(db::Connection& cn, qint32 id, QString* erro)
+platform::Resultado BlocoFiscal::Preenche(db::Connection& cn, qint32 id)
 {
     const Textos t = id > 0 ? le(cn, id) : Textos{};
     // A QR text that could not be built would print a wrong code on a tax document.
-    const bool falhou = !t.semQr.isEmpty();
-    if (falhou && erro) *erro = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(t.semQr);
+    const bool falhou = !t.semQr.ok();
     atcud_->setProperty(QStringLiteral("Caption"), t.atcud);
     atcud_->Visible = t.assinado;
     qr_->setProperty(QStringLiteral("DataString"), falhou ? QString() : t.qr);
     qr_->Visible = t.assinado && !falhou;
     frase_->setProperty(QStringLiteral("Caption"), t.frase);
     frase_->Visible = t.assinado && !t.frase.isEmpty();
-    return !falhou;
+    return t.semQr.comContexto(QStringLiteral("O código QR do documento %1 não pôde ser gerado").arg(id));
 }
 
 QString BlocoFiscal::Frase() const { return frase_->property(QStringLiteral("Caption")).toString(); }

@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QString>
 
+#include "platform/Resultado.h"
+
 namespace db { class Connection; }
 namespace report {
 class Controlo;
@@ -18,16 +20,16 @@ public:
     // `largura` wide, right-aligned.
     BlocoFiscal(report::Seccao& s, double x, double y, double lado, double xf, double yf, double largura);
 
-    // For the page's document (0: none). False with erro when its QR text cannot be made: the
-    // page then carries no code rather than a wrong one.
-    bool Preenche(db::Connection& cn, qint32 idDocumento, QString* erro = nullptr);
+    // For the page's document (0: none). The QR text's failure, with the document named, when
+    // it cannot be made: the page then carries no code rather than a wrong one.
+    platform::Resultado Preenche(db::Connection& cn, qint32 idDocumento);
     // The phrase printed, once filled (empty for an unsigned document).
     QString Frase() const;
 
 private:
     struct Textos {
         QString atcud, qr, frase;
-        QString semQr; // why the signed document has no QR code to print
+        platform::Resultado semQr; // why the signed document has no QR code to print
         bool assinado = false;
     };
     Textos le(db::Connection& cn, qint32 id) const;

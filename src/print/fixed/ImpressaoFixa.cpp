@@ -52,8 +52,7 @@ std::optional<platform::ResultadoDe<QStringList>> ClsImprimir::ImprimirFixo(qint
     const auto envia = [&](auto layout, bool marca) -> Impressao {
         report::Relatorio& rel = layout->relatorio();
         rel.AoPaginar = [this](int pagina) { return avanca(QStringLiteral("IMPRESSÃO"), pagina, paginasPrevistas_); };
-        QString erro;
-        if (!layout->Run(&erro)) return naoCorreu(erro);
+        if (platform::Resultado r = layout->Run(); !r) return naoCorreu(r);
         // Only pages that reach a printer mark their documents, without date or rules.
         std::vector<qint32> paginas = layout->IdDocPagina();
         if (!marca) paginas.assign(paginas.size(), 0);
@@ -90,10 +89,9 @@ std::optional<platform::Resultado> clsImpCC::ImprimirFixo(qint16 modo, const QSt
     c.pasta = DV2004RotinasBase::PastaPrograma();
     c.Natureza = Natureza;
     std::shared_ptr<report::Relatorio> rel;
-    QString erro;
-    bool feito = false;
+    platform::Resultado corrida;
     const auto corre = [&](auto layout) {
-        feito = layout->Run(&erro);
+        corrida = layout->Run();
         rel = std::shared_ptr<report::Relatorio>(layout, &layout->relatorio());
     };
     switch (k) {
@@ -108,7 +106,7 @@ std::optional<platform::Resultado> clsImpCC::ImprimirFixo(qint16 modo, const QSt
     }
     // The layout has read the run's rows.
     RemoverControlo();
-    if (!feito) return platform::Resultado::recusada(QStringLiteral("ERRO IMPRESSÃO CC: ") + erro);
+    if (!corrida) return corrida.comContexto(QStringLiteral("ERRO IMPRESSÃO CC"));
     if (rel->PageCount() == 0) return platform::Resultado::recusada(QStringLiteral("Não existem documentos no intervalo indicado."));
     // These layouts write nothing: a printed receipt is not marked.
     return Envia(modo, rel, impressora, nullptr, nullptr);

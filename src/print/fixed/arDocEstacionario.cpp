@@ -374,7 +374,8 @@ void arDocEstacionario::ligaGrupos(report::Seccao& g3)
 
 void arDocEstacionario::valoresRodape(report::Seccao& s)
 {
-    if (QString e; job_.AdoCn && fiscal_ && !fiscal_->Preenche(*job_.AdoCn, docPagina_, &e)) rel_->falha(e);
+    if (job_.AdoCn && fiscal_)
+        if (const platform::Resultado r = fiscal_->Preenche(*job_.AdoCn, docPagina_); !r) rel_->falha(r.texto());
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) {
             QVariant v = rodapeValores_.value(s.Control(i)->Name);
@@ -536,13 +537,12 @@ void arDocEstacionario::PrintProgress(int pagina)
     job_.AdoCn->Execute(QStringLiteral("UPDATE DOCUMENTO SET PRINTDOC = 1 WHERE IdDocumento = ") + QString::number(id));
 }
 
-bool arDocEstacionario::Run(QString* erro)
+platform::Resultado arDocEstacionario::Run()
 {
     idDocPagina_.clear();
     TotalPortes = 0;
     primeiraPagina_ = true;
     QString e;
-    const bool ok = rel_->Run(&e);
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
+    return {};
 }

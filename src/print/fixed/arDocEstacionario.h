@@ -22,7 +22,8 @@ public:
     arDocEstacionario(Membro m, ClsImprimir& job, const cls2004ConfigMapa& mapa);
     ~arDocEstacionario();
     report::Relatorio& relatorio() { return *rel_; }
-    bool Run(QString* erro);
+    // Lays the pages out: the report's failure when it cannot.
+    platform::Resultado Run();
     QString SQL() const;
     const std::vector<qint32>& IdDocPagina() const { return idDocPagina_; }
     // A page sent to a printer (never called for a preview or a PDF); CI02 marks nothing.

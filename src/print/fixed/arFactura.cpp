@@ -562,7 +562,8 @@ void arFactura::rodape(report::Seccao& s)
     // the page group kept.
     const double n = pagina_, t = totalPaginas_;
     const bool ultima = n == t;
-    if (QString e; job_.AdoCn && !fiscal_->Preenche(*job_.AdoCn, docPagina_, &e)) rel_->falha(e);
+    if (job_.AdoCn)
+        if (const platform::Resultado r = fiscal_->Preenche(*job_.AdoCn, docPagina_); !r) rel_->falha(r.texto());
     for (int i = 0; i < s.ControlCount(); ++i)
         if (rodapeValores_.contains(s.Control(i)->Name)) {
             QVariant v = rodapeValores_.value(s.Control(i)->Name);
@@ -613,13 +614,12 @@ void arFactura::PrintProgress(int pagina)
                         + QString::number(id));
 }
 
-bool arFactura::Run(QString* erro)
+platform::Resultado arFactura::Run()
 {
     idDocPagina_.clear();
     primeiraPagina_ = true;
     TotalPortes = 0;
     QString e;
-    const bool ok = rel_->Run(&e);
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
+    return {};
 }

@@ -25,8 +25,8 @@ public:
     virtual ~arFactura();
     report::Relatorio& relatorio() { return *rel_; }
 
-    // Lays the pages out; false with erro (a query the server refuses...).
-    bool Run(QString* erro);
+    // Lays the pages out; the failure when it cannot (a query the server refuses...).
+    platform::Resultado Run();
     // Page n (from 1): the document its printing marks, or 0.
     const std::vector<qint32>& IdDocPagina() const { return idDocPagina_; }
     qint32 ContaPaginas() const { return qint32(idDocPagina_.size()); }

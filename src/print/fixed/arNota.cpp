@@ -227,11 +227,10 @@ void arNota::linha()
         ->setProperty(QStringLiteral("Caption"), platform::Format(por, config::configBase().VendasFormato + QStringLiteral("; ; ")));
 }
 
-bool arNota::Run(QString* erro)
+platform::Resultado arNota::Run()
 {
     primeiraPagina_ = true;
     QString e;
-    const bool ok = rel_->Run(&e);
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
+    return {};
 }

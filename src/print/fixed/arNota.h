@@ -30,7 +30,7 @@ public:
     ~arNota();
     report::Relatorio& relatorio() { return *rel_; }
     QString SQL() const;
-    bool Run(QString* erro);
+    platform::Resultado Run();
     // The stored opening and closing texts, printed when the files are missing.
     static QByteArray TextoInicial();
     static QByteArray TextoFinal();

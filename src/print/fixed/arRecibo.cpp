@@ -332,12 +332,11 @@ void arRecibo::rodape(report::Seccao& s)
     }
 }
 
-bool arRecibo::Run(QString* erro)
+platform::Resultado arRecibo::Run()
 {
     primeiraPagina_ = true;
     DescontosPagina = 0;
     QString e;
-    const bool ok = rel_->Run(&e);
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
+    return {};
 }

@@ -24,7 +24,7 @@ public:
     ~arRecibo();
     report::Relatorio& relatorio() { return *rel_; }
     QString SQL() const;
-    bool Run(QString* erro);
+    platform::Resultado Run();
 
     double DescontosPagina = 0; // of the page; ArRecCI01 and ArRec1003: of the copy so far
     QString SufixoMoeda;

@@ -300,8 +300,9 @@ const arCfgRec::Totais& arCfgRec::totais(qint32 id) const
         for (int i = 0; i < vezes; ++i) ids << id;
         db::Recordset rs = cn_->OpenRecordset(sql, ids);
         if (!rs.ok()) {
-            if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("Os totais do documento %1 não puderam ser lidos: %2").arg(id).arg(rs.error());
-            rel_->falha(falhaSql_);
+            rel_->falha(guardaFalha(platform::Resultado::falha(platform::Falha::Motor,
+                                                               QStringLiteral("Os totais do documento %1 não puderam ser lidos").arg(id), rs.error()))
+                            .paraRegisto());
             return Currency();
         }
         return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(0));

@@ -72,7 +72,7 @@ QString arDocCfg::SubstituiMarcas(QString sql) const
     return sql;
 }
 
-bool arDocCfg::Prepara(QString* erro)
+platform::Resultado arDocCfg::Prepara()
 {
     report::Relatorio& r = *rel_;
     r.Title = modelo_;
@@ -89,10 +89,7 @@ bool arDocCfg::Prepara(QString* erro)
     const char* chaves[3] = {"E1", "E2", "E3"};
     for (int b = 0; b < 3; ++b) {
         const Cls07EditObj* e = mapa_.Linha(QString::fromLatin1(chaves[b]));
-        if (!e) {
-            if (erro) *erro = QStringLiteral("O modelo %1 não tem a banda %2.").arg(modelo_, QString::fromLatin1(chaves[b]));
-            return false;
-        }
+        if (!e) return platform::Resultado::recusada(QStringLiteral("O modelo %1 não tem a banda %2.").arg(modelo_, QString::fromLatin1(chaves[b])));
         bandas[b]->Height = e->numero(QStringLiteral("Altura"));
         bandas[b]->CanGrow = false;
     }
@@ -144,10 +141,7 @@ bool arDocCfg::Prepara(QString* erro)
             c->Width = w;
             c->Height = h;
             const QImage img = QImage::fromData(QByteArray::fromBase64(e.texto(QStringLiteral("Imagem")).trimmed().toLatin1()));
-            if (img.isNull()) {
-                if (erro) *erro = QStringLiteral("A imagem do elemento %1 do modelo %2 não se pode ler.").arg(e.chave, modelo_);
-                return false;
-            }
+            if (img.isNull()) return platform::Resultado::recusada(QStringLiteral("A imagem do elemento %1 do modelo %2 não se pode ler.").arg(e.chave, modelo_));
             c->setProperty(QStringLiteral("Picture"), img);
             c->setProperty(QStringLiteral("SizeMode"), e.flag(QStringLiteral("AjustaImagem")) ? 1 : 0);
             ligados_.push_back({c, &e, banda});
@@ -210,10 +204,7 @@ bool arDocCfg::Prepara(QString* erro)
             c->setProperty(QStringLiteral("Alignment"), e.inteiro(QStringLiteral("AlignHorizontal")));
             c->setProperty(QStringLiteral("WordWrap"), false);
         }
-        if (!c) {
-            if (erro) *erro = QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, modelo_);
-            return false;
-        }
+        if (!c) return platform::Resultado::recusada(QStringLiteral("O elemento %1 do modelo %2 não pode ser criado.").arg(e.chave, modelo_));
         if (!e.texto(QStringLiteral("LetraName")).trimmed().isEmpty()) c->setProperty(QStringLiteral("Font.Name"), e.texto(QStringLiteral("LetraName")).trimmed());
         if (e.numero(QStringLiteral("LetraSize")) > 0) c->setProperty(QStringLiteral("Font.Size"), e.numero(QStringLiteral("LetraSize")));
         c->setProperty(QStringLiteral("Font.Bold"), e.flag(QStringLiteral("LetraBold")));
@@ -273,7 +264,7 @@ bool arDocCfg::Prepara(QString* erro)
     bandas[0]->Format = [this](report::Seccao&) { formata(Cabecalho); };
     bandas[1]->Format = [this](report::Seccao&) { formata(Detalhe); };
     bandas[2]->Format = [this](report::Seccao&) { formata(Rodape); };
-    return true;
+    return {};
 }
 
 QString arDocCfg::codigoCampo(const QString& x, const QString& f, bool& semFormato) const
@@ -391,7 +382,7 @@ QString arDocCfg::qrCampo(qint32 id) const
     const platform::ResultadoDe<QString>& qr = qrDe(id);
     if (qr) return *qr;
     // A QR text that could not be built would print a wrong code on a tax document.
-    if (falhaSql_.isEmpty()) falhaSql_ = QStringLiteral("O código QR do documento %1 não pôde ser gerado: %2").arg(id).arg(qr.resultado().texto());
+    guardaFalha(qr.resultado().comContexto(QStringLiteral("O código QR do documento %1 não pôde ser gerado").arg(id)));
     return {};
 }
 
@@ -496,9 +487,9 @@ void arDocCfg::formata(int banda)
         if (visivel && e.inteiro(QStringLiteral("Visivel")) == 20) {
             db::Recordset rs = cn_->OpenRecordset(SubstituiMarcas(e.texto(QStringLiteral("cmdSQL")).trimmed()));
             if (!rs.ok()) {
-                if (falhaSql_.isEmpty())
-                    falhaSql_ = QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou: %3").arg(e.chave, modelo_, rs.error());
-                r.falha(falhaSql_);
+                r.falha(guardaFalha(platform::Resultado::falha(platform::Falha::Motor,
+                                                               QStringLiteral("A condição SQL do elemento %1 do modelo %2 falhou").arg(e.chave, modelo_), rs.error()))
+                            .paraRegisto());
                 visivel = false;
             } else {
                 visivel = !rs.Eof() && DV2004RotinasBase::TextoParaMoeda(rs.Text(0)).toDouble() == 1;
@@ -515,7 +506,7 @@ void arDocCfg::formata(int banda)
             const qint32 id = idDe(linha.value(QStringLiteral("idDocumentoActual")));
             const QString qr = qrCampo(id);
             if (!qrDe(id)) {
-                r.falha(falhaSql_);
+                r.falha(falha_.paraRegisto());
                 continue;
             }
             l.c->setProperty(QStringLiteral("DataString"), qr);
@@ -818,17 +809,20 @@ QString arDocCfg::sqlDados() const
     return sql;
 }
 
-bool arDocCfg::Run(QString* erro)
+platform::Resultado arDocCfg::Run()
 {
     report::Relatorio& r = *rel_;
     r.DataControl.Connection = cn_;
     r.DataControl.Source = sqlDados();
     QString e;
     const bool ok = r.Run(&e);
-    if (!falhaSql_.isEmpty()) {
-        if (erro) *erro = falhaSql_;
-        return false;
-    }
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!falha_) return falha_;
+    if (!ok) return platform::Resultado::recusada(e);
+    return {};
+}
+
+const platform::Resultado& arDocCfg::guardaFalha(platform::Resultado falha) const
+{
+    if (falha_) falha_ = std::move(falha);
+    return falha_;
 }

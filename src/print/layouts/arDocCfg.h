@@ -21,10 +21,10 @@ public:
     virtual ~arDocCfg();
     report::Relatorio& relatorio() { return *rel_; }
 
-    // Builds the controls; false with erro when the map cannot make a layout.
-    bool Prepara(QString* erro);
-    // Lays the pages out. False with erro: a query, an element's SQL condition, a code.
-    bool Run(QString* erro);
+    // Builds the controls; refused when the map cannot make a layout.
+    platform::Resultado Prepara();
+    // Lays the pages out; the failure of a query, an element's SQL condition or a QR code.
+    platform::Resultado Run();
 
     // Documents formatted by the run, and those of them whose copy 1 of a closed document
     // was laid out (marked printed once the pages reach their output).
@@ -92,7 +92,7 @@ protected:
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).
     QString expressao(const QString& cmd, const QVariant& valor) const;
     const platform::ResultadoDe<QString>& qrDe(qint32 id) const;
-    // A field's QR text: empty when refused, the refusal then failing the run (falhaSql_).
+    // A field's QR text: empty when refused, the refusal then failing the run (falha_).
     QString qrCampo(qint32 id) const;
     // The certification text of the current row's document (empty when unsigned).
     QString certificado(qint32 id) const;
@@ -110,7 +110,9 @@ protected:
     std::vector<Ligado> ligados_;
     QHash<QString, QVariant> linhaActual_;
     QSet<qint32> formatados_, porMarcar_;
-    mutable QString falhaSql_; // the first failed query of the run: the run fails
+    // The run's first failure kept as its answer; what the report is told.
+    const platform::Resultado& guardaFalha(platform::Resultado falha) const;
+    mutable platform::Resultado falha_; // the first failed query or QR code of the run: the run fails
     std::vector<qint32> documentoPagina_;
     qint32 tipoUltimo_ = 0;
     double alturaLinha_ = 0; // the detail's height in the map

@@ -80,7 +80,7 @@ QString arFaxBase::texto(const QString& c) const
     return v.isNull() ? QString() : db::Recordset::textOf(v);
 }
 
-bool arFaxBase::Prepara(QString* erro)
+platform::Resultado arFaxBase::Prepara()
 {
     report::Relatorio& r = *rel_;
     const config::Cls2004Empresa& emp = config::empresa();
@@ -183,15 +183,10 @@ bool arFaxBase::Prepara(QString* erro)
     for (const Segmento& s : segs) {
         const QString f = base + QString::fromLatin1(s.sufixo);
         // A FAX without its header or totals would go out looking complete: refused.
-        if (platform::Resultado r = s.c->LoadFile(f); !r) {
-            if (erro) *erro = r.texto();
-            return false;
-        }
+        if (platform::Resultado r = s.c->LoadFile(f); !r) return r;
         QFile q(f);
-        if (!q.open(QIODevice::ReadOnly)) {
-            if (erro) *erro = QStringLiteral("O ficheiro RTF %1 não pode ser lido: %2").arg(f, q.errorString());
-            return false;
-        }
+        if (!q.open(QIODevice::ReadOnly))
+            return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("O ficheiro RTF %1 não pode ser lido").arg(f), q.errorString());
         *s.rtf = q.readAll();
     }
 
@@ -210,7 +205,7 @@ bool arFaxBase::Prepara(QString* erro)
     d.Format = [this](report::Seccao&) { linha(); };
     f2.Format = [this](report::Seccao&) { fecho(); };
     pf.Format = [this](report::Seccao& s) { rodape(s); };
-    return true;
+    return {};
 }
 
 void arFaxBase::cabecalhoCopia()
@@ -317,7 +312,7 @@ void arFaxBase::rodape(report::Seccao& s)
     s.Height = mostra ? 420 : 0;
 }
 
-bool arFaxBase::Run(QString* erro)
+platform::Resultado arFaxBase::Run()
 {
     report::Relatorio& r = *rel_;
     QString sql = QStringLiteral(
@@ -357,7 +352,6 @@ bool arFaxBase::Run(QString* erro)
     formatados_.clear();
     porMarcar_.clear();
     QString e;
-    const bool ok = r.Run(&e);
-    if (!ok && erro) *erro = e;
-    return ok;
+    if (!r.Run(&e)) return platform::Resultado::recusada(e);
+    return {};
 }

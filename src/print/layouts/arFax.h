@@ -23,9 +23,9 @@ public:
     virtual ~arFaxBase();
     report::Relatorio& relatorio() { return *rel_; }
 
-    // Builds the bands and reads the segments; false with erro when a segment cannot be read.
-    bool Prepara(QString* erro);
-    bool Run(QString* erro);
+    // Builds the bands and reads the segments; the failure when a segment cannot be read.
+    platform::Resultado Prepara();
+    platform::Resultado Run();
 
     const QSet<qint32>& Formatados() const { return formatados_; }
     // Closed documents of which a page of copy 1 was laid out (marked once the pages reach a printer;

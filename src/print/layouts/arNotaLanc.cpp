@@ -61,7 +61,7 @@ QString arNotaLanc::texto(const char* campo) const
     return v.isNull() ? QString() : db::Recordset::textOf(v);
 }
 
-bool arNotaLanc::Run(QString* erro)
+platform::Resultado arNotaLanc::Run()
 {
     report::Relatorio& r = *rel_;
     r.Title = QStringLiteral("Visualização de Documentos");
@@ -140,9 +140,8 @@ bool arNotaLanc::Run(QString* erro)
         job_.AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {ids_[size_t(pagina - 1)]});
     };
     QString e2;
-    const bool ok = r.Run(&e2);
-    if (!ok && erro) *erro = e2;
-    return ok;
+    if (!r.Run(&e2)) return platform::Resultado::recusada(e2);
+    return {};
 }
 
 void arNotaLanc::nota()

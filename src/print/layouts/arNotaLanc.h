@@ -18,8 +18,8 @@ class arNotaLanc {
 public:
     arNotaLanc(clsImpCC& job, const cls2004ConfigMapa& mapa, bool comNome);
     report::Relatorio& relatorio() { return *rel_; }
-    // Builds the report and lays its pages out; false with erro when the query fails.
-    bool Run(QString* erro);
+    // Builds the report and lays its pages out; the failure when the query fails.
+    platform::Resultado Run();
     // The entry each note marks (0: none), in the order of the notes.
     const std::vector<qint32>& IdCCNotas() const { return ids_; }
     // The built-in template's text.

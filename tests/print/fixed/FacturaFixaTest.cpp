@@ -111,7 +111,9 @@ protected:
         bool correu = false;
         j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
             arFactura f(m, j, configMapa());
-            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            const platform::Resultado corrida = f.Run();
+            erro = corrida.paraRegisto();
+            correu = corrida && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
             if (paginas) *paginas = f.IdDocPagina();
             if (correu && paginas)
                 for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
@@ -131,7 +133,9 @@ protected:
         bool correu = false;
         j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
             arDocEstacionario f(m, j, configMapa());
-            correu = f.Run(&erro) && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            const platform::Resultado corrida = f.Run();
+            erro = corrida.paraRegisto();
+            correu = corrida && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
         };
         EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false)));
         EXPECT_TRUE(correu) << erro.toStdString();

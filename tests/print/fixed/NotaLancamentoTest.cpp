@@ -58,9 +58,10 @@ protected:
         c.sSort = QStringLiteral("ControloVia.IdDocumento");
         c.pasta = pasta_;
         arNota n(m, c);
-        QString erro;
+        const platform::Resultado corrida = n.Run();
+        QString erro = corrida.paraRegisto();
         const QString pdf = QDir(folder()).filePath(nome);
-        EXPECT_TRUE(n.Run(&erro) && report::SaidaRelatorio::GravaPdf(n.relatorio(), pdf, &erro)) << erro.toStdString();
+        EXPECT_TRUE(corrida && report::SaidaRelatorio::GravaPdf(n.relatorio(), pdf, &erro)) << erro.toStdString();
         guardaPdf(pdf);
         pdf_ = pdf;
         return paginasPdf(pdf);

@@ -56,9 +56,10 @@ protected:
         c.EntidadeTipo = entidade;
         c.Natureza = natureza;
         arRecibo r(m, c);
-        QString erro;
+        const platform::Resultado corrida = r.Run();
+        QString erro = corrida.paraRegisto();
         const QString pdf = QDir(folder()).filePath(nome);
-        EXPECT_TRUE(r.Run(&erro) && report::SaidaRelatorio::GravaPdf(r.relatorio(), pdf, &erro)) << erro.toStdString();
+        EXPECT_TRUE(corrida && report::SaidaRelatorio::GravaPdf(r.relatorio(), pdf, &erro)) << erro.toStdString();
         guardaPdf(pdf);
         pdf_ = pdf;
         return paginasPdf(pdf);
