@@ -197,7 +197,10 @@ void clsImpContaDos::ImprimirContaMesa(const QString& mesa, const QString& mesaN
         MostraErroImpressao(kFalha, e);
         return;
     }
-    if (!Impressora.Comando.isEmpty()) SaidaRaw::ExecutaComando(Impressora.Comando);
+    // The bill went out; the definition's command after it (a cutter, a drawer) that does not
+    // start is told, the bill still billed.
+    if (!Impressora.Comando.isEmpty())
+        if (const platform::Resultado r = SaidaRaw::ExecutaComando(Impressora.Comando); !r) DV2004RotinasBase::MostraErro(r.texto(), 0, r.textoMotor());
     if (!Impressora.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO"), 0);
     try {
         MarcaFacturadas();

@@ -130,6 +130,19 @@ TEST_P(ContaMesaTextoTest, TableBillByteForByte)
     EXPECT_TRUE(QFileInfo::exists(feito));
 }
 
+// The definition's command that does not start is told; the bill went out and is billed.
+TEST_P(ContaMesaTextoTest, CommandThatDoesNotStartIsTold)
+{
+    linhasDaMesa();
+    definicao("CONTA", "CMD=/nao/existe/corta\r\n");
+    imprime();
+    EXPECT_TRUE(houveErro());
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Comando não encontrado: /nao/existe/corta")))
+        << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO")));
+    EXPECT_EQ(marcadas(), 5);
+}
+
 // With the summary flag, the same product at the same price is one line with the quantities
 // summed; another price stays apart. Without a "#V0:" line, one copy. CRLFOFF ends lines with
 // the definition's bytes, while the blank lines at the top keep CR LF.
