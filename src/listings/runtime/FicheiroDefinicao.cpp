@@ -39,28 +39,24 @@ const CampoFicheiro kTextosFicheiro[] = {{"Descricao", &DefinicaoFicheiro::Descr
                          {"Versao", &DefinicaoFicheiro::Versao, 10}};
 
 // A listing's layout read with its header; a script under a password stays its author's.
-bool leLayoutFicheiro(const QString& layout, qint32 numero, GrelhaListagem& g, cls2004ListaProp& p, QString& erro)
+platform::Resultado leLayoutFicheiro(const QString& layout, qint32 numero, GrelhaListagem& g, cls2004ListaProp& p)
 {
-    if (const platform::Resultado lida = CarregaDefinicaoListagem(layout, numero, g, p); !lida) {
-        erro = lida.texto();
-        return false;
-    }
-    if (!p.Senha.trimmed().isEmpty()) {
-        erro = QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(numero);
-        return false;
-    }
-    return true;
+    if (platform::Resultado lida = CarregaDefinicaoListagem(layout, numero, g, p); !lida) return lida;
+    if (!p.Senha.trimmed().isEmpty())
+        return platform::Resultado::recusada(
+            QStringLiteral("A listagem %1 está protegida por senha: a definição não pode ser exportada nem substituída.").arg(numero));
+    return {};
 }
 
 // Every element of a layout is whole: element En with its style Fn and each style with its
 // element, and a report has its eleven sections (E1 to E11). A file cut short and closed again
 // by hand has lost some of them.
-bool elementosInteiros(const GrelhaListagem& g, qint16 tipo, QString& erro)
+platform::Resultado elementosInteiros(const GrelhaListagem& g, qint16 tipo)
 {
     static const QRegularExpression numerado(QStringLiteral("^([EF])(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
-    const auto falta = [&](const QString& oque) {
-        erro = QStringLiteral("A definição da listagem está incompleta: %1 (o ficheiro foi cortado ou alterado). Nada foi substituído.").arg(oque);
-        return false;
+    const auto falta = [](const QString& oque) {
+        return platform::Resultado::recusada(
+            QStringLiteral("A definição da listagem está incompleta: %1 (o ficheiro foi cortado ou alterado). Nada foi substituído.").arg(oque));
     };
     for (int i = 0; i < g.NumeroColunas(); ++i) {
         const auto m = numerado.match(g.ColunaIndice(i).Key);
@@ -75,7 +71,7 @@ bool elementosInteiros(const GrelhaListagem& g, qint16 tipo, QString& erro)
     if (tipo == 1)
         for (int n = 1; n <= 11; ++n)
             if (!g.Coluna(QStringLiteral("E%1").arg(n))) return falta(QStringLiteral("falta a secção %1 do relatório (E%1)").arg(n));
-    return true;
+    return {};
 }
 
 bool inteiroFicheiro(const QString& texto, int minimo, int maximo, int& valor)
@@ -88,8 +84,7 @@ bool inteiroFicheiro(const QString& texto, int minimo, int maximo, int& valor)
 } // namespace
 
 namespace {
-bool exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero, QString& texto, QString& erro);
-bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro);
+platform::ResultadoDe<QString> exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero);
 } // namespace
 
 platform::ResultadoDe<QString> ExportaDefinicao(db::Connection& cn, qint32 numero)
@@ -97,21 +92,12 @@ platform::ResultadoDe<QString> ExportaDefinicao(db::Connection& cn, qint32 numer
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM Listagens WHERE NumListagem = ?"), {numero});
     if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("Falha ao ler a listagem %1").arg(numero));
     if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(numero));
-    QString texto, erro;
-    if (!exportaDefinicao(cn, rs, numero, texto, erro)) return platform::Resultado::recusada(erro);
-    return texto;
-}
-
-platform::Resultado LeDefinicao(const QString& texto, DefinicaoFicheiro& d)
-{
-    QString erro;
-    if (!leDefinicao(texto, d, erro)) return platform::Resultado::recusada(erro);
-    return {};
+    return exportaDefinicao(cn, rs, numero);
 }
 
 namespace {
 
-bool exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero, QString& texto, QString& erro)
+platform::ResultadoDe<QString> exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero)
 {
     DefinicaoFicheiro d;
     d.Numero = numero;
@@ -127,46 +113,41 @@ bool exportaDefinicao(db::Connection& cn, const db::Recordset& rs, qint32 numero
     if (!d.Layout.isEmpty()) {
         GrelhaListagem g;
         cls2004ListaProp p;
-        if (!leLayoutFicheiro(d.Layout, numero, g, p, erro)) return false;
+        if (platform::Resultado lida = leLayoutFicheiro(d.Layout, numero, g, p); !lida) return lida;
         d.Script = p.cmdSQL;
     }
     QStringList l{QString::fromLatin1(kCabecalhoFicheiro), QStringLiteral("Numero=%1").arg(d.Numero), QStringLiteral("Tipo=%1").arg(d.Tipo),
                   QStringLiteral("Todos=%1").arg(d.Todos), QStringLiteral("Menu=%1").arg(d.Menu)};
     for (const CampoFicheiro& c : kTextosFicheiro) l << QString::fromLatin1(c.chave) + u'=' + d.*c.texto;
     l << kMarcaScript << d.Script << kMarcaLayout << d.Layout << kMarcaFim;
-    texto = l.join(u'\n') + u'\n';
-    return true;
+    return l.join(u'\n') + u'\n';
 }
 
-bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
+} // namespace
+
+platform::Resultado LeDefinicao(const QString& texto, DefinicaoFicheiro& d)
 {
+    using platform::Resultado;
     d = DefinicaoFicheiro();
     QStringList linhas = QString(texto).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
-    if (linhas.isEmpty() || linhas.first().trimmed() != QString::fromLatin1(kCabecalhoFicheiro)) {
-        erro = QStringLiteral("O ficheiro não é uma definição de listagem (a primeira linha deve ser \"%1\").").arg(QString::fromLatin1(kCabecalhoFicheiro));
-        return false;
-    }
+    if (linhas.isEmpty() || linhas.first().trimmed() != QString::fromLatin1(kCabecalhoFicheiro))
+        return Resultado::recusada(
+            QStringLiteral("O ficheiro não é uma definição de listagem (a primeira linha deve ser \"%1\").").arg(QString::fromLatin1(kCabecalhoFicheiro)));
     while (!linhas.isEmpty() && linhas.last().trimmed().isEmpty()) linhas.removeLast();
-    if (linhas.isEmpty() || linhas.last().trimmed() != kMarcaFim) {
-        erro = QStringLiteral("O ficheiro está incompleto: falta a última linha \"%1\" (foi cortado ou não acabou de ser escrito).").arg(kMarcaFim);
-        return false;
-    }
+    if (linhas.isEmpty() || linhas.last().trimmed() != kMarcaFim)
+        return Resultado::recusada(
+            QStringLiteral("O ficheiro está incompleto: falta a última linha \"%1\" (foi cortado ou não acabou de ser escrito).").arg(kMarcaFim));
     linhas.removeLast();
     const qsizetype iScript = linhas.indexOf(kMarcaScript), iLayout = linhas.indexOf(kMarcaLayout);
-    if (iScript < 0 || iLayout < iScript) {
-        erro = QStringLiteral("O ficheiro não tem as linhas \"%1\" e \"%2\", por esta ordem.").arg(kMarcaScript, kMarcaLayout);
-        return false;
-    }
+    if (iScript < 0 || iLayout < iScript)
+        return Resultado::recusada(QStringLiteral("O ficheiro não tem as linhas \"%1\" e \"%2\", por esta ordem.").arg(kMarcaScript, kMarcaLayout));
     bool temNumero = false, temTipo = false;
     for (qsizetype i = 1; i < iScript; ++i) {
         const QString& linha = linhas[i];
         if (linha.trimmed().isEmpty()) continue;
         const qsizetype igual = linha.indexOf(u'=');
         const QString chave = igual < 0 ? linha.trimmed() : linha.left(igual).trimmed(), valor = igual < 0 ? QString() : linha.mid(igual + 1).trimmed();
-        const auto falha = [&](const QString& porque) {
-            erro = QStringLiteral("Linha %1 (%2): %3").arg(i + 1).arg(chave, porque);
-            return false;
-        };
+        const auto falha = [&](const QString& porque) { return Resultado::recusada(QStringLiteral("Linha %1 (%2): %3").arg(i + 1).arg(chave, porque)); };
         if (igual < 0) return falha(QStringLiteral("falta o sinal ="));
         int n = 0;
         if (chave == u"Numero") {
@@ -192,31 +173,21 @@ bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
             d.*c->texto = valor;
         }
     }
-    if (!temNumero || !temTipo) {
-        erro = QStringLiteral("Faltam as linhas Numero= e Tipo= antes de \"%1\".").arg(kMarcaScript);
-        return false;
-    }
+    if (!temNumero || !temTipo) return Resultado::recusada(QStringLiteral("Faltam as linhas Numero= e Tipo= antes de \"%1\".").arg(kMarcaScript));
     d.Script = linhas.mid(iScript + 1, iLayout - iScript - 1).join(QStringLiteral("\r\n")).trimmed();
     const QString layout = linhas.mid(iLayout + 1).join(u'\n').trimmed();
     if (d.Tipo == 3) {
         // A text listing is its file: the reference names it.
-        if (d.Referencia.isEmpty()) {
-            erro = QStringLiteral("Uma listagem de texto precisa de Referencia= com o nome do seu ficheiro.");
-            return false;
-        }
-        if (layout.isEmpty()) return true;
+        if (d.Referencia.isEmpty()) return Resultado::recusada(QStringLiteral("Uma listagem de texto precisa de Referencia= com o nome do seu ficheiro."));
+        if (layout.isEmpty()) return {};
     }
-    if (d.Script.isEmpty()) {
-        erro = QStringLiteral("A listagem não tem script entre \"%1\" e \"%2\".").arg(kMarcaScript, kMarcaLayout);
-        return false;
-    }
-    if (layout.isEmpty()) {
-        erro = QStringLiteral("A listagem não tem definição depois de \"%1\".").arg(kMarcaLayout);
-        return false;
-    }
+    if (d.Script.isEmpty())
+        return Resultado::recusada(QStringLiteral("A listagem não tem script entre \"%1\" e \"%2\".").arg(kMarcaScript, kMarcaLayout));
+    if (layout.isEmpty()) return Resultado::recusada(QStringLiteral("A listagem não tem definição depois de \"%1\".").arg(kMarcaLayout));
     GrelhaListagem g;
     cls2004ListaProp p;
-    if (!leLayoutFicheiro(layout, d.Numero, g, p, erro) || !elementosInteiros(g, d.Tipo, erro)) return false;
+    if (Resultado lida = leLayoutFicheiro(layout, d.Numero, g, p); !lida) return lida;
+    if (Resultado inteira = elementosInteiros(g, d.Tipo); !inteira) return inteira;
     // The file's script and number into the header; read back as a run would read it.
     p.Numero = d.Numero;
     p.cmdSQL = d.Script;
@@ -225,12 +196,13 @@ bool leDefinicao(const QString& texto, DefinicaoFicheiro& d, QString& erro)
     d.Layout = g.LayoutTexto();
     GrelhaListagem g2;
     cls2004ListaProp p2;
-    if (!leLayoutFicheiro(d.Layout, d.Numero, g2, p2, erro) || p2.cmdSQL.trimmed() != d.Script || p2.Numero != d.Numero) {
-        if (erro.isEmpty()) erro = QStringLiteral("A definição refeita não se lê como foi escrita.");
-        return false;
-    }
-    return true;
+    if (Resultado relida = leLayoutFicheiro(d.Layout, d.Numero, g2, p2); !relida) return relida;
+    if (p2.cmdSQL.trimmed() != d.Script || p2.Numero != d.Numero)
+        return Resultado::recusada(QStringLiteral("A definição refeita não se lê como foi escrita."));
+    return {};
 }
+
+namespace {
 
 // The plan of the script refused: the author's mistake or the engine failing under it, as the
 // connection classed it; its words (what to mend) kept with it.
