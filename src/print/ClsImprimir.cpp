@@ -233,7 +233,9 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
 ResultadoDe<QStringList> ClsImprimir::ImprimirRelatorio(qint16 modo)
 {
     cls2004ConfigMapa& mapa = configMapa();
-    if (!mapa.LoadMapa(Modelo.toUpper(), AdoCn)) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
+    const ResultadoDe<bool> lido = mapa.LoadMapa(Modelo.toUpper(), AdoCn);
+    if (!lido) return lido.resultado();
+    if (!*lido) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO"));
     SqlWHERE = QStringLiteral(" WHERE ControloVia.TipoDoc = 0 AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(QString(Execucao))
              + QStringLiteral(" AND ") + QualificaFiltro(Filtro, QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc")) + u' ';
     SQLOrder = QStringLiteral(" ORDER BY ") + QualificaFiltro(QStringLiteral("IdTipoDoc, IdDocumento"), QStringLiteral("BaseDoc"), QStringLiteral("BaseDoc"))

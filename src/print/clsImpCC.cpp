@@ -238,8 +238,9 @@ impressao::Impressao clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo,
         ~Fecha() { j->FecharProgresso(); }
     } fecha{this};
     cls2004ConfigMapa& mapa = configMapa();
-    if (!AdoCn || !AdoCn->IsOpen() || !mapa.LoadMapa(Modelo(), AdoCn))
-        return platform::Resultado::recusada(QStringLiteral("Documento sem modelo de impressão registado..."));
+    const platform::ResultadoDe<bool> lido = mapa.LoadMapa(Modelo(), AdoCn);
+    if (!lido) return lido.resultado();
+    if (!*lido) return platform::Resultado::recusada(QStringLiteral("Documento sem modelo de impressão registado..."));
     AvancarProgresso(um);
     TabelaEntidade = EntidadeTipo == 1 ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor");
     sSort = ordem;

@@ -464,6 +464,22 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
     QFile::setPermissions(bloqueada, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A model the engine cannot read is the engine's failure, never "not registered": the operator
+// would register it again. Nothing is laid out, marked or left.
+TEST_P(LayoutDocumentoTest, ModelThatCannotBeReadIsNotCalledMissing)
+{
+    exec("ALTER TABLE Modelos RENAME TO ModelosGuardados");
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1");
+    imprimir().Ficheiro = QDir(folder()).filePath(QStringLiteral("ilegivel.pdf"));
+    EXPECT_FALSE(prepara());
+    EXPECT_EQ(ultima_.resultado().tipo(), platform::Falha::Motor) << mensagem().toStdString();
+    EXPECT_FALSE(mensagem().contains(QStringLiteral("NÃO REGISTADO"))) << mensagem().toStdString();
+    EXPECT_FALSE(ultima_.resultado().textoMotor().isEmpty());
+    EXPECT_FALSE(QFile::exists(imprimir().Ficheiro));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_EQ(controlo(), 0);
+}
+
 // A preview marks nothing; the window gets the laid-out report.
 TEST_P(LayoutDocumentoTest, PreviewMarksNothing)
 {

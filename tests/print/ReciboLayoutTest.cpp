@@ -447,7 +447,7 @@ TEST_P(ReciboLayoutTest, ControlRows)
     clsImpCC& j = impCC();
     j.AdoCn = &cn();
     j.TipoDocumento = 10;
-    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    ASSERT_TRUE(kvtest::valor(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn())));
     ASSERT_TRUE(kvtest::feito(j.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 2)));
     EXPECT_EQ(linhasTexto("SELECT NumViaDoc, NumPagDoc, NumTotPag FROM ControloVia WHERE TipoDoc = 1 ORDER BY NumPagDoc, NumViaDoc"),
               QStringList({"1|1|2", "2|1|2", "1|2|2", "2|2|2"}));
@@ -502,7 +502,7 @@ TEST_P(ReciboLayoutTest, TwoSalePointsPrintTheSameReceiptAtOnce)
     clsImpCC& a = impCC();
     a.AdoCn = &cn();
     a.TipoDocumento = 10;
-    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    ASSERT_TRUE(kvtest::valor(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn())));
     ASSERT_TRUE(kvtest::feito(a.GravarControloVias(QStringLiteral("IDCC = 4"), 2, 10)));
     const int daPrimeira = controlo();
     ASSERT_GT(daPrimeira, 0);
@@ -584,7 +584,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     clsImpCC& j = impCC();
     j.AdoCn = &cn();
     j.TipoDocumento = 10;
-    ASSERT_TRUE(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn()));
+    ASSERT_TRUE(kvtest::valor(configMapa().LoadMapa(QStringLiteral("RCA4"), &cn())));
     kvtest::CadaFalha g(cn());
     g.tabelas = {QStringLiteral("ControloVia"), QStringLiteral("ControloLinha")};
     g.ignoradas = {QStringLiteral("ExecucaoImp")}; // a new key each run

@@ -81,12 +81,15 @@ const Cls07EditObj* cls2004ConfigMapa::Linha(const QString& chave) const
     return nullptr;
 }
 
-bool cls2004ConfigMapa::LoadMapa(const QString& codigo, db::Connection* cn)
+platform::ResultadoDe<bool> cls2004ConfigMapa::LoadMapa(const QString& codigo, db::Connection* cn)
 {
     if (!cn || !cn->IsOpen()) return false;
     db::Recordset rs = cn->OpenRecordset(QStringLiteral("SELECT * FROM Modelos WHERE CodModelo = ")
                                          + DV2004RotinasBase::SQLTexto(codigo.trimmed()) + u' ');
-    if (!rs.ok() || rs.Eof()) return false;
+    // A model that cannot be read is not one that is missing: the operator would register it again.
+    if (!rs.ok())
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("O modelo de impressão %1 não pôde ser lido.").arg(codigo.trimmed()), rs.error());
+    if (rs.Eof()) return false;
     auto margem = [&](const char* c) { return float(DV2004RotinasBase::TextoParaMoeda(rs.Text(QString::fromLatin1(c))).toDouble()); };
     BottomMargin = margem("MInfModelo");
     TopMargin = margem("MTopModelo");

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "print/layouts/Cls07EditObj.h"
 
 #include <QHash>
@@ -22,9 +23,10 @@ public:
     // The stored printer name itself, installed or not.
     const QString& NomeImpressora() const { return device_; }
 
-    // True when a Modelos row of that code (trimmed) was found; the map's elements are
-    // loaded for map types above 0. A code not found keeps what the last load left.
-    bool LoadMapa(const QString& codigo, db::Connection* cn);
+    // Whether a Modelos row of that code (trimmed) was found (none without an open connection);
+    // the map's elements are loaded for map types above 0. A code not found keeps what the last
+    // load left. A query that fails is the engine's failure, its words apart.
+    platform::ResultadoDe<bool> LoadMapa(const QString& codigo, db::Connection* cn);
 
     const std::vector<Cls07EditObj>& Elementos() const { return elementos_; }
     const Cls07EditObj* Linha(const QString& chave) const;
