@@ -265,7 +265,12 @@ void BM_QTableViewCApi100k(benchmark::State& st)
             st.SkipWithError("sqlite3_open_v2 failed");
             return;
         }
-        db::sqlite::registaFuncoes(lite, nullptr); // the text columns' collation
+        // The text columns' collation.
+        if (!db::sqlite::registaFuncoes(lite)) {
+            sqlite3_close(lite);
+            st.SkipWithError("the program's text rules were not registered");
+            return;
+        }
     } else {
         if (ligacaoPg.isEmpty()) {
             st.SkipWithError("PostgreSQL not given (KRAVELO_BENCH_PG)");

@@ -93,7 +93,11 @@ void capi(benchmark::State& state, QString ficheiro)
         return;
     }
     // The program's text collation: the text columns are declared under it.
-    db::sqlite::registaFuncoes(h, nullptr);
+    if (!db::sqlite::registaFuncoes(h)) {
+        sqlite3_close(h);
+        state.SkipWithError("the program's text rules were not registered");
+        return;
+    }
     sqlite3_exec(h, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(h, 15000);
     {

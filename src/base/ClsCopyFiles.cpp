@@ -37,7 +37,11 @@ bool copiaInteira(const QString& origem, const QString& destino, QString* erro)
     const QFileInfo fd(destino);
     const QString temp = fd.absoluteDir().filePath(u'.' + fd.fileName() + QStringLiteral(".parcial"));
     QFile::remove(temp);
-    if (!db::copiaSqlite(origem, temp, erro)) return false;
+    if (const Resultado feita = db::copiaSqlite(origem, temp); !feita) {
+        // The engine's words after what failed, as the copy's message has always told them.
+        *erro = feita.texto() + QStringLiteral(": ") + feita.textoMotor();
+        return false;
+    }
     if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(fd.absoluteFilePath()).constData()) != 0) {
         const int e = errno;
         *erro = platform::mensagemSistema(e, QStringLiteral("a cópia %1 não substituiu %2").arg(temp, fd.absoluteFilePath()));

@@ -230,7 +230,10 @@ platform::Falha escreveCopia(const db::ConnectionParams& p, const QString& temp,
                 feito.totalPaginas = total;
                 aviso(feito);
             };
-        return db::copiaSqlite(cn.sqliteHandle(), p.file, temp, erro, paginas) ? Falha::Nenhuma : Falha::Motor;
+        const platform::Resultado feita = db::copiaSqlite(cn.sqliteHandle(), p.file, temp, paginas);
+        // Told as before: the engine's words after what failed, for the cause to be found in them.
+        if (!feita) *erro = feita.texto() + QStringLiteral(": ") + feita.textoMotor();
+        return feita.tipo();
     }
     if (p.engine == db::Engine::PostgreSQL) {
         // The operators' password hashes are for the backup's own login of the run to read.
@@ -661,7 +664,7 @@ bool percorreAssinadosVivos(db::Connection& cn, const std::function<void(const A
 platform::Resultado leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out)
 {
     if (ficheiro.contains(u';')) return platform::Resultado::recusada(QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro));
-    if (QString erro; !db::checkSqliteFile(ficheiro, false, &erro)) return platform::falhaDaMensagem(platform::Falha::Recusada, erro);
+    if (platform::Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
     const bool havia = db::sqliteEmUso(ficheiro);
     platform::Resultado ok;
     {
@@ -1167,8 +1170,7 @@ platform::Resultado restauraSqlite(const QString& ficheiro, const db::Connection
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
     if (p.file.trimmed().isEmpty() || fi.isDir()) return Resultado::recusada(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
-    QString motivo;
-    if (!db::checkSqliteFile(ficheiro, false, &motivo)) return platform::falhaDaMensagem(Falha::Recusada, motivo);
+    if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
     // A journal without its file would be played into the restored one.
     if (!fi.exists() && db::sqliteEmUso(vivo))
         return Resultado::recusada(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
@@ -1191,9 +1193,9 @@ platform::Resultado restauraSqlite(const QString& ficheiro, const db::Connection
         return comNome(f, novo, ficheiro);
     }
     // As long as any statement waits for another connection's write.
-    if (!db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000, &motivo)) {
+    if (Resultado f = db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000); !f) {
         removeTemporario(novo);
-        return platform::falhaDaMensagem(Falha::Motor, motivo);
+        return f;
     }
     removeTemporario(novo);
     return {};
@@ -1243,7 +1245,7 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
     QString erro;
     if (p.engine == db::Engine::SQLite) {
         // Not a database file at all: refused.
-        if (!db::checkSqliteFile(ficheiro, false, &erro)) return platform::falhaDaMensagem(Falha::Recusada, erro);
+        if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
         if (QFileInfo(p.file).isFile())
             if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
         const bool havia = db::sqliteEmUso(ficheiro);
@@ -1628,11 +1630,19 @@ QString TextoErroZIP(int codigo, const QString& descricao)
     }
 }
 
-int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, const EstadoZIP& estado,
-                      QString* descricao)
+namespace {
+// The component's code and description as a failure: nothing to archive, or no place to put it,
+// is refused.
+platform::Resultado falhaZIP(int codigo, const QString& descricao, platform::Falha tipo = platform::Falha::Motor)
 {
-    QString local;
-    if (!descricao) descricao = &local;
+    const QString texto = TextoErroZIP(codigo, descricao);
+    if (codigo == 212 || codigo == 221) tipo = platform::Falha::Recusada;
+    return platform::Resultado::falha(tipo, texto, texto.contains(descricao) ? QString() : descricao);
+}
+} // namespace
+
+platform::Resultado CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, const EstadoZIP& estado)
+{
     QStringList existentes;
     qint64 total = 0;
     for (const QString& f : ficheiros) {
@@ -1643,9 +1653,9 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
             total += fi.size();
         }
     }
-    if (existentes.isEmpty()) return 212;
+    if (existentes.isEmpty()) return falhaZIP(212, {});
     const QFileInfo destino(zipPath);
-    if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return 221;
+    if (zipPath.trimmed().isEmpty() || destino.isDir() || !QFileInfo(destino.absolutePath()).isDir()) return falhaZIP(221, {});
     // The archive is made under a name of its own and only then put over the earlier one: a
     // failure keeps the earlier archive whole.
     const QString novo = destino.absoluteDir().filePath(u'.' + destino.fileName() + QStringLiteral(".novo"));
@@ -1666,9 +1676,11 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
             continue;
         }
         const QString copia = destino.absoluteDir().filePath(u'.' + QFileInfo(f).fileName() + QStringLiteral(".zipar"));
-        if (!db::copiaSqlite(vivo.isEmpty() ? f : vivo, copia, descricao)) {
+        if (const platform::Resultado feita = db::copiaSqlite(vivo.isEmpty() ? f : vivo, copia); !feita) {
             semCopias();
-            return descricao->contains(QLatin1String("Disco cheio: ")) ? 234 : 1;
+            // The engine's words name a full disk first (textoErroSqlite).
+            const QString descricao = feita.texto() + QStringLiteral(": ") + feita.textoMotor();
+            return falhaZIP(feita.textoMotor().contains(QLatin1String("Disco cheio: ")) ? 234 : 1, descricao, feita.tipo());
         }
         copias << copia;
         lidos << copia;
@@ -1679,20 +1691,20 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     if (!z) {
         zip_error_t e;
         zip_error_init_with_code(&e, erroAbrir);
-        *descricao = QString::fromLocal8Bit(zip_error_strerror(&e));
+        const QString descricao = QString::fromLocal8Bit(zip_error_strerror(&e));
         zip_error_fini(&e);
         semCopias();
-        return erroAbrir == ZIP_ER_OPEN || erroAbrir == ZIP_ER_WRITE ? 214 : 1;
+        return falhaZIP(erroAbrir == ZIP_ER_OPEN || erroAbrir == ZIP_ER_WRITE ? 214 : 1, descricao);
     }
     for (qsizetype i = 0; i < existentes.size(); ++i) {
         zip_source_t* s = zip_source_file(z, QFile::encodeName(lidos[i]).constData(), 0, -1);
         const QByteArray nome = QFileInfo(existentes[i]).fileName().toUtf8();
         if (!s || zip_file_add(z, nome.constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
             if (s) zip_source_free(s);
-            *descricao = QString::fromLocal8Bit(zip_strerror(z));
+            const QString descricao = QString::fromLocal8Bit(zip_strerror(z));
             zip_discard(z);
             semCopias();
-            return 1;
+            return falhaZIP(1, descricao);
         }
     }
     // The files are read and compressed when the archive is closed.
@@ -1701,16 +1713,16 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
     if (!fechado) {
         const int se = zip_error_code_system(zip_get_error(z));
         const int ze = zip_error_code_zip(zip_get_error(z));
-        *descricao = QString::fromLocal8Bit(zip_strerror(z));
+        const QString descricao = QString::fromLocal8Bit(zip_strerror(z));
         zip_discard(z);
         QFile::remove(novo);
-        if (se == ENOSPC) return 234;
-        return ze == ZIP_ER_WRITE || ze == ZIP_ER_TMPOPEN || ze == ZIP_ER_RENAME ? 214 : 1;
+        if (se == ENOSPC) return falhaZIP(234, descricao);
+        return falhaZIP(ze == ZIP_ER_WRITE || ze == ZIP_ER_TMPOPEN || ze == ZIP_ER_RENAME ? 214 : 1, descricao);
     }
     if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {
-        *descricao = QString::fromLocal8Bit(std::strerror(errno));
+        const QString descricao = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(novo);
-        return 214;
+        return falhaZIP(214, descricao);
     }
     // Report each file with its share of the archive.
     zip_t* r = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, nullptr);
@@ -1726,7 +1738,7 @@ int CompactaFicheiros(const QString& zipPath, const QStringList& ficheiros, cons
         if (estado) estado(f, fi.size(), comprimido, 100.0, total > 0 ? 100.0 * double(feito) / double(total) : 100.0, true);
     }
     if (r) zip_close(r);
-    return 0;
+    return {};
 }
 
 QStringList ConteudoZIP(const QString& zipPath)

@@ -200,14 +200,14 @@ platform::Resultado EmpresaNovaSQLite(db::Connection& cn, const QString& ficheir
 // /usr/lib/postgresql/<version>/bin; empty when none.
 QString FerramentaPostgres(const QString& nome);
 
-// Compresses the files into zip (replaced when it exists). The answer is 0, or the classic
-// component's error code: 212 no files, 214 destination not writable, 221 destination
-// invalid, 234 disk full; any other failure gives 1 with *descricao. estado is told each file
-// as it completes: name, size, compressed size, file percent, total percent.
+// Compresses the files into zip (replaced when it exists; a failure keeps the earlier one).
+// No file to put in, or a destination that is no file's place, is refused; a copy, write or
+// full disk that fails is the system's or the engine's failure, told in the classic
+// component's texts (TextoErroZIP) with the system's words apart. estado is told each file as
+// it completes: name, size, compressed size, file percent, total percent.
 using EstadoZIP = std::function<void(const QString& ficheiro, qint64 tamanho, qint64 comprimido, double pctFicheiro,
                                      double pctTotal, bool completo)>;
-int CompactaFicheiros(const QString& zip, const QStringList& ficheiros, const EstadoZIP& estado,
-                      QString* descricao);
+platform::Resultado CompactaFicheiros(const QString& zip, const QStringList& ficheiros, const EstadoZIP& estado);
 // The file names inside a ZIP file (tests, restore); empty when it cannot be read.
 QStringList ConteudoZIP(const QString& zip);
 // Extracts one entry of a ZIP file into destino, which is replaced only once the entry reads whole.
@@ -215,7 +215,8 @@ QStringList ConteudoZIP(const QString& zip);
 // system's failure.
 platform::Resultado ExtraiZIP(const QString& zip, const QString& entrada, const QString& destino);
 
-// The texts of the component's error codes.
+// The texts of the component's error codes: 212 no files, 214 destination not writable, 221
+// destination invalid, 234 disk full, any other with its description.
 QString TextoErroZIP(int codigo, const QString& descricao);
 
 } // namespace CopiaSeguranca

@@ -286,15 +286,10 @@ Resultado TrabalhoCopia::CriarFicheiroZIP()
         }
     }
     if (OnBeginZIP) OnBeginZIP();
-    QString descricao;
-    const int r = CopiaSeguranca::CompactaFicheiros(zip_, ficheiros, FileStatusZIP, &descricao);
+    Resultado r = CopiaSeguranca::CompactaFicheiros(zip_, ficheiros, FileStatusZIP);
     if (OnEndZIP) OnEndZIP();
-    if (r == 0) return {};
-    if (ErroComponenteZIP) ErroComponenteZIP(r, descricao);
-    const QString texto = CopiaSeguranca::TextoErroZIP(r, descricao);
-    // Nothing to archive, or no place to put it: the job's own lines say no.
-    const Falha tipo = r == 212 || r == 221 ? Falha::Recusada : Falha::Motor;
-    return Resultado::falha(tipo, texto, texto.contains(descricao) ? QString() : descricao);
+    if (!r && ErroComponenteZIP) ErroComponenteZIP(r);
+    return r;
 }
 
 Resultado TrabalhoCopia::DeleteOldFiles(int dias, const QString& pasta, const QDate& hoje)

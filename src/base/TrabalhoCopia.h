@@ -25,8 +25,8 @@ public:
     std::function<void()> OnExecute, OnBeginZIP, OnEndZIP;
     std::function<void(const QString&)> OnInformacao, OnInformacaoLinha;
     std::function<void(const QString&, qint64, qint64, double, double, bool)> FileStatusZIP;
-    // The ZIP component's own error event (code, description), raised before CriarFicheiroZIP answers.
-    std::function<void(int, const QString&)> ErroComponenteZIP;
+    // The ZIP component's own error event, raised before CriarFicheiroZIP answers the same failure.
+    std::function<void(const platform::Resultado&)> ErroComponenteZIP;
     // Told after each database backup that succeeded: the database's name and the file.
     std::function<void(const QString&, const QString&)> AposBackup;
     // Asked before each database and while pg_dump runs; true stops the backups with an error.

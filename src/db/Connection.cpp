@@ -661,9 +661,9 @@ void Connection::largaSubstituido(bool escreveNoFicheiro)
         // Deleted while held: the process's descriptors are the file's last links, and what
         // they hold is copied out before they go.
         if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
-        QString guardado, erro;
-        laco::guardaApagado(sqlite_, params_.file, identidade_, &guardado, &erro);
-        paragem_ = laco::textoApagado(params_.file, guardado, erro);
+        const platform::ResultadoDe<QString> guardado = laco::guardaApagado(sqlite_, params_.file, identidade_);
+        paragem_ = guardado ? laco::textoApagado(params_.file, *guardado, {})
+                            : laco::textoApagado(params_.file, {}, guardado.resultado().textoMotor());
     }
     qWarning("%s", qPrintable(textoParado()));
     if (sqlite_) {
@@ -710,7 +710,6 @@ bool Connection::openSqlite(int)
     };
     if (!ficheiroAceite(params_.file, antes) || (reabrindo_ && antes.valido() && identidade_.valido() && antes != identidade_))
         return recusa(antes);
-    QString erro;
     const bool cria = CriaFicheiro && !ReadOnly;
     // Another process holds the file, its journal or index gone: this one would make them anew
     // and each would write by its own (reading and overwriting the other's pages).
@@ -722,9 +721,9 @@ bool Connection::openSqlite(int)
             return false;
         }
     }
-    if (!checkSqliteFile(params_.file, cria, &erro)) {
+    if (const platform::Resultado r = checkSqliteFile(params_.file, cria); !r) {
         lastErrorNumber_ = 26;
-        lastError_ = erro;
+        lastError_ = r.paraRegisto();
         return false;
     }
     sqlite::configuraMotor();
@@ -976,11 +975,10 @@ bool Connection::setUpSqlite()
     corre("PRAGMA recursive_triggers=ON");
     sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
     sqlite3_progress_handler(sqlite_, kPassosProgresso, &Connection::progresso, this);
-    QString err;
     // Read-only, a file from before the collation had its name is read by the program's rules.
-    if (!sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), &err, ReadOnly)) {
+    if (const platform::Resultado r = sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), ReadOnly); !r) {
         lastErrorNumber_ = -1;
-        lastError_ = err;
+        lastError_ = r.paraRegisto();
         return false;
     }
     // The same limit, with the notice and its cancel.

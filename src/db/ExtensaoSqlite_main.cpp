@@ -12,10 +12,10 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_kravelosqliteext_i
                                                                                       const sqlite3_api_routines* api)
 {
     SQLITE_EXTENSION_INIT2(api);
-    QString texto;
-    if (db::sqlite::registaFuncoes(db, &texto)) return SQLITE_OK;
+    const platform::Resultado r = db::sqlite::registaFuncoes(db);
+    if (r) return SQLITE_OK;
     if (erro) {
-        const QByteArray t = texto.toUtf8();
+        const QByteArray t = r.paraRegisto().toUtf8();
         *erro = static_cast<char*>(sqlite3_malloc(int(t.size()) + 1));
         if (*erro) std::memcpy(*erro, t.constData(), size_t(t.size()) + 1);
     }

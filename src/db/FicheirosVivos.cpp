@@ -60,24 +60,23 @@ bool ficheiroAceite(const QString& path, const FicheiroVivo& f)
     return c == caminhos().constEnd() || !(c->ligacoes > 0 || c->substituido) || c->ficheiro == f;
 }
 
-bool entraFicheiroVivo(const QString& path, const FicheiroVivo& f, QString* erro)
+platform::Resultado entraFicheiroVivo(const QString& path, const FicheiroVivo& f)
 {
-    if (!f.valido()) return true;
+    if (!f.valido()) return {};
     const QString k = chave(path);
     const std::lock_guard<std::mutex> l(g_mutex);
     Caminho& c = caminhos()[k];
     if ((c.ligacoes > 0 || c.substituido) && c.ficheiro != f) {
         // Another file under the name of one a connection holds: the first is the company's.
         c.substituido = true;
-        if (erro) *erro = textoSubstituido(path);
-        return false;
+        return platform::Resultado::recusada(textoSubstituido(path));
     }
     c.ficheiro = f;
     c.substituido = false;
     ++c.ligacoes;
     ++vivos()[{f.dispositivo, f.inode}];
     platform::instalaPerguntaVivo(&perguntaVivo);
-    return true;
+    return {};
 }
 
 void saiFicheiroVivo(const QString& path, const FicheiroVivo& f)

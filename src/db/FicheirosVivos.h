@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <sys/types.h>
 
@@ -25,10 +27,10 @@ FicheiroVivo ficheiroEm(const QString& path);
 // connection: no conversion each time).
 FicheiroVivo ficheiroEm(const char* caminho);
 
-// A connection has opened f by path. False with *erro (textoSubstituido) when the path is
-// tied in this process to another file: a connection holds another file under that path, or
-// found it replaced and the path does not name it again yet. Counted: each entry is left once.
-bool entraFicheiroVivo(const QString& path, const FicheiroVivo& f, QString* erro = nullptr);
+// A connection has opened f by path. Refused (textoSubstituido) when the path is tied in this
+// process to another file: a connection holds another file under that path, or found it
+// replaced and the path does not name it again yet. Counted: each entry is left once.
+platform::Resultado entraFicheiroVivo(const QString& path, const FicheiroVivo& f);
 // Whether f may be opened by path (as entraFicheiroVivo would take it), asked before the
 // engine reads anything of it.
 bool ficheiroAceite(const QString& path, const FicheiroVivo& f);

@@ -287,10 +287,10 @@ platform::Resultado marcaEmpresa(db::Connection& cn)
     return {};
 }
 
-QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* erro)
+platform::ResultadoDe<QString> copiaComMarcaDe(const QString& origem, const QString& destino)
 {
     const QString copia = destino + QStringLiteral("-reposicao.db");
-    if (!copiaSqlite(origem, copia, erro)) return {};
+    if (platform::Resultado feita = copiaSqlite(origem, copia); !feita) return feita;
     sqlite::configuraMotor();
     sqlite3* de = nullptr;
     sqlite3* para = nullptr;
@@ -311,8 +311,8 @@ QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* 
     sqlite3_close_v2(para);
     if (ok) return copia;
     QFile::remove(copia);
-    if (erro) *erro = QStringLiteral("Não foi possível preparar a cópia %1 para repor %2: %3").arg(origem, destino, texto);
-    return {};
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Não foi possível preparar a cópia %1 para repor %2").arg(origem, destino),
+                                      texto);
 }
 
 int outroProcessoAbriu(const QString& path)
@@ -322,13 +322,10 @@ int outroProcessoAbriu(const QString& path)
 
 bool apagado(const FicheiroVivo& f) { return f.valido() && semNome(f.dispositivo, f.inode) == 1; }
 
-bool guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f, QString* destino, QString* erro)
+platform::ResultadoDe<QString> guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f)
 {
     const std::lock_guard<std::mutex> l(g_mutex);
-    if (const auto it = guardados().constFind(chave(f)); it != guardados().constEnd()) {
-        *destino = *it;
-        return true;
-    }
+    if (const auto it = guardados().constFind(chave(f)); it != guardados().constEnd()) return *it;
     const QFileInfo fi(path);
     QString nome;
     for (int n = 0; nome.isEmpty() || QFileInfo::exists(nome); ++n)
@@ -351,12 +348,10 @@ bool guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f, QStri
     if (rc != SQLITE_OK) {
         QFile::remove(nome);
         QFile::remove(nome + QStringLiteral("-journal"));
-        if (erro) *erro = texto;
-        return false;
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Não foi possível guardar uma cópia em %1").arg(nome), texto);
     }
     guardados().insert(chave(f), nome);
-    *destino = nome;
-    return true;
+    return nome;
 }
 
 QString textoOutraEmpresa(const QString& path)

@@ -86,8 +86,9 @@ bool avancaGeracao(sqlite3* h, quint32 geracao);
 [[nodiscard]] platform::Resultado marcaEmpresa(db::Connection& cn);
 
 // A copy of origem beside destino that carries destino's mark and a count of units past
-// destino's (what the program's own restore puts in). Its name, or empty with *erro.
-QString copiaComMarcaDe(const QString& origem, const QString& destino, QString* erro);
+// destino's (what the program's own restore puts in). Its name; a failure is the engine's, its
+// text apart, and nothing is left of the copy.
+platform::ResultadoDe<QString> copiaComMarcaDe(const QString& origem, const QString& destino);
 
 // Whether another process holds the database file open (the engine's shared lock): 1 yes,
 // 0 no, -1 unknown.
@@ -95,10 +96,11 @@ int outroProcessoAbriu(const QString& path);
 
 // The company file deleted while the connection holds it (the process's descriptors are its
 // last links): a copy of what the connection sees, made through the engine's backup into a
-// new file beside where it was, named in *destino. Once per file in the process: a second
-// call answers the same name. False with *erro (the descriptor is then the only copy).
+// new file beside where it was, whose name it answers. Once per file in the process: a second
+// call answers the same name. A failure is the engine's, its text apart (the descriptor is
+// then the only copy).
 bool apagado(const FicheiroVivo& f);
-bool guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f, QString* destino, QString* erro);
+platform::ResultadoDe<QString> guardaApagado(sqlite3* h, const QString& path, const FicheiroVivo& f);
 
 // What the operator is told, in each case; nothing more is written to the file.
 QString textoOutraEmpresa(const QString& path);

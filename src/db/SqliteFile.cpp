@@ -1,6 +1,7 @@
 #include "db/SqliteFile.h"
 #include "db/SqliteFuncoes.h"
 #include "db/LacoFicheiro.h"
+#include "db/TipoFalha.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,19 +12,16 @@ namespace db {
 
 namespace {
 
-const char* const kDiarios[] = {"-wal", "-shm", "-journal"};
+using platform::Falha;
+using platform::Resultado;
 
-bool falhaCom(QString* error, const QString& t)
-{
-    if (error) *error = t;
-    return false;
-}
+const char* const kDiarios[] = {"-wal", "-shm", "-journal"};
 
 // The first bytes of the file, read through the engine's own handle of it: the engine keeps
 // one record of locks per file for the whole process (its locks on a description of their
 // own, see BloqueiosProprios.h), and a file of this process's connections is read as they
 // read it.
-bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
+Resultado cabecaPeloMotor(const QString& path, char* cabeca, int n)
 {
     sqlite::configuraMotor();
     sqlite3* h = nullptr;
@@ -36,32 +34,31 @@ bool cabecaPeloMotor(const QString& path, char* cabeca, int n, QString* error)
     // The open's failure is told by the handle; the read's only by its code.
     const QString texto = QString::fromUtf8(h && sqlite3_errcode(h) != SQLITE_OK ? sqlite3_errmsg(h) : sqlite3_errstr(rc));
     sqlite3_close_v2(h);
-    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) return true;
-    return falhaCom(error, QStringLiteral("O ficheiro %1 não se pode ler: %2").arg(path, texto));
+    if (rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) return {};
+    return Resultado::falha(Falha::Motor, QStringLiteral("O ficheiro %1 não se pode ler").arg(path), texto);
 }
 
 } // namespace
 
-bool checkSqliteFile(const QString& path, bool mayCreate, QString* error)
+Resultado checkSqliteFile(const QString& path, bool mayCreate)
 {
-    if (path == u":memory:") return true;
+    if (path == u":memory:") return {};
     const QFileInfo fi(path);
     if (!fi.exists() && !fi.isSymLink()) {
-        if (mayCreate) return true;
-        return falhaCom(error, QStringLiteral("Base de dados não encontrada: %1").arg(path));
+        if (mayCreate) return {};
+        return Resultado::recusada(QStringLiteral("Base de dados não encontrada: %1").arg(path));
     }
     // Told from the file's status, which opens nothing: a pipe would hold the engine's open.
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return falhaCom(error, QStringLiteral("O ficheiro %1 não existe.").arg(path));
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return Resultado::recusada(QStringLiteral("O ficheiro %1 não existe.").arg(path));
     if (!S_ISREG(st.st_mode))
-        return falhaCom(error, QStringLiteral("O ficheiro %1 não é um ficheiro normal (pasta, canal, dispositivo ou socket).").arg(path));
-    if (st.st_size == 0) return falhaCom(error, QStringLiteral("O ficheiro %1 está vazio: não é uma base de dados.").arg(path));
+        return Resultado::recusada(QStringLiteral("O ficheiro %1 não é um ficheiro normal (pasta, canal, dispositivo ou socket).").arg(path));
+    if (st.st_size == 0) return Resultado::recusada(QStringLiteral("O ficheiro %1 está vazio: não é uma base de dados.").arg(path));
     char cabeca[16] = {};
-    if (!cabecaPeloMotor(path, cabeca, int(sizeof cabeca), error)) return false;
+    if (Resultado lida = cabecaPeloMotor(path, cabeca, int(sizeof cabeca)); !lida) return lida;
     if (st.st_size < qint64(sizeof cabeca) || QByteArray(cabeca, sizeof cabeca) != QByteArray("SQLite format 3\0", 16))
-        return falhaCom(error, QStringLiteral("O ficheiro %1 não é uma base de dados SQLite.").arg(path));
-    return true;
+        return Resultado::recusada(QStringLiteral("O ficheiro %1 não é uma base de dados SQLite.").arg(path));
+    return {};
 }
 
 bool sqliteEmUso(const QString& path)
@@ -92,23 +89,24 @@ namespace {
 
 // The engine's backup of origem into destino, one write transaction of destino's; from the
 // connection aberto when one is given (origem then only names it).
-bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, QString* error, sqlite3* aberto = nullptr,
-                    const ProgressoPaginas& progresso = {})
+Resultado copiaPeloMotor(const QString& origem, const QString& destino, bool novo, int esperaMs, sqlite3* aberto = nullptr,
+                         const ProgressoPaginas& progresso = {})
 {
     sqlite3* de = aberto;
     sqlite3* para = nullptr;
-    QString falha;
+    Resultado feito;
     const auto texto = [](sqlite3* h, int rc) { return textoErroSqlite(rc, QString::fromUtf8(h ? sqlite3_errmsg(h) : sqlite3_errstr(rc))); };
+    const auto doMotor = [](int rc, const QString& oQue, const QString& motivo) { return Resultado::falha(tipoFalhaSqlite(rc), oQue, motivo); };
     sqlite::configuraMotor();
     int rc = aberto ? SQLITE_OK : sqlite3_open_v2(QFile::encodeName(origem).constData(), &de, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
-        falha = QStringLiteral("Não foi possível abrir %1: %2").arg(origem, texto(de, rc));
+        feito = doMotor(rc, QStringLiteral("Não foi possível abrir %1").arg(origem), texto(de, rc));
     } else {
         rc = sqlite3_open_v2(QFile::encodeName(destino).constData(), &para,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) falha = QStringLiteral("Não foi possível abrir %1: %2").arg(destino, texto(para, rc));
+        if (rc != SQLITE_OK) feito = doMotor(rc, QStringLiteral("Não foi possível abrir %1").arg(destino), texto(para, rc));
     }
-    if (falha.isEmpty()) {
+    if (feito) {
         // A writer on either side holds it for a moment at most: it is waited for (the open
         // connection's own limit stands).
         if (!aberto) sqlite3_busy_timeout(de, esperaMs);
@@ -136,15 +134,16 @@ bool copiaPeloMotor(const QString& origem, const QString& destino, bool novo, in
             QString motivo = texto(lado, codigo);
             if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
                 motivo = QStringLiteral("a base de dados esteve ocupada por outra ligação todo o tempo de espera (%1)").arg(motivo);
-            falha = QStringLiteral("Não foi possível copiar %1 para %2: %3").arg(origem, destino, motivo);
+            feito = doMotor(codigo, QStringLiteral("Não foi possível copiar %1 para %2").arg(origem, destino), motivo);
         } else if (novo && sqlite3_exec(para, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             // A new copy stands on its own: no journal beside it.
-            falha = QStringLiteral("Não foi possível fechar a cópia %1: %2").arg(destino, texto(para, sqlite3_errcode(para)));
+            feito = doMotor(sqlite3_errcode(para), QStringLiteral("Não foi possível fechar a cópia %1").arg(destino),
+                            texto(para, sqlite3_errcode(para)));
         }
     }
     if (!aberto) sqlite3_close_v2(de);
     sqlite3_close_v2(para);
-    return falha.isEmpty() || falhaCom(error, falha);
+    return feito;
 }
 
 void removeComDiarios(const QString& path)
@@ -157,32 +156,31 @@ void removeComDiarios(const QString& path)
 
 namespace {
 // A new copy, whole or absent: nothing of an earlier one under its name, nothing left on failure.
-bool copiaNova(const QString& origem, const QString& destino, int esperaMs, QString* error, sqlite3* aberto,
-               const ProgressoPaginas& progresso = {})
+Resultado copiaNova(const QString& origem, const QString& destino, int esperaMs, sqlite3* aberto, const ProgressoPaginas& progresso = {})
 {
     removeComDiarios(destino);
-    if (copiaPeloMotor(origem, destino, true, esperaMs, error, aberto, progresso)) return true;
-    removeComDiarios(destino);
-    return false;
+    Resultado feita = copiaPeloMotor(origem, destino, true, esperaMs, aberto, progresso);
+    if (!feita) removeComDiarios(destino);
+    return feita;
 }
 } // namespace
 
-bool copiaSqlite(const QString& origem, const QString& destino, QString* error) { return copiaNova(origem, destino, 10000, error, nullptr); }
+Resultado copiaSqlite(const QString& origem, const QString& destino) { return copiaNova(origem, destino, 10000, nullptr); }
 
-bool copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, QString* error, const ProgressoPaginas& progresso)
+Resultado copiaSqlite(sqlite3* origem, const QString& nome, const QString& destino, const ProgressoPaginas& progresso)
 {
-    return copiaNova(nome, destino, 0, error, origem, progresso);
+    return copiaNova(nome, destino, 0, origem, progresso);
 }
 
-bool substituiSqlite(const QString& origem, const QString& destino, int esperaMs, QString* error)
+Resultado substituiSqlite(const QString& origem, const QString& destino, int esperaMs)
 {
     // Put in as the company's own file moved on (its mark, its count of units one more), not
     // as a copy found written over it: the connections open on it go on.
-    const QString marcada = laco::copiaComMarcaDe(origem, destino, error);
-    if (marcada.isEmpty()) return false;
-    const bool ok = copiaPeloMotor(marcada, destino, false, esperaMs, error);
-    removeComDiarios(marcada);
-    return ok;
+    const platform::ResultadoDe<QString> marcada = laco::copiaComMarcaDe(origem, destino);
+    if (!marcada) return marcada.resultado();
+    Resultado posta = copiaPeloMotor(*marcada, destino, false, esperaMs);
+    removeComDiarios(*marcada);
+    return posta;
 }
 
 } // namespace db

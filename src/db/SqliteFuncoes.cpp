@@ -321,7 +321,15 @@ void mediaValorFinal(sqlite3_context* ctx)
 
 } // namespace
 
-bool registaFuncoes(sqlite3* h, QString* error)
+namespace {
+platform::Resultado naoRegistadas(sqlite3* h)
+{
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("As regras de texto do programa não foram registadas na ligação"),
+                                      QString::fromUtf8(sqlite3_errmsg(h)));
+}
+} // namespace
+
+platform::Resultado registaFuncoes(sqlite3* h)
 {
     constexpr int texto = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_collation(h, kColacao, SQLITE_UTF8, nullptr, colacao);
@@ -336,8 +344,8 @@ bool registaFuncoes(sqlite3* h, QString* error)
         rc = sqlite3_create_window_function(h, "total", 1, texto, nullptr, somaPasso, totalValorFinal, totalValorFinal, somaInverso, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_window_function(h, "avg", 1, texto, nullptr, somaPasso, mediaValorFinal, mediaValorFinal, somaInverso, nullptr);
-    if (rc != SQLITE_OK && error) *error = QString::fromUtf8(sqlite3_errmsg(h));
-    return rc == SQLITE_OK;
+    if (rc != SQLITE_OK) return naoRegistadas(h);
+    return {};
 }
 
 #ifndef KRAVELO_EXTENSAO_SQLITE
@@ -357,19 +365,13 @@ void configuraMotor()
     });
 }
 
-bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error, bool nocaseAntigo)
+platform::Resultado preparaLigacao(sqlite3* h, int busyTimeoutMs, bool nocaseAntigo)
 {
-    if (!h) {
-        if (error) *error = QStringLiteral("No SQLite connection.");
-        return false;
-    }
+    if (!h) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("No SQLite connection."));
     sqlite3_busy_timeout(h, busyTimeoutMs);
-    if (!registaFuncoes(h, error)) return false;
-    if (nocaseAntigo && sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, colacao) != SQLITE_OK) {
-        if (error) *error = QString::fromUtf8(sqlite3_errmsg(h));
-        return false;
-    }
-    return true;
+    if (platform::Resultado r = registaFuncoes(h); !r) return r;
+    if (nocaseAntigo && sqlite3_create_collation(h, "NOCASE", SQLITE_UTF8, nullptr, colacao) != SQLITE_OK) return naoRegistadas(h);
+    return {};
 }
 #endif
 

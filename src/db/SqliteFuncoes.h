@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 struct sqlite3;
@@ -24,13 +26,13 @@ inline constexpr const char* kColacao = "KVPT";
 
 // Engine-wide settings, before the first connection of the process opens (later, nothing).
 void configuraMotor();
-// Registers the functions and the busy timeout on the open connection. False with error.
-// nocaseAntigo: the comparison answers for NOCASE too, as it did in files made before the
+// Registers the functions and the busy timeout on the open connection. A failure is the
+// engine's, its text apart. nocaseAntigo: the comparison answers for NOCASE too, as it did in files made before the
 // collation had a name of its own (for a connection that reads such a file and cannot
 // convert it; see converteColacao).
-bool preparaLigacao(sqlite3* h, int busyTimeoutMs, QString* error, bool nocaseAntigo = false);
+platform::Resultado preparaLigacao(sqlite3* h, int busyTimeoutMs, bool nocaseAntigo = false);
 // The collation and the functions alone (the program's extension for the sqlite3 shell).
-bool registaFuncoes(sqlite3* h, QString* error);
+platform::Resultado registaFuncoes(sqlite3* h);
 // The ordering and equality of the collation: <0, 0, >0.
 int comparaTexto(const QString& a, const QString& b);
 // LIKE as registered: pattern with % and _, optional escape character.

@@ -156,7 +156,7 @@ void frmCopia::liga(TrabalhoCopia& job)
     job.OnInformacao = [this](const QString& t) { acrescenta(t, true); };
     job.OnInformacaoLinha = [this](const QString& t) { acrescenta(t, false); };
     // The screen listens to the component as well, so each ZIP error is logged twice.
-    job.ErroComponenteZIP = [this](int codigo, const QString& d) { erroZIP(CopiaSeguranca::TextoErroZIP(codigo, d)); };
+    job.ErroComponenteZIP = [this](const platform::Resultado& r) { erroZIP(r.texto()); };
     job.OnBeginZIP = [this] { Ecrpainel->showMessage(QStringLiteral("Ler dados dos ficheiros a compactar...")); };
     job.OnEndZIP = [this] { Ecrpainel->showMessage(QStringLiteral("Fim de Compactação de Ficheiros")); };
     job.FileStatusZIP = [this](const QString& f, qint64, qint64, double pf, double pt, bool completo) {

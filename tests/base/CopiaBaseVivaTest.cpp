@@ -54,7 +54,7 @@ TEST(CopiaBaseViva, CopyZipAndCleanUpOfAFolderWithADatabaseInUse)
 
     QString erro;
     const QString zip = dir.filePath("copia.zip");
-    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {file, file + "-wal", file + "-shm"}, {}, &erro), 0) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaSeguranca::CompactaFicheiros(zip, {file, file + "-wal", file + "-shm"}, {})));
     EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), QStringList{"kravelo.db"});
     if (const platform::Resultado r = CopiaSeguranca::ExtraiZIP(zip, "kravelo.db", dir.filePath("extraida.db")); !r) FAIL() << r.paraRegisto().toStdString();
     EXPECT_EQ(linhas(dir.filePath("extraida.db")), 2);
@@ -89,7 +89,7 @@ TEST(CopiaBaseViva, ALinkToTheLiveDatabaseIsZippedAsTheDatabase)
     const quint64 wal = kvtest::inode(file + "-wal");
     QString erro;
     const QString zip = dir.filePath("copia.zip");
-    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {outra + "/fisica.db", outra + "/simbolica.db"}, {}, &erro), 0) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaSeguranca::CompactaFicheiros(zip, {outra + "/fisica.db", outra + "/simbolica.db"}, {})));
     EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), (QStringList{"fisica.db", "simbolica.db"}));
     for (const char* n : {"fisica.db", "simbolica.db"}) {
         SCOPED_TRACE(n);

@@ -74,13 +74,12 @@ TEST_P(BackupTest, DemoCompanyBackupZipsAndRestoresToAnIdenticalCopy)
 
     QTemporaryDir dir;
     const QString bak = dir.filePath("empresa.bak"), zip = dir.filePath("copia.zip");
-    QString erro;
     ASSERT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), bak)));
     ASSERT_TRUE(kvtest::feito(CopiaBaseDados(connectionString(), bak))) << "a second run replaces the file";
     QStringList reportados;
-    ASSERT_EQ(CompactaFicheiros(zip, {bak}, [&](const QString& f, qint64, qint64, double, double total, bool completo) {
-                  if (completo) reportados << QFileInfo(f).fileName() + QString::number(total);
-              }, &erro), 0) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CompactaFicheiros(zip, {bak}, [&](const QString& f, qint64, qint64, double, double total, bool completo) {
+        if (completo) reportados << QFileInfo(f).fileName() + QString::number(total);
+    })));
     EXPECT_EQ(reportados, QStringList{"empresa.bak100"});
     EXPECT_EQ(ConteudoZIP(zip), QStringList{"empresa.bak"});
     const QString extraido = dir.filePath("extraido.bak");
@@ -374,9 +373,8 @@ TEST(ZipFile, AFailedArchiveKeepsTheEarlierOne)
         f.write(bytes);
     };
     escreve(origem.filePath("pequeno.txt"), "abc");
-    QString d;
     const QString zip = disco.caminho("copia.zip");
-    ASSERT_EQ(CompactaFicheiros(zip, {origem.filePath("pequeno.txt")}, {}, &d), 0) << d.toStdString();
+    ASSERT_TRUE(kvtest::feito(CompactaFicheiros(zip, {origem.filePath("pequeno.txt")}, {})));
     QFile antes(zip);
     ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
     const QByteArray anterior = antes.readAll();
@@ -386,7 +384,9 @@ TEST(ZipFile, AFailedArchiveKeepsTheEarlierOne)
     quint32 x = 12345;
     for (char& c : grande) c = char((x = x * 1103515245u + 12345u) >> 24);
     escreve(origem.filePath("grande.bin"), grande);
-    EXPECT_NE(CompactaFicheiros(zip, {origem.filePath("grande.bin")}, {}, &d), 0);
+    const platform::Resultado r = CompactaFicheiros(zip, {origem.filePath("grande.bin")}, {});
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
     QFile depois(zip);
     ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
     EXPECT_EQ(depois.readAll(), anterior);
@@ -406,9 +406,8 @@ TEST(ZipFile, ExtractionFailuresKeepTheirKindAndTheDestination)
     nada.close();
     ASSERT_TRUE(destino.open(QIODevice::WriteOnly) && destino.write("antes") == 5);
     destino.close();
-    QString d;
     const QString zip = dir.filePath("c.zip");
-    ASSERT_EQ(CompactaFicheiros(zip, {a.fileName()}, {}, &d), 0) << d.toStdString();
+    ASSERT_TRUE(kvtest::feito(CompactaFicheiros(zip, {a.fileName()}, {})));
     struct Caso {
         QString zip, entrada, destino;
         platform::Falha tipo;
@@ -439,12 +438,24 @@ TEST(ZipFile, ErrorCodesAndTexts)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("abc");
     f.close();
-    QString d;
-    EXPECT_EQ(CompactaFicheiros(dir.filePath("z.zip"), {}, {}, &d), 212);
-    EXPECT_EQ(CompactaFicheiros(dir.filePath("z.zip"), {dir.filePath("nao.txt")}, {}, &d), 212);
-    EXPECT_EQ(CompactaFicheiros(dir.filePath("semPasta/z.zip"), {f.fileName()}, {}, &d), 221);
-    EXPECT_EQ(CompactaFicheiros(dir.path(), {f.fileName()}, {}, &d), 221);
-    EXPECT_EQ(CompactaFicheiros(dir.filePath("z.zip"), {f.fileName()}, {}, &d), 0);
+    const QString semFicheiros = TextoErroZIP(212, {}), semDestino = TextoErroZIP(221, {});
+    const struct {
+        QString zip;
+        QStringList ficheiros;
+        QString texto;
+    } casos[] = {
+        {dir.filePath("z.zip"), {}, semFicheiros},
+        {dir.filePath("z.zip"), {dir.filePath("nao.txt")}, semFicheiros},
+        {dir.filePath("semPasta/z.zip"), {f.fileName()}, semDestino},
+        {dir.path(), {f.fileName()}, semDestino},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.zip.toStdString());
+        const platform::Resultado r = CompactaFicheiros(c.zip, c.ficheiros, {});
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(r.texto(), c.texto);
+    }
+    EXPECT_TRUE(kvtest::feito(CompactaFicheiros(dir.filePath("z.zip"), {f.fileName()}, {})));
     EXPECT_EQ(TextoErroZIP(234, "x"), "Disco de Disco sem espaço para o ficheiro ZIP");
     EXPECT_EQ(TextoErroZIP(212, ""), "Sem ficheiros para compactar.");
     EXPECT_EQ(TextoErroZIP(214, ""), "Não foi possível escrever no ficheiro de destino");

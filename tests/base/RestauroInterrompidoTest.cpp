@@ -54,7 +54,7 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        ASSERT_TRUE(db::copiaSqlite(vivo, copia, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(db::copiaSqlite(vivo, copia)));
         QFile j(copia + "-journal");
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
         j.close();
@@ -103,8 +103,7 @@ TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
     kvtest::criaEmpresaSQLite(vivo);
     if (HasFatalFailure()) return;
     const QString cs = "Provider=SQLite;Data Source=" + vivo;
-    QString erro;
-    ASSERT_TRUE(db::copiaSqlite(vivo, copia, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::copiaSqlite(vivo, copia)));
     // A sale made after the copy: the restore takes the company back to the copy, without it.
     const auto vendas = [&] {
         db::Connection cn;

@@ -89,7 +89,7 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
     QRandomGenerator(73).fillRange(reinterpret_cast<quint32*>(aleatorio.data()), aleatorio.size() / 4);
     QString erro;
     const QString zip = dir_.filePath("copia.zip");
-    ASSERT_EQ(CompactaFicheiros(zip, {copiaBoa()}, {}, &erro), 0) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(CompactaFicheiros(zip, {copiaBoa()}, {})));
     const QString alheia = dir_.filePath("alheia.db");
     ASSERT_TRUE(kvtest::criaSQLiteAlheia(alheia, {"CREATE TABLE Produto (RefProduto TEXT)", "INSERT INTO Produto VALUES ('ALHEIA')"}));
     QString danificada = escreve("danificada.bak", boa);
@@ -333,7 +333,7 @@ TEST(Restauro, FullDiskLeavesTheLiveDatabase)
     kvtest::DiscoCheio disco(int((tamanho * 3 / 2 + 256 * 1024) / 1024));
     ASSERT_TRUE(disco.ok()) << disco.porque();
     const QString vivo = disco.caminho("kravelo.db");
-    ASSERT_TRUE(db::copiaSqlite(origem, vivo, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::copiaSqlite(origem, vivo)));
     db::Connection cn;
     ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + vivo)) << cn.lastError().toStdString();
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('VIVO', 'x')"), 0);

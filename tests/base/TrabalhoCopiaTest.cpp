@@ -261,15 +261,14 @@ TEST(JobRunner, AFailedZipKeepsTheEarlierArchive)
 {
     Ficheiro f;
     const QString zip = f.dir.filePath("copia.zip");
-    QString d;
-    ASSERT_EQ(CopiaSeguranca::CompactaFicheiros(zip, {f.escreve({"ontem"}, "ontem.txt")}, {}, &d), 0) << d.toStdString();
+    ASSERT_TRUE(kvtest::feito(CopiaSeguranca::CompactaFicheiros(zip, {f.escreve({"ontem"}, "ontem.txt")}, {})));
     const QStringList anterior = CopiaSeguranca::ConteudoZIP(zip);
     TrabalhoCopia j;
-    QList<int> codigos;
-    j.ErroComponenteZIP = [&](int codigo, const QString&) { codigos << codigo; };
+    QStringList avisados;
+    j.ErroComponenteZIP = [&](const platform::Resultado& r) { avisados << r.texto(); };
     ASSERT_TRUE(kvtest::feito(j.LoadConfiguracao(f.escreve({"F=" + f.dir.filePath("ja_nao_ha.txt"), "D=" + zip}), true, kAgora)));
     EXPECT_EQ(kvtest::recusa(j.CriarFicheiroZIP()), "Sem ficheiros para compactar.");
-    EXPECT_EQ(codigos, QList<int>{212});
+    EXPECT_EQ(avisados, QStringList{"Sem ficheiros para compactar."});
     EXPECT_EQ(CopiaSeguranca::ConteudoZIP(zip), anterior);
     EXPECT_EQ(anterior, QStringList{"ontem.txt"});
 }

@@ -9,6 +9,7 @@
 #include "db/SqliteFuncoes.h"
 #include "support/EstragaSQLite.h"
 #include "support/Falhas.h"
+#include "support/Feito.h"
 #include "support/LeitorExterno.h"
 #include "support/ProdutosAcentuados.h"
 
@@ -44,8 +45,7 @@ void colEnvelhece(const QString& f, bool pelaShell)
 {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(f).constData(), &h, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    QString erro;
-    ASSERT_TRUE(db::sqlite::preparaLigacao(h, 5000, &erro, !pelaShell)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::sqlite::preparaLigacao(h, 5000, !pelaShell)));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, "PRAGMA schema_version", -1, &st, nullptr);
     sqlite3_step(st);

@@ -37,7 +37,7 @@ TEST(FicheiroPartilhado, ChecksOfAHeldFileKeepTheConnectionsLocks)
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('A', 'a')"), 0);
     const quint64 wal = kvtest::inode(file + "-wal");
     ASSERT_NE(wal, 0u);
-    EXPECT_TRUE(db::checkSqliteFile(file, false, &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(db::checkSqliteFile(file, false)));
     EXPECT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa(cs)));
     EXPECT_EQ(kvtest::sqliteExterno(file, "SELECT COUNT(*) FROM Produto", &erro), "1") << erro.toStdString();
     ASSERT_GE(cn.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('B', 'b')"), 0);

@@ -62,8 +62,7 @@ QString integro(const QString& f)
 {
     sqlite3* h = nullptr;
     QString r = QStringLiteral("não abre");
-    QString erro;
-    if (sqlite3_open_v2(nome(f).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && db::sqlite::preparaLigacao(h, 5000, &erro)) {
+    if (sqlite3_open_v2(nome(f).constData(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK && db::sqlite::preparaLigacao(h, 5000)) {
         sqlite3_stmt* st = nullptr;
         r.clear();
         if (sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK)

@@ -417,11 +417,10 @@ TEST(LacoFicheiro, TheProgramsOwnRestoreIsNotTakenForACopyOverTheFile)
     db::Connection venda;
     ASSERT_TRUE(venda.Open(csLaco(f)));
     ASSERT_TRUE(vendeLaco(venda, "V1"));
-    QString erro;
-    ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::copiaSqlite(f, antiga)));
     ASSERT_TRUE(vendeLaco(venda, "V2"));
     externoLaco(f, "PRAGMA wal_checkpoint");
-    ASSERT_TRUE(db::substituiSqlite(antiga, f, 5000, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(db::substituiSqlite(antiga, f, 5000)));
     EXPECT_TRUE(vendeLaco(venda, "V3")) << venda.lastError().toStdString();
     EXPECT_EQ(b.vende("B1"), "ok");
     EXPECT_EQ(vendasLaco(f), "B1,V1,V3");
@@ -449,9 +448,8 @@ TEST(LacoFicheiro, ACopyUnderTheJournalsNewerPagesIsFoundFromTheFileItself)
         db::Connection venda;
         ASSERT_TRUE(venda.Open(csLaco(f)));
         ASSERT_TRUE(vendeLaco(venda, "V1"));
-        QString erro;
         if (c.peloPrograma) {
-            ASSERT_TRUE(db::copiaSqlite(f, antiga, &erro)) << erro.toStdString();
+            ASSERT_TRUE(kvtest::feito(db::copiaSqlite(f, antiga)));
         } else {
             ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "");
         }

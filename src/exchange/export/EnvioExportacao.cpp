@@ -27,15 +27,13 @@ bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(co
         return false;
     }
     QFile::remove(arquivo);
-    QString descricao;
-    const int r = CopiaSeguranca::CompactaFicheiros(
-        arquivo, {ficheiro},
-        [&](const QString& f, qint64, qint64, double pct, double, bool) {
-            if (progresso) progresso(QFileInfo(f).fileName(), int(pct));
-        },
-        &descricao);
-    if (r != 0) {
+    const platform::Resultado r = CopiaSeguranca::CompactaFicheiros(arquivo, {ficheiro}, [&](const QString& f, qint64, qint64, double pct, double, bool) {
+        if (progresso) progresso(QFileInfo(f).fileName(), int(pct));
+    });
+    if (!r) {
         QFile::remove(arquivo);
+        // Told as the name's failure above is: the file goes out as it is, not compressed.
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0, r.paraRegisto());
         return false;
     }
     QFile::remove(ficheiro);

@@ -17,8 +17,9 @@ QString NomeZip(const QString& ficheiro);
 
 // Compresses ficheiro alone into NomeZip(ficheiro), replacing an older archive. On success the
 // plain file is deleted and *zip is the archive; on failure the plain file stays untouched,
-// nothing is left under the archive's name, and false. A path without a file name shows
-// "FALHA AO COMPRIMIR FICHEIRO". progresso gets the entry's name and its percentage.
+// nothing is left under the archive's name, and false. A path without a file name, or an
+// archive not made (the archiver's failure as the description), shows "FALHA AO COMPRIMIR
+// FICHEIRO". progresso gets the entry's name and its percentage.
 bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(const QString&, int)>& progresso = {});
 
 // Hands ficheiro to the workstation's desktop mail client through email: done when the
