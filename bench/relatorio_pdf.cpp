@@ -76,8 +76,9 @@ std::pair<int, double> motor(int n, const QString& pdf)
                         {"Left", 6800}, {"Width", 1500}, {"Alignment", 1}})
         s->setProperty(QString::fromLatin1(k), v);
     rel.PageFooter().Height = 0;
-    QString erro;
-    if (!rel.Run(&erro) || !report::SaidaRelatorio::GravaPdf(rel, pdf, &erro)) {
+    const platform::Resultado corrida = rel.Run();
+    QString erro = corrida.paraRegisto();
+    if (!corrida || !report::SaidaRelatorio::GravaPdf(rel, pdf, &erro)) {
         std::fprintf(stderr, "engine: %s\n", qPrintable(erro));
         std::exit(1);
     }

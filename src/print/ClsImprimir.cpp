@@ -297,10 +297,14 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         if (rota.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &rota);
         const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
         if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
-            relatorio->ImprimeNoDestino = [d](const report::Relatorio& r, QString* e) { return DestinoPagina::Envia(r, d, e); };
+            relatorio->ImprimeNoDestino = [d](const report::Relatorio& r) {
+                QString e;
+                return DestinoPagina::Envia(r, d, &e) ? Resultado() : Resultado::falha(platform::Falha::Motor, e);
+            };
         } else if (ImprimeOriginal) {
             // A ticket document can print where its tickets print, as its direct print would.
-            relatorio->ImprimeTalao = [f = ImprimeOriginal](const report::Relatorio&, QString*) { return f(); };
+            // Its failure is told on screen by the ticket print itself: no text of its own here.
+            relatorio->ImprimeTalao = [f = ImprimeOriginal](const report::Relatorio&) { return f() ? Resultado() : Resultado::falha(platform::Falha::Motor, {}); };
         }
         // The window keeps the layout with its laid-out pages.
         MostraRelatorio(std::move(relatorio), modo == 2);

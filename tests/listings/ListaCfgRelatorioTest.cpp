@@ -412,6 +412,38 @@ TEST_P(ListaCfgRelatorioTest, RowRulesAndTurnedValues)
     EXPECT_EQ(rodado.ControloLigado->estilo.angulo, 900);
 }
 
+// A picture a group rule shows that does not read fails the run, as one shown from the start
+// does: no pages, the picture named (it was left out and the run told as done). Hidden by the
+// first group's rule, it is named a file that is not there before the second group shows it.
+TEST_P(ListaCfgRelatorioTest, PictureShownByARuleThatDoesNotReadFailsTheRun)
+{
+    exec("CREATE TABLE Linhas (Ordem INTEGER, Grupo VARCHAR(5), Nome VARCHAR(10), VerEstaLinha NUMERIC(19,4))");
+    exec("INSERT INTO Linhas VALUES (1, 'A', 'um', 0), (2, 'B', 'dois', 1)");
+    Desenho d;
+    d.Seccao(3).setCampo(QStringLiteral("Grupo"));
+    d.Objecto(2, 0, 1000, QStringLiteral("Grupo"));
+    d.Objecto(2, 2000, 1000).setTemImagem(true);
+    d.objecto.setVisivel(8);
+    d.Objecto(5, 0, 1500, QStringLiteral("Nome"));
+    guarda(d, QStringLiteral("SELECT Grupo, Nome, VerEstaLinha FROM Linhas ORDER BY Ordem"));
+    ar2004ListaCfg r;
+    liga(r);
+    const QString falta = pasta.filePath(QStringLiteral("falta.png"));
+    int linhas = 0;
+    r.OnFetchData = [&](bool&) {
+        if (linhas++ > 0) return;
+        for (const RegraObjecto& regra : r.RegrasVisibilidade())
+            if (auto* i = dynamic_cast<report::Image*>(regra.Controlo)) {
+                EXPECT_FALSE(i->Visible);
+                i->setProperty(QStringLiteral("Picture"), falta);
+            }
+    };
+    const platform::Resultado feito = r.Executar();
+    EXPECT_EQ(feito.tipo(), platform::Falha::Motor);
+    EXPECT_TRUE(feito.texto().contains(falta)) << feito.paraRegisto().toStdString();
+    EXPECT_EQ(r.Relatorio().PageCount(), 0);
+}
+
 // A page break after each group; the report's own events, no rows, and a final query that
 // fails (no pages, the error passed on).
 TEST_P(ListaCfgRelatorioTest, GroupPageBreakAndReportEvents)

@@ -430,7 +430,7 @@ platform::Resultado ar2004ListaCfg::Executar()
     LinhaTxtCtr1.clear();
     LinhaTxtCtr2.clear();
     rel_.Title = TituloMapa;
-    const platform::Resultado corrido = listagens::CorreRelatorio(rel_);
+    const platform::Resultado corrido = rel_.Run();
     if (parado_) return paragem_;
     if (!corrido) return corrido;
     bool ultima = false;
@@ -444,7 +444,7 @@ platform::Resultado ar2004ListaCfg::Executar()
     ValorVerLinha = LinhaIdCtr1 = LinhaIdCtr2 = LinhaIdCtr3 = 0;
     LinhaTxtCtr1.clear();
     LinhaTxtCtr2.clear();
-    return listagens::CorreRelatorio(rel_);
+    return rel_.Run();
 }
 
 platform::Resultado ar2004ListaCfg::PrintReport()

@@ -82,8 +82,15 @@ void ar2004ListaCfg::ligaEventos()
         return v;
     };
     auto depois = [this](report::Seccao& s, const std::vector<bool>& v, int seccao) {
-        for (int i = 0; i < s.ControlCount(); ++i)
-            if (s.Control(i)->Visible && !v[size_t(i)]) s.Control(i)->Prepara(rel_, nullptr);
+        for (int i = 0; i < s.ControlCount(); ++i) {
+            if (!s.Control(i)->Visible || v[size_t(i)]) continue;
+            // A control a rule shows that cannot be measured (a picture that does not read, a
+            // code its symbol refuses) fails the run, as it would had it been visible before.
+            if (platform::Resultado r = s.Control(i)->Prepara(rel_); !r) {
+                rel_.falha(std::move(r));
+                return;
+            }
+        }
         for (size_t k = 0; k < campos_.size(); ++k) {
             const CampoEspecial& r = campos_[k];
             auto* f = dynamic_cast<report::Field*>(r.Controlo);

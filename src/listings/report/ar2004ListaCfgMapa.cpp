@@ -515,8 +515,8 @@ void ar2004ListaCfgMapa::CalcularSeccao(int s)
 platform::Resultado ar2004ListaCfgMapa::Executar()
 {
     Preparar();
-    if (platform::Resultado corrido = listagens::CorreRelatorio(rel_); !corrido || !PrepararUltimaPagina()) return corrido;
-    return listagens::CorreRelatorio(rel_);
+    if (platform::Resultado corrido = rel_.Run(); !corrido || !PrepararUltimaPagina()) return corrido;
+    return rel_.Run();
 }
 
 bool ar2004ListaCfgMapa::PrepararUltimaPagina()

@@ -1079,10 +1079,10 @@ void frm06VerListagem::ImprimeGrelha(bool imprimir)
     mapa_->Grelha = GridEX1;
     mapa_->Sql = fonteSql_;
     if (imprimir) {
-        QString erro;
         // Straight to the listing's printer (the default when it names none), without a dialog.
-        if (!mapa_->relatorio().Run(&erro) || !report::ImprimeRelatorio(mapa_->relatorio(), Impressora, false, this, &erro))
-            if (!erro.isEmpty()) DV2004RotinasBase::MostraInfo(erro, Titulo, 1);
+        platform::Resultado r = mapa_->relatorio().Run();
+        if (r) r = report::ImprimeRelatorio(mapa_->relatorio(), Impressora, false, this);
+        if (!r && !r.paraRegisto().isEmpty()) DV2004RotinasBase::MostraInfo(r.paraRegisto(), Titulo, 1);
         return;
     }
     MostraRelatorio();
@@ -1090,9 +1090,8 @@ void frm06VerListagem::ImprimeGrelha(bool imprimir)
 
 void frm06VerListagem::MostraRelatorio()
 {
-    QString erro;
-    if (!mapa_->relatorio().Run(&erro)) {
-        DV2004RotinasBase::MostraInfo(erro.isEmpty() ? QStringLiteral("Falha ao gerar a vista da grelha.") : erro, Titulo, 1);
+    if (const platform::Resultado r = mapa_->relatorio().Run(); !r) {
+        DV2004RotinasBase::MostraInfo(r.paraRegisto().isEmpty() ? QStringLiteral("Falha ao gerar a vista da grelha.") : r.paraRegisto(), Titulo, 1);
         return;
     }
     arv->Fila = Impressora;
@@ -1103,9 +1102,9 @@ void frm06VerListagem::MostraRelatorio()
 void frm06VerListagem::ImprimeRelatorio()
 {
     if (!mapa_) return;
-    QString erro;
-    if (!report::ImprimeRelatorio(mapa_->relatorio(), Impressora, true, this, &erro) && !erro.isEmpty())
-        DV2004RotinasBase::MostraInfo(erro, Titulo, 1);
+    // A ticket print tells its own failure: nothing more to show then.
+    if (const platform::Resultado r = report::ImprimeRelatorio(mapa_->relatorio(), Impressora, true, this); !r && !r.paraRegisto().isEmpty())
+        DV2004RotinasBase::MostraInfo(r.paraRegisto(), Titulo, 1);
 }
 
 void frm06VerListagem::PedeExportacao(const QString& tipo)

@@ -597,10 +597,9 @@ void frm2004ListaPreview::carregado()
         // A page rule asks for the last page: laid out again knowing the count, then shown
         // (this comes back here once more, with the pages ready).
         Painel->arv->setReportSource(nullptr);
-        QString erro;
-        if (!mapa_->Relatorio().Run(&erro)) {
+        if (const platform::Resultado r = mapa_->Relatorio().Run(); !r) {
             if (!automatico_) MostrarFiltro();
-            falhaMapa(erro);
+            falhaMapa(r.paraRegisto());
             return;
         }
         Painel->RunReport(mapa_->Relatorio());

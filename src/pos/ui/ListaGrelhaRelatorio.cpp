@@ -120,21 +120,20 @@ void Imprime(widgets::GrelhaDV& g, const QString& titulo, int destino, QWidget* 
         QCoreApplication::processEvents();
         return !progresso.wasCanceled();
     };
-    QString erro;
-    const bool correu = rel.Run(&erro);
+    const platform::Resultado corrida = rel.Run();
     const bool cancelado = progresso.wasCanceled();
     progresso.reset();
     progresso.hide();
     rel.AoPaginar = nullptr;
-    if (!correu) {
-        if (!cancelado) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, erro);
+    if (!corrida) {
+        if (!cancelado) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO PREPARAR LISTA DE DADOS"), -1, corrida.paraRegisto());
         return;
     }
     if (destino == 0) {
         report::frmVisualizador v(rel, pai);
         base::servicos().executaJanela(v);
-    } else if (!report::ImprimeRelatorio(rel, QString(), true, pai, &erro)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR LISTA"), -1, erro);
+    } else if (const platform::Resultado r = report::ImprimeRelatorio(rel, QString(), true, pai); !r) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR LISTA"), -1, r.paraRegisto());
     }
 }
 

@@ -542,7 +542,5 @@ platform::Resultado arDocEstacionario::Run()
     idDocPagina_.clear();
     TotalPortes = 0;
     primeiraPagina_ = true;
-    QString e;
-    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
-    return {};
+    return rel_->Run();
 }

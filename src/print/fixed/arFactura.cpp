@@ -619,7 +619,5 @@ platform::Resultado arFactura::Run()
     idDocPagina_.clear();
     primeiraPagina_ = true;
     TotalPortes = 0;
-    QString e;
-    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
-    return {};
+    return rel_->Run();
 }

@@ -230,7 +230,5 @@ void arNota::linha()
 platform::Resultado arNota::Run()
 {
     primeiraPagina_ = true;
-    QString e;
-    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
-    return {};
+    return rel_->Run();
 }

@@ -336,7 +336,5 @@ platform::Resultado arRecibo::Run()
 {
     primeiraPagina_ = true;
     DescontosPagina = 0;
-    QString e;
-    if (!rel_->Run(&e)) return platform::Resultado::recusada(e);
-    return {};
+    return rel_->Run();
 }

@@ -814,11 +814,9 @@ platform::Resultado arDocCfg::Run()
     report::Relatorio& r = *rel_;
     r.DataControl.Connection = cn_;
     r.DataControl.Source = sqlDados();
-    QString e;
-    const bool ok = r.Run(&e);
+    const platform::Resultado corrida = r.Run();
     if (!falha_) return falha_;
-    if (!ok) return platform::Resultado::recusada(e);
-    return {};
+    return corrida;
 }
 
 const platform::Resultado& arDocCfg::guardaFalha(platform::Resultado falha) const

@@ -351,7 +351,5 @@ platform::Resultado arFaxBase::Run()
     documentoPagina_.clear();
     formatados_.clear();
     porMarcar_.clear();
-    QString e;
-    if (!r.Run(&e)) return platform::Resultado::recusada(e);
-    return {};
+    return r.Run();
 }

@@ -139,9 +139,7 @@ platform::Resultado arNotaLanc::Run()
         if (pagina < 1 || pagina > int(ids_.size()) || ids_[size_t(pagina - 1)] < 1 || !job_.AdoCn) return;
         job_.AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {ids_[size_t(pagina - 1)]});
     };
-    QString e2;
-    if (!r.Run(&e2)) return platform::Resultado::recusada(e2);
-    return {};
+    return r.Run();
 }
 
 void arNotaLanc::nota()

@@ -46,7 +46,7 @@ void Barcode::Liga(Relatorio& rel)
     if (!DataField.isEmpty()) Data = db::Recordset::textOf(rel.Fields(DataField));
 }
 
-bool Barcode::Prepara(Relatorio& rel, QString* erro)
+platform::Resultado Barcode::Prepara(Relatorio& rel)
 {
     Recurso r;
     // A quarter turn lays the symbol along the control's height.
@@ -64,10 +64,7 @@ bool Barcode::Prepara(Relatorio& rel, QString* erro)
     o.digitoControlo = CheckDigit;
     o.asciiCompleto = C39Ascii;
     auto simbolo = CodigoBarras::Linear(CodigoBarras::simbologia(Style), Data, largura, std::max(1.0, barras), o);
-    if (!simbolo) {
-        if (erro) *erro = QStringLiteral("Código de barras %1: %2").arg(Name, simbolo.resultado().texto());
-        return false;
-    }
+    if (!simbolo) return simbolo.resultado().comContexto(QStringLiteral("Código de barras %1").arg(Name));
     r.barras = std::move(simbolo).valor();
     for (QRectF& b : r.barras) {
         b.translate(0, y0);
@@ -80,7 +77,7 @@ bool Barcode::Prepara(Relatorio& rel, QString* erro)
     }
     if (comTexto) r.legenda.emplace_back(QPointF(0, y0 + barras), Data);
     recurso_ = rel.recurso(std::move(r));
-    return true;
+    return {};
 }
 
 void Barcode::Coloca(Disposicao& d) const

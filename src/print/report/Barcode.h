@@ -25,7 +25,7 @@ public:
     bool setProperty(const QString& nome, const QVariant& valor) override;
     QVariant property(const QString& nome) const override;
     void Liga(Relatorio& rel) override;
-    bool Prepara(Relatorio& rel, QString* erro) override;
+    platform::Resultado Prepara(Relatorio& rel) override;
     void Coloca(Disposicao& d) const override;
 
 private:

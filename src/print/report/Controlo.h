@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Resultado.h"
 #include "print/report/Pagina.h"
 
 #include <QString>
@@ -43,8 +44,9 @@ public:
 
     // Takes the current row's values (before the section's Format event).
     virtual void Liga(Relatorio&) {}
-    // Computes what it will show and its height (after Format); false with erro on bad input.
-    virtual bool Prepara(Relatorio&, QString* erro) { return true; }
+    // Computes what it will show and its height (after Format); bad input (a text the symbol
+    // refuses) is refused, a picture that does not read is the system's failure.
+    virtual platform::Resultado Prepara(Relatorio&) { return {}; }
     // The height it takes once prepared (grown when CanGrow).
     virtual double AlturaFinal() const { return Height; }
     virtual void Coloca(Disposicao& d) const = 0;

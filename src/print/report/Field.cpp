@@ -67,14 +67,14 @@ void Field::Liga(Relatorio& rel)
     }
 }
 
-bool Field::Prepara(Relatorio&, QString*)
+platform::Resultado Field::Prepara(Relatorio&)
 {
     if (eSumario() && !ePagina()) {
         DataValue = acumulado.valor(SummaryFunc);
         Text = platform::Format(DataValue.toDouble(), OutputFormat);
     }
     altura_ = controlosAlturaTexto(estilo, Width, Height, Text, CanGrow);
-    return true;
+    return {};
 }
 
 void Field::Coloca(Disposicao& d) const

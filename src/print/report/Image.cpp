@@ -19,15 +19,12 @@ bool Image::setProperty(const QString& n, const QVariant& v)
     return true;
 }
 
-bool Image::Prepara(Relatorio& rel, QString* erro)
+platform::Resultado Image::Prepara(Relatorio& rel)
 {
     if (!Picture.isEmpty() && Picture != lido_) {
         QImageReader r(Picture);
         QImage i = r.read();
-        if (i.isNull()) {
-            if (erro) *erro = QStringLiteral("Imagem %1: %2").arg(Picture, r.errorString());
-            return false;
-        }
+        if (i.isNull()) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Imagem %1").arg(Picture), r.errorString());
         imagem = std::move(i);
         lido_ = Picture;
         recurso_ = -1;
@@ -37,7 +34,7 @@ bool Image::Prepara(Relatorio& rel, QString* erro)
         r.imagem = imagem;
         recurso_ = rel.recurso(std::move(r));
     }
-    return true;
+    return {};
 }
 
 void Image::Coloca(Disposicao& d) const

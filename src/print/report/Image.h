@@ -14,7 +14,7 @@ public:
     QImage imagem;
     int SizeMode = 2;
     bool setProperty(const QString& nome, const QVariant& valor) override;
-    bool Prepara(Relatorio& rel, QString* erro) override;
+    platform::Resultado Prepara(Relatorio& rel) override;
     void Coloca(Disposicao& d) const override;
 
 private:

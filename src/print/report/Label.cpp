@@ -17,10 +17,10 @@ QVariant Label::property(const QString& n) const
     return leComum(n);
 }
 
-bool Label::Prepara(Relatorio&, QString*)
+platform::Resultado Label::Prepara(Relatorio&)
 {
     altura_ = controlosAlturaTexto(estilo, Width, Height, Caption, CanGrow);
-    return true;
+    return {};
 }
 
 void Label::Coloca(Disposicao& d) const

@@ -9,7 +9,7 @@ public:
     QString Caption;
     bool setProperty(const QString& nome, const QVariant& valor) override;
     QVariant property(const QString& nome) const override;
-    bool Prepara(Relatorio& rel, QString* erro) override;
+    platform::Resultado Prepara(Relatorio& rel) override;
     double AlturaFinal() const override { return altura_; }
     void Coloca(Disposicao& d) const override;
 

@@ -27,17 +27,14 @@ void QRCode::Liga(Relatorio& rel)
     if (!DataField.isEmpty()) DataString = db::Recordset::textOf(rel.Fields(DataField));
 }
 
-bool QRCode::Prepara(Relatorio& rel, QString* erro)
+platform::Resultado QRCode::Prepara(Relatorio& rel)
 {
     Recurso r;
     auto simbolo = CodigoBarras::QR(DataString, ErrorCorrectionLevel, std::min(Width, Height));
-    if (!simbolo) {
-        if (erro) *erro = QStringLiteral("Código QR %1: %2").arg(Name, simbolo.resultado().texto());
-        return false;
-    }
+    if (!simbolo) return simbolo.resultado().comContexto(QStringLiteral("Código QR %1").arg(Name));
     r.barras = std::move(simbolo).valor();
     recurso_ = rel.recurso(std::move(r));
-    return true;
+    return {};
 }
 
 void QRCode::Coloca(Disposicao& d) const

@@ -2,6 +2,7 @@
 #include "print/report/CompressorPaginas.h"
 #include "print/report/Controlos.h"
 #include "db/Connection.h"
+#include "platform/MotivoFalha.h"
 
 #include <QPageSize>
 
@@ -139,12 +140,17 @@ int Relatorio::recurso(Recurso r)
     return int(recursos_.size() - 1);
 }
 
-void Relatorio::falha(const QString& mensagem)
+void Relatorio::falha(platform::Resultado r)
 {
     if (falhou_) return;
     falhou_ = true;
-    erro_ = mensagem;
-    if (Error) Error(mensagem);
+    falha_ = r.ok() ? platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("O relatório falhou")) : std::move(r);
+    if (Error) Error(falha_.paraRegisto());
+}
+
+void Relatorio::falha(const QString& mensagem)
+{
+    falha(platform::Resultado::falha(platform::Falha::Motor, mensagem));
 }
 
 bool Relatorio::abreDados()
@@ -153,12 +159,13 @@ bool Relatorio::abreDados()
         try {
             db::Recordset rs = DataControl.Connection->OpenRecordset(DataControl.Source);
             if (!rs.ok()) {
-                falha(QStringLiteral("A consulta do relatório falhou: %1").arg(rs.error().isEmpty() ? DataControl.Connection->lastError() : rs.error()));
+                const platform::Resultado r = rs.error().isEmpty() ? DataControl.Connection->ultimaFalha() : platform::falhaDaMensagem(platform::Falha::Motor, rs.error());
+                falha(r.comContexto(QStringLiteral("A consulta do relatório falhou")));
                 return false;
             }
             DataControl.Recordset = std::move(rs);
         } catch (const db::DbError& e) {
-            falha(QStringLiteral("A consulta do relatório falhou: %1").arg(e.description()));
+            falha(e.resultado().comContexto(QStringLiteral("A consulta do relatório falhou")));
             return false;
         }
     }
@@ -351,7 +358,7 @@ void Relatorio::novaPagina()
     colunas_ = false;
     temAtual_ = true;
     if (AoPaginar && !AoPaginar(PageCount())) {
-        falha(QStringLiteral("Relatório cancelado"));
+        falha(platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("Relatório cancelado")));
         return;
     }
     quebraPendente_ = false;
@@ -391,9 +398,8 @@ bool Relatorio::coloca(Seccao& s)
     std::vector<const RichText*> ricos;
     for (const auto& c : s.controlos_) {
         if (!c->Visible) continue;
-        QString e;
-        if (!c->Prepara(*this, &e)) {
-            falha(e);
+        if (platform::Resultado r = c->Prepara(*this); !r) {
+            falha(std::move(r));
             return false;
         }
         if (dynamic_cast<PageBreak*>(c.get())) quebras.push_back(c->Top);
@@ -412,6 +418,7 @@ bool Relatorio::coloca(Seccao& s)
     if (corpo) quebraPendente_ = false;
     if (falhou_) return false;
     if (s.BeforePrint) s.BeforePrint(s);
+    if (falhou_) return false; // the event failed the run
     // The section in pieces: at its page breaks (controls and rich text), and where a piece
     // taller than what a page holds must go on (rich text cut between its lines).
     double inicio = 0;
@@ -507,6 +514,7 @@ bool Relatorio::colocaColunas(Seccao& s, double altura, size_t indiceAntes)
         acumula(true);
     }
     if (s.BeforePrint) s.BeforePrint(s);
+    if (falhou_) return false;
     Disposicao d{*this, atual_.itens, LeftMargin + coluna_ * passo, yColuna_, 1e18, 0};
     for (const auto& c : s.controlos_)
         if (c->Visible && !dynamic_cast<PageBreak*>(c.get())) c->Coloca(d);
@@ -522,20 +530,20 @@ bool Relatorio::colocaColunas(Seccao& s, double altura, size_t indiceAntes)
     return true;
 }
 
-bool Relatorio::Run(QString* erro)
+platform::Resultado Relatorio::Run()
 {
     limpaPaginas();
     recursos_.clear();
     indice_.clear();
     estilos_.assign(1, Estilo());
-    erro_.clear();
+    falha_ = {};
     falhou_ = false;
     quebraPendente_ = false;
     colunas_ = false;
     campos_.clear();
     gruposAbertos_.assign(grupos_.size(), false);
     compressor_ = std::make_unique<CompressorPaginas>();
-    auto termina = [&](bool ok) {
+    auto termina = [&](bool ok) -> platform::Resultado {
         aCorrer_ = false;
         compressor_.reset();
         // Rows read from the source are not kept once laid out: the pages hold what they show,
@@ -545,9 +553,9 @@ bool Relatorio::Run(QString* erro)
             limpaPaginas();
             recursos_.clear();
             indice_.clear();
-            if (erro) *erro = erro_;
+            return falha_;
         }
-        return ok;
+        return platform::Resultado::feito();
     };
     if (!iniciado_) {
         iniciado_ = true;

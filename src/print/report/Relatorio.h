@@ -84,12 +84,12 @@ public:
     std::function<platform::Resultado(int de, int ate)> Impresso;
     // Where a print of this report goes when the program has decided it (a document printed
     // where the station's printer definition for its type says): the preview's print key sends
-    // the whole report there instead of asking. False with erro when it could not be sent.
-    std::function<bool(const Relatorio&, QString* erro)> ImprimeNoDestino;
+    // the whole report there instead of asking. It answers why it could not be sent.
+    std::function<platform::Resultado(const Relatorio&)> ImprimeNoDestino;
     // A ticket document shown on its type's page layout: its own direct print on the ticket
     // printer, which the print dialog offers beside the page printers (it marks its documents
     // itself).
-    std::function<bool(const Relatorio&, QString* erro)> ImprimeTalao;
+    std::function<platform::Resultado(const Relatorio&)> ImprimeTalao;
     // Called as each page is begun while the report lays out (a screen shows progress and
     // keeps answering); false cancels the run, which then fails with "Relatório cancelado".
     std::function<bool(int pagina)> AoPaginar;
@@ -99,9 +99,10 @@ public:
     void TOCAdd(const QString& caminho);
     const std::vector<EntradaIndice>& TOC() const { return indice_; }
 
-    // Lays out every page. False, no pages, the Error event and erro naming the cause
-    // (a query that fails, a file that cannot be read, a barcode text refused...).
-    bool Run(QString* erro = nullptr);
+    // Lays out every page. A failure leaves no pages, is told once through the Error event
+    // and answered: a query that fails or a picture that does not read as the engine's or the
+    // system's, a barcode text refused, a cancelled run ("Relatório cancelado")...
+    platform::Resultado Run();
     int PageCount() const { return int(guardadas_.size()) + (temAtual_ ? 1 : 0); }
     // Page i (from 0), unpacked from its record; the reference holds until the next call.
     const Pagina& page(int i) const;
@@ -112,7 +113,6 @@ public:
     // How many bytes of finished pages stay in memory before the rest go to a temporary file.
     qint64 MemoriaPaginas = 4 << 20;
     qint64 BytesPaginasEmMemoria() const { return emMemoria_; }
-    const QString& erro() const { return erro_; }
 
     // The style and resource tables of the page records.
     uint16_t estilo(const Estilo& e);
@@ -121,7 +121,10 @@ public:
     Recurso& recurso(int i) { return recursos_.at(size_t(i)); }
     const Recurso& recurso(int i) const { return recursos_.at(size_t(i)); }
 
-    // Reports a failure through the Error event and keeps it for erro().
+    // Fails the run from one of its events: told through the Error event (paraRegisto) and
+    // answered by Run. The first failure stands. A text is told as it is, as a failure of the
+    // engine's kind.
+    void falha(platform::Resultado r);
     void falha(const QString& mensagem);
 
 private:
@@ -178,7 +181,7 @@ private:
     bool colunas_ = false;
     int coluna_ = 0;
     double topoColunas_ = 0, yColuna_ = 0, fundoColunas_ = 0;
-    QString erro_;
+    platform::Resultado falha_; // the run's first failure
 };
 
 } // namespace report

@@ -138,12 +138,9 @@ QVariant RichText::property(const QString& n) const
     return leComum(n);
 }
 
-bool RichText::Prepara(Relatorio& rel, QString* erro)
+platform::Resultado RichText::Prepara(Relatorio& rel)
 {
-    if (!erroLeitura_.isEmpty()) {
-        if (erro) *erro = erroLeitura_;
-        return false;
-    }
+    if (!erroLeitura_.isEmpty()) return platform::Resultado::recusada(erroLeitura_);
     if (alterado_ || recurso_ < 0) {
         Recurso r;
         r.documento.reset(doc_->clone());
@@ -153,7 +150,7 @@ bool RichText::Prepara(Relatorio& rel, QString* erro)
         recurso_ = rel.recurso(std::move(r));
         alterado_ = false;
     }
-    return true;
+    return {};
 }
 
 void RichText::Coloca(Disposicao& d) const

@@ -29,7 +29,7 @@ public:
 
     bool setProperty(const QString& nome, const QVariant& valor) override;
     QVariant property(const QString& nome) const override;
-    bool Prepara(Relatorio& rel, QString* erro) override;
+    platform::Resultado Prepara(Relatorio& rel) override;
     double AlturaFinal() const override { return CanGrow ? std::max(Height, CurrentHeight()) : Height; }
     void Coloca(Disposicao& d) const override;
 

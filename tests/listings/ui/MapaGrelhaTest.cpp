@@ -8,6 +8,7 @@
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/RelatorioTeste.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
 
@@ -80,7 +81,7 @@ protected:
         m.Cn = &cn();
         m.DataTrabalho = QDate(2026, 3, 5);
         QString erro;
-        EXPECT_TRUE(m.relatorio().Run(&erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(m.relatorio().Run()));
         const QString pdf = pasta.filePath(QStringLiteral("mapa.pdf"));
         EXPECT_TRUE(report::SaidaRelatorio::GravaPdf(m.relatorio(), pdf, &erro)) << erro.toStdString();
         return kvtest::relatorio::paginasPdf(pdf);
@@ -199,7 +200,7 @@ TEST_P(MapaGrelhaTest, LongBuildReportsProgressAndCancels)
         return p < 3;
     };
     QString erro;
-    EXPECT_FALSE(m.relatorio().Run(&erro));
+    EXPECT_FALSE(kvtest::guardaFalha(m.relatorio().Run(), erro));
     EXPECT_EQ(erro, QStringLiteral("Relatório cancelado"));
     EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(m.relatorio().PageCount(), 0);
@@ -232,8 +233,7 @@ TEST_P(MapaGrelhaTest, MainConnectionWhenNoneGiven)
         ar2004Mapas m;
         m.Grelha = &grelha;
         m.Sql = QString::fromLatin1(kSql);
-        QString erro;
-        EXPECT_TRUE(m.relatorio().Run(&erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::feito(m.relatorio().Run()));
         EXPECT_EQ(m.relatorio().TOC().size(), 3u);
     }
     DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=Nenhum;Data Source=/nao/existe/x.db");
@@ -242,7 +242,7 @@ TEST_P(MapaGrelhaTest, MainConnectionWhenNoneGiven)
         m.Grelha = &grelha;
         m.Sql = QString::fromLatin1(kSql);
         QString erro;
-        EXPECT_FALSE(m.relatorio().Run(&erro));
+        EXPECT_FALSE(kvtest::guardaFalha(m.relatorio().Run(), erro));
         EXPECT_TRUE(erro.startsWith(QStringLiteral("A ligação à base de dados falhou: "))) << erro.toStdString();
         EXPECT_EQ(m.relatorio().PageCount(), 0);
     }

@@ -14,6 +14,7 @@
 #include "listings/ui/BarraBotoesListagem.h"
 #include "listings/ui/frm06VerListagem.h"
 #include "support/EsperaEventos.h"
+#include "support/Feito.h"
 #include "support/TabelasTrabalho.h"
 #include "db/Direitos.h"
 #include "support/DbTest.h"
@@ -516,8 +517,7 @@ TEST_P(VerListagemTest, TheGridViewPrevievsInTheReportPaneAndExportsReadBack)
     fotos(*f, QStringLiteral("frm06VerListagem-relatorio-") + kvtest::engineName(engine()));
     QTemporaryDir d;
     const QString pdf = d.filePath(QStringLiteral("notas.pdf"));
-    QString erro;
-    ASSERT_TRUE(f->arv->ExportaFicheiro(QStringLiteral("PDF"), pdf, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(f->arv->ExportaFicheiro(QStringLiteral("PDF"), pdf)));
     const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
 
     ASSERT_FALSE(paginas.isEmpty());

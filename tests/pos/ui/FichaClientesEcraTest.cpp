@@ -12,6 +12,7 @@
 #include "pos/ui/frmKVClienteNew.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
@@ -507,8 +508,7 @@ TEST_P(FichaClientesEcraTest, PrevisaoEImpressaoDaLista)
     ASSERT_EQ(w.GridDados->LinhasDados(), 2);
     report::Relatorio rel;
     ListaGrelhaRelatorio::Monta(rel, *w.GridDados, QStringLiteral("LISTA DE CLIENTES"));
-    QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     ASSERT_EQ(rel.PageCount(), 1);
     QStringList linhas;
     for (const auto& l : report::Exportacao::Linhas(rel, 0)) {

@@ -12,6 +12,7 @@
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/ui/frmVisualizador.h"
+#include "support/Feito.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/TouchPlatform.h"
 #include "widgets/frm2004Chaves.h"
@@ -736,8 +737,7 @@ TEST_P(FichaProdutoEcra, ImprimirLista)
             ASSERT_TRUE(QTest::qWaitFor([&] { return e.GridDados->LinhasDados() == total; }, 10000));
             report::Relatorio rel;
             e.MontaRelatorioLista(rel);
-            QString erro;
-            ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+            ASSERT_TRUE(kvtest::feito(rel.Run()));
             ASSERT_GT(rel.PageCount(), 1) << total;
             QTemporaryDir dir;
             const QString txt = dir.filePath("lista.txt");

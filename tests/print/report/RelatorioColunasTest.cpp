@@ -1,6 +1,7 @@
 // A detail in columns: down then across, or across then down, and what follows below them.
 #include "print/report/Controlos.h"
 #include "print/report/Relatorio.h"
+#include "support/Feito.h"
 
 #include <QHash>
 #include <gtest/gtest.h>
@@ -55,8 +56,7 @@ TEST(RelatorioColunas, DownThenAcross)
     auto* fim = static_cast<Label*>(rel.GroupFooter(0).AddControl(QStringLiteral("Label")));
     fim->Caption = QStringLiteral("FIM");
     rel.GroupFooter(0).Height = 300;
-    QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     const auto pos = colPosicoes(rel);
     // 14 rows fit a column (16838 - 1000 - 1000 twips of body): then the next column, 3200 on.
     EXPECT_EQ(pos.value(QStringLiteral("1")), std::make_tuple(1, 1000.0, 1000.0));
@@ -73,8 +73,7 @@ TEST(RelatorioColunas, AcrossThenDown)
 {
     Relatorio rel;
     colDesenho(rel, 50, 1);
-    QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     const auto pos = colPosicoes(rel);
     EXPECT_EQ(pos.value(QStringLiteral("1")), std::make_tuple(1, 1000.0, 1000.0));
     EXPECT_EQ(pos.value(QStringLiteral("2")), std::make_tuple(1, 4200.0, 1000.0));

@@ -34,9 +34,11 @@ TEST_P(RelatorioConsultaTest, QueryThatFailsIsAClearError)
     rel.Detail().AddControl(QStringLiteral("Field"))->setProperty(QStringLiteral("DataField"), QStringLiteral("Nada"));
     QStringList erros;
     rel.Error = [&](const QString& e) { erros << e; };
-    QString erro;
-    EXPECT_FALSE(rel.Run(&erro));
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("A consulta do relatório falhou: "))) << erro.toStdString();
+    const platform::Resultado r = rel.Run();
+    const QString erro = r.paraRegisto();
+    EXPECT_FALSE(r);
+    EXPECT_NE(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("A consulta do relatório falhou: "))) << erro.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("TabelaQueNaoExiste"), Qt::CaseInsensitive)) << erro.toStdString();
     EXPECT_EQ(erros, QStringList{erro});
     EXPECT_EQ(rel.PageCount(), 0);
@@ -68,8 +70,10 @@ TEST_P(RelatorioConsultaTest, RunAgainReadsTheSourceAgain)
 
 KV_ON_BOTH_ENGINES(RelatorioConsultaTest);
 
-// Bad input on a control fails the whole report with a message naming what is wrong; a
-// report that failed writes no file, and an earlier file of that name stays as it was.
+// Bad input on a control fails the whole report with a message naming what is wrong (a
+// picture that does not read is the system's failure, its reader's words apart; a text the
+// control refuses a refusal); a report that failed writes no file, and an earlier file of that
+// name stays as it was.
 TEST(RelatorioErros, BadControlInputFailsTheReportAndWritesNothing)
 {
     QTemporaryDir pasta;
@@ -83,20 +87,22 @@ TEST(RelatorioErros, BadControlInputFailsTheReportAndWritesNothing)
         const char* nome;
         std::function<void(Seccao&)> monta;
         QString contem;
+        platform::Falha tipo;
     };
     const Caso casos[] = {
         {"missing image", [&](Seccao& s) { s.AddControl(QStringLiteral("DDActiveReports.image"))->setProperty(QStringLiteral("Picture"), pasta.filePath(QStringLiteral("falta.png"))); },
-         pasta.filePath(QStringLiteral("falta.png"))},
-        {"damaged image", [&](Seccao& s) { s.AddControl(QStringLiteral("Image"))->setProperty(QStringLiteral("Picture"), estragada); }, estragada},
-        {"missing RTF", [&](Seccao& s) { EXPECT_EQ(static_cast<RichText*>(s.AddControl(QStringLiteral("RichText")))->LoadFile(semRtf).tipo(), platform::Falha::Recusada); }, semRtf},
+         pasta.filePath(QStringLiteral("falta.png")), platform::Falha::Motor},
+        {"damaged image", [&](Seccao& s) { s.AddControl(QStringLiteral("Image"))->setProperty(QStringLiteral("Picture"), estragada); }, estragada, platform::Falha::Motor},
+        {"missing RTF", [&](Seccao& s) { EXPECT_EQ(static_cast<RichText*>(s.AddControl(QStringLiteral("RichText")))->LoadFile(semRtf).tipo(), platform::Falha::Recusada); }, semRtf,
+         platform::Falha::Recusada},
         {"EAN-13 of letters", [&](Seccao& s) {
              auto* b = s.AddControl(QStringLiteral("AnexBC"), QStringLiteral("bcEan"));
              b->setProperty(QStringLiteral("Style"), QStringLiteral("EAN13"));
              b->setProperty(QStringLiteral("DATA"), QStringLiteral("ABC"));
-         }, QStringLiteral("bcEan")},
+         }, QStringLiteral("bcEan"), platform::Falha::Recusada},
         {"unknown symbology", [&](Seccao& s) { s.AddControl(QStringLiteral("Barcode"))->setProperty(QStringLiteral("Style"), QStringLiteral("Morse")); },
-         QStringLiteral("desconhecido")},
-        {"empty QR code", [&](Seccao& s) { s.AddControl(QStringLiteral("QRCode"), QStringLiteral("qrVazio")); }, QStringLiteral("qrVazio")},
+         QStringLiteral("desconhecido"), platform::Falha::Recusada},
+        {"empty QR code", [&](Seccao& s) { s.AddControl(QStringLiteral("QRCode"), QStringLiteral("qrVazio")); }, QStringLiteral("qrVazio"), platform::Falha::Recusada},
     };
     const QString pdf = pasta.filePath(QStringLiteral("saida.pdf"));
     for (const Caso& c : casos) {
@@ -109,9 +115,12 @@ TEST(RelatorioErros, BadControlInputFailsTheReportAndWritesNothing)
         rel.DataControl.Recordset = relErrosLinhas(5);
         rel.Detail().Height = 300;
         c.monta(rel.Detail());
-        QString erro;
-        EXPECT_FALSE(rel.Run(&erro));
-        EXPECT_TRUE(erro.contains(c.contem)) << erro.toStdString();
+        const platform::Resultado r = rel.Run();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.tipo(), c.tipo) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().contains(c.contem)) << r.paraRegisto().toStdString();
+        // The reader's own words go to the technician, apart from what the operator reads.
+        EXPECT_EQ(r.tipo() == platform::Falha::Motor, !r.textoMotor().isEmpty()) << r.paraRegisto().toStdString();
         EXPECT_EQ(rel.PageCount(), 0);
         QString erroPdf;
         EXPECT_FALSE(SaidaRelatorio::GravaPdf(rel, pdf, &erroPdf));

@@ -7,6 +7,7 @@
 #include "print/report/SaidaRelatorio.h"
 #include "platform/SafeFile.h"
 #include "support/DiscoCheio.h"
+#include "support/Feito.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ TEST(RelatorioExportacao, EachExportReadsBack)
     Relatorio rel;
     relExpMonta(rel);
     QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     ASSERT_EQ(rel.PageCount(), 2);
     QTemporaryDir pasta;
 
@@ -144,8 +145,7 @@ TEST(RelatorioExportacao, NumerosDaFolhaNaFormaMaisCurta)
     auto* valor = rel.Detail().AddControl(QStringLiteral("Field"));
     valor->setProperty(QStringLiteral("DataField"), QStringLiteral("Valor"));
     valor->setProperty(QStringLiteral("OutputFormat"), QStringLiteral("0.00"));
-    QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString xlsx = pasta.filePath(QStringLiteral("n.xlsx"));
     if (const platform::Resultado r = Exportacao::Excel(rel, xlsx); !r) FAIL() << r.paraRegisto().toStdString();
@@ -160,7 +160,6 @@ TEST(RelatorioExportacao, NumerosDaFolhaNaFormaMaisCurta)
 TEST(RelatorioExportacao, ExportThatCannotBeWrittenFails)
 {
     Relatorio vazio;
-    QString erro;
     const platform::Resultado semPaginas = Exportacao::Texto(vazio, QStringLiteral("/tmp/nunca.txt"));
     EXPECT_EQ(semPaginas.tipo(), platform::Falha::Recusada);
     EXPECT_EQ(semPaginas.texto(), QStringLiteral("O relatório não tem páginas"));
@@ -224,7 +223,6 @@ TEST(RelatorioExportacao, PageRangeAndDelimitedText)
     ASSERT_TRUE(rel.Run());
     ASSERT_EQ(rel.PageCount(), 2);
     QTemporaryDir pasta;
-    QString erro;
     const QString txt = pasta.filePath(QStringLiteral("r.txt"));
     if (const platform::Resultado r = Exportacao::TextoDelimitado(rel, txt, QStringLiteral(";"), 2, 2); !r) FAIL() << r.paraRegisto().toStdString();
     const QString t = QString::fromLatin1(kvtest::leFicheiro(txt));

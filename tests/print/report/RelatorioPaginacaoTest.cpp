@@ -4,6 +4,7 @@
 #include "print/report/SaidaRelatorio.h"
 #include "print/report/RelatorioTeste.h"
 #include "platform/Format.h"
+#include "support/Feito.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -91,8 +92,7 @@ TEST(RelatorioPaginacao, RepeatedHeadersPageTotalsAndRunningSums)
     pagSumario(gf, 3, 4, 0, 6000); // maximum
     rel.PageFooter().Height = 300;
     pagSumario(rel.PageFooter(), 2, 0, 0, 0);
-    QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     ASSERT_GE(rel.PageCount(), 3);
 
     int repeticoes = 0;
@@ -259,9 +259,9 @@ TEST(RelatorioPaginacao, RunCanBeCancelled)
         vistas.push_back(p);
         return p < 3;
     };
-    QString erro;
-    EXPECT_FALSE(rel.Run(&erro));
-    EXPECT_EQ(erro, QStringLiteral("Relatório cancelado"));
+    const platform::Resultado r = rel.Run();
+    EXPECT_EQ(r.tipo(), platform::Falha::Cancelada);
+    EXPECT_EQ(r.paraRegisto(), QStringLiteral("Relatório cancelado"));
     EXPECT_EQ(vistas, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(rel.PageCount(), 0);
 }

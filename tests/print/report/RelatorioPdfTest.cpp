@@ -1,3 +1,4 @@
+#include "support/Feito.h"
 #include "support/PaginasPdf.h"
 #include "print/report/CodigoBarras.h"
 #include "print/report/Controlos.h"
@@ -181,7 +182,7 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
     std::vector<int> progresso;
     rel.PrintProgress = [&](int n) { progresso.push_back(n); };
     QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
 
     // Page one: the report header up to the rich text's page break; page two the rest of
     // the rich text, up to the page break control; page three what follows it; then one page
@@ -242,7 +243,7 @@ TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Nome"), QStringLiteral("Ana Sousa")), 1);
     EXPECT_EQ(rico->ReplaceField(QStringLiteral("Saldo"), QStringLiteral("10,00 €")), 1);
     EXPECT_GT(rico->CurrentHeight(), 300);
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("rtf.pdf"));
     ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
@@ -266,7 +267,7 @@ TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
     for (int i = 1; i <= 150; ++i) html += QStringLiteral("<p>Parágrafo %1 do texto longo.</p>").arg(i, 3, 10, QChar(u'0'));
     rico->SetHtml(html);
     QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     ASSERT_GE(rel.PageCount(), 3);
     const double limite = rel.tamanhoPapel().height() - rel.BottomMargin - rel.PageFooter().Height;
     for (int p = 0; p < rel.PageCount(); ++p)
@@ -313,7 +314,7 @@ TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
     int linhas = 0;
     rel.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
     QString erro;
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("codigos.pdf"));
     ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
@@ -403,7 +404,7 @@ TEST(RelatorioCodigos, BarcodeOptionsPlaceAndExtendTheSymbol)
     EXPECT_EQ(b->property(QStringLiteral("HoriAlign")).toInt(), 2);
     int linhas = 0;
     rel.FetchData = [&](bool& eof) { eof = linhas++ > 0; };
-    ASSERT_TRUE(rel.Run(&erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("opcoes.pdf"));
     ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();

@@ -11,49 +11,50 @@
 namespace report {
 
 namespace {
-// The printed pages' mark: false, with what stopped it in erro, when it was not made.
-bool marca(const Relatorio& rel, int de, int ate, QString* erro)
+// The printed pages' mark: what stopped it when it was not made.
+platform::Resultado marca(const Relatorio& rel, int de, int ate)
 {
-    if (!rel.Impresso) return true;
-    const platform::Resultado r = rel.Impresso(de, ate);
-    if (!r && erro) *erro = r.paraRegisto();
-    return r.ok();
+    return rel.Impresso ? rel.Impresso(de, ate) : platform::Resultado();
+}
+
+// A print output's failure, its text (the system's words in it) as the error box showed it.
+platform::Resultado saida(bool feito, const QString& erro)
+{
+    return feito ? platform::Resultado() : platform::Resultado::falha(platform::Falha::Motor, erro);
 }
 } // namespace
 
-bool ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai, QString* erro)
+platform::Resultado ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai)
 {
     const QString pasta = Brel2004Rotinas::PastaImpressao();
-    if (!comDialogo) return DestinoPagina::Imprime(rel, fila, pasta, erro);
+    QString erro;
+    if (!comDialogo) return saida(DestinoPagina::Imprime(rel, fila, pasta, &erro), erro);
     // The route the program set for this report (the station's printer definition for its
     // document type) is where it prints: no choice to offer.
     if (rel.ImprimeNoDestino) {
-        if (!rel.ImprimeNoDestino(rel, erro)) return false;
-        return marca(rel, 1, rel.PageCount(), erro);
+        if (platform::Resultado r = rel.ImprimeNoDestino(rel); !r) return r;
+        return marca(rel, 1, rel.PageCount());
     }
     const bool doPosto = DestinoPagina::EImpressoraDoPosto(fila, pasta);
     const QPrinterInfo info = fila.isEmpty() || doPosto ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
-    if (!fila.isEmpty() && !doPosto && info.isNull()) {
-        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(fila);
-        return false;
-    }
+    if (!fila.isEmpty() && !doPosto && info.isNull()) return platform::Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(fila));
     QPrinter impressora(QPrinter::HighResolution);
     DialogoImpressao d(doPosto ? fila : info.isNull() ? QString() : info.printerName(), rel.PageCount(), pai,
                        rel.ImprimeTalao ? QStringLiteral("Impressora de talões") : QString());
-    if (d.exec() != QDialog::Accepted) return true;
-    if (d.TalaoEscolhido()) return rel.ImprimeTalao(rel, erro);
+    if (d.exec() != QDialog::Accepted) return {};
+    if (d.TalaoEscolhido()) return rel.ImprimeTalao(rel);
     if (const QString posto = d.ImpressoraDoPosto(); !posto.isEmpty()) {
         // The station's printer takes the whole report, a print as the route above is.
-        if (!DestinoPagina::Imprime(rel, posto, pasta, erro, d.Copias())) return false;
-        return marca(rel, 1, rel.PageCount(), erro);
+        if (!DestinoPagina::Imprime(rel, posto, pasta, &erro, d.Copias())) return saida(false, erro);
+        return marca(rel, 1, rel.PageCount());
     }
     d.Aplica(impressora);
-    if (!SaidaRelatorio::Imprime(rel, impressora, erro)) return false;
+    if (!SaidaRelatorio::Imprime(rel, impressora, &erro)) return saida(false, erro);
     // "Print to file" is a file, not a print: it marks nothing.
     const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;
-    if (ficheiro) return true;
+    if (ficheiro) return {};
     const bool intervalo = impressora.printRange() == QPrinter::PageRange;
-    return marca(rel, intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount(), erro);
+    return marca(rel, intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount());
 }
 
 } // namespace report

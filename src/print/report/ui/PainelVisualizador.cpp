@@ -1,6 +1,7 @@
 #include "print/report/ui/PainelVisualizador.h"
 #include "base/DialogService.h"
 #include "base/Servicos.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
@@ -417,46 +418,39 @@ void PainelVisualizador::exporta(const QString& chave, const QString& titulo, co
     int indice = 1;
     long flags = kFlagsGravar;
     if (!DV2004CommonDlg::DialogoGravar(caminho, nome, true, f, indice, QString(), titulo, extensao, -1, flags)) return;
-    QString erro;
-    if (!ExportaFicheiro(chave, caminho, &erro)) base::dialogs().showError(erro, 0, {});
+    // The export's whole message (the system's words in brackets), as the error box showed it.
+    if (const platform::Resultado r = ExportaFicheiro(chave, caminho); !r) base::dialogs().showError(r.textoMotor().isEmpty() ? r.texto() : r.textoMotor(), 0, {});
 }
 
-bool PainelVisualizador::ExportaFicheiro(const QString& k, const QString& ficheiro, QString* erro)
+platform::Resultado PainelVisualizador::ExportaFicheiro(const QString& k, const QString& ficheiro)
 {
     Relatorio* rel = arv->ReportSource();
-    if (!rel || rel->PageCount() == 0) return true;
-    if (k == u"PDF") return SaidaRelatorio::GravaPdf(*rel, ficheiro, erro);
-    // The export's whole message (the system's words in brackets), as the error box showed it.
-    auto conta = [erro](const platform::Resultado& r) {
-        if (!r && erro) *erro = r.textoMotor().isEmpty() ? r.texto() : r.textoMotor();
-        return r.ok();
-    };
-    if (k == u"RTF") return conta(Exportacao::Rtf(*rel, ficheiro));
-    if (k == u"EXCEL") return conta(Exportacao::Excel(*rel, ficheiro));
-    if (k == u"TXT") return conta(Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";")));
-    if (k == u"TXT2") return conta(Exportacao::Texto(*rel, ficheiro));
+    if (!rel || rel->PageCount() == 0) return {};
+    if (QString erro; k == u"PDF")
+        return SaidaRelatorio::GravaPdf(*rel, ficheiro, &erro) ? platform::Resultado() : platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    if (k == u"RTF") return Exportacao::Rtf(*rel, ficheiro);
+    if (k == u"EXCEL") return Exportacao::Excel(*rel, ficheiro);
+    if (k == u"TXT") return Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";"));
+    if (k == u"TXT2") return Exportacao::Texto(*rel, ficheiro);
     if (k == u"HTML") {
         // A folder and a prefix: the chosen name without its ".HTM" (any letter case here).
         const QFileInfo fi(ficheiro);
         QString prefixo = fi.fileName();
         const qsizetype i = prefixo.indexOf(QLatin1String(".HTM"), 0, Qt::CaseInsensitive);
         if (i >= 0) prefixo.remove(i, 4);
-        return conta(Exportacao::Html(*rel, fi.dir().filePath(prefixo + QStringLiteral(".htm"))));
+        return Exportacao::Html(*rel, fi.dir().filePath(prefixo + QStringLiteral(".htm")));
     }
-    if (erro) *erro = QStringLiteral("Exportação desconhecida: %1").arg(k);
-    return false;
+    return platform::Resultado::recusada(QStringLiteral("Exportação desconhecida: %1").arg(k));
 }
 
 void PainelVisualizador::ImprimirRelatorio()
 {
-    QString erro;
-    if (!arv->PrintReport(true, &erro, Fila)) base::dialogs().showError(erro, 0, {});
+    if (const platform::Resultado r = arv->PrintReport(true, Fila); !r) base::dialogs().showError(r.paraRegisto(), 0, {});
 }
 
 void PainelVisualizador::ImprimirTudo()
 {
-    QString erro;
-    if (!arv->PrintReport(false, &erro, Fila)) base::dialogs().showError(erro, 0, {});
+    if (const platform::Resultado r = arv->PrintReport(false, Fila); !r) base::dialogs().showError(r.paraRegisto(), 0, {});
 }
 
 bool PainelVisualizador::TeclaPainel(QKeyEvent* e)

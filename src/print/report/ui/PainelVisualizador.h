@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -88,8 +90,9 @@ public:
     void AjustarBarra();
     // Writes the shown pages as chave (PDF, HTML, RTF, EXCEL, TXT, TXT2) to ficheiro without a
     // dialog; nothing is written when there are no pages (true). HTML takes the folder and
-    // the name without ".HTM" as its prefix. False with erro when the file cannot be written.
-    bool ExportaFicheiro(const QString& chave, const QString& ficheiro, QString* erro = nullptr);
+    // the name without ".HTM" as its prefix. Answers why the file was not written (an export
+    // of no such name refused).
+    platform::Resultado ExportaFicheiro(const QString& chave, const QString& ficheiro);
 
     // The key hints laid out again in as many rows as the bar's width needs (after a hint is
     // shown or hidden).

@@ -87,8 +87,7 @@ void VisorRelatorio::setReportSource(Relatorio* rel)
             QCoreApplication::processEvents();
             return !progresso.wasCanceled() && (!anterior || anterior(p));
         };
-        QString erro;
-        if (!rel_->Run(&erro)) erro_ = erro.isEmpty() ? QStringLiteral("Relatório cancelado") : erro;
+        if (const platform::Resultado r = rel_->Run(); !r) erro_ = r.texto().isEmpty() ? QStringLiteral("Relatório cancelado") : r.paraRegisto();
         rel_->AoPaginar = anterior;
     }
     enchIndice();
@@ -164,13 +163,13 @@ QPrinter& VisorRelatorio::Printer()
     return *impressora_;
 }
 
-bool VisorRelatorio::PrintReport(bool prompt, QString* erro, const QString& fila)
+platform::Resultado VisorRelatorio::PrintReport(bool prompt, const QString& fila)
 {
-    if (!rel_ || rel_->PageCount() == 0) return true;
-    const bool ok = ImprimeRelatorio(*rel_, fila, prompt, this, erro);
+    if (!rel_ || rel_->PageCount() == 0) return {};
+    platform::Resultado r = ImprimeRelatorio(*rel_, fila, prompt, this);
     // Printing may have put the print rules' messages on the pages.
     actualiza();
-    return ok;
+    return r;
 }
 
 void VisorRelatorio::resizeEvent(QResizeEvent* e)

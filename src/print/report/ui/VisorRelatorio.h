@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QPageLayout>
 #include <QWidget>
 
@@ -45,8 +47,8 @@ public:
     // The printer the page set-up edits: the report's orientation when UseSourcePrinter.
     QPrinter& Printer();
     // Prints the pages on the queue fila (empty: the default printer): with the dialog first
-    // when prompt (its choices hold).
-    bool PrintReport(bool prompt, QString* erro = nullptr, const QString& fila = {});
+    // when prompt (its choices hold). Answers as ImprimeRelatorio does; no pages is no print.
+    platform::Resultado PrintReport(bool prompt, const QString& fila = {});
     // The scale actually drawn (1 = 100 %), after the page-width and whole-page modes.
     double Escala() const;
 

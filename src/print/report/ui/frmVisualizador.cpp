@@ -132,14 +132,13 @@ bool frmVisualizador::CorreEMostra(Relatorio& rel, QWidget* parent)
         QCoreApplication::processEvents();
         return !progresso.wasCanceled() && (!anterior || anterior(p));
     };
-    QString erro;
-    const bool ok = rel.Run(&erro);
+    const platform::Resultado corrida = rel.Run();
     rel.AoPaginar = anterior;
     const bool cancelado = progresso.wasCanceled(); // closing the window counts as cancelling
     progresso.reset();
     progresso.hide();
-    if (!ok) {
-        if (!cancelado) base::dialogs().showError(erro, 0, {});
+    if (!corrida) {
+        if (!cancelado) base::dialogs().showError(corrida.paraRegisto(), 0, {});
         return false;
     }
     frmVisualizador v(rel, parent);
@@ -226,8 +225,7 @@ void frmVisualizador::escolheExportacao(const QString& tipo)
 
 void frmVisualizador::imprime()
 {
-    QString erro;
-    if (!visor_->PrintReport(true, &erro)) base::dialogs().showError(erro, 0, {});
+    if (const platform::Resultado r = visor_->PrintReport(true); !r) base::dialogs().showError(r.paraRegisto(), 0, {});
 }
 
 void frmVisualizador::passoZoom(int sentido)

@@ -9,6 +9,7 @@
 #include "print/report/ui/VisorRelatorio.h"
 #include "print/report/ui/frm2004ArVerModal.h"
 #include "support/EcraTeste.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
@@ -266,7 +267,7 @@ TEST(frm2004ArVerModal, CancelledBuildLeavesNoPages)
     p.ValidaPagina();
     EXPECT_EQ(p.NumPag->text(), QStringLiteral("1"));
     QTemporaryDir pasta;
-    EXPECT_TRUE(p.ExportaFicheiro(QStringLiteral("PDF"), pasta.filePath(QStringLiteral("v.pdf"))));
+    EXPECT_TRUE(kvtest::feito(p.ExportaFicheiro(QStringLiteral("PDF"), pasta.filePath(QStringLiteral("v.pdf")))));
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("v.pdf"))));
 }
 

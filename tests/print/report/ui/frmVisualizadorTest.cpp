@@ -3,6 +3,7 @@
 #include "print/report/ui/ImpressaoRelatorio.h"
 #include "print/report/ui/frmVisualizador.h"
 #include "support/EcraTeste.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 
 #include <QFile>
@@ -174,9 +175,33 @@ TEST(frmVisualizador, PrintingOnAMissingQueueIsRefused)
     ASSERT_TRUE(rel.Run());
     for (bool dialogo : {true, false}) {
         QString erro;
-        EXPECT_FALSE(ImprimeRelatorio(rel, QStringLiteral("FilaQueNaoExiste"), dialogo, nullptr, &erro));
+        EXPECT_FALSE(kvtest::guardaFalha(ImprimeRelatorio(rel, QStringLiteral("FilaQueNaoExiste"), dialogo, nullptr), erro));
         EXPECT_EQ(erro, QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
     }
+    EXPECT_EQ(kvtest::recusa(ImprimeRelatorio(rel, QStringLiteral("FilaQueNaoExiste"), true, nullptr)),
+              QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
+}
+
+// A report with its route set goes there without a dialog; a route that fails is answered as
+// it failed and marks nothing, one that takes it marks every page.
+TEST(frmVisualizador, TheRoutesFailureIsAnsweredAndMarksNothing)
+{
+    Relatorio rel;
+    visMonta(rel);
+    ASSERT_TRUE(kvtest::feito(rel.Run()));
+    std::vector<std::pair<int, int>> marcas;
+    rel.Impresso = [&](int de, int ate) {
+        marcas.emplace_back(de, ate);
+        return platform::Resultado();
+    };
+    rel.ImprimeNoDestino = [](const Relatorio&) { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("/saida: a pasta não se pode escrever"), QStringLiteral("Permission denied")); };
+    const platform::Resultado r = ImprimeRelatorio(rel, QString(), true, nullptr);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.paraRegisto(), QStringLiteral("/saida: a pasta não se pode escrever [Permission denied]"));
+    EXPECT_TRUE(marcas.empty());
+    rel.ImprimeNoDestino = [](const Relatorio&) { return platform::Resultado(); };
+    EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
+    EXPECT_EQ(marcas, (std::vector<std::pair<int, int>>{{1, rel.PageCount()}}));
 }
 
 // Run and show: a report that fails shows its error and opens no preview; one that runs
@@ -225,8 +250,7 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
             for (int i = 0; i < c->count(); ++i) oferecidas << c->itemText(i);
         static_cast<QDialog*>(w)->reject();
     });
-    QString erro;
-    EXPECT_TRUE(ImprimeRelatorio(rel, QString(), true, nullptr, &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
     EXPECT_TRUE(proprio);
     EXPECT_FALSE(comCampoTexto);
     EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames());
@@ -235,7 +259,10 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
     // A ticket document's layout: its ticket printer offered after the page printers, and
     // printing there is its own print, which marks nothing through the report.
     int talao = 0;
-    rel.ImprimeTalao = [&](const Relatorio&, QString*) { return ++talao > 0; };
+    rel.ImprimeTalao = [&](const Relatorio&) {
+        ++talao;
+        return platform::Resultado();
+    };
     oferecidas.clear();
     kvtest::quandoModal([&](QWidget* w) {
         auto* c = w->findChild<QComboBox*>();
@@ -244,7 +271,7 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
         c->setCurrentIndex(c->count() - 1);
         static_cast<QDialog*>(w)->accept();
     });
-    EXPECT_TRUE(ImprimeRelatorio(rel, QString(), true, nullptr, &erro)) << erro.toStdString();
+    EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
     EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames() << QStringLiteral("Impressora de talões"));
     EXPECT_EQ(talao, 1);
     EXPECT_EQ(marcas, 0);
