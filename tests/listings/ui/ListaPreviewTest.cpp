@@ -1,6 +1,7 @@
 // The run screen of a report listing: a demo listing with its parameters, previewed and written
 // to PDF; a definition that cannot be used; the e-mail command; the work tables dropped at the
 // close; at 800x600 and larger.
+#include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
@@ -191,6 +192,24 @@ TEST_P(ListaPreviewTest, FailingReportIsToldAndTheFilterReturns)
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_TRUE(kvtest::dialogs().calls.back().message.startsWith(QStringLiteral("Falha ao produzir o mapa ou listagem.\r(")))
         << kvtest::dialogs().calls.back().message.toStdString();
+}
+
+// Without the caller's connection the screen opens its own: one that does not open is the
+// engine's failure, its words apart, and the window does not open.
+TEST_P(ListaPreviewTest, OwnConnectionThatDoesNotOpenIsTheEnginesFailure)
+{
+    const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::Valores().LigacaoPrincipal = QStringLiteral("Provider=SQLite;Data Source=/nao/ha/pasta/x.db");
+    frm2004ListaPreview f;
+    f.NumeroListagem = 8801;
+    f.ListagemLayout = layoutProprio(QStringLiteral("SELECT Nome FROM Vendas"));
+    const platform::Resultado carregado = f.Carregar();
+    DV2004RotinasBase::Valores().LigacaoPrincipal = antes;
+    ASSERT_FALSE(carregado);
+    EXPECT_EQ(carregado.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(carregado.texto(), QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"));
+    EXPECT_FALSE(carregado.textoMotor().isEmpty()) << "why it did not open, for the technician";
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "the launcher's caller tells it";
 }
 
 // The direct print goes to the printer chosen in the list; one that does not exist is refused
