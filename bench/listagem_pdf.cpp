@@ -219,8 +219,8 @@ Resultado listagem(db::Connection& cn, const QString& layout, const QString& pdf
         std::fprintf(stderr, "listing: %s\n", qPrintable(feito.paraRegisto()));
         std::exit(1);
     }
-    if (QString erro; !report::SaidaRelatorio::GravaPdf(m.Relatorio(), pdf, &erro)) {
-        std::fprintf(stderr, "listing: %s\n", qPrintable(erro));
+    if (const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(m.Relatorio(), pdf); !gravado) {
+        std::fprintf(stderr, "listing: %s\n", qPrintable(gravado.paraRegisto()));
         std::exit(1);
     }
     Resultado r;

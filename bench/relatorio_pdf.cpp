@@ -76,10 +76,12 @@ std::pair<int, double> motor(int n, const QString& pdf)
                         {"Left", 6800}, {"Width", 1500}, {"Alignment", 1}})
         s->setProperty(QString::fromLatin1(k), v);
     rel.PageFooter().Height = 0;
-    const platform::Resultado corrida = rel.Run();
-    QString erro = corrida.paraRegisto();
-    if (!corrida || !report::SaidaRelatorio::GravaPdf(rel, pdf, &erro)) {
-        std::fprintf(stderr, "engine: %s\n", qPrintable(erro));
+    if (const platform::Resultado corrida = rel.Run(); !corrida) {
+        std::fprintf(stderr, "engine: %s\n", qPrintable(corrida.paraRegisto()));
+        std::exit(1);
+    }
+    if (const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(rel, pdf); !gravado) {
+        std::fprintf(stderr, "engine: %s\n", qPrintable(gravado.paraRegisto()));
         std::exit(1);
     }
     const double segundos = t.elapsed() / 1000.0;

@@ -277,7 +277,7 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
     // name when it has one (as the caller's printer would be), else the queue of that name.
     const bool directa = modo != 0 && modo != 2 && modo != 3 && modo != 4;
     QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &destino);
+    if (directa && destino.trimmed().isEmpty() && !Impressora) destino = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino).value_or(destino);
     // A direct print whose printer is the preview shows it.
     const bool previa = directa && !Impressora && DestinoPagina::Le(destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
     if (modo == 0 || modo == 2 || previa) {
@@ -294,12 +294,11 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
             };
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;
-        if (rota.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino, &rota);
+        if (rota.trimmed().isEmpty() && !Impressora) rota = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino).value_or(rota);
         const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
         if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
             relatorio->ImprimeNoDestino = [d](const report::Relatorio& r) {
-                QString e;
-                return DestinoPagina::Envia(r, d, &e) ? Resultado() : Resultado::falha(platform::Falha::Motor, e);
+                return DestinoPagina::Envia(r, d).resultado();
             };
         } else if (ImprimeOriginal) {
             // A ticket document can print where its tickets print, as its direct print would.
@@ -318,18 +317,17 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         // A file is no print: the document is marked only when a page reaches a printer.
         return QStringList();
     }
-    QString e;
-    bool ok;
+    Resultado enviado;
     if (Impressora) {
-        ok = Impressora(rel, mapa.DeviceName(), &e);
+        enviado = Impressora(rel, mapa.DeviceName());
     } else if (!destino.trimmed().isEmpty()) {
-        ok = DestinoPagina::Envia(rel, DestinoPagina::Le(destino, PastaDestino), &e);
+        enviado = DestinoPagina::Envia(rel, DestinoPagina::Le(destino, PastaDestino)).resultado();
     } else {
         // Neither installed nor the default: the message names the queue the map asked for.
         const QString fila = mapa.DeviceName();
-        ok = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila, &e);
+        enviado = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila);
     }
-    if (!ok) return Resultado::falha(platform::Falha::Motor, QStringLiteral("PREPARAR IMPRESSÃO\r") + e);
+    if (!enviado) return Resultado::falha(platform::Falha::Motor, QStringLiteral("PREPARAR IMPRESSÃO\r") + enviado.texto(), enviado.textoMotor());
     // The pages went out; a mark not made is the run's failure, told under its own words.
     return MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
 }

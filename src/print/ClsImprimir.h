@@ -97,7 +97,7 @@ public:
     static platform::Resultado AssinaFicheiro(QString& ficheiro, int tab, long docId);
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
-    std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
+    std::function<platform::Resultado(const report::Relatorio&, const QString& impressora)> Impressora;
 
     // The entity table the documents' IdEntidade joins (alias E), the column it joins on and
     // the select-list expression of the entity's code, by EntidadeTipo.

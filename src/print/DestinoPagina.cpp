@@ -4,6 +4,7 @@
 #include "print/clsCtrImp.h"
 #include "print/report/SaidaRelatorio.h"
 
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
@@ -14,19 +15,18 @@
 
 namespace DestinoPagina {
 
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
 namespace {
 bool comeca(const QString& t, const char* prefixo) { return t.startsWith(QLatin1String(prefixo), Qt::CaseInsensitive); }
 bool pasta(const QString& t) { return t.endsWith(u'/') || t.endsWith(u'\\'); }
-// The PDF as the folder's next numbered job.
-bool gravaNumerado(const QString& caminho, const QByteArray& pdf, QString* erro, QString* ficheiro)
+// A file destination's path: a folder or nothing is no file to write.
+Resultado ficheiroIndicado(const Destino& d)
 {
-    const platform::ResultadoDe<QString> gravado = SaidaRaw::GravaNumerado(caminho, QStringLiteral("pdf"), pdf);
-    if (!gravado) {
-        if (erro) *erro = SaidaRaw::Mensagem(gravado.resultado());
-        return false;
-    }
-    if (ficheiro) *ficheiro = gravado.valor();
-    return true;
+    if (d.caminho.isEmpty() || QFileInfo(d.caminho).isDir()) return Resultado::recusada(QStringLiteral("Ficheiro PDF da impressora por indicar"));
+    return {};
 }
 } // namespace
 
@@ -44,46 +44,40 @@ Destino Le(const QString& printer, const QString& base)
     return {Tipo::Fila, t};
 }
 
-bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro)
+ResultadoDe<QString> Envia(const report::Relatorio& rel, const Destino& d)
 {
     switch (d.tipo) {
-    case Tipo::Ficheiro:
-        if (d.caminho.isEmpty() || QFileInfo(d.caminho).isDir()) {
-            if (erro) *erro = QStringLiteral("Ficheiro PDF da impressora por indicar");
-            return false;
-        }
-        if (!QFileInfo(d.caminho).absoluteDir().exists()) {
-            if (erro) *erro = QStringLiteral("%1: a pasta não existe").arg(QFileInfo(d.caminho).absolutePath());
-            return false;
-        }
-        if (!report::SaidaRelatorio::GravaPdf(rel, d.caminho, erro)) return false;
-        if (ficheiro) *ficheiro = d.caminho;
-        return true;
+    case Tipo::Ficheiro: {
+        if (Resultado r = ficheiroIndicado(d); !r) return r;
+        if (!QFileInfo(d.caminho).absoluteDir().exists())
+            return Resultado::recusada(QStringLiteral("%1: a pasta não existe").arg(QFileInfo(d.caminho).absolutePath()));
+        if (Resultado r = report::SaidaRelatorio::GravaPdf(rel, d.caminho); !r) return r;
+        return d.caminho;
+    }
     case Tipo::Pasta: {
-        QByteArray bytes;
-        if (!report::SaidaRelatorio::PdfEmMemoria(rel, bytes, erro)) return false;
-        return gravaNumerado(d.caminho, bytes, erro, ficheiro);
+        ResultadoDe<QByteArray> bytes = report::SaidaRelatorio::PdfEmMemoria(rel);
+        if (!bytes) return bytes.resultado();
+        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), bytes.valor());
     }
     case Tipo::Fila:
-        return report::SaidaRelatorio::ImprimeFila(rel, d.caminho, erro);
+        if (Resultado r = report::SaidaRelatorio::ImprimeFila(rel, d.caminho); !r) return r;
+        return QString();
     case Tipo::Previa:
         break;
     }
-    if (erro) *erro = QStringLiteral("A pré-visualização não é uma saída de impressão directa");
-    return false;
+    return Resultado::recusada(QStringLiteral("A pré-visualização não é uma saída de impressão directa"));
 }
 
-bool DaDefinicao(const QString& nome, const QString& base, QString* printer)
+std::optional<QString> DaDefinicao(const QString& nome, const QString& base)
 {
     const QString n = nome.trimmed();
-    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.')) return false;
+    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.')) return std::nullopt;
     const QString pasta = base.isEmpty() ? QDir::currentPath() : base;
-    if (!QFileInfo(QDir(pasta).filePath(n + QStringLiteral(".txt"))).isFile()) return false;
+    if (!QFileInfo(QDir(pasta).filePath(n + QStringLiteral(".txt"))).isFile()) return std::nullopt;
     clsCtrImp def;
     def.setPasta(pasta);
-    if (!def.LoadImpressora(n)) return false; // said so
-    if (printer) *printer = def.Printer;
-    return true;
+    if (!def.LoadImpressora(n)) return std::nullopt; // said so
+    return def.Printer;
 }
 
 namespace {
@@ -139,68 +133,62 @@ Destino DoPosto(const QString& nome, const QString& pasta)
     return Le(soDestino(QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).filePath(nome + QStringLiteral(".txt"))), pasta);
 }
 
-bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias)
+Resultado Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, int copias)
 {
-    if (!EImpressoraDoPosto(nome, pasta)) return report::SaidaRelatorio::ImprimeFila(rel, nome, erro, copias);
+    if (!EImpressoraDoPosto(nome, pasta)) return report::SaidaRelatorio::ImprimeFila(rel, nome, copias);
     const Destino d = DoPosto(nome, pasta);
     for (int i = 0; i < std::max(1, copias); ++i)
-        if (!Envia(rel, d, erro)) return false;
-    return true;
+        if (const ResultadoDe<QString> enviado = Envia(rel, d); !enviado) return enviado.resultado();
+    return {};
 }
 
-bool EnviaPdf(const QByteArray& pdf, const Destino& d, QString* erro, QString* ficheiro)
+ResultadoDe<QString> EnviaPdf(const QByteArray& pdf, const Destino& d)
 {
     switch (d.tipo) {
     case Tipo::Ficheiro:
-        if (d.caminho.isEmpty() || QFileInfo(d.caminho).isDir()) {
-            if (erro) *erro = QStringLiteral("Ficheiro PDF da impressora por indicar");
-            return false;
-        }
-        if (!platform::writeFile(d.caminho, pdf, erro)) return false;
-        if (ficheiro) *ficheiro = d.caminho;
-        return true;
+        if (Resultado r = ficheiroIndicado(d); !r) return r;
+        if (QString e; !platform::writeFile(d.caminho, pdf, &e)) return platform::falhaDaMensagem(Falha::Motor, e);
+        return d.caminho;
     case Tipo::Pasta:
-        return gravaNumerado(d.caminho, pdf, erro, ficheiro);
+        return SaidaRaw::GravaNumerado(d.caminho, QStringLiteral("pdf"), pdf);
     case Tipo::Fila:
     case Tipo::Previa:
         break;
     }
-    if (erro) *erro = QStringLiteral("Esta impressora não recebe ficheiros PDF");
-    return false;
+    return Resultado::recusada(QStringLiteral("Esta impressora não recebe ficheiros PDF"));
 }
 
-QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro)
+ResultadoDe<QString> FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo)
 {
     QString nome = base.trimmed();
     const QFileInfo dado(nome);
     auto comExtensao = [](QString n) { return n.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? n : n + QStringLiteral(".pdf"); };
     if (!nome.isEmpty() && dado.isAbsolute()) {
         if (!pasta(nome) && dado.absoluteDir().exists()) return comExtensao(dado.absoluteFilePath());
-        if (erro) *erro = QStringLiteral("%1: a pasta não existe").arg(pasta(nome) ? nome : dado.absolutePath());
-        return {};
+        return Resultado::recusada(QStringLiteral("%1: a pasta não existe").arg(pasta(nome) ? nome : dado.absolutePath()));
     }
     nome.remove(u'/').remove(u'\\');
     nome = nome.trimmed();
     if (nome.isEmpty()) nome = modelo.trimmed().isEmpty() ? QStringLiteral("documento") : modelo.trimmed();
     const QDir dir(QDir(pastaPosto.isEmpty() ? QDir::currentPath() : pastaPosto).filePath(QStringLiteral("impressoes/pdf")));
-    if (!dir.mkpath(QStringLiteral("."))) {
-        if (erro) *erro = QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath());
-        return {};
-    }
+    if (!dir.mkpath(QStringLiteral("."))) return Resultado::falha(Falha::Motor, QStringLiteral("%1: a pasta não se cria").arg(dir.absolutePath()));
     return comExtensao(dir.absoluteFilePath(nome));
 }
 
 EscritaPdf EscrevePdf(const report::Relatorio* rel, const QString& base, const QString& pastaPosto, const QString& modelo)
 {
     EscritaPdf r;
-    QString e;
-    r.ficheiro = FicheiroPdf(base, pastaPosto, modelo, &e);
+    const ResultadoDe<QString> ficheiro = FicheiroPdf(base, pastaPosto, modelo);
+    if (ficheiro) r.ficheiro = ficheiro.valor();
     if (!rel) {
         r.resposta = false;
         r.mensagem = QStringLiteral("Relatório para exportação vazio.");
-    } else if (r.ficheiro.isEmpty() || !report::SaidaRelatorio::GravaPdf(*rel, r.ficheiro, &e)) {
+        return r;
+    }
+    const Resultado escrito = ficheiro ? report::SaidaRelatorio::GravaPdf(*rel, r.ficheiro) : ficheiro.resultado();
+    if (!escrito) {
         r.resposta = false;
-        r.mensagem = QStringLiteral("ExportPDF:") + e;
+        r.mensagem = QStringLiteral("ExportPDF:") + SaidaRaw::Mensagem(escrito);
     }
     return r;
 }

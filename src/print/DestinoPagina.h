@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace report { class Relatorio; }
 
@@ -22,13 +25,14 @@ struct Destino {
 };
 
 Destino Le(const QString& printer, const QString& pasta);
-// The pages to a file, folder or queue; false with the reason in erro. The file written
-// (a file or folder output) in ficheiro. A preview destination is not sent here.
-bool Envia(const report::Relatorio& rel, const Destino& d, QString* erro, QString* ficheiro = nullptr);
+// The pages to a file, folder or queue: the file written (a file or folder output; empty for a
+// queue), or the failure. A destination not set, a folder that is not there or the preview is
+// refused. A preview destination is not sent here.
+platform::ResultadoDe<QString> Envia(const report::Relatorio& rel, const Destino& d);
 // The "PRINTER=" path of the station's printer definition "<nome>.txt" in pasta, for a page job
-// whose printer is only named (a print map's printer). False when the station has no definition
+// whose printer is only named (a print map's printer). None when the station has no definition
 // of that name (a name with a folder in it is none): the name is then a queue's.
-bool DaDefinicao(const QString& nome, const QString& pasta, QString* printer);
+std::optional<QString> DaDefinicao(const QString& nome, const QString& pasta);
 
 // The printers a page job may be sent to by name: the system's queues, then each printer
 // definition "<name>.txt" of the station in pasta whose only setting is where its jobs go (a
@@ -38,20 +42,21 @@ QStringList Impressoras(const QString& pasta);
 QString ImpressoraDefeito(const QString& pasta);
 bool EImpressoraDoPosto(const QString& nome, const QString& pasta);
 // The pages to the printer named as Impressoras lists it (blank: the default queue), copias
-// times; false with the reason in erro.
-bool Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, QString* erro, int copias = 1);
+// times; the first copy that fails stops the rest.
+platform::Resultado Imprime(const report::Relatorio& rel, const QString& nome, const QString& pasta, int copias = 1);
 // Where the station's page printer `nome` (EImpressoraDoPosto) sends its jobs.
 Destino DoPosto(const QString& nome, const QString& pasta);
-// A PDF already made, to a file or folder destination, written whole; false with the reason in
-// erro (a queue or the preview takes pages, not a file).
-bool EnviaPdf(const QByteArray& pdf, const Destino& d, QString* erro, QString* ficheiro = nullptr);
+// A PDF already made, to a file or folder destination, written whole: the file written, or the
+// failure (a queue or the preview takes pages, not a file: refused).
+platform::ResultadoDe<QString> EnviaPdf(const QByteArray& pdf, const Destino& d);
 
 // The PDF file a file run writes, from the base name the job gives: an absolute path is kept
 // when its folder exists (refused otherwise); any other name is a name in the station's PDF
 // folder "impressoes/pdf/" of pastaPosto, with every "/" and "\\" removed (a document number's
 // "/" is no folder) and made when missing; a blank name takes the model's code. ".pdf" is
-// added unless the name ends so. Empty, with erro, when the folder cannot be made.
-QString FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo, QString* erro = nullptr);
+// added unless the name ends so. An absolute name whose folder is not there is refused; a folder
+// that cannot be made is the system's failure.
+platform::ResultadoDe<QString> FicheiroPdf(const QString& base, const QString& pastaPosto, const QString& modelo);
 
 // One run of the PDF file writer: the file named by FicheiroPdf, written whole or not at all.
 // resposta false with mensagem "Relatório para exportação vazio." when there is no report,

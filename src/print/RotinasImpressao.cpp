@@ -166,8 +166,7 @@ impressao::Impressao ImprimirDocumentoListagem(const Cls2004Numeracao&, const QS
 {
     const long numero = long(platform::Val(modelo.mid(3)));
     if (!executor()) return platform::Resultado::recusada(QStringLiteral("As listagens ainda não estão disponíveis."));
-    QString erro;
-    if (!executor()(numero, filtro, impressora, erro)) return platform::Resultado::recusada(erro);
+    if (platform::Resultado r = executor()(numero, filtro, impressora); !r) return r;
     return impressao::Avisos{};
 }
 

@@ -93,8 +93,9 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
                                              const impressao::Repetir& repetir = {});
 
 // The listing runner, installed by the listings layer: (listing number, SQL filter, printer)
-// -> true, or false with the reason. None installed: listings say they are not available.
-using ExecutorListagem = std::function<bool(long numero, const QString& filtro, const QString& impressora, QString& erro)>;
+// -> done, or the listing's failure as it is to be told. None installed: listings say they are
+// not available.
+using ExecutorListagem = std::function<platform::Resultado(long numero, const QString& filtro, const QString& impressora)>;
 void setExecutorListagem(ExecutorListagem e);
 
 // The folder of printer definitions and templates for these routines (default: the program

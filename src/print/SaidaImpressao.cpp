@@ -85,9 +85,8 @@ void SaidaImpressao::Fecha()
     if (SaidaPagina::EPagina(destino_)) {
         aberta_ = false;
         const clsCtrImp inicial;
-        QString erro;
-        if (!SaidaPagina::Imprime(bytes_, definicao_ ? *definicao_ : inicial, destino_, pasta_, &erro))
-            throw platform::VbError(57, QStringLiteral("%1: %2").arg(destino_.trimmed(), erro));
+        if (const platform::Resultado impresso = SaidaPagina::Imprime(bytes_, definicao_ ? *definicao_ : inicial, destino_, pasta_); !impresso)
+            throw platform::VbError(57, QStringLiteral("%1: %2").arg(destino_.trimmed(), SaidaRaw::Mensagem(impresso)));
         return;
     }
     const platform::Resultado escrita = SaidaRaw(destino_, pasta_).Escreve(bytes_);

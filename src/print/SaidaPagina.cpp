@@ -1,4 +1,5 @@
 #include "print/SaidaPagina.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include "platform/TextFile.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <vector>
 
 namespace SaidaPagina {
@@ -141,8 +143,10 @@ int Desenha(const QByteArray& bytes, const clsCtrImp& definicao, QPagedPaintDevi
     return paginas;
 }
 
-bool Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString& destino, const QString& pasta, QString* erro)
+platform::Resultado Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString& destino, const QString& pasta)
 {
+    using platform::Falha;
+    using platform::Resultado;
     const QString d = destino.trimmed();
     const int dois = int(d.indexOf(u':'));
     const QString tipo = d.left(dois).toLower(), alvo = d.mid(dois + 1).trimmed();
@@ -151,47 +155,33 @@ bool Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString&
         const QString caminho = QDir(pasta.isEmpty() ? QDir::currentPath() : pasta).absoluteFilePath(alvo);
         // Written whole or not at all: the earlier file stays until the new one is complete.
         platform::SafeFile f;
-        if (!f.open(caminho)) {
-            if (erro) *erro = f.errorString();
-            return false;
-        }
+        if (!f.open(caminho)) return platform::falhaDaMensagem(Falha::Motor, f.errorString());
         {
             QPdfWriter pdf(&f);
             pdf.setResolution(300);
             pdf.setPageLayout(folha);
             pdf.setTitle(QStringLiteral("Kravelo"));
             QPainter p;
-            if (!p.begin(&pdf)) {
-                if (erro) *erro = QStringLiteral("%1: não foi possível criar o PDF").arg(caminho);
-                return false;
-            }
+            if (!p.begin(&pdf)) return Resultado::falha(Falha::Motor, QStringLiteral("%1: não foi possível criar o PDF").arg(caminho));
             Desenha(bytes, definicao, pdf, p);
-            if (!p.end()) {
-                if (erro) *erro = QStringLiteral("%1: não foi possível acabar o PDF").arg(caminho);
-                return false;
-            }
+            if (!p.end()) return Resultado::falha(Falha::Motor, QStringLiteral("%1: não foi possível acabar o PDF").arg(caminho));
         }
-        if (!f.commit()) {
-            if (erro) *erro = f.errorString();
-            return false;
-        }
-        return true;
+        if (!f.commit()) return platform::falhaDaMensagem(Falha::Motor, f.errorString());
+        return {};
     }
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setPrinterName(alvo);
-    if (!impressora.isValid()) {
-        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(alvo);
-        return false;
-    }
+    // A name the system has no queue of is refused: the printer would take it and print nowhere.
+    const QPrinterInfo fila = alvo.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(alvo);
+    if (fila.isNull()) return Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(alvo.isEmpty() ? QStringLiteral("(predefinida)") : alvo));
+    QPrinter impressora(fila, QPrinter::HighResolution);
+    if (!impressora.isValid()) return Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(alvo));
     impressora.setPageLayout(folha);
     impressora.setDocName(QStringLiteral("Kravelo"));
     QPainter p;
-    if (!p.begin(&impressora)) {
-        if (erro) *erro = QStringLiteral("%1: a impressora recusou o trabalho").arg(alvo);
-        return false;
-    }
+    if (!p.begin(&impressora)) return Resultado::falha(Falha::Motor, QStringLiteral("%1: a impressora recusou o trabalho").arg(alvo));
     Desenha(bytes, definicao, impressora, p);
-    return p.end();
+    // The job is handed to the queue when the painter finishes; a job not handed is no print.
+    if (!p.end()) return Resultado::falha(Falha::Motor, QStringLiteral("%1: a impressora não recebeu o trabalho").arg(alvo));
+    return {};
 }
 
 } // namespace SaidaPagina

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -13,11 +15,12 @@ class QPainter;
 // feed, or a page that is full, starts a new page. Outputs:
 //   "pdf:<file>"     a PDF file (QPdfWriter; a relative path is taken in the given folder);
 //   "pagina:<queue>" a CUPS queue through QPrinter.
-// Needs a QGuiApplication. False with the reason in erro when the output cannot be made.
+// Needs a QGuiApplication. A queue that does not exist is refused; a file or a job that cannot be
+// made is the engine's failure, the system's words apart.
 namespace SaidaPagina {
 
 bool EPagina(const QString& destino);
-bool Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString& destino, const QString& pasta, QString* erro);
+platform::Resultado Imprime(const QByteArray& bytes, const clsCtrImp& definicao, const QString& destino, const QString& pasta);
 // Draws the job on any paged device (the PDF and printer outputs use it); number of pages.
 int Desenha(const QByteArray& bytes, const clsCtrImp& definicao, QPagedPaintDevice& pagina, QPainter& p);
 

@@ -323,7 +323,7 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
     // No printer definition given: the map's printer, through the station's definition of that
     // name when it has one, else the queue of that name.
     QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta, &destino);
+    if (directa && destino.trimmed().isEmpty() && !Impressora) destino = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta).value_or(destino);
     // A direct print whose printer is the preview shows it.
     if (directa && !Impressora && DestinoPagina::Le(destino, pasta).tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {
@@ -341,17 +341,16 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
         // No words: the writer's window was closed.
         return r.resposta ? Resultado() : Resultado::recusada(r.mensagem);
     }
-    QString e;
-    bool ok;
+    Resultado enviado;
     if (Impressora) {
-        ok = Impressora(*rel, impressora, &e);
+        enviado = Impressora(*rel, impressora);
     } else if (!destino.trimmed().isEmpty()) {
-        ok = DestinoPagina::Envia(*rel, DestinoPagina::Le(destino, pasta), &e);
+        enviado = DestinoPagina::Envia(*rel, DestinoPagina::Le(destino, pasta)).resultado();
     } else {
         // Neither installed nor the default: the message names the queue the map asked for.
-        ok = report::SaidaRelatorio::ImprimeFila(*rel, impressora.isEmpty() ? mapa.NomeImpressora() : impressora, &e);
+        enviado = report::SaidaRelatorio::ImprimeFila(*rel, impressora.isEmpty() ? mapa.NomeImpressora() : impressora);
     }
-    if (!ok) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO IMPRESSÃO CC: ") + e);
+    if (!enviado) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO IMPRESSÃO CC: ") + enviado.texto(), enviado.textoMotor());
     // The pages went out; a mark that failed says so.
     return impressos ? impressos() : Resultado();
 }

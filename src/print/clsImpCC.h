@@ -40,7 +40,7 @@ public:
     std::function<void(std::shared_ptr<report::Relatorio> layout, bool modal)> MostraRelatorio;
     std::function<void(const ClsImprimir::PedidoPdf&)> MostraPdf;
     // Where a direct print goes: the map's printer by default; a test sets a PDF file.
-    std::function<bool(const report::Relatorio&, const QString& impressora, QString* erro)> Impressora;
+    std::function<platform::Resultado(const report::Relatorio&, const QString& impressora)> Impressora;
     // The station's printer definition's output ("PRINTER=") for a direct print, relative to
     // PastaDestino (DestinoPagina); blank: the map's printer, through the station's definition
     // of that name when it has one.

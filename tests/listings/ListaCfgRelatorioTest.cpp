@@ -95,7 +95,8 @@ QStringList textoPdf(ar2004ListaCfg& r, const QString& pasta, const QString& nom
 {
     const QString pdf = QDir(pasta).filePath(nome);
     QString erro;
-    EXPECT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+    EXPECT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kvtest::relatorio::guardaPdf(pdf);
     return kvtest::relatorio::paginasPdf(pdf);
 }

@@ -102,7 +102,8 @@ TEST_P(ListagemRelatorioTest, ReportAndQrVariantToPdf)
         if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         EXPECT_FALSE(r.ErroPreparacao());
         const QString pdf = QDir(dir.path()).filePath(qr ? "listagem-qr.pdf" : "listagem.pdf");
-        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+        ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         kvtest::relatorio::guardaPdf(pdf);
         proc.DropTables(cn());
         const QString texto = kvtest::relatorio::paginasPdf(pdf).join(u'\f');
@@ -156,7 +157,8 @@ TEST_P(ListagemRelatorioTest, StoredLayoutDrawsAsTheLayoutItWasWrittenFrom)
         QString erro;
         if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
         const QString pdf = QDir(dir.path()).filePath(guardado ? "guardado.pdf" : "codigo.pdf");
-        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+        ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         textos << kvtest::relatorio::paginasPdf(pdf).join(u'\f');
     }
     EXPECT_EQ(textos[1], textos[0]);
@@ -191,7 +193,8 @@ TEST_P(ListagemRelatorioTest, StoredGroupHeaderRepeats)
         ASSERT_GE(r.Relatorio().PageCount(), 2);
         QTemporaryDir dir;
         const QString pdf = QDir(dir.path()).filePath("grupo.pdf");
-        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+        ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         const QStringList paginas = kvtest::relatorio::paginasPdf(pdf);
         ASSERT_GE(paginas.size(), 2);
         EXPECT_EQ(paginas[1].contains(QStringLiteral("BEB")), repetir == 1) << paginas[1].toStdString();
@@ -236,7 +239,8 @@ TEST_P(ListagemRelatorioTest, StoredBarcodesAndPicturesPrint)
     if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("barras.pdf");
-    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     const QString pngPagina = kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4));
     QStringList codigos = kvtest::relatorio::codigosLidos(pngPagina);
     codigos.sort();
@@ -420,13 +424,14 @@ TEST_P(ListagemRelatorioTest, PrintMarksRunAsPagesArePrinted)
         EXPECT_EQ(r.ListaPrintID()[4].Pagina, 1);
         const QString pdf = QDir(dir.path()).filePath("marcas.pdf");
         if (imprime) {
-            r.Impressora = [&](const report::Relatorio& rel, const QString& fila, QString* e) {
+            r.Impressora = [&](const report::Relatorio& rel, const QString& fila) {
                 EXPECT_EQ(fila, QStringLiteral("FILA"));
-                return report::SaidaRelatorio::GravaPdf(rel, pdf, e);
+                return report::SaidaRelatorio::GravaPdf(rel, pdf);
             };
             if (const platform::Resultado feito = r.Imprimir(QStringLiteral("FILA")); !feito) FAIL() << feito.paraRegisto().toStdString();
         } else {
-            ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+            const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+            ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         }
         auto impresso = [&](int id) { return cn().Scalar(QStringLiteral("SELECT Impresso FROM Docs WHERE Id = %1").arg(id)).toInt(); };
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT SUM(Outro) FROM Docs")).toInt(), 0);
@@ -552,7 +557,8 @@ TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
     if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("qr.pdf");
-    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 200, pdf.chopped(4)));
     codigos.sort();
     EXPECT_EQ(codigos, (QStringList{"KV-0001", "cafe"}));
@@ -577,8 +583,8 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     if (const platform::Resultado feito = r.Executar(); !feito) FAIL() << feito.paraRegisto().toStdString();
     ASSERT_EQ(r.Relatorio().PageCount(), 2);
     QTemporaryDir dir;
-    r.Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) {
-        return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"), e);
+    r.Impressora = [&](const report::Relatorio& rel, const QString&) {
+        return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"));
     };
     if (const platform::Resultado feito = r.Imprimir(QString()); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
     QStringList mostrados;
@@ -624,7 +630,8 @@ TEST_P(ListagemRelatorioTest, FifthBarcodePrintsAsText)
     EXPECT_TRUE(textos.contains(QStringLiteral("KV-5")));
     QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("barras5.pdf");
-    ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.Relatorio(), pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     QStringList codigos = kvtest::relatorio::codigosLidos(kvtest::relatorio::pngPagina(pdf, 1, 150, pdf.chopped(4)));
     codigos.sort();
     EXPECT_EQ(codigos, (QStringList{"KV-1", "KV-2", "KV-3", "KV-4"}));

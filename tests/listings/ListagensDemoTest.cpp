@@ -259,7 +259,9 @@ TEST_P(ListagensDemoTest, EachRunsWithItsParametersAndExports)
         ASSERT_GE(rel.PageCount(), 1);
         const QString nome = QDir(dir.path()).filePath(l.Ficheiro);
 
-        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(rel, nome + QStringLiteral(".pdf"), &erro)) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(rel, nome + QStringLiteral(".pdf"));
+
+        ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         kvtest::relatorio::guardaPdf(nome + QStringLiteral(".pdf"));
         EXPECT_TRUE(kvtest::pdfIgualAoEsperado(nome + QStringLiteral(".pdf"), QStringLiteral("listings/esperado/") + l.Ficheiro + QStringLiteral(".pdf.txt")));
 

@@ -127,10 +127,10 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
     // A listing model runs that listing with the document's filter.
     long numero = 0;
     QString filtro;
-    Brel2004Rotinas::setExecutorListagem([&](long n, const QString& f, const QString&, QString&) {
+    Brel2004Rotinas::setExecutorListagem([&](long n, const QString& f, const QString&) {
         numero = n;
         filtro = f;
-        return true;
+        return platform::Resultado();
     });
     kvtest::dialogs().clear();
     EXPECT_TRUE(imprime("LIS5", 1));
@@ -138,9 +138,8 @@ TEST_P(DespachoImpressaoTest, RoutesByModelAndKind)
     EXPECT_EQ(filtro, "IdDocumento = 5");
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     // A listing that did not run is not told as printed; its reason is shown.
-    Brel2004Rotinas::setExecutorListagem([](long, const QString&, const QString&, QString& erro) {
-        erro = QStringLiteral("Mapa/Listagem Nº 5 não existe no sistema.");
-        return false;
+    Brel2004Rotinas::setExecutorListagem([](long, const QString&, const QString&) {
+        return platform::Resultado::recusada(QStringLiteral("Mapa/Listagem Nº 5 não existe no sistema."));
     });
     EXPECT_FALSE(imprime("LIS5", 1));
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"Mapa/Listagem Nº 5 não existe no sistema."});

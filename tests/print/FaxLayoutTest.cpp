@@ -150,9 +150,9 @@ TEST_P(FaxLayoutTest, PagesCopiesAndMarking)
 
     j.Tipo = 1;
     int paginas = 0;
-    j.Impressora = [&](const report::Relatorio& r, const QString&, QString*) {
+    j.Impressora = [&](const report::Relatorio& r, const QString&) {
         paginas = r.PageCount();
-        return true;
+        return platform::Resultado();
     };
     corre(2, QStringLiteral("FAX1"), QStringLiteral("impresso.pdf"));
     EXPECT_TRUE(kvtest::feito(ultima_));

@@ -829,9 +829,9 @@ TEST_P(LayoutDocumentoTest, PdfFileNamesStayInTheStationsFolder)
         {QDir(folder()).filePath(QStringLiteral("naoha/x.pdf")), {}},
     };
     for (const Caso& c : casos) {
-        QString erro;
-        EXPECT_EQ(DestinoPagina::FicheiroPdf(c.base, folder(), QStringLiteral("FT"), &erro), c.esperado) << c.base.toStdString();
-        EXPECT_EQ(erro.isEmpty(), !c.esperado.isEmpty()) << erro.toStdString();
+        const platform::ResultadoDe<QString> nome = DestinoPagina::FicheiroPdf(c.base, folder(), QStringLiteral("FT"));
+        EXPECT_EQ(nome ? nome.valor() : QString(), c.esperado) << c.base.toStdString();
+        EXPECT_EQ(nome.ok(), !c.esperado.isEmpty()) << nome.resultado().paraRegisto().toStdString();
     }
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("naoha"))));
 
@@ -977,7 +977,7 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
         const QString pdf = QDir(folder()).filePath(QStringLiteral("RotuloErro.pdf"));
-        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(*l, pdf));
+        ASSERT_TRUE(report::SaidaRelatorio::GravaPdf(*l, pdf).ok());
         EXPECT_TRUE(paginasPdf(pdf).value(0).contains(QStringLiteral("Documento bloqueado para impressão")));
         imprimir().Tipo = 1;
     }

@@ -534,7 +534,7 @@ TEST_P(ReciboLayoutTest, EntryNoteFromTemplateToPdf)
     for (const bool semNome : {false, true}) {
         const QString nome = semNome ? QStringLiteral("NotaSC.pdf") : QStringLiteral("Nota.pdf");
         const QString destino = QDir(folder()).filePath(nome);
-        impCC().Impressora = [&](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
+        impCC().Impressora = [&](const report::Relatorio& rel, const QString&) { return report::SaidaRelatorio::GravaPdf(rel, destino); };
         QString impressora, ficheiro;
         execSemGuarda("UPDATE CCorrente SET PrintDoc = 0");
         imprimeCC(carrega(13), QStringLiteral(" IdCC = 5"), 1, QStringLiteral("IdCC"), semNome ? QStringLiteral("nlsc01") : QString(),
@@ -564,7 +564,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
     f.toleradas = QStringLiteral("^DELETE FROM ControloVia|^DELETE FROM ControloLinha|AS MyEmail");
     Cls2004Numeracao& tipo = carrega(10);
     const QString destino = QDir(folder()).filePath(QStringLiteral("Falhas.pdf"));
-    impCC().Impressora = [destino](const report::Relatorio& rel, const QString&, QString* e) { return report::SaidaRelatorio::GravaPdf(rel, destino, e); };
+    impCC().Impressora = [destino](const report::Relatorio& rel, const QString&) { return report::SaidaRelatorio::GravaPdf(rel, destino); };
     // A failed statement is answered, never thrown through the print to the screen, and told.
     f.escrita = [&] {
         QString impressora, ficheiro;

@@ -5,7 +5,6 @@
 #include "base/Servicos.h"
 #include "exchange/export/EnvioExportacao.h"
 #include "exchange/ui/frm07EMailAdress.h"
-#include "platform/MotivoFalha.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -325,10 +324,8 @@ bool frm07Export::ExportarFicheiro(int de, int ate)
     platform::Resultado r;
     if (t == u"EXCEL") r = report::Exportacao::Excel(*Folhas, alvo_, de, ate);
     else if (t == u"RTF") r = report::Exportacao::Rtf(*Folhas, alvo_, de, ate);
-    else if (t == u"PDF") {
-        if (QString erro; !report::SaidaRelatorio::GravaPdf(*Folhas, alvo_, &erro, de, ate))
-            r = platform::falhaDaMensagem(platform::Falha::Motor, erro);
-    } else if (t == u"HTML") r = report::Exportacao::Html(*Folhas, alvo_, de, ate);
+    else if (t == u"PDF") r = report::SaidaRelatorio::GravaPdf(*Folhas, alvo_, de, ate);
+    else if (t == u"HTML") r = report::Exportacao::Html(*Folhas, alvo_, de, ate);
     else if (t == u"TXT") r = report::Exportacao::TextoDelimitado(*Folhas, alvo_, QStringLiteral(";"), de, ate);
     else r = report::Exportacao::Texto(*Folhas, alvo_, de, ate);
     if (!r) {

@@ -8,7 +8,6 @@
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
-#include "listings/report/CorridaRelatorio.h"
 #include "print/report/Controlos.h"
 #include "print/report/SaidaRelatorio.h"
 #include "users/cls2004UserFact.h"
@@ -450,7 +449,5 @@ platform::Resultado ar2004ListaCfg::Executar()
 platform::Resultado ar2004ListaCfg::PrintReport()
 {
     if (platform::Resultado feito = Executar(); !feito) return feito;
-    QString erro;
-    const bool impresso = report::SaidaRelatorio::ImprimeFila(rel_, DeviceName, &erro);
-    return listagens::SaidaPaginas(impresso, erro);
+    return report::SaidaRelatorio::ImprimeFila(rel_, DeviceName);
 }

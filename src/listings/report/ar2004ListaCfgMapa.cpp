@@ -11,7 +11,6 @@
 #include "listings/model/Cls2004ListaObjecto.h"
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaObjSeccao.h"
-#include "listings/report/CorridaRelatorio.h"
 #include "print/report/Controlos.h"
 #include "print/report/SaidaRelatorio.h"
 #include "base/RotinasDialogos.h"
@@ -464,10 +463,9 @@ void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
 platform::Resultado ar2004ListaCfgMapa::Imprimir(const QString& fila)
 {
     imprimindo_ = true;
-    QString erro;
-    const bool ok = Impressora ? Impressora(rel_, fila, &erro) : DestinoPagina::Imprime(rel_, fila, Brel2004Rotinas::PastaImpressao(), &erro);
+    platform::Resultado impresso = Impressora ? Impressora(rel_, fila) : DestinoPagina::Imprime(rel_, fila, Brel2004Rotinas::PastaImpressao());
     imprimindo_ = false;
-    return listagens::SaidaPaginas(ok, erro);
+    return impresso;
 }
 
 void ar2004ListaCfgMapa::CalcularSeccao(int s)

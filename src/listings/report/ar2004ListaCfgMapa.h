@@ -126,7 +126,7 @@ public:
     // (a preview or an export runs none). The queue's failure in its words.
     platform::Resultado Imprimir(const QString& fila);
     // How Imprimir sends the pages (the print queue when not set; tests hand a file).
-    std::function<bool(const report::Relatorio&, const QString& fila, QString* erro)> Impressora;
+    std::function<platform::Resultado(const report::Relatorio&, const QString& fila)> Impressora;
     // Everything Executar does but the run itself, for a viewer that runs the report behind
     // its own progress and cancel.
     void Preparar();

@@ -1,6 +1,7 @@
 #include "listings/runtime/RelatorioListagem.h"
 
 #include "db/Connection.h"
+#include "print/SaidaRaw.h"
 #include "print/report/SaidaRelatorio.h"
 
 #include <QDir>
@@ -49,9 +50,8 @@ platform::Resultado GravaPdfListagem(const report::Relatorio& rel, const QString
     if (ficheiro.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("Ficheiro PDF não indicado."));
     if (!alvo.absoluteDir().exists()) return platform::Resultado::recusada(QStringLiteral("A pasta %1 não existe.").arg(alvo.absolutePath()));
     // Written whole or not at all (the earlier file kept).
-    QString porque;
-    if (!report::SaidaRelatorio::GravaPdf(rel, alvo.absoluteFilePath(), &porque))
-        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1").arg(ficheiro), porque);
+    if (const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(rel, alvo.absoluteFilePath()); !gravado)
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A GRAVAR O FICHEIRO PDF %1").arg(ficheiro), SaidaRaw::Mensagem(gravado));
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "listings/EmailListagem.h"
 #include "platform/TextFile.h"
 #include "print/report/Relatorio.h"
+#include "print/SaidaRaw.h"
 #include "print/report/SaidaRelatorio.h"
 
 #include <QDir>
@@ -123,7 +124,8 @@ bool PainelEmailListagem::CriarFicheiroPDF(const QString& caminho)
     QFile::remove(caminho);
     QString erro;
     if (!Relatorio || Relatorio->PageCount() == 0) erro = QStringLiteral("a listagem não tem páginas.");
-    else if (report::SaidaRelatorio::GravaPdf(*Relatorio, caminho, &erro)) return true;
+    else if (const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(*Relatorio, caminho); gravado) return true;
+    else erro = SaidaRaw::Mensagem(gravado);
     DV2004RotinasBase::MostraErro(QStringLiteral("ExportPDF: ") + erro, 0, {});
     return false;
 }

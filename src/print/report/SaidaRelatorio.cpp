@@ -1,4 +1,5 @@
 #include "print/report/SaidaRelatorio.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "print/report/Relatorio.h"
 #include "platform/Format.h"
@@ -123,28 +124,25 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p)
 
 namespace {
 
-// Pages onto a paged device; false with erro when the painter cannot start.
-bool saidaDesenha(const Relatorio& rel, QPagedPaintDevice& dev, int de, int ate, QString* erro, const QString& onde)
+using platform::Falha;
+using platform::Resultado;
+
+// Pages onto a paged device; the painter not starting, a page not started or the painter not
+// finishing (the device did not take it all) is the engine's failure.
+Resultado saidaDesenha(const Relatorio& rel, QPagedPaintDevice& dev, int de, int ate, const QString& onde)
 {
-    if (rel.PageCount() == 0) {
-        if (erro) *erro = QStringLiteral("O relatório não tem páginas");
-        return false;
-    }
+    if (rel.PageCount() == 0) return Resultado::recusada(QStringLiteral("O relatório não tem páginas"));
     de = std::clamp(de <= 0 ? 1 : de, 1, rel.PageCount());
     ate = std::clamp(ate <= 0 ? rel.PageCount() : ate, de, rel.PageCount());
     QPainter p;
-    if (!p.begin(&dev)) {
-        if (erro) *erro = QStringLiteral("%1: não foi possível começar a impressão").arg(onde);
-        return false;
-    }
+    if (!p.begin(&dev)) return Resultado::falha(Falha::Motor, QStringLiteral("%1: não foi possível começar a impressão").arg(onde));
     const double escala = dev.logicalDpiX() / 1440.0;
     const QRectF papel = QRectF(dev.pageLayout().fullRectPoints());
     const QRectF util = QRectF(dev.pageLayout().paintRectPoints());
     for (int n = de; n <= ate; ++n) {
         if (n > de && !dev.newPage()) {
-            if (erro) *erro = QStringLiteral("%1: não foi possível começar a página %2").arg(onde).arg(n);
             p.end();
-            return false;
+            return Resultado::falha(Falha::Motor, QStringLiteral("%1: não foi possível começar a página %2").arg(onde).arg(n));
         }
         p.save();
         // The painter starts at the printable area's corner; the records count from the paper's.
@@ -154,7 +152,8 @@ bool saidaDesenha(const Relatorio& rel, QPagedPaintDevice& dev, int de, int ate,
         p.restore();
         if (rel.PrintProgress) rel.PrintProgress(n);
     }
-    return p.end();
+    if (!p.end()) return Resultado::falha(Falha::Motor, QStringLiteral("%1: não foi possível acabar a impressão").arg(onde));
+    return {};
 }
 
 QPageLayout saidaFolha(const Relatorio& rel)
@@ -163,50 +162,41 @@ QPageLayout saidaFolha(const Relatorio& rel)
 }
 
 // A PDF of the pages into dispositivo; the writer is done (all written) on return.
-bool desenhaPdf(const Relatorio& rel, QIODevice& dispositivo, int de, int ate, QString* erro, const QString& onde)
+Resultado desenhaPdf(const Relatorio& rel, QIODevice& dispositivo, int de, int ate, const QString& onde)
 {
     QPdfWriter pdf(&dispositivo);
     pdf.setResolution(1200);
     pdf.setPageLayout(saidaFolha(rel));
     pdf.setTitle(rel.Title);
     pdf.setCreator(QStringLiteral("Kravelo"));
-    return saidaDesenha(rel, pdf, de, ate, erro, onde);
+    return saidaDesenha(rel, pdf, de, ate, onde);
 }
 
 } // namespace
 
-bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro, int de, int ate)
+Resultado GravaPdf(const Relatorio& rel, const QString& ficheiro, int de, int ate)
 {
     platform::SafeFile f;
-    if (!f.open(ficheiro)) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    if (!desenhaPdf(rel, f, de, ate, erro, ficheiro)) return false; // nothing replaced
+    if (!f.open(ficheiro)) return platform::falhaDaMensagem(Falha::Motor, f.errorString());
+    if (Resultado r = desenhaPdf(rel, f, de, ate, ficheiro); !r) return r; // nothing replaced
     // A write that failed (a full disk) is told by the file, whatever the drawing said.
-    if (!f.commit()) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    return true;
+    if (!f.commit()) return platform::falhaDaMensagem(Falha::Motor, f.errorString());
+    return {};
 }
 
-bool PdfEmMemoria(const Relatorio& rel, QByteArray& bytes, QString* erro)
+platform::ResultadoDe<QByteArray> PdfEmMemoria(const Relatorio& rel)
 {
-    bytes.clear();
+    QByteArray bytes;
     QBuffer b(&bytes);
     b.open(QIODevice::WriteOnly);
-    const bool ok = desenhaPdf(rel, b, 0, 0, erro, QStringLiteral("PDF"));
-    if (!ok) bytes.clear();
-    return ok;
+    if (Resultado r = desenhaPdf(rel, b, 0, 0, QStringLiteral("PDF")); !r) return r;
+    b.close();
+    return bytes;
 }
 
-bool Imprime(const Relatorio& rel, QPrinter& impressora, QString* erro)
+Resultado Imprime(const Relatorio& rel, QPrinter& impressora)
 {
-    if (!impressora.isValid()) {
-        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(impressora.printerName());
-        return false;
-    }
+    if (!impressora.isValid()) return Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(impressora.printerName()));
     impressora.setFullPage(true);
     impressora.setPageLayout(saidaFolha(rel));
     if (impressora.docName().isEmpty()) impressora.setDocName(rel.Title.isEmpty() ? QStringLiteral("Kravelo") : rel.Title);
@@ -215,19 +205,17 @@ bool Imprime(const Relatorio& rel, QPrinter& impressora, QString* erro)
         de = impressora.fromPage();
         ate = impressora.toPage();
     }
-    return saidaDesenha(rel, impressora, de, ate, erro, impressora.printerName());
+    return saidaDesenha(rel, impressora, de, ate, impressora.printerName());
 }
 
-bool ImprimeFila(const Relatorio& rel, const QString& fila, QString* erro, int copias)
+Resultado ImprimeFila(const Relatorio& rel, const QString& fila, int copias)
 {
     const QPrinterInfo info = fila.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
-    if (info.isNull()) {
-        if (erro) *erro = QStringLiteral("%1: impressora inexistente").arg(fila.isEmpty() ? QStringLiteral("(predefinida)") : fila);
-        return false;
-    }
+    if (info.isNull())
+        return Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(fila.isEmpty() ? QStringLiteral("(predefinida)") : fila));
     QPrinter impressora(info, QPrinter::HighResolution);
     impressora.setCopyCount(std::max(1, copias));
-    return Imprime(rel, impressora, erro);
+    return Imprime(rel, impressora);
 }
 
 } // namespace report::SaidaRelatorio

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,14 +20,15 @@ void DesenhaPagina(const Relatorio& rel, int indice, QPainter& p);
 // The text a page-number item shows on page `indice` (0-based).
 QString TextoNumero(const Relatorio& rel, int indice, bool total, const QString& formato);
 // Pages from..to (1-based, inclusive; 0 = all) into a PDF file, text kept as text. The file
-// appears under its name only when complete; false and erro otherwise (nothing left).
-bool GravaPdf(const Relatorio& rel, const QString& ficheiro, QString* erro = nullptr, int de = 0, int ate = 0);
-// Every page as one PDF in memory; false and erro (bytes empty) when it cannot be drawn.
-bool PdfEmMemoria(const Relatorio& rel, QByteArray& bytes, QString* erro = nullptr);
+// appears under its name only when complete; nothing is left otherwise. A report without pages
+// is refused; the disk's or the drawing's failure is the engine's, the system's words apart.
+platform::Resultado GravaPdf(const Relatorio& rel, const QString& ficheiro, int de = 0, int ate = 0);
+// Every page as one PDF in memory, or why it cannot be drawn.
+platform::ResultadoDe<QByteArray> PdfEmMemoria(const Relatorio& rel);
 // To a CUPS queue (empty: the default printer). A queue that does not exist is refused.
-bool ImprimeFila(const Relatorio& rel, const QString& fila, QString* erro = nullptr, int copias = 1);
+platform::Resultado ImprimeFila(const Relatorio& rel, const QString& fila, int copias = 1);
 // On a QPrinter already set up (the print dialog's): its page range is honoured.
-bool Imprime(const Relatorio& rel, QPrinter& impressora, QString* erro = nullptr);
+platform::Resultado Imprime(const Relatorio& rel, QPrinter& impressora);
 
 } // namespace SaidaRelatorio
 } // namespace report

@@ -1,6 +1,7 @@
 #include "print/ui/frm07VerPDF.h"
 #include "print/report/ui/DialogoImpressao.h"
 #include "print/DestinoPagina.h"
+#include "print/SaidaRaw.h"
 #include "print/ClsImprimir.h"
 #include "print/RotinasImpressao.h"
 #include "db/Connection.h"
@@ -395,7 +396,10 @@ bool frm07VerPDF::imprimeNaImpressora()
     QString erro;
     const std::optional<QByteArray> pdf = platform::readFile(MyFile, platform::limits::text, &erro);
     for (int i = 0; pdf && i < copias; ++i)
-        if (!DestinoPagina::EnviaPdf(*pdf, d, &erro)) break;
+        if (const platform::ResultadoDe<QString> enviado = DestinoPagina::EnviaPdf(*pdf, d); !enviado) {
+            erro = SaidaRaw::Mensagem(enviado.resultado());
+            break;
+        }
     if (pdf && erro.isEmpty()) return true;
     DV2004RotinasBase::MostraInfo(QStringLiteral("Não foi possível imprimir o documento %1 em %2: %3").arg(MyFile, posto, erro), QStringLiteral("Imprimir"), 4);
     return false;

@@ -31,7 +31,10 @@ frm07WriteDoc::frm07WriteDoc(QWidget* parent) : QDialog(parent)
 
 QString frm07WriteDoc::Ficheiro() const
 {
-    return corrido_ ? escrito_ : DestinoPagina::FicheiroPdf(base_, PastaPosto, Modelo);
+    if (corrido_) return escrito_;
+    // A name that cannot be made titles the window blank; the run says why.
+    const platform::ResultadoDe<QString> nome = DestinoPagina::FicheiroPdf(base_, PastaPosto, Modelo);
+    return nome ? nome.valor() : QString();
 }
 
 void frm07WriteDoc::MostraTitulo() { setWindowTitle(QStringLiteral("Criar: ") + Ficheiro()); }

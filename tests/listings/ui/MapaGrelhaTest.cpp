@@ -83,7 +83,8 @@ protected:
         QString erro;
         EXPECT_TRUE(kvtest::feito(m.relatorio().Run()));
         const QString pdf = pasta.filePath(QStringLiteral("mapa.pdf"));
-        EXPECT_TRUE(report::SaidaRelatorio::GravaPdf(m.relatorio(), pdf, &erro)) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(m.relatorio(), pdf);
+        EXPECT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         return kvtest::relatorio::paginasPdf(pdf);
     }
 

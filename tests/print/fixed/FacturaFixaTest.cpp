@@ -112,8 +112,9 @@ protected:
         j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
             arFactura f(m, j, configMapa());
             const platform::Resultado corrida = f.Run();
-            erro = corrida.paraRegisto();
-            correu = corrida && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            const platform::Resultado gravado = corrida ? report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf) : corrida;
+            erro = gravado.paraRegisto();
+            correu = gravado.ok();
             if (paginas) *paginas = f.IdDocPagina();
             if (correu && paginas)
                 for (int p = 1; p <= f.relatorio().PageCount(); ++p) f.PrintProgress(p); // as a printer would
@@ -134,8 +135,9 @@ protected:
         j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio>, bool) {
             arDocEstacionario f(m, j, configMapa());
             const platform::Resultado corrida = f.Run();
-            erro = corrida.paraRegisto();
-            correu = corrida && report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf, &erro);
+            const platform::Resultado gravado = corrida ? report::SaidaRelatorio::GravaPdf(f.relatorio(), pdf) : corrida;
+            erro = gravado.paraRegisto();
+            correu = gravado.ok();
         };
         EXPECT_TRUE(kvtest::feito(j.PreparaImpressao(false)));
         EXPECT_TRUE(correu) << erro.toStdString();
@@ -451,7 +453,7 @@ TEST_P(FacturaFixaTest, FixedMapsToAPrinterMarkAndCaptionTheCopies)
     j.nLinhas = 25;
     j.nVias = 4;
     QString pdf;
-    j.Impressora = [&](const report::Relatorio& r, const QString&, QString* erro) { return report::SaidaRelatorio::GravaPdf(r, pdf, erro); };
+    j.Impressora = [&](const report::Relatorio& r, const QString&) { return report::SaidaRelatorio::GravaPdf(r, pdf); };
     for (const char* codigo : {"ArDocCI02", "FactBase"}) {
         pdf = QDir(folder()).filePath(QString::fromLatin1(codigo) + QStringLiteral("-impressora.pdf"));
         j.Modelo = QString::fromLatin1(codigo);

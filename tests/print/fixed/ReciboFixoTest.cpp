@@ -59,7 +59,9 @@ protected:
         const platform::Resultado corrida = r.Run();
         QString erro = corrida.paraRegisto();
         const QString pdf = QDir(folder()).filePath(nome);
-        EXPECT_TRUE(corrida && report::SaidaRelatorio::GravaPdf(r.relatorio(), pdf, &erro)) << erro.toStdString();
+        EXPECT_TRUE(corrida.ok()) << erro.toStdString();
+        const platform::Resultado gravado = report::SaidaRelatorio::GravaPdf(r.relatorio(), pdf);
+        EXPECT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
         guardaPdf(pdf);
         pdf_ = pdf;
         return paginasPdf(pdf);

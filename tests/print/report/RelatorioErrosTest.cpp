@@ -122,9 +122,9 @@ TEST(RelatorioErros, BadControlInputFailsTheReportAndWritesNothing)
         // The reader's own words go to the technician, apart from what the operator reads.
         EXPECT_EQ(r.tipo() == platform::Falha::Motor, !r.textoMotor().isEmpty()) << r.paraRegisto().toStdString();
         EXPECT_EQ(rel.PageCount(), 0);
-        QString erroPdf;
-        EXPECT_FALSE(SaidaRelatorio::GravaPdf(rel, pdf, &erroPdf));
-        EXPECT_FALSE(erroPdf.isEmpty());
+        const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+        EXPECT_EQ(gravado.tipo(), platform::Falha::Recusada);
+        EXPECT_FALSE(gravado.texto().isEmpty());
         ASSERT_TRUE(antigo.open(QIODevice::ReadOnly));
         EXPECT_EQ(antigo.readAll(), QByteArray("antigo"));
         antigo.close();
@@ -139,9 +139,9 @@ TEST(RelatorioErros, PrinterThatDoesNotExistIsRefused)
     rel.DataControl.Recordset = relErrosLinhas(2);
     rel.Detail().Height = 300;
     ASSERT_TRUE(rel.Run());
-    QString erro;
-    EXPECT_FALSE(SaidaRelatorio::ImprimeFila(rel, QStringLiteral("FilaQueNaoExiste"), &erro));
-    EXPECT_EQ(erro, QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
+    const platform::Resultado impresso = SaidaRelatorio::ImprimeFila(rel, QStringLiteral("FilaQueNaoExiste"));
+    EXPECT_EQ(impresso.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(impresso.texto(), QStringLiteral("FilaQueNaoExiste: impressora inexistente"));
 }
 
 // Unknown class names and property names are refused, so a layout's typing error shows.

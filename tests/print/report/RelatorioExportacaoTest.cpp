@@ -191,7 +191,7 @@ TEST(RelatorioExportacao, FullDiskKeepsEachEarlierFileAndSaysDiscoCheio)
         {"r.html", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Html(r, f), e); }},
         {"r.rtf", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Rtf(r, f), e); }},
         {"r.xlsx", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(Exportacao::Excel(r, f), e); }},
-        {"r.pdf", [](const Relatorio& r, const QString& f, QString* e) { return SaidaRelatorio::GravaPdf(r, f, e); }},
+        {"r.pdf", [](const Relatorio& r, const QString& f, QString* e) { return relExpConta(SaidaRelatorio::GravaPdf(r, f), e); }},
     };
     QStringList nomes;
     for (const auto& [nome, escreve] : formatos) {

@@ -157,7 +157,7 @@ TEST(RelatorioPaginacao, EventsInOrder)
         EXPECT_EQ(rel.PageCount(), 1) << "a report without rows still has its page";
         ev.clear();
         QTemporaryDir pasta;
-        ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pasta.filePath(QStringLiteral("eventos.pdf"))));
+        ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pasta.filePath(QStringLiteral("eventos.pdf"))).ok());
         kvtest::relatorio::guardaPdf(pasta.filePath(QStringLiteral("eventos.pdf")));
         EXPECT_EQ(ev, QStringList{"PrintProgress 1"});
         ev.clear();
@@ -191,7 +191,8 @@ TEST(RelatorioPaginacao, NewPageAfterAndPrinterPageRange)
     impressora.setPrintRange(QPrinter::PageRange);
     impressora.setFromTo(2, 3);
     QString erro;
-    ASSERT_TRUE(SaidaRelatorio::Imprime(rel, impressora, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::Imprime(rel, impressora);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kvtest::relatorio::guardaPdf(impressora.outputFileName());
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {impressora.outputFileName()});
@@ -215,7 +216,7 @@ TEST(RelatorioPaginacao, MarginsAndOrientation)
     EXPECT_GT(rel.tamanhoPapel().width(), rel.tamanhoPapel().height());
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("paisagem.pdf"));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf));
+    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf).ok());
     kvtest::relatorio::guardaPdf(pdf);
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});

@@ -197,7 +197,8 @@ TEST_P(RelatorioPdfTest, GroupedReportWithCodesAndRichTextAsPdf)
     EXPECT_EQ(rel.TOC()[1].niveis.size(), 2);
 
     const QString pdf = QDir(folder()).filePath(QStringLiteral("relatorio-produtos-%1.pdf").arg(kvtest::engineName(engine())));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kr::guardaPdf(pdf);
     EXPECT_EQ(int(progresso.size()), rel.PageCount());
 
@@ -246,7 +247,8 @@ TEST(RelatorioRichText, RtfBlockWithFieldsPrints)
     ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("rtf.pdf"));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kr::guardaPdf(pdf);
     const QString t = kr::paginasPdf(pdf).join(u'\f').simplified();
     EXPECT_TRUE(t.contains(QStringLiteral("Caro Ana Sousa, o saldo 10,00 € fica em aberto."))) << t.toStdString();
@@ -277,7 +279,8 @@ TEST(RelatorioRichText, LongBlockGoesOnBetweenItsLines)
             }
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("longo.pdf"));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kr::guardaPdf(pdf);
     const QStringList paginas = kr::paginasPdf(pdf);
     ASSERT_EQ(paginas.size(), rel.PageCount());
@@ -317,7 +320,8 @@ TEST(RelatorioCodigos, SymbologiesReadBackFromThePdf)
     ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("codigos.pdf"));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kr::guardaPdf(pdf);
     const QStringList lidos = kr::codigosLidos(kr::pngPagina(pdf, 1, 200, pasta.filePath(QStringLiteral("codigos"))));
     for (const Caso& c : casos) EXPECT_TRUE(lidos.contains(QString::fromLatin1(c.lido))) << c.estilo << ": " << lidos.join('|').toStdString();
@@ -407,7 +411,8 @@ TEST(RelatorioCodigos, BarcodeOptionsPlaceAndExtendTheSymbol)
     ASSERT_TRUE(kvtest::feito(rel.Run()));
     QTemporaryDir pasta;
     const QString pdf = pasta.filePath(QStringLiteral("opcoes.pdf"));
-    ASSERT_TRUE(SaidaRelatorio::GravaPdf(rel, pdf, &erro)) << erro.toStdString();
+    const platform::Resultado gravado = SaidaRelatorio::GravaPdf(rel, pdf);
+    ASSERT_TRUE(gravado.ok()) << gravado.paraRegisto().toStdString();
     kr::guardaPdf(pdf);
     EXPECT_TRUE(kr::codigosLidos(kr::pngPagina(pdf, 1, 200, pasta.filePath(QStringLiteral("opcoes")))).contains(QStringLiteral("KRAVELO-X")));
 }

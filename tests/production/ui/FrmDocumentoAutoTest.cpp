@@ -374,9 +374,9 @@ TEST_P(FrmDocumentoAutoTest, EntradaDaFaseConcluiAFase)
 {
     conf.DocEntradaModelo = "LIS7";
     QStringList listagens;
-    Brel2004Rotinas::setExecutorListagem([&](long numero, const QString& filtro, const QString&, QString&) {
+    Brel2004Rotinas::setExecutorListagem([&](long numero, const QString& filtro, const QString&) {
         listagens << QString::number(numero) + "|" + filtro;
-        return true;
+        return platform::Resultado();
     });
     // The phase's consumption first, as the entry values what the phase consumed.
     ASSERT_NO_FATAL_FAILURE(gravaConsumo());

@@ -5,7 +5,6 @@
 #include "listings/runtime/cls2004ListaVer.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "listings/runtime/RelatorioListagem.h"
-#include "listings/report/CorridaRelatorio.h"
 #include "listings/runtime/ui/DV2004RotinasForms.h"
 #include "listings/runtime/ui/frm07Imprimir.h"
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
@@ -88,9 +87,7 @@ platform::Resultado imprimeDirecto(const EntradasListagem& e)
         return platform::Resultado::falha(lida.tipo(), QStringLiteral("Listagem inválida / Nao autorizada"), lida.paraRegisto());
     if (platform::Resultado feito = r.Executar(*e.AdoCn, e.Parametros, true, QStringLiteral("NÃO DISPONÍVEIS NA IMPRESSÃO DIRECTA")); !feito)
         return feito;
-    QString erro;
-    const bool impresso = report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed(), &erro);
-    return SaidaPaginas(impresso, erro);
+    return report::SaidaRelatorio::ImprimeFila(r.Mapa.Relatorio(), e.Impressora.trimmed());
 }
 // The grid viewer's definition: the layout text into its layout grid and the header read, the
 // listing's icon and picture from the grid's styles when the header says it has them.
@@ -233,17 +230,13 @@ void RegistaEcrasRuntime()
     };
     // A document type whose print model is "LIS<n>": listing n, on the main connection, shown
     // filtered on the documents asked for, over the window in front (the sale screen).
-    Brel2004Rotinas::setExecutorListagem([](long numero, const QString& filtro, const QString& impressora, QString& erro) {
+    Brel2004Rotinas::setExecutorListagem([](long numero, const QString& filtro, const QString& impressora) {
         auto parametros = std::make_shared<Cls2004ListaParSql>();
         parametros->SQLFiltro = filtro;
         cls2004ListaVer v;
-        const platform::Resultado aberta = v.MostrarListagem(QApplication::activeWindow(), qint32(numero), parametros, true, nullptr, false,
-                                                             impressora, {}, false, false, false, {}, false);
-        if (aberta) return true;
-        // The engine's failure in the error dialog, with its words; the printing side says what failed.
-        if (aberta.tipo() == platform::Falha::Motor || aberta.tipo() == platform::Falha::Incerta) RotinasPosto::MostraFalha(aberta);
-        erro = aberta.texto();
-        return false;
+        // The printing side tells the failure, the engine's with its words.
+        return v.MostrarListagem(QApplication::activeWindow(), qint32(numero), parametros, true, nullptr, false, impressora, {}, false, false,
+                                 false, {}, false);
     });
     RegistaEcraListagem(EcraListagem::Ficheiro, abreFicheiro);
     RegistaEcraListagem(EcraListagem::ImpressaoDirecta, imprimeDirecto);

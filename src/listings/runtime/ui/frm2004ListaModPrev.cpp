@@ -11,7 +11,6 @@
 #include "db/RotinasSQL.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/runtime/RelatorioListagem.h"
-#include "listings/report/CorridaRelatorio.h"
 #include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "platform/Format.h"
@@ -511,11 +510,7 @@ void frm2004ListaModPrev::Botao(int indice)
         const QString sql = SubstituiParametros(script_, &resumo);
         auto m = novoMapa(sql, resumo);
         platform::Resultado feito = m->Executar();
-        if (feito) {
-            QString erro;
-            const bool impresso = DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao(), &erro);
-            feito = listagens::SaidaPaginas(impresso, erro);
-        }
+        if (feito) feito = DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao());
         if (!feito) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
     }
 }

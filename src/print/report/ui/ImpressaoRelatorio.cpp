@@ -16,19 +16,12 @@ platform::Resultado marca(const Relatorio& rel, int de, int ate)
 {
     return rel.Impresso ? rel.Impresso(de, ate) : platform::Resultado();
 }
-
-// A print output's failure, its text (the system's words in it) as the error box showed it.
-platform::Resultado saida(bool feito, const QString& erro)
-{
-    return feito ? platform::Resultado() : platform::Resultado::falha(platform::Falha::Motor, erro);
-}
 } // namespace
 
 platform::Resultado ImprimeRelatorio(const Relatorio& rel, const QString& fila, bool comDialogo, QWidget* pai)
 {
     const QString pasta = Brel2004Rotinas::PastaImpressao();
-    QString erro;
-    if (!comDialogo) return saida(DestinoPagina::Imprime(rel, fila, pasta, &erro), erro);
+    if (!comDialogo) return DestinoPagina::Imprime(rel, fila, pasta);
     // The route the program set for this report (the station's printer definition for its
     // document type) is where it prints: no choice to offer.
     if (rel.ImprimeNoDestino) {
@@ -45,11 +38,11 @@ platform::Resultado ImprimeRelatorio(const Relatorio& rel, const QString& fila, 
     if (d.TalaoEscolhido()) return rel.ImprimeTalao(rel);
     if (const QString posto = d.ImpressoraDoPosto(); !posto.isEmpty()) {
         // The station's printer takes the whole report, a print as the route above is.
-        if (!DestinoPagina::Imprime(rel, posto, pasta, &erro, d.Copias())) return saida(false, erro);
+        if (platform::Resultado r = DestinoPagina::Imprime(rel, posto, pasta, d.Copias()); !r) return r;
         return marca(rel, 1, rel.PageCount());
     }
     d.Aplica(impressora);
-    if (!SaidaRelatorio::Imprime(rel, impressora, &erro)) return saida(false, erro);
+    if (platform::Resultado r = SaidaRelatorio::Imprime(rel, impressora); !r) return r;
     // "Print to file" is a file, not a print: it marks nothing.
     const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;
     if (ficheiro) return {};

@@ -1,7 +1,6 @@
 #include "print/report/ui/PainelVisualizador.h"
 #include "base/DialogService.h"
 #include "base/Servicos.h"
-#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
@@ -426,8 +425,7 @@ platform::Resultado PainelVisualizador::ExportaFicheiro(const QString& k, const 
 {
     Relatorio* rel = arv->ReportSource();
     if (!rel || rel->PageCount() == 0) return {};
-    if (QString erro; k == u"PDF")
-        return SaidaRelatorio::GravaPdf(*rel, ficheiro, &erro) ? platform::Resultado() : platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    if (k == u"PDF") return SaidaRelatorio::GravaPdf(*rel, ficheiro);
     if (k == u"RTF") return Exportacao::Rtf(*rel, ficheiro);
     if (k == u"EXCEL") return Exportacao::Excel(*rel, ficheiro);
     if (k == u"TXT") return Exportacao::TextoDelimitado(*rel, ficheiro, QStringLiteral(";"));

@@ -2,7 +2,6 @@
 #include "print/report/ui/VisorRelatorio.h"
 #include "exchange/ui/frm07Export.h"
 #include "print/report/ui/ImpressaoRelatorio.h"
-#include "platform/MotivoFalha.h"
 #include "print/report/Exportacao.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
@@ -199,9 +198,8 @@ int frmVisualizador::procura(const QString& texto)
 bool frmVisualizador::exporta(const QString& tipo, const QString& ficheiro)
 {
     platform::Resultado r;
-    if (tipo == u"pdf") {
-        if (QString erro; !SaidaRelatorio::GravaPdf(rel_, ficheiro, &erro)) r = platform::falhaDaMensagem(platform::Falha::Motor, erro);
-    } else if (tipo == u"html") r = Exportacao::Html(rel_, ficheiro);
+    if (tipo == u"pdf") r = SaidaRelatorio::GravaPdf(rel_, ficheiro);
+    else if (tipo == u"html") r = Exportacao::Html(rel_, ficheiro);
     else if (tipo == u"rtf") r = Exportacao::Rtf(rel_, ficheiro);
     else if (tipo == u"xlsx") r = Exportacao::Excel(rel_, ficheiro);
     else if (tipo == u"txt") r = Exportacao::Texto(rel_, ficheiro);
