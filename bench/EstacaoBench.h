@@ -32,7 +32,7 @@ struct Estacao {
         QString erro;
         if (!CriaEmpresa(cn, cs, true, &erro)) qFatal("%s", qPrintable(erro));
         QDir().mkpath(pasta);
-        PostoDemo::EscreverConfiguracaoDemo(pasta);
+        if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(pasta); !r) qFatal("%s", qPrintable(r.paraRegisto()));
         DV2004RotinasBase::Valores().PastaPrograma = pasta;
         DV2004RotinasBase::DefineLigacaoPrincipal(cs);
         widgets::setPastaPrograma(pasta);

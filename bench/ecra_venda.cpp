@@ -89,7 +89,7 @@ QString prepara(const bench::BaseBench& b, const QString& nome, int produtos, in
                           .arg(mesas))
                != mesas)
         qFatal("%s: %s", qPrintable(nome), qPrintable(cn.lastError()));
-    PostoDemo::EscreverConfiguracaoDemo(pasta);
+    if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(pasta); !r) qFatal("%s: %s", qPrintable(nome), qPrintable(r.paraRegisto()));
     return pasta;
 }
 

@@ -164,13 +164,13 @@ QString prepara(const bench::BaseBench& b, const QString& nome, int produtos)
     QFile f(QDir(pasta).filePath(QStringLiteral("InstDV.txt")));
     if (!f.open(QIODevice::WriteOnly) || f.write(b.cs.toUtf8() + "\r\n") < 0) qFatal("InstDV.txt");
     f.close();
-    if (!PostoDemo::EscreverConfiguracaoDemo(pasta, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
+    if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(pasta); !r) qFatal("%s: %s", qPrintable(nome), qPrintable(r.paraRegisto()));
     if (const platform::Resultado r = ImpressorasDemo::Escrever(pasta); !r) qFatal("%s: %s", qPrintable(nome), qPrintable(r.paraRegisto()));
     // One pair for the run (its pass phrase is a setting of the machine), as sale points
     // that share their keys.
     static QString chaves;
     if (chaves.isEmpty()) {
-        if (!ChavesDemo::Criar(pasta, &erro)) qFatal("%s: %s", qPrintable(nome), qPrintable(erro));
+        if (const platform::Resultado r = ChavesDemo::Criar(pasta); !r) qFatal("%s: %s", qPrintable(nome), qPrintable(r.paraRegisto()));
         chaves = pasta;
     } else {
         for (const char* n : {"mykeyEnc.pem", "mykeyPU.pem"})

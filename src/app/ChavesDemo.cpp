@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -28,16 +29,15 @@ QByteArray textoBio(BIO* b)
     return QByteArray(dados, int(n));
 }
 
-bool grava(const QString& path, const QByteArray& bytes, QString* erro)
+platform::Resultado grava(const QString& path, const QByteArray& bytes)
 {
     QString e;
-    if (!platform::writeFile(path, bytes, &e)) {
-        if (erro) *erro = e;
-        return false;
-    }
+    if (!platform::writeFile(path, bytes, &e)) return platform::falhaDaMensagem(platform::Falha::Motor, e);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return true;
+    return {};
 }
+
+platform::Resultado falhaRsa() { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("RSA"), basCrPKI::UltimoErroPKI()); }
 
 QString fraseAleatoria()
 {
@@ -59,16 +59,13 @@ bool Validas(const QString& pasta)
     return assinatura && assinatura->size() == 172;
 }
 
-Estado Verifica(const QString& pasta, QString* erro)
+platform::ResultadoDe<Estado> Verifica(const QString& pasta)
 {
     const QDir d(pasta);
     const bool privada = QFileInfo::exists(d.filePath(QStringLiteral("mykeyEnc.pem")));
     const bool publica = QFileInfo::exists(d.filePath(QStringLiteral("mykeyPU.pem")));
     if (!privada && !publica) return Estado::Nenhuma;
-    auto inutil = [&](const QString& e) {
-        if (erro) *erro = e;
-        return Estado::Inutilizaveis;
-    };
+    const auto inutil = [](const QString& e) { return platform::Resultado::recusada(e); };
     if (!privada || !publica)
         return inutil(QStringLiteral("Falta %1 em %2: copie-o do posto onde as chaves foram feitas.")
                           .arg(QLatin1String(privada ? "mykeyPU.pem" : "mykeyEnc.pem"), d.absolutePath()));
@@ -87,16 +84,12 @@ Estado Verifica(const QString& pasta, QString* erro)
     return Estado::Validas;
 }
 
-bool Criar(const QString& pasta, QString* erro)
+platform::Resultado Criar(const QString& pasta)
 {
-    auto falha = [&](const QString& e) {
-        if (erro) *erro = e;
-        return false;
-    };
     // Documents are signed with 1024-bit RSA keys: 172 characters in base64, what the
     // documents' signature columns hold.
     std::unique_ptr<EVP_PKEY, PKeyFree> chave(EVP_RSA_gen(1024));
-    if (!chave) return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
+    if (!chave) return falhaRsa();
     const QString frase = fraseAleatoria();
 
     std::unique_ptr<BIO, BioFree> priv(BIO_new(BIO_s_mem()));
@@ -105,16 +98,15 @@ bool Criar(const QString& pasta, QString* erro)
     if (!PEM_write_bio_PKCS8PrivateKey(priv.get(), chave.get(), EVP_aes_256_cbc(), f8.constData(), int(f8.size()),
                                        nullptr, nullptr)
         || !PEM_write_bio_PUBKEY(pub.get(), chave.get()))
-        return falha(QStringLiteral("RSA: ") + basCrPKI::UltimoErroPKI());
+        return falhaRsa();
     const QByteArray textoPub = textoBio(pub.get());
     const quint32 codigo = clsRSACrypto::CodigoChave(QString::fromLatin1(textoPub));
-    if (codigo == 0) return falha(QStringLiteral("O código da chave não se pode calcular."));
+    if (codigo == 0) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("O código da chave não se pode calcular."));
 
     const QDir d(pasta);
-    if (!grava(d.filePath(QStringLiteral("mykeyEnc.pem")), textoBio(priv.get()), erro)
-        || !grava(d.filePath(QStringLiteral("mykeyPU.pem")), textoPub, erro))
-        return false;
-    return DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta, erro);
+    if (platform::Resultado r = grava(d.filePath(QStringLiteral("mykeyEnc.pem")), textoBio(priv.get())); !r) return r;
+    if (platform::Resultado r = grava(d.filePath(QStringLiteral("mykeyPU.pem")), textoPub); !r) return r;
+    return DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta);
 }
 
 } // namespace ChavesDemo

@@ -67,6 +67,7 @@ using namespace DV2004RotinasBase;
 namespace Principal {
 
 namespace {
+const QString kUtilizadorInvalido = QStringLiteral("UTILIZADOR INVÁLIDO");
 
 void escreve(FILE* where, const QString& text)
 {
@@ -95,10 +96,12 @@ bool EntradaAutomaticaPermitida(const QString& codigo)
     return false;
 }
 
-bool ValidarUtilizadorAuto(const QString& codigo, QString* recusa)
+platform::Resultado ValidarUtilizadorAuto(const QString& codigo)
 {
+    using platform::Resultado;
+    const auto invalido = [] { return Resultado::recusada(kUtilizadorInvalido); };
     // A login without a password only for the codes this workstation was set up to trust.
-    if (!EntradaAutomaticaPermitida(codigo)) return false;
+    if (!EntradaAutomaticaPermitida(codigo)) return invalido();
     try {
         const ValoresPrograma& v = Valores();
         // The sale point's connection when the start has it open; else one of its own.
@@ -106,28 +109,32 @@ bool ValidarUtilizadorAuto(const QString& codigo, QString* recusa)
         db::Connection& posto = clsVunkeCfg::instancia().AdoPosto();
         const bool usaPosto = posto.PodeEmprestar(v.LigacaoPrincipal);
         db::Connection& cn = usaPosto ? posto : propria;
-        if (!usaPosto && !cn.Open(v.LigacaoPrincipal)) return false;
+        if (!usaPosto && !cn.Open(v.LigacaoPrincipal)) {
+            const Resultado f = cn.ultimaFalha();
+            return Resultado::falha(f.tipo(), kUtilizadorInvalido, db::maskPassword(f.paraRegisto()));
+        }
         db::Recordset rs = cn.OpenRecordset(EntradaUtilizador::SqlUtilizadores(cn.motor(), {}, codigo));
         // A table that does not read is a damaged database, not an unknown user.
         if (!rs.ok()) {
             MostraErro(QStringLiteral("FALHA GERAL NO ACESSO À TABELA DE UTILIZADORES (Users)"), cn.lastErrorNumber(), rs.error());
-            return false;
+            return Resultado::falha(platform::Falha::Motor, kUtilizadorInvalido, rs.error());
         }
-        if (rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return false;
+        if (rs.Eof() || rs.Text(QStringLiteral("CodUsr")).trimmed().isEmpty()) return invalido();
         // No password asked, but a wait that guessing brought holds here as at the login screen.
         if (const int falta = EntradaUtilizador::EsperaRestante(cn, rs.Text(QStringLiteral("CodUsr"))); falta > 0) {
-            if (recusa) *recusa = QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta);
-            return false;
+            return Resultado::recusada(QStringLiteral("Demasiadas tentativas falhadas.\n") + EntradaUtilizador::TextoEspera(falta));
         }
         EntradaUtilizador::Dados d;
         if (!EntradaUtilizador::Decifra(rs.Text(QStringLiteral("CodUsr")), rs.Text(QStringLiteral("PasswordUsr")),
                                         rs.Text(QStringLiteral("NivelUsr")), rs.Text(QStringLiteral("CtrlUsr")),
                                         rs.Text(QStringLiteral("Permissoes")), d))
-            return false;
+            return invalido();
         users::EntraEmSessao(d);
-        return true;
+        return {};
+    } catch (const std::exception& e) {
+        return Resultado::falha(platform::Falha::Motor, kUtilizadorInvalido, QString::fromUtf8(e.what()));
     } catch (...) {
-        return false;
+        return Resultado::falha(platform::Falha::Motor, kUtilizadorInvalido);
     }
 }
 
@@ -230,8 +237,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     db::Connection::setDefaultRoundTripLimit(tempo(QStringLiteral("CommandTimeout")));
     DefineLigacaoPrincipal(QString());
     v.ErroLigacaoInicial = 0;
-    const QString linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta).trimmed();
-    if (!linha.isEmpty()) DefineLigacaoPrincipal(linha);
+    // Without the file the connection stays empty: the checks below tell it.
+    if (const platform::ResultadoDe<QString> linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta)) DefineLigacaoPrincipal(*linha);
     DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
 
     // The signing key read, deciphered and tested on another core while the database is
@@ -406,9 +413,12 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 20. User.
     bool valido = false;
     if (v.UtilizadorAutomatico) {
-        QString recusa;
-        valido = ValidarUtilizadorAuto(v.CodigoUtilizadorAuto, &recusa);
-        if (!valido) RotinasPosto::MostraMsgBox(recusa.isEmpty() ? QStringLiteral("UTILIZADOR INVÁLIDO") : recusa, recusa.isEmpty() ? 0 : 64, QString());
+        const platform::Resultado r = ValidarUtilizadorAuto(v.CodigoUtilizadorAuto);
+        valido = r.ok();
+        if (!r) {
+            if (!r.textoMotor().isEmpty()) qWarning("%s", qPrintable(r.paraRegisto()));
+            RotinasPosto::MostraMsgBox(r.texto(), r.texto() == kUtilizadorInvalido ? 0 : 64, QString());
+        }
     } else {
         FrmUsrAcesso login;
         login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;

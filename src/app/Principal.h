@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Resultado.h"
+
 // The start routine: from the command line to a logged-in operator at an opened sale
 // point. Every refusal ends the start at once with its exit code; nothing is saved.
 namespace Principal {
@@ -41,9 +43,10 @@ int Main(const QString& pasta, const QString& linhaComando, const Ecras& ecras =
 // Logs the "U:[<code>]" user in without the login screen: his Users row (admitted by
 // permission 313) opened, added to the session and made the current user. Only codes this
 // workstation lists in the per-user setting "ACESSO"/"AUTOMATICO" (separated by ",") may
-// enter without a password; a running wait of the code's failed logins refuses it too
-// (*recusa then says how long). False on any failure.
-bool ValidarUtilizadorAuto(const QString& codigo, QString* recusa = nullptr);
+// enter without a password; a running wait of the code's failed logins refuses it too (the
+// refusal then says how long). Any other refusal says "UTILIZADOR INVÁLIDO"; the engine's
+// failure is told under the same words, its own apart.
+platform::Resultado ValidarUtilizadorAuto(const QString& codigo);
 // Whether the workstation allows that code to enter without the login screen.
 bool EntradaAutomaticaPermitida(const QString& codigo);
 

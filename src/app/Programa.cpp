@@ -506,9 +506,11 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
         return ErroDemo;
     }
-    if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt")) && !PostoDemo::EscreverConfiguracaoDemo(dir, &error, propria != nullptr)) {
-        mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(error));
-        return ErroDemo;
+    if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt"))) {
+        if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(dir, propria != nullptr); !r) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(r.paraRegisto()));
+            return ErroDemo;
+        }
     }
     if (propria) {
         // The product keys by family, from the products the shop makes.
@@ -535,17 +537,17 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     }
     // Signing keys made here when the folder has none; a pair it was given (a further sale
     // point of the company) is never replaced, or two tills would sign one series with two keys.
-    switch (ChavesDemo::Verifica(dir, &error)) {
-    case ChavesDemo::Estado::Validas: break;
-    case ChavesDemo::Estado::Nenhuma:
-        if (!ChavesDemo::Criar(dir, &error)) {
-            mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(error));
+    const platform::ResultadoDe<ChavesDemo::Estado> chaves = ChavesDemo::Verifica(dir);
+    if (!chaves) {
+        mainEscreve(stderr, QStringLiteral("As chaves de assinatura de %1 não servem neste posto e não são substituídas. %2")
+                                .arg(dir, chaves.resultado().texto()));
+        return ErroDemo;
+    }
+    if (*chaves == ChavesDemo::Estado::Nenhuma) {
+        if (const platform::Resultado r = ChavesDemo::Criar(dir); !r) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(r.paraRegisto()));
             return ErroDemo;
         }
-        break;
-    case ChavesDemo::Estado::Inutilizaveis:
-        mainEscreve(stderr, QStringLiteral("As chaves de assinatura de %1 não servem neste posto e não são substituídas. %2").arg(dir, error));
-        return ErroDemo;
     }
     // The demo operator may enter with "U:[DEMO]" on this workstation.
     // Neither is needed to enter: a store that cannot be written is told and the demo goes on.
@@ -870,8 +872,9 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         if (!bytes || !platform::writeFile(QDir(dir).filePath(f), *bytes, &e)) return falha(e);
         QFile::setPermissions(QDir(dir).filePath(f), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
-    QString erro;
-    if (!frase.isEmpty() && !DefinicoesAssinatura::GuardarFrase(frase, codigo, dir, &erro)) return falha(erro);
+    if (!frase.isEmpty()) {
+        if (const platform::Resultado r = DefinicoesAssinatura::GuardarFrase(frase, codigo, dir); !r) return falha(r.paraRegisto());
+    }
     // The settings this command writes get a till of their own; a folder's own are kept.
     const bool temConfiguracao = QFileInfo::exists(QDir(dir).filePath(QStringLiteral("CFGPOSTO.txt")));
     QString login, semLogin;
@@ -1100,12 +1103,11 @@ int Programa::Entrada(int argc, char** argv)
     // The sale point folder is the program's folder: relative paths of its files start there.
     QDir::setCurrent(pasta);
     reparaModos(pasta);
-    QString erroLigacao;
-    const QString ligacao = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta, &erroLigacao);
-    if (ligacao.isEmpty()) {
+    const platform::ResultadoDe<QString> ligacao = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta);
+    if (!ligacao) {
         mainEscreve(stderr, QStringLiteral("O ficheiro de ligação %1 não existe, não se pode ler ou está vazio.")
                             .arg(QDir(pasta).filePath(QStringLiteral("InstDV.txt"))));
-        if (!erroLigacao.isEmpty()) mainEscreve(stderr, erroLigacao);
+        mainEscreve(stderr, ligacao.resultado().paraRegisto());
         // A folder without its connection file has no company yet: the start says how to make one.
         const bool semEmpresa = !QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("InstDV.txt")));
         if (semEmpresa) mainEscreve(stderr, comoCriarEmpresa(pasta));
@@ -1115,7 +1117,7 @@ int Programa::Entrada(int argc, char** argv)
 
     // The structure's signature made on another core while the start opens its windows: the
     // start-up check compares it with the company's.
-    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(ligacao).engine);
+    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(*ligacao).engine);
 
     Principal::Ecras ecras;
     if (headless) {

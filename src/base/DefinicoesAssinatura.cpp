@@ -104,14 +104,17 @@ QString Frase(const QString& pasta)
     const QString v = lerDefinicao(QStringLiteral("FRASE"), pasta, &app);
     if (crypto::CaixaSegredo::Marcado(v)) {
         QString frase;
-        return crypto::CaixaSegredo::Abre(SegredoMaquina::Chave(false), v, frase) ? frase : QString();
+        const auto chave = SegredoMaquina::Chave(false);
+        return chave && crypto::CaixaSegredo::Abre(*chave, v, frase) ? frase : QString();
     }
     if (!v.startsWith(QStringLiteral("[DV]"))) return v;
     // Written by an older version under the program's built-in key: read once more, and
     // kept from now on under the machine's own key.
     const QString frase = DV2004RotinasBase::DescodificaSenhaLigacao(QStringLiteral("PWD=") + v).mid(4);
     if (frase.isEmpty()) return frase;
-    const QString nova = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true), frase);
+    const auto chave = SegredoMaquina::Chave(true);
+    if (!chave) qWarning("%s", qPrintable(chave.resultado().paraRegisto()));
+    const QString nova = chave ? crypto::CaixaSegredo::Fecha(*chave, frase) : QString();
     if (!nova.isEmpty()) {
         // Read again next time when it cannot be kept: the phrase itself is known.
         platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, chavePasta(QStringLiteral("FRASE"), pasta), nova);
@@ -139,14 +142,13 @@ QString ProblemaFrase(const QString& pasta)
                               "a sua frase não está guardada aqui. Junte a pasta a esta máquina com \"kravelo --novo-posto\" "
                               "(com --definicoes-de a cópia das definições do posto de origem).");
     if (!crypto::CaixaSegredo::Marcado(v)) return {};
-    QString erro;
-    const QByteArray chave = SegredoMaquina::Chave(false, &erro);
-    if (chave.isEmpty())
+    const auto chave = SegredoMaquina::Chave(false);
+    if (!chave)
         return QStringLiteral("A frase da chave de assinatura deste posto só abre com o segredo da máquina: %1 "
                               "Copie esse ficheiro do posto onde a frase foi guardada.")
-            .arg(erro);
+            .arg(chave.resultado().texto());
     QString frase;
-    if (!crypto::CaixaSegredo::Abre(chave, v, frase))
+    if (!crypto::CaixaSegredo::Abre(*chave, v, frase))
         return QStringLiteral("A frase da chave de assinatura não abre com o segredo da máquina %1: o ficheiro não é o do posto "
                               "onde a frase foi guardada.")
             .arg(SegredoMaquina::Caminho());
@@ -157,20 +159,15 @@ quint32 CodigoChave() { return CodigoChave(DV2004RotinasBase::PastaPrograma()); 
 
 quint32 CodigoChave(const QString& pasta) { return lerDefinicao(QStringLiteral("CODIGO"), pasta).toUInt(); }
 
-bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro) { return GuardarFrase(frase, codigo, DV2004RotinasBase::PastaPrograma(), erro); }
+platform::Resultado GuardarFrase(const QString& frase, quint32 codigo) { return GuardarFrase(frase, codigo, DV2004RotinasBase::PastaPrograma()); }
 
-bool GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta, QString* erro)
+platform::Resultado GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta)
 {
-    const QString cifrada = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true, erro), frase);
-    if (cifrada.isEmpty()) {
-        if (erro && erro->isEmpty()) *erro = QStringLiteral("A frase da chave não se pode cifrar.");
-        return false;
-    }
-    if (const platform::Resultado r = Guardar(cifrada, codigo, pasta); !r) {
-        if (erro) *erro = r.texto();
-        return false;
-    }
-    return true;
+    const auto chave = SegredoMaquina::Chave(true);
+    if (!chave) return chave.resultado();
+    const QString cifrada = crypto::CaixaSegredo::Fecha(*chave, frase);
+    if (cifrada.isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A frase da chave não se pode cifrar."));
+    return Guardar(cifrada, codigo, pasta);
 }
 
 platform::Resultado Guardar(const QString& fraseCifrada, quint32 codigo) { return Guardar(fraseCifrada, codigo, DV2004RotinasBase::PastaPrograma()); }

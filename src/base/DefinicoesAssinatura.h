@@ -25,9 +25,10 @@ QString ProblemaFrase(const QString& pasta);
 quint32 CodigoChave();
 quint32 CodigoChave(const QString& pasta);
 // The pass phrase enciphered under the machine's key (made now when there is none) and the
-// code stored; false with the reason when it cannot be enciphered.
-bool GuardarFrase(const QString& frase, quint32 codigo, QString* erro = nullptr);
-bool GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta, QString* erro);
+// code stored; the machine's key refused or failing, the cipher's or the settings' failure
+// otherwise.
+platform::Resultado GuardarFrase(const QString& frase, quint32 codigo);
+platform::Resultado GuardarFrase(const QString& frase, quint32 codigo, const QString& pasta);
 // The values stored as given; a failure when the settings cannot be written.
 platform::Resultado Guardar(const QString& fraseGuardada, quint32 codigo);
 platform::Resultado Guardar(const QString& fraseGuardada, quint32 codigo, const QString& pasta);

@@ -13,6 +13,7 @@
 #include "platform/VbError.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QStringDecoder>
 #include <cmath>
@@ -99,16 +100,20 @@ QString FicheiroLigacao(const QString& key)
     return {};
 }
 
-QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder, QString* erro)
+platform::ResultadoDe<QString> LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder)
 {
+    using platform::Resultado;
     const QString file = FicheiroLigacao(key);
-    if (file.isEmpty()) return {};
+    if (file.isEmpty()) return Resultado::recusada(QStringLiteral("Não há ficheiro de ligação com a chave %1.").arg(key));
     const QString path = QDir(pasta(folder)).filePath(file);
-    QString line = primeiraLinha(path, erro);
-    if (line.trimmed().isEmpty()) {
-        if (erro && erro->isEmpty()) *erro = QStringLiteral("O ficheiro de ligação %1 está vazio.").arg(path);
-        return {};
+    QString erro;
+    QString line = primeiraLinha(path, &erro);
+    if (!erro.isEmpty()) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || fi.size() > platform::limits::connectionFile) return Resultado::recusada(erro);
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("O ficheiro de ligação %1 não se pode ler.").arg(path), erro);
     }
+    if (line.trimmed().isEmpty()) return Resultado::recusada(QStringLiteral("O ficheiro de ligação %1 está vazio.").arg(path));
     if (!password.isEmpty()) line += QStringLiteral(";PWD=") + db::quoteConnectionValue(password);
     return line.trimmed();
 }

@@ -1,24 +1,25 @@
 #pragma once
 #include <QString>
 
+#include "platform/Resultado.h"
+
 class QTime;
 
 namespace db { class Connection; }
 
 // Connection files beside the program and the routines that read, take apart and rewrite
-// connection strings. None of them shows a message or throws: readers give empty text,
-// parsers False. Keys inside a string are found anywhere, without regard to case.
+// connection strings. None of them shows a message or throws: readers give empty text (a
+// connection file's reader its failure), parsers False. Keys inside a string are found anywhere, without regard to case.
 namespace DV2004RotinasBase {
 
 // File name of a connection-file key ("OBDC" -> "InstDV.txt"...); empty for an unknown key.
 QString FicheiroLigacao(const QString& key);
 // First line of the key's file in the program folder (folder empty: Valores().PastaPrograma,
 // else the working folder), with ";PWD=" and the password appended when one is given,
-// trimmed. Empty when the key is unknown or the file missing, empty or unreadable (*erro,
-// when given, then names the file and the reason: only a regular file of a connection
-// string's size is read).
-QString LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder = {},
-                           QString* erro = nullptr);
+// trimmed. An unknown key, a file missing, empty or not a regular file of a connection
+// string's size refused, naming the file; one that does not read the system's failure, its
+// words apart.
+platform::ResultadoDe<QString> LerFicheiroLigacao(const QString& key, const QString& password, const QString& folder = {});
 // First line of "InstDV.txt", trimmed; empty on any failure.
 QString LerLigacaoInstalacao(const QString& folder = {});
 // True when the string opens (the connection is closed again at once).

@@ -19,30 +19,22 @@ QString chave(const QString& tipo, const QString& identidade)
 }
 } // namespace
 
-bool Guarda(const QString& tipo, const QString& identidade, const QString& senha, QString* erro)
+platform::Resultado Guarda(const QString& tipo, const QString& identidade, const QString& senha)
 {
+    using platform::Resultado;
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     const QString k = chave(tipo, identidade);
+    const QString naoEscreve = QStringLiteral("As definições deste posto (%1) não se podem escrever.").arg(RegistoUtilizador::Pasta());
     // The store's own words when it could not be written.
-    const auto falhou = [&](const platform::Resultado& r) {
-        if (erro) *erro = QStringLiteral("As definições deste posto (%1) não se podem escrever.").arg(RegistoUtilizador::Pasta()) + u' ' + r.texto();
-        return false;
-    };
-    if (senha.isEmpty()) {
-        const platform::Resultado r = RegistoUtilizador::DeleteSetting(app, kSeccao, k);
-        return r || falhou(r);
-    }
-    const QString cifrada = crypto::CaixaSegredo::Fecha(SegredoMaquina::Chave(true, erro), senha);
-    if (cifrada.isEmpty()) {
-        if (erro && erro->isEmpty()) *erro = QStringLiteral("A senha não se pode cifrar neste posto.");
-        return false;
-    }
-    if (const platform::Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, k, cifrada); !r) return falhou(r);
-    if (RegistoUtilizador::GetSetting(app, kSeccao, k) != cifrada) {
-        if (erro) *erro = QStringLiteral("As definições deste posto (%1) não se podem escrever.").arg(RegistoUtilizador::Pasta());
-        return false;
-    }
-    return true;
+    const auto falhou = [&](const Resultado& r) { return r ? r : Resultado::falha(r.tipo(), naoEscreve + u' ' + r.texto(), r.textoMotor()); };
+    if (senha.isEmpty()) return falhou(RegistoUtilizador::DeleteSetting(app, kSeccao, k));
+    const auto segredo = SegredoMaquina::Chave(true);
+    if (!segredo) return segredo.resultado();
+    const QString cifrada = crypto::CaixaSegredo::Fecha(*segredo, senha);
+    if (cifrada.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha não se pode cifrar neste posto."));
+    if (const Resultado r = RegistoUtilizador::SaveSetting(app, kSeccao, k, cifrada); !r) return falhou(r);
+    if (RegistoUtilizador::GetSetting(app, kSeccao, k) != cifrada) return Resultado::falha(platform::Falha::Motor, naoEscreve);
+    return {};
 }
 
 QString Le(const QString& tipo, const QString& identidade)
@@ -50,7 +42,8 @@ QString Le(const QString& tipo, const QString& identidade)
     const QString v = RegistoUtilizador::GetSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), kSeccao, chave(tipo, identidade));
     if (v.isEmpty()) return {};
     QString senha;
-    return crypto::CaixaSegredo::Abre(SegredoMaquina::Chave(false), v, senha) ? senha : QString();
+    const auto segredo = SegredoMaquina::Chave(false);
+    return segredo && crypto::CaixaSegredo::Abre(*segredo, v, senha) ? senha : QString();
 }
 
 } // namespace SenhasPosto

@@ -400,7 +400,7 @@ public:
     float margemEmpresa(int i) const { return margensEmpresa_[i]; }
 
     // The mail password into this sale point's own settings, under the server and login held now.
-    bool GuardaSenhaEmail(QString* erro = nullptr);
+    [[nodiscard]] platform::Resultado GuardaSenhaEmail();
     // The long parameters (ConfigBIG) alone, as they are stored now.
     void LoadParametrosBIG(db::Connection& cn, QList<AvisoLeitura>& avisos);
     // The mail password this sale point keeps for the server and login held now.

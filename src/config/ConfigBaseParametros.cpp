@@ -583,7 +583,11 @@ void ConfigBase::LoadParametrosBIG(db::Connection& cn, QList<AvisoLeitura>& avis
     const auto converte = [&](const QString& antiga, QString& senha, const QString& tipo, const QString& identidade,
                               const char* campo) {
         if (antiga.isEmpty()) return;
-        if (senha.isEmpty() && SenhasPosto::Guarda(tipo, identidade, antiga)) senha = antiga;
+        if (senha.isEmpty()) {
+            // Not taken: the old row stays, and the next read tries again.
+            if (const platform::Resultado r = SenhasPosto::Guarda(tipo, identidade, antiga); r) senha = antiga;
+            else qWarning("%s", qPrintable(r.paraRegisto()));
+        }
         if (senha != antiga) return;
         try {
             cn.Exec(QStringLiteral("UPDATE ConfigBIG SET ValueCFG = '' WHERE FieldCFG = '%1'").arg(QLatin1String(campo)));
@@ -741,15 +745,14 @@ void ConfigBase::SaveParametrosBIG(db::Connection& cn)
         executar(cn, lote);
         if (!t.Commit()) cn.throwLastError();
     }
-    QString erro;
-    if (!SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha, &erro)
-        || !SenhasPosto::Guarda(QStringLiteral("AT"), identidadeAT(), At_Senha, &erro))
-        throw db::DbError(0, QStringLiteral("A senha não ficou guardada neste posto: ") + erro);
+    platform::Resultado r = SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha);
+    if (r) r = SenhasPosto::Guarda(QStringLiteral("AT"), identidadeAT(), At_Senha);
+    if (!r) throw db::DbError(0, QStringLiteral("A senha não ficou guardada neste posto: ") + r.texto());
 }
 
 void ConfigBase::LeSenhaEmail() { EmailSenha = SenhasPosto::Le(QStringLiteral("Email"), identidadeEmail()); }
 
-bool ConfigBase::GuardaSenhaEmail(QString* erro) { return SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha, erro); }
+platform::Resultado ConfigBase::GuardaSenhaEmail() { return SenhasPosto::Guarda(QStringLiteral("Email"), identidadeEmail(), EmailSenha); }
 
 QString ConfigBase::identidadeEmail() const { return EmailSMTP.trimmed() + u'\n' + EmailLogin.trimmed(); }
 QString ConfigBase::identidadeAT() const

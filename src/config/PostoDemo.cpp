@@ -2,13 +2,14 @@
 
 #include "config/clsPostoVenda.h"
 
+#include "platform/MotivoFalha.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
 
 namespace PostoDemo {
 
-bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro, bool listaDinamica)
+platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica)
 {
     clsPostoVenda p;
     p.setPasta(pasta);
@@ -123,12 +124,8 @@ bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro, bool listaDin
     p.setCorTouch(67, p.CorTouch(35));
     p.setListaDinamicaP(listaDinamica);
 
-    if (const platform::Resultado escrito = p.EscreveDadosCFG(); !escrito) {
-        if (erro)
-            *erro = escrito.paraRegisto();
-        return false;
-    }
-    return EscreverEcrasDemo(pasta, erro);
+    if (platform::Resultado escrito = p.EscreveDadosCFG(); !escrito) return escrito;
+    return EscreverEcrasDemo(pasta);
 }
 
 namespace {
@@ -150,7 +147,7 @@ QString linhaMesa(const char* grupo, const QString& codigo, const QString& texto
 
 } // namespace
 
-bool EscreverEcrasDemo(const QString& pasta, QString* erro)
+platform::Resultado EscreverEcrasDemo(const QString& pasta)
 {
     const QDir dir(pasta);
     QStringList produtos = {QStringLiteral("# Grupo             Referência          Tecla               N L1 L2")};
@@ -176,8 +173,11 @@ bool EscreverEcrasDemo(const QString& pasta, QString* erro)
     for (int i = 1; i <= 12; ++i) mesas << linhaMesa("Sala", QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i), 0);
     // The terrace sells at the second price table.
     for (int i = 1; i <= 6; ++i) mesas << linhaMesa("Esplanada", QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i), 2);
-    return platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGTX.Txt")), produtos, false, erro)
-           && platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGME.Txt")), mesas, false, erro);
+    QString erro;
+    if (!platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGTX.Txt")), produtos, false, &erro)
+        || !platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGME.Txt")), mesas, false, &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 } // namespace PostoDemo

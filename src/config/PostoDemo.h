@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/Resultado.h"
+
 // The settings of the demo sale point, written by the program itself into the folder the run
 // command gives it.
 namespace PostoDemo {
@@ -10,14 +12,14 @@ namespace PostoDemo {
 // column 1, till CX1 and central till CXC, payment kinds NUM, MB, CC, CHQ, TRF, VAL, cash
 // movements ABT, FCH, REF, TRC, SGR, CMP, category VEN, cost centre LOJA, text printers that
 // are folders of numbered jobs (impressoes/talao/, impressoes/cozinha/), the default touch colours and fonts.
-// An existing file is replaced. False with the reason in *erro when the file cannot be written.
+// An existing file is replaced. The settings' or the disk's failure when a file cannot be written.
 // Also writes the screens below. Kitchen orders are sent on demand.
 // listaDinamica: the product keys built from the company's products (a company of the shop's
 // own, whose products are not the demo's) rather than from the demo's product-screen file.
-bool EscreverConfiguracaoDemo(const QString& pasta, QString* erro = nullptr, bool listaDinamica = false);
+platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica = false);
 
 // The product-screen file CFGTX.Txt (the café's groups, with kitchen print places) and the
 // tables list CFGME.Txt (room tables M01-M12, terrace tables E01-E06 at the second price).
-bool EscreverEcrasDemo(const QString& pasta, QString* erro = nullptr);
+platform::Resultado EscreverEcrasDemo(const QString& pasta);
 
 } // namespace PostoDemo

@@ -77,8 +77,7 @@ protected:
         f.write(connectionString().toUtf8() + "\r\n");
         f.close();
         ASSERT_TRUE(PostoDemo::EscreverConfiguracaoDemo(pasta));
-        QString erro;
-        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(ChavesDemo::Criar(pasta)));
 
         ecras.splash = true;
         ecras.info = [this](const QString& t) { info << t; };
@@ -286,8 +285,7 @@ TEST_P(Arranque, ProductionAndSigningTestSwitches)
 {
     // A production terminal keeps its settings under its own application id.
     Valores().IdAplicacao = 24;
-    QString erro;
-    ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(ChavesDemo::Criar(pasta)));
     Valores().IdAplicacao = 14;
     conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
     EXPECT_EQ(corre("reprodução FteTeste"), Principal::Ok) << erros.join('\n').toStdString();
@@ -388,8 +386,7 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
         {"key of another pair", [&] { EXPECT_TRUE(kvtest::feito(DefinicoesAssinatura::Guardar(RegistoUtilizador::GetSetting(NomeAplicacaoRegisto(), "ASSINATURA", "FRASE"), 12345))); }},
     };
     for (const auto& c : casos) {
-        QString erro;
-        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(ChavesDemo::Criar(pasta)));
         c.estraga();
         janelas.clear();
         mensagemVerificacao.clear();
@@ -398,8 +395,7 @@ TEST_P(Arranque, SigningKeyProblemsStopTheChecks)
         EXPECT_EQ(janelas, QStringList({"frmLogin"})) << c.nome;
     }
     // Good keys again: the checks pass.
-    QString erro;
-    ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro));
+    ASSERT_TRUE(kvtest::feito(ChavesDemo::Criar(pasta)));
     EXPECT_TRUE(ChavesDemo::Validas(pasta));
     EXPECT_EQ(corre("U:[DEMO]"), Principal::Ok) << mensagemVerificacao.toStdString();
 }
@@ -418,8 +414,7 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
         {"wrong pass phrase", outraFrase},
     };
     for (const auto& c : casos) {
-        QString erro;
-        ASSERT_TRUE(ChavesDemo::Criar(pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(ChavesDemo::Criar(pasta)));
         // The same key both times: the engine's detail of a failure depends on the key's bytes.
         QFile f(chave);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -435,7 +430,7 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
         f.close();
-        ASSERT_TRUE(DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta, &erro)) << erro.toStdString();
+        ASSERT_TRUE(kvtest::feito(DefinicoesAssinatura::GuardarFrase(frase, codigo, pasta)));
         ASSERT_TRUE(ChavesDemo::Validas(pasta)) << c.nome;
         janelas.clear();
         mensagemVerificacao.clear();

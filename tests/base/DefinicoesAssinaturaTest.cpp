@@ -51,9 +51,8 @@ TEST(DefinicoesAssinatura, ThePassPhraseIsKeptUnderTheMachinesOwnKey)
     const QString app = DV2004RotinasBase::NomeAplicacaoRegisto();
     const auto guardada = [&] { return RegistoUtilizador::GetSetting(app, QStringLiteral("ASSINATURA"), QStringLiteral("FRASE")); };
 
-    ASSERT_TRUE(SegredoMaquina::Chave(false).isEmpty()); // none until a sale point is made
-    QString erro;
-    ASSERT_TRUE(DefinicoesAssinatura::GuardarFrase(QStringLiteral("Frase do Posto 77"), 4321, &erro)) << erro.toStdString();
+    EXPECT_EQ(kvtest::recusa(SegredoMaquina::Chave(false).resultado()), QStringLiteral("Não há segredo da máquina (%1).").arg(SegredoMaquina::Caminho())); // none until a sale point is made
+    ASSERT_TRUE(kvtest::feito(DefinicoesAssinatura::GuardarFrase(QStringLiteral("Frase do Posto 77"), 4321)));
     EXPECT_TRUE(guardada().startsWith(QStringLiteral("[K1]")));
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("Frase do Posto 77"));
     EXPECT_EQ(DefinicoesAssinatura::CodigoChave(), 4321u);
@@ -77,7 +76,7 @@ TEST(DefinicoesAssinatura, ThePassPhraseIsKeptUnderTheMachinesOwnKey)
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("FraseAntiga42"));
     EXPECT_TRUE(guardada().startsWith(QStringLiteral("[K1]"))) << guardada().toStdString();
     EXPECT_EQ(DefinicoesAssinatura::Frase(), QStringLiteral("FraseAntiga42"));
-    EXPECT_FALSE(SegredoMaquina::Chave(false).isEmpty());
+    EXPECT_TRUE(kvtest::feito(SegredoMaquina::Chave(false)));
 
     v = guardados;
     if (antes.isNull()) qunsetenv("KRAVELO_SETTINGS_DIR");

@@ -41,11 +41,19 @@ TEST(RotinasLigacao, ConnectionFilesByKey)
     escreve(dir.filePath("PostoDV.txt"), "Provider=SQLite;Data Source=posto.db\n");
     escreve(dir.filePath("BackupDV.txt"), "");
 
-    EXPECT_EQ(LerFicheiroLigacao("obdc", "", dir.path()), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
-    EXPECT_EQ(LerFicheiroLigacao("ODBC", "", dir.path()), ""); // letters in the usual order: unknown key
-    EXPECT_EQ(LerFicheiroLigacao("PostoFact", "s p ", dir.path()), "Provider=SQLite;Data Source=posto.db;PWD=s p");
-    EXPECT_EQ(LerFicheiroLigacao("BACKUP", "x", dir.path()), "");  // empty file
-    EXPECT_EQ(LerFicheiroLigacao("GRUPO", "", dir.path()), "");    // missing file
+    EXPECT_EQ(kvtest::valor(LerFicheiroLigacao("obdc", "", dir.path())), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
+    EXPECT_EQ(kvtest::valor(LerFicheiroLigacao("PostoFact", "s p ", dir.path())), "Provider=SQLite;Data Source=posto.db;PWD=s p");
+    // Refused, naming what is wrong: letters in the usual order (an unknown key), an empty
+    // file, a missing one, a folder where the file should be.
+    QDir(dir.path()).mkdir("SedeDV.txt");
+    const struct {
+        const char* chave;
+        const char* diz;
+    } recusas[] = {{"ODBC", "ODBC"}, {"BACKUP", "está vazio"}, {"GRUPO", "GrupoDV.txt"}, {"SEDEFACT", "SedeDV.txt"}};
+    for (const auto& c : recusas) {
+        const auto r = LerFicheiroLigacao(c.chave, "x", dir.path());
+        EXPECT_TRUE(kvtest::recusa(r.resultado()).contains(c.diz)) << c.chave << ": " << r.resultado().paraRegisto().toStdString();
+    }
     EXPECT_EQ(LerLigacaoInstalacao(dir.path()), QStringLiteral("Provider=SQLite;Data Source=/x/café.db"));
     EXPECT_EQ(LerLigacaoInstalacao(dir.filePath("nada")), "");
     escreve(dir.filePath("InstDV.txt"), "\xEF\xBB\xBFProvider=SQLite;Data Source=/x/caf\xC3\xA9.db\n");
@@ -108,7 +116,7 @@ TEST(RotinasLigacao, QuotedPasswords)
     // The password file's reader appends a password that needs it quoted.
     QTemporaryDir dir;
     escreve(dir.filePath("InstDV.txt"), "Provider=PostgreSQL;SERVER=h");
-    EXPECT_EQ(db::parseConnectionString(LerFicheiroLigacao("OBDC", "p;q", dir.path())).password, "p;q");
+    EXPECT_EQ(db::parseConnectionString(kvtest::valor(LerFicheiroLigacao("OBDC", "p;q", dir.path()))).password, "p;q");
 }
 
 TEST(RotinasLigacao, MudaBaseDadosLigacao)

@@ -482,11 +482,10 @@ bool frmConfEmpresa::Gravar()
     for (const auto& o : outros) aplica(o.chave, o.depois);
     // The password is this sale point's own, kept under the server and login now stored: one
     // typed (or cleared) here, or the one it had, carried to a server or login changed here.
-    QString erro;
     if (senhaMudada || !senha.isEmpty()) {
         cfg_.EmailSenha = senha;
-        if (!cfg_.GuardaSenhaEmail(&erro)) {
-            aviso(QStringLiteral("A senha do servidor de correio não ficou guardada neste posto: ") + erro, 48,
+        if (const platform::Resultado r = cfg_.GuardaSenhaEmail(); !r) {
+            aviso(QStringLiteral("A senha do servidor de correio não ficou guardada neste posto: ") + r.texto(), 48,
                   QStringLiteral("Configurar Empresa"));
             carrega(false, &cn);
             return false;

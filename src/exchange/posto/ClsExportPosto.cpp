@@ -433,7 +433,7 @@ platform::ResultadoDe<bool> ClsExportPosto::preparar(db::Connection& f, const QS
     zip_ = dirZip + u'/' + base + QStringLiteral(".zip");
     // The installation names the export file's connection in PostoDV.txt; without it no file
     // is made. The file itself is always written as SQLite.
-    if (DV2004RotinasBase::LerFicheiroLigacao(QStringLiteral("POSTOFACT"), QString(), Pasta).isEmpty()) {
+    if (!DV2004RotinasBase::LerFicheiroLigacao(QStringLiteral("POSTOFACT"), QString(), Pasta)) {
         const Resultado r = Resultado::recusada(QStringLiteral("Ficheiro PostoDV.txt não existe ou não tem ODBC definido"));
         texto(r.texto());
         return r;

@@ -142,14 +142,13 @@ Resultado naoCodificavel() { return Resultado::recusada(kEscrita + QStringLitera
 
 Resultado cls2004FTP::SaveCertificadoFTP(const QString& caminho)
 {
-    QString erro;
-    const QByteArray chave = SegredoMaquina::Chave(true, &erro);
-    if (chave.isEmpty()) return exchange::falhaDoPar(kEscrita, erro);
+    const auto chave = SegredoMaquina::Chave(true);
+    if (const Resultado& f = chave.resultado(); !chave) return Resultado::falha(f.tipo(), kEscrita + f.texto(), f.textoMotor());
     const QString gerada = GeraCertificadoFTP();
-    const QString linha = gerada.isEmpty() ? QString() : crypto::CaixaSegredo::Fecha(chave, gerada);
+    const QString linha = gerada.isEmpty() ? QString() : crypto::CaixaSegredo::Fecha(*chave, gerada);
     if (linha.isEmpty()) return naoCodificavel();
     // Written whole or not at all.
-    if (!platform::TextFile::writeLines(caminho, {linha}, false, &erro)) return exchange::falhaDoPar(kEscrita, erro);
+    if (QString erro; !platform::TextFile::writeLines(caminho, {linha}, false, &erro)) return exchange::falhaDoPar(kEscrita, erro);
     return {};
 }
 
@@ -191,8 +190,8 @@ Resultado cls2004FTP::LoadCertificadoFTP(const QString& caminho, const QString& 
     if (!linha) return exchange::falhaDoPar(QStringLiteral("Ler Certificado:"), erro);
     if (crypto::CaixaSegredo::Marcado(*linha)) {
         QString aberta;
-        const QByteArray chave = SegredoMaquina::Chave(false);
-        if (chave.isEmpty() || !crypto::CaixaSegredo::Abre(chave, *linha, aberta))
+        const auto chave = SegredoMaquina::Chave(false);
+        if (!chave || !crypto::CaixaSegredo::Abre(*chave, *linha, aberta))
             return Resultado::recusada(
                 QStringLiteral("Este certificado de FTP foi gravado noutro posto (ou o ficheiro foi alterado): grave-o de novo neste posto."));
         return DescodificarFTP(aberta);
