@@ -95,9 +95,10 @@ QString Caminho(const QString& copia) { return copia + QStringLiteral(".selo"); 
 platform::Resultado Sela(const db::ConnectionParams& p, const QString& copia, const QString& selo)
 {
     using platform::Falha;
+    const auto resumo = crypto::SeloHmac::ResumoFicheiro(copia);
+    if (!resumo) return resumo.resultado().comContexto(QStringLiteral("A cópia não foi selada"));
     QString e;
-    const QByteArray resumo = crypto::SeloHmac::ResumoFicheiro(copia, &e);
-    const QByteArray s = resumo.isEmpty() ? QByteArray() : seloDe(p, resumo, true, &e);
+    const QByteArray s = seloDe(p, *resumo, true, &e);
     if (s.size() != 32)
         return platform::falhaDaMensagem(Falha::Motor, QStringLiteral("A cópia não foi selada: ") + (e.isEmpty() ? QStringLiteral("selo inválido") : e));
     if (!platform::writeFile(selo, kCabeca + s.toHex() + '\n', &e))
@@ -120,9 +121,12 @@ QString Confere(const db::ConnectionParams& p, const QString& copia)
     const auto linha = platform::readFirstLine(f, 256, &e);
     if (!linha) return QStringLiteral("o selo da cópia não se lê: %1.").arg(e) + deFora;
     const QByteArray esperado = linha->startsWith(kCabeca) ? QByteArray::fromHex(linha->mid(kCabeca.size()).trimmed()) : QByteArray();
-    const QByteArray resumo = crypto::SeloHmac::ResumoFicheiro(copia, &e);
-    if (resumo.isEmpty()) return QStringLiteral("a cópia não se lê: %1.").arg(e);
-    const QByteArray calculado = seloDe(p, resumo, false, &e);
+    const auto resumo = crypto::SeloHmac::ResumoFicheiro(copia);
+    if (!resumo) {
+        const platform::Resultado& r = resumo.resultado();
+        return QStringLiteral("a cópia não se lê: %1.").arg(r.textoMotor().isEmpty() ? r.texto() : r.texto() + QStringLiteral(": ") + r.textoMotor());
+    }
+    const QByteArray calculado = seloDe(p, *resumo, false, &e);
     if (calculado.isEmpty()) return QStringLiteral("o selo da cópia não se pode conferir: %1.").arg(e) + deFora;
     if (!crypto::SeloHmac::Iguais(esperado, calculado))
         return QStringLiteral("o selo da cópia não confere: a cópia foi alterada depois de feita, ou não foi feita por esta empresa.") + deFora;

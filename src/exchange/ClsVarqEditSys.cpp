@@ -116,6 +116,8 @@ using platform::Resultado;
 
 // The disk's or the desktop's failure: what the operator always read, the system's words apart.
 Resultado falhaDoSistema(const QString& texto) { return platform::falhaDaMensagem(Falha::Motor, texto); }
+// The operator's text put after a title of the old messages ("FALHA AO GRAVAR FICHEIRO:..."), as they read.
+Resultado sob(const QString& titulo, const Resultado& r) { return r ? r : Resultado::falha(r.tipo(), titulo + r.texto(), r.textoMotor()); }
 
 } // namespace
 
@@ -167,7 +169,7 @@ Resultado ClsVarqEditSys::ReadFicheiro(const QString& caminho, QByteArray& conte
     return {};
 }
 
-bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura, QString* erro)
+Resultado ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura)
 {
     // An archived document is the company's: readable by this user alone, from its first byte
     // (the writer keeps the mode the file had, so a new one is made owner-only first). A
@@ -180,20 +182,18 @@ bool ClsVarqEditSys::gravaTudo(const QString& caminho, const QByteArray& conteud
         criado = fd >= 0;
         if (criado) ::close(fd);
     }
-    if (!platform::writeFile(caminho, conteudo, erro)) {
+    if (QString erro; !platform::writeFile(caminho, conteudo, &erro)) {
         if (criado) QFile::remove(caminho);
-        return false;
+        return falhaDoSistema(erro);
     }
     if (soLeitura) QFile::setPermissions(caminho, QFile::ReadOwner);
-    return true;
+    return {};
 }
 
 Resultado ClsVarqEditSys::WriteFicheiro(const QString& caminho, const QByteArray& conteudo, bool soLeitura)
 {
     AddToDelete(caminho);
-    QString erro;
-    if (!gravaTudo(caminho, conteudo, soLeitura, &erro)) return falhaDoSistema(QStringLiteral("FALHA AO GRAVAR FICHEIRO:") + erro);
-    return {};
+    return sob(QStringLiteral("FALHA AO GRAVAR FICHEIRO:"), gravaTudo(caminho, conteudo, soLeitura));
 }
 
 QString ClsVarqEditSys::MensagemShell(int codigo)
@@ -221,11 +221,8 @@ Resultado ClsVarqEditSys::EditarDocumento(bool criar, bool soLeitura, const QStr
 {
     if (criar) {
         if (registar) AddToDelete(caminho);
-        QString erro;
-        if (!gravaTudo(caminho, conteudo, soLeitura, &erro)) {
-            const Resultado f = falhaDoSistema(erro);
+        if (const Resultado f = gravaTudo(caminho, conteudo, soLeitura); !f)
             return Resultado::falha(Falha::Motor, QStringLiteral("FALHA GRAVE A EDITAR FICHEIRO\r\n(") + f.texto() + u')', f.textoMotor());
-        }
     }
     if (!abrir) return {};
     if (!QFileInfo(caminho).isFile())
@@ -297,9 +294,7 @@ Resultado ClsVarqEditSys::ExportDocumento(db::Connection& cn, int tipo, int id, 
 
 Resultado ClsVarqEditSys::WriteDocumento(const QString& caminho, const QByteArray& conteudo)
 {
-    QString erro;
-    if (!gravaTudo(caminho, conteudo, false, &erro)) return falhaDoSistema(QStringLiteral("FALHA AO ESCREVER DOCUMENTO:") + erro);
-    return {};
+    return sob(QStringLiteral("FALHA AO ESCREVER DOCUMENTO:"), gravaTudo(caminho, conteudo, false));
 }
 
 Resultado ClsVarqEditSys::ReadFicheiroZip(bool comprimir, int id, int tipo, const QString& caminho, QByteArray& conteudo)
@@ -316,10 +311,11 @@ Resultado ClsVarqEditSys::ReadFicheiroZip(bool comprimir, int id, int tipo, cons
     const QString texto = Temporario(k, id, QStringLiteral(".txt"));
     const QString arquivo = Temporario(k, id, QStringLiteral(".zip"));
     AddToDelete(texto);
+    const QString titulo = QStringLiteral("FALHA AO LER FICHEIRO:");
+    if (Resultado r = gravaTudo(texto, lido, false); !r) return sob(titulo, r);
     QByteArray z;
-    QString erro;
-    if (!gravaTudo(texto, lido, false, &erro) || !varqComprime(lido, nome, z, erro) || !gravaTudo(arquivo, z, false, &erro))
-        return falhaDoSistema(QStringLiteral("FALHA AO LER FICHEIRO:") + erro);
+    if (QString erro; !varqComprime(lido, nome, z, erro)) return falhaDoSistema(titulo + erro);
+    if (Resultado r = gravaTudo(arquivo, z, false); !r) return sob(titulo, r);
     AddToDelete(arquivo);
     return ReadFicheiro(arquivo, conteudo);
 }

@@ -62,6 +62,7 @@ public:
     static QString TabelaCorpo(int tipo);
 
 private:
-    bool gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura, QString* erro);
+    // The disk's failure with its words apart; a file it made is not left behind.
+    platform::Resultado gravaTudo(const QString& caminho, const QByteArray& conteudo, bool soLeitura);
     QStringList apagar_;
 };

@@ -8,6 +8,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
+#include "exchange/FalhaTroca.h"
 #include "platform/Format.h"
 #include "platform/Val.h"
 
@@ -27,14 +28,8 @@ QString textoData(const QDateTime& d)
 }
 } // namespace
 
-bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QString& assunto, QString& mensagem,
-                           QString& cc, QString& bcc, QString& erro)
+platform::ResultadoDe<EmailDocumento> PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento)
 {
-    assunto.clear();
-    mensagem.clear();
-    cc.clear();
-    bcc.clear();
-    erro.clear();
     const bool contaCorrente = tipo == 1;
     const QString sql = contaCorrente
         ? QStringLiteral(
@@ -57,14 +52,11 @@ bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QStri
               "LEFT JOIN Fornecedor F ON D.IdEntidade = F.IdEntidade LEFT JOIN Vendedor V ON D.IdVendedor = V.IdVendedor "
               "WHERE D.IdDocumento = %1");
     db::Recordset rs = cn.OpenRecordset(sql.arg(idDocumento));
-    if (!rs.ok()) {
-        erro = QStringLiteral("ERRO EMAIL:") + cn.lastError();
-        return false;
-    }
-    if (rs.Eof()) {
-        erro = QStringLiteral("Documento não encontrado");
-        return false;
-    }
+    if (!rs.ok()) return exchange::falhaCn(cn, QStringLiteral("ERRO EMAIL:"));
+    if (rs.Eof()) return platform::Resultado::recusada(QStringLiteral("Documento não encontrado"));
+    EmailDocumento e;
+    QString& assunto = e.assunto;
+    QString& mensagem = e.mensagem;
     assunto = rs.Text(QStringLiteral("AssEmailTipoDoc")).trimmed();
     mensagem = rs.Text(QStringLiteral("MsgEmailTipoDoc")).trimmed();
     const double numero = platform::Val(rs.Text(QStringLiteral("Numero")));
@@ -93,9 +85,9 @@ bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QStri
         assunto.replace(QString::fromLatin1(tag), valor, Qt::CaseSensitive);
         mensagem.replace(QString::fromLatin1(tag), valor, Qt::CaseSensitive);
     }
-    bcc = rs.Text(QStringLiteral("BccEmailTipoDoc"));
-    cc = rs.Text(QStringLiteral("CcEmailTipoDoc"));
-    return true;
+    e.bcc = rs.Text(QStringLiteral("BccEmailTipoDoc"));
+    e.cc = rs.Text(QStringLiteral("CcEmailTipoDoc"));
+    return e;
 }
 
 } // namespace Brel2004Rotinas

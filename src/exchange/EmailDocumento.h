@@ -1,13 +1,18 @@
 #pragma once
 #include <QString>
 
+#include "platform/Resultado.h"
+
 namespace db { class Connection; }
 
 namespace Brel2004Rotinas {
+struct EmailDocumento {
+    QString assunto, mensagem, cc, bcc;
+};
 // Subject and message of a document's e-mail from its type's templates (tags "![..]"),
-// with the type's copy and blind-copy addresses. tipo 1: current-account document.
-bool PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento, QString& assunto, QString& mensagem,
-                           QString& cc, QString& bcc, QString& erro);
+// with the type's copy and blind-copy addresses. tipo 1: current-account document. A
+// document not there refused; the engine's failure with its words apart.
+platform::ResultadoDe<EmailDocumento> PreparaEmailDocumento(db::Connection& cn, int tipo, long idDocumento);
 }
 
 namespace DV2004RotinasBase {

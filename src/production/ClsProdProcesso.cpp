@@ -40,14 +40,20 @@ QString procDataCurta(const QDate& d) { return d.toString(QStringLiteral("dd-MM-
 
 } // namespace
 
-bool ClsTextoTrf::SaveFile(const QString& caminho, QString* erro) const { return platform::TextFile::writeText(caminho, Text, false, erro); }
-
-bool ClsTextoTrf::LoadFile(const QString& caminho, QString* erro)
+Resultado ClsTextoTrf::SaveFile(const QString& caminho) const
 {
-    const auto t = platform::TextFile::readAll(caminho, erro);
-    if (!t) return false;
+    QString erro;
+    if (!platform::TextFile::writeText(caminho, Text, false, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
+    return {};
+}
+
+Resultado ClsTextoTrf::LoadFile(const QString& caminho)
+{
+    QString erro;
+    const auto t = platform::TextFile::readAll(caminho, &erro);
+    if (!t) return platform::falhaDaMensagem(Falha::Motor, erro);
     Text = *t;
-    return true;
+    return {};
 }
 
 QString ClsProdProcesso::MsgEstado() const
@@ -479,8 +485,7 @@ Resultado ClsProdProcesso::enviaTexto(const QString& texto, const QString& para,
 {
     ObjTrf->Text = texto;
     const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
-    QString erro;
-    if (!ObjTrf->SaveFile(ficheiro, &erro)) return platform::falhaDaMensagem(Falha::Motor, erro);
+    if (Resultado r = ObjTrf->SaveFile(ficheiro); !r) return r;
     return EnviarMensagem(para, copia, assunto, ficheiro);
 }
 

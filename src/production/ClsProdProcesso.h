@@ -12,12 +12,13 @@
 namespace db { class Connection; }
 
 // The text object a process composes its notices in: it takes the composed text and saves it
-// as the notice file (Windows-1252, CR LF), and gives a saved file's text back.
+// as the notice file (Windows-1252, CR LF), and gives a saved file's text back. A file that
+// cannot be written or read is the disk's failure, its words apart (Text kept as it was).
 class ClsTextoTrf {
 public:
     QString Text;
-    bool SaveFile(const QString& caminho, QString* erro = nullptr) const;
-    bool LoadFile(const QString& caminho, QString* erro = nullptr);
+    platform::Resultado SaveFile(const QString& caminho) const;
+    platform::Resultado LoadFile(const QString& caminho);
 };
 
 // The production process of one customer order (a stored document known by its type id and

@@ -556,8 +556,7 @@ Resultado clsGerirEnc::MsgAlteracaoData(qint32 DestDept, qint32 TipoDept, bool b
         if (!ObjTrf) return Resultado::recusada(QStringLiteral("Não está definido o objecto de leitura/escrita das mensagens"));
         ObjTrf->Text = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
         const QString ficheiro = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("TmpMail.txt"));
-        QString erro;
-        if (!ObjTrf->SaveFile(ficheiro, &erro)) return db::falhaDe(platform::falhaDaMensagem(Falha::Motor, erro), etiqueta);
+        if (const Resultado r = ObjTrf->SaveFile(ficheiro); !r) return db::falhaDe(r, etiqueta);
         return EnviarAviso(para, copia, QString(), assunto, ficheiro, QString());
     } catch (const std::exception& e) {
         return db::falhaDe(e, etiqueta);

@@ -1,4 +1,5 @@
 #include "base/LigacaoFerramenta.h"
+#include "support/Feito.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
@@ -455,15 +456,14 @@ TEST_P(LancadoresTest, EmailTextsFromTemplates)
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, IdEntidade, TipoDestDocumento) "
          "VALUES (1, 1, 42, 'FT A/15', '2024-03-05', 1234.5, 3, 2)");
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (2, 2, 1234567)");
-    QString s, m, cc, bcc, erro;
-    ASSERT_TRUE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 1, s, m, cc, bcc, erro)) << erro.toStdString();
-    EXPECT_EQ(s, "Fatura FT A/15 de 05/03/2024");
-    EXPECT_EQ(m, "N6=000042 N8=00000042 EC=F001 TT=1.234,50 ![nt]");
-    EXPECT_EQ(cc, "cc@x.pt");
-    ASSERT_TRUE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 2, s, m, cc, bcc, erro));
-    EXPECT_EQ(s, "");
-    EXPECT_FALSE(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 99, s, m, cc, bcc, erro));
-    EXPECT_EQ(erro, "Documento não encontrado");
+    Brel2004Rotinas::EmailDocumento e;
+    ASSERT_TRUE(kvtest::feito(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 1), e));
+    EXPECT_EQ(e.assunto, "Fatura FT A/15 de 05/03/2024");
+    EXPECT_EQ(e.mensagem, "N6=000042 N8=00000042 EC=F001 TT=1.234,50 ![nt]");
+    EXPECT_EQ(e.cc, "cc@x.pt");
+    ASSERT_TRUE(kvtest::feito(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 2), e));
+    EXPECT_EQ(e.assunto, "");
+    EXPECT_EQ(kvtest::recusa(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 99).resultado()), "Documento não encontrado");
 
     auto& c = config::configBase();
     c.EmailSMTP = "smtp.x";

@@ -307,14 +307,11 @@ void frmEditorCfgCpy::CarregarFicheiroLigacao(const QString& ficheiro)
     carregando_ = true;
 }
 
-bool frmEditorCfgCpy::GravarFicheiroCopia(QString* erro)
+platform::Resultado frmEditorCfgCpy::GravarFicheiroCopia()
 {
     // The time-out as a 16-bit whole number, halves to even, at least 45.
     const double t = std::nearbyint(platform::Val(EcrTimeOut->text()));
-    if (t < -32768 || t > 32767) {
-        if (erro) *erro = QStringLiteral("Timeout fora dos limites: %1").arg(EcrTimeOut->text());
-        return false;
-    }
+    if (t < -32768 || t > 32767) return platform::Resultado::recusada(QStringLiteral("Timeout fora dos limites: %1").arg(EcrTimeOut->text()));
     carregando_ = false;
     cfg_.setTitulo(EcrTitulo->text());
     QStringList bds;
@@ -334,7 +331,7 @@ bool frmEditorCfgCpy::GravarFicheiroCopia(QString* erro)
     cfg_.setTempoCn(int(t));
     texto->setPlainText(cfg_.LinhasConfiguracao().join(QStringLiteral("\n")));
     carregando_ = true;
-    return true;
+    return {};
 }
 
 void frmEditorCfgCpy::GravarFicheiroLigacao()
@@ -354,9 +351,8 @@ void frmEditorCfgCpy::MudaVista()
 {
     const QDir d(pasta());
     if (VistaConfiguracao()) {
-        QString erro;
-        if (!GravarFicheiroCopia(&erro)) {
-            DV2004RotinasBase::MostraInfo(QStringLiteral("ERRO:") + erro, kTitulo, 1);
+        if (const platform::Resultado r = GravarFicheiroCopia(); !r) {
+            DV2004RotinasBase::MostraInfo(QStringLiteral("ERRO:") + r.texto(), kTitulo, 1);
             return;
         }
         GravarFicheiroLigacao();
@@ -382,8 +378,10 @@ bool frmEditorCfgCpy::Gravar()
     QString erro;
     bool ok = true;
     if (VistaConfiguracao()) {
-        ok = GravarFicheiroCopia(&erro);
+        const platform::Resultado r = GravarFicheiroCopia();
+        ok = r.ok();
         if (ok) GravarFicheiroLigacao();
+        else erro = r.texto();
     }
     ok = ok && platform::TextFile::writeText(d.filePath(QStringLiteral("copy.txt")), texto->toPlainText(), false, &erro)
          && platform::TextFile::writeText(d.filePath(QStringLiteral("InstDV.txt")), Odbc->toPlainText(), false, &erro);

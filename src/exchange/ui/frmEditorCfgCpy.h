@@ -1,5 +1,6 @@
 #pragma once
 #include "base/TrabalhoCopia.h"
+#include "platform/Resultado.h"
 
 #include <QDialog>
 
@@ -35,8 +36,8 @@ public:
     void Carrega(); // opening: reads both files (or their defaults); also done when first shown
     void CarregarFicheiroCopia(const QString& ficheiro);
     void CarregarFicheiroLigacao(const QString& ficheiro);
-    // Rebuild the raw texts from the fields; false with *erro when the time-out cannot be held.
-    bool GravarFicheiroCopia(QString* erro = nullptr);
+    // Rebuild the raw texts from the fields; a time-out that cannot be held is refused.
+    platform::Resultado GravarFicheiroCopia();
     void GravarFicheiroLigacao();
     bool TestarLigacao();
     void MudaVista();

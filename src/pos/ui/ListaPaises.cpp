@@ -15,21 +15,21 @@ QString ExpressaoCodigo(db::Connection& cn)
         .arg(m.Len(QStringLiteral("RTRIM(LTRIM(%1))").arg(m.IsNull(QStringLiteral("IsoPais"), QStringLiteral("''")))));
 }
 
-bool Carrega(db::Connection& cn, const QString& sql, QComboBox* caixa, QString* erro)
+platform::Resultado Carrega(db::Connection& cn, const QString& sql, QComboBox* caixa)
 {
     const QSignalBlocker b(caixa);
     caixa->clear();
     db::Recordset rs = cn.OpenRecordset(sql);
     if (!rs.ok()) {
-        if (erro) *erro = rs.error().isEmpty() ? cn.lastError() : rs.error();
-        return false;
+        const platform::Resultado f = cn.ultimaFalha();
+        return f ? platform::Resultado::falha(platform::Falha::Motor, rs.error()) : f;
     }
     for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
         const QString codigo = rs.Text(QStringLiteral("Codigo")).trimmed();
         caixa->addItem(codigo + QStringLiteral("  ") + rs.Text(QStringLiteral("Designacao")), codigo);
     }
     caixa->setCurrentIndex(-1);
-    return true;
+    return {};
 }
 
 bool SeleccionaCodigo(QComboBox* caixa, const QString& codigo)

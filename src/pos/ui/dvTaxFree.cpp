@@ -81,12 +81,13 @@ void dvTaxFree::setCodigoPais(int i, const QString& codigo) { ListaPaises::Selec
 void dvTaxFree::ConfigInicial()
 {
     for (QComboBox* c : EcrCbPais) {
-        QString erro = QStringLiteral("Sem ligação à base de dados.");
-        if (!AdoCn || !ListaPaises::Carrega(*AdoCn,
-                                            QStringLiteral(" SELECT * FROM (  SELECT %1 AS Codigo,  NomePais as Designacao, %1 AS Cod FROM paises ) AS X ORDER BY Designacao, Codigo")
-                                                .arg(ListaPaises::ExpressaoCodigo(*AdoCn)),
-                                            c, &erro))
-            DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Dorvamelix"));
+        const platform::Resultado r =
+            !AdoCn ? platform::Resultado::recusada(QStringLiteral("Sem ligação à base de dados."))
+                   : ListaPaises::Carrega(*AdoCn,
+                                          QStringLiteral(" SELECT * FROM (  SELECT %1 AS Codigo,  NomePais as Designacao, %1 AS Cod FROM paises ) AS X ORDER BY Designacao, Codigo")
+                                              .arg(ListaPaises::ExpressaoCodigo(*AdoCn)),
+                                          c);
+        if (!r) DV2004RotinasBase::MostraInfo(r.paraRegisto(), QStringLiteral("Dorvamelix"));
     }
     ListTipoDoc->clear();
     ListTipoDoc->addItems({QStringLiteral("Passaporte"), QStringLiteral("Outro")});

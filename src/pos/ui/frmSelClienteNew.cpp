@@ -303,13 +303,12 @@ void frmSelClienteNew::CarregaListas()
         if (!AdoCn) throw db::DbError(91, QStringLiteral("Sem ligação à base de dados."));
         db::Connection& cn = *AdoCn;
         const QString codigo = ListaPaises::ExpressaoCodigo(cn);
-        QString erro;
         const QString paises = QStringLiteral("SELECT * FROM ( SELECT 'PT' AS Codigo, 'Portugal' as Designacao, 'PT' AS Cod  UNION "
                                               " SELECT %1 AS Codigo,  NomePais as Designacao,  %1 AS Cod  FROM paises ) AS X  ORDER BY Designacao, Codigo")
                                    .arg(codigo);
         {
             const QSignalBlocker b(EcrCbPais);
-            if (!ListaPaises::Carrega(cn, paises, EcrCbPais, &erro)) throw db::DbError(-1, erro);
+            if (const platform::Resultado r = ListaPaises::Carrega(cn, paises, EcrCbPais); !r) throw db::DbError(-1, r.texto(), {}, r);
         }
         for (int i = 0; i < EcrCbPais->count(); ++i) {
             codigosPaises_ << EcrCbPais->itemData(i).toString();

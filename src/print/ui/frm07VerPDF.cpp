@@ -185,14 +185,13 @@ bool frm07VerPDF::Abre()
     txtrMail_[3]->setText(QStringLiteral("Enviar documento"));
     msgEmail_->setPlainText(QStringLiteral("Documento em anexo"));
     if (MsgPersonalizada && AdoCn) {
-        QString assunto, mensagem, cc, bcc, erro;
-        if (Brel2004Rotinas::PreparaEmailDocumento(*AdoCn, MsgTab, MsgDocID, assunto, mensagem, cc, bcc, erro)) {
-            txtrMail_[1]->setText(cc);
-            txtrMail_[2]->setText(bcc);
-            txtrMail_[3]->setText(assunto);
-            msgEmail_->setPlainText(mensagem);
+        if (const auto email = Brel2004Rotinas::PreparaEmailDocumento(*AdoCn, MsgTab, MsgDocID)) {
+            txtrMail_[1]->setText(email->cc);
+            txtrMail_[2]->setText(email->bcc);
+            txtrMail_[3]->setText(email->assunto);
+            msgEmail_->setPlainText(email->mensagem);
         } else {
-            DV2004RotinasBase::MostraInfo(erro, QStringLiteral("Personalizar email"), 4);
+            DV2004RotinasBase::MostraInfo(email.resultado().paraRegisto(), QStringLiteral("Personalizar email"), 4);
         }
     }
     setWindowTitle(MyFile);

@@ -1,5 +1,6 @@
 #include "exchange/ui/frmEditorCfgCpy.h"
 #include "exchange/ui/frmSelBDs.h"
+#include "support/Feito.h"
 #include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
 #include "support/EcraTeste.h"
@@ -119,7 +120,7 @@ TEST_F(FrmEditorCfgCpyTest, ListsDaysTimeoutAndCancel)
     } casos[] = {{"30", "W=45"}, {"120", "W=120"}, {"", "W=45"}, {"muito", "W=45"}, {"60.5", "W=60"}, {"61.5", "W=62"}};
     for (const Caso& c : casos) {
         f.EcrTimeOut->setText(c.tempo);
-        ASSERT_TRUE(f.GravarFicheiroCopia());
+        ASSERT_TRUE(kvtest::feito(f.GravarFicheiroCopia()));
         EXPECT_TRUE(f.texto->toPlainText().toUtf8().endsWith("E=1\nN=7\n" + c.linha)) << c.tempo.toStdString() << f.texto->toPlainText().toStdString();
     }
     f.EcrTimeOut->setText("40000");
