@@ -1,6 +1,7 @@
 #include "exchange/export/ExportaCSV.h"
 #include "support/DiscoCheio.h"
 #include "support/EscritorMorto.h"
+#include "support/Feito.h"
 
 #include <gtest/gtest.h>
 #include <QDateTime>
@@ -50,8 +51,7 @@ TEST(ExportaCSV, WritesVisibleColumnsQuotedAsRfc4180InWindows1252)
     ExportaCSV::Opcoes o;
     o.separador = " ; ";
     std::vector<int> progresso;
-    QString erro;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*m, cols, f, o, &erro, [&](int p) { progresso.push_back(p); })) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*m, cols, f, o, [&](int p) { progresso.push_back(p); })));
     EXPECT_EQ(QString::fromLatin1(le(f)).toStdString(), QString::fromLatin1("Nome (T);Valor\r\n\"Ana\";12,5\r\n\"Z\xe9 \"\"T\xf3\"\"\";05/03/2024\r\n\"b\";\"um; dois\"\r\n").toStdString());
     EXPECT_EQ(progresso, (std::vector<int>{33, 67, 100}));
 
@@ -59,14 +59,14 @@ TEST(ExportaCSV, WritesVisibleColumnsQuotedAsRfc4180InWindows1252)
     o.semCabecalhos = true;
     o.separador = "";
     o.maximo = 1;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*m, cols, f, o, &erro));
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*m, cols, f, o)));
     EXPECT_EQ(le(f), QByteArray("\"Ana\"12,5\r\n"));
     o.maximo = 0;
     o.semCabecalhos = false;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*m, cols, f, o, &erro));
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*m, cols, f, o)));
     EXPECT_EQ(le(f), QByteArray("Nome (T)\r\n").replace("\r\n", "Valor\r\n"));
     o.maximo = 50;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*m, cols, f, o, &erro));
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*m, cols, f, o)));
     EXPECT_EQ(le(f).count("\r\n"), 4);
 
     // The text marker counts in any case, but not when a blank follows it.
@@ -75,11 +75,12 @@ TEST(ExportaCSV, WritesVisibleColumnsQuotedAsRfc4180InWindows1252)
 
     QStandardItemModel vazio(0, 1);
     vazio.setHorizontalHeaderLabels({"A"});
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(vazio, ExportaCSV::ColunasDoModelo(vazio), f, {}, &erro));
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(vazio, ExportaCSV::ColunasDoModelo(vazio), f, {})));
     EXPECT_EQ(le(f), QByteArray("A\r\n"));
 
-    EXPECT_FALSE(ExportaCSV::GerarFicheiro(*m, cols, d.filePath("nao/existe.csv"), {}, &erro));
-    EXPECT_FALSE(erro.isEmpty());
+    const platform::Resultado semPasta = ExportaCSV::GerarFicheiro(*m, cols, d.filePath("nao/existe.csv"), {});
+    EXPECT_EQ(semPasta.tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(semPasta.texto().isEmpty());
 }
 
 namespace {
@@ -107,15 +108,15 @@ TEST(ExportaCSV, FullDiskKeepsTheEarlierExportAndSaysDiscoCheio)
     const QString f = disco.caminho("lista.csv");
     QObject dono;
     QStandardItemModel* pequena = grelha(&dono);
-    QString erro;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {}, &erro)) << erro.toStdString();
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {})));
     const QByteArray antes = le(f);
 
     const auto m = listagemGrande(1000);
     for (int vez = 0; vez < 3; ++vez) {
-        EXPECT_FALSE(ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {}, &erro));
-        EXPECT_TRUE(erro.startsWith(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço no disco").arg(f)))
-            << erro.toStdString();
+        const platform::Resultado r = ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {});
+        EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+        EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Disco cheio: o ficheiro %1 não foi gravado e o anterior ficou intacto; liberte espaço no disco").arg(f)))
+            << r.paraRegisto().toStdString();
         EXPECT_EQ(le(f), antes);
         EXPECT_EQ(disco.nomes(), QStringList{"lista.csv"});
     }
@@ -128,14 +129,14 @@ TEST(ExportaCSV, KilledHalfWayLeavesTheEarlierExportWhole)
     const QString f = d.filePath("lista.csv");
     QObject dono;
     QStandardItemModel* pequena = grelha(&dono);
-    QString erro;
-    ASSERT_TRUE(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {}, &erro));
+    ASSERT_TRUE(kvtest::feito(ExportaCSV::GerarFicheiro(*pequena, ExportaCSV::ColunasDoModelo(*pequena), f, {})));
     const QByteArray antes = le(f);
     const auto m = listagemGrande(20000);
     for (int vez = 0; vez < 10; ++vez) {
         EXPECT_TRUE(kvtest::mataAMeio(
             [&](const std::function<void()>& comecou) {
-                ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {}, nullptr, [&](int) {
+                // Killed while it writes: no answer comes back to read.
+                (void)ExportaCSV::GerarFicheiro(*m, ExportaCSV::ColunasDoModelo(*m), f, {}, [&](int) {
                     comecou();
                     ::usleep(20);
                 });

@@ -1,6 +1,7 @@
 #include "exchange/export/ExportaCSV.h"
 
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/TextFile.h"
 
 #include <QAbstractItemModel>
@@ -57,25 +58,19 @@ QString Campo(const QString& valor, bool colunaTexto, const QString& separador)
     return u'"' + v + u'"';
 }
 
-bool GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, const QString& caminho, const Opcoes& o,
-                   QString* erro, const std::function<void(int)>& progresso)
+platform::Resultado GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, const QString& caminho, const Opcoes& o,
+                                  const std::function<void(int)>& progresso)
 {
     const QString sep = o.separador.trimmed();
     platform::TextFile f;
-    if (!f.open(caminho, platform::TextFile::Output)) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    auto linha = [&](const QStringList& campos) {
-        if (f.writeLine(campos.join(sep))) return true;
-        if (erro) *erro = f.errorString();
-        return false;
-    };
+    const auto falhou = [&f] { return platform::falhaDaMensagem(platform::Falha::Motor, f.errorString()); };
+    if (!f.open(caminho, platform::TextFile::Output)) return falhou();
+    auto linha = [&](const QStringList& campos) { return f.writeLine(campos.join(sep)); };
     if (!o.semCabecalhos) {
         QStringList cab;
         for (const Coluna& c : colunas)
             if (c.visivel) cab << c.caption.trimmed();
-        if (!linha(cab)) return false;
+        if (!linha(cab)) return falhou();
     }
     // Never past the last row, whatever the maximum asked.
     const int linhas = o.maximo < 0 ? m.rowCount() : qMin(o.maximo, m.rowCount());
@@ -84,14 +79,11 @@ bool GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, co
         for (const Coluna& c : colunas)
             if (c.visivel) campos << Campo(TextoCampo(m.data(m.index(r, c.indice))), ColunaTexto(c.caption), sep);
         if (progresso) progresso(int(std::lround((r + 1) * 100.0 / linhas)));
-        if (!linha(campos)) return false;
+        if (!linha(campos)) return falhou();
     }
     // The export replaces the earlier one only when written whole.
-    if (!f.close()) {
-        if (erro) *erro = f.errorString();
-        return false;
-    }
-    return true;
+    if (!f.close()) return falhou();
+    return {};
 }
 
 } // namespace ExportaCSV

@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/Resultado.h"
+
 class QAbstractItemModel;
 
 // Rows of a grid's model written to a delimited text file: Windows-1252, lines ended by
@@ -33,9 +35,9 @@ QString TextoCampo(const QVariant& v);
 QString Campo(const QString& valor, bool colunaTexto, const QString& separador);
 bool ColunaTexto(const QString& caption);
 
-// True once the whole file was written; false with the reason in *erro. progresso gets the
-// whole percentage of rows written after each row.
-bool GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, const QString& caminho, const Opcoes& o,
-                   QString* erro, const std::function<void(int)>& progresso = {});
+// Done once the whole file was written; the disk's failure otherwise (the earlier file whole,
+// the system's words apart). progresso gets the whole percentage of rows written after each row.
+platform::Resultado GerarFicheiro(const QAbstractItemModel& m, const QList<Coluna>& colunas, const QString& caminho, const Opcoes& o,
+                                  const std::function<void(int)>& progresso = {});
 
 } // namespace ExportaCSV

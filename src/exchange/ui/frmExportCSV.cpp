@@ -205,9 +205,9 @@ bool frmExportCSV::GerarFicheiroCSV()
     o.separador = ecrChar->text();
     o.semCabecalhos = chkNoCab->isChecked();
     o.maximo = OptPag[1]->isChecked() ? PagInf->value() : -1;
-    QString erro;
-    if (!ExportaCSV::GerarFicheiro(m, colunas, alvo_, o, &erro, [this](int p) { barra(p, QStringLiteral(" Gravar Ficheiro ... ")); })) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GERAR FICHEIRO CVS/TXT"), 0, erro);
+    if (const platform::Resultado r = ExportaCSV::GerarFicheiro(m, colunas, alvo_, o, [this](int p) { barra(p, QStringLiteral(" Gravar Ficheiro ... ")); });
+        !r) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO GERAR FICHEIRO CVS/TXT"), 0, r.paraRegisto());
         return false;
     }
     return true;
