@@ -70,7 +70,7 @@ public:
     void autorizaCredito(base::PedidoCredito& c) override { p.autorizaCredito(c); }
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& f) override { return p.escolheFicheiro(f); }
     void abreEndereco(const QUrl& u) override { p.abreEndereco(u); }
-    int executaComando(const QString& c, const QStringList& a, QString* e) override { return p.executaComando(c, a, e); }
+    platform::ResultadoDe<int> executaComando(const QString& c, const QStringList& a) override { return p.executaComando(c, a); }
     std::unique_ptr<base::JanelaEspera> esperaExterna(const QString& t, qint64 l) override { return p.esperaExterna(t, l); }
     void teclaEnviada(int vk, int f) override { p.teclaEnviada(vk, f); }
     QStringList componentesEmFalta() override { return p.componentesEmFalta(); }

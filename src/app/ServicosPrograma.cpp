@@ -178,9 +178,9 @@ void ServicosPrograma::abreEndereco(const QUrl& endereco)
     executaJanela(janela);
 }
 
-int ServicosPrograma::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+platform::ResultadoDe<int> ServicosPrograma::executaComando(const QString& programa, const QStringList& argumentos)
 {
-    return DV2004RotinasBase::ExecutaComando(programa, argumentos, erro);
+    return DV2004RotinasBase::ExecutaComando(programa, argumentos);
 }
 
 std::unique_ptr<base::JanelaEspera> ServicosPrograma::esperaExterna(const QString& texto, qint64 limiteMs)

@@ -24,7 +24,7 @@ public:
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;
-    int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) override;
+    platform::ResultadoDe<int> executaComando(const QString& programa, const QStringList& argumentos) override;
     std::unique_ptr<base::JanelaEspera> esperaExterna(const QString& texto, qint64 limiteMs) override;
     void teclaEnviada(int vk, int flags) override;
     QStringList componentesEmFalta() override;

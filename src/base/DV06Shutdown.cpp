@@ -3,7 +3,6 @@
 #include "base/ExecutaEEspera.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
-#include "platform/MotivoFalha.h"
 
 namespace DV06Shutdown {
 
@@ -26,10 +25,9 @@ platform::Resultado DesligaWindows(int modo)
         return platform::Resultado::recusada(QStringLiteral("Falha grave: ")
                                              + QStringLiteral("comando não configurado (secção DESLIGAR das definições do utilizador)"));
     const QString programa = partes.takeFirst();
-    QString motivo;
-    const int r = base::servicos().executaComando(programa, partes, &motivo);
-    if (r < 0) return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Falha grave: ") + motivo);
-    if (r != 0) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao desligar o sistema: ") + QString::number(r));
+    const platform::ResultadoDe<int> r = base::servicos().executaComando(programa, partes);
+    if (!r) return r.resultado().comContexto(QStringLiteral("Falha grave"));
+    if (*r != 0) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Falha ao desligar o sistema: ") + QString::number(*r));
     return {};
 }
 

@@ -245,7 +245,8 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     saidaCanal.consome = pedido.consome;
     erroCanal.observa = pedido.observaErro;
     if (!erroCanal.abre() || (pelaSaida && !saidaCanal.abre())) {
-        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, QString::fromLocal8Bit(std::strerror(errno)));
+        r.sistema = QString::fromLocal8Bit(std::strerror(errno));
+        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, r.sistema);
         return r;
     }
     p.setStandardErrorFile(QProcess::nullDevice());
@@ -256,7 +257,8 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido)
     erroCanal.fechaEscrita();
     saidaCanal.fechaEscrita();
     if (!p.waitForStarted(30000)) {
-        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, p.errorString());
+        r.sistema = p.errorString();
+        r.descricao = QStringLiteral("não foi possível iniciar %1 (%2)").arg(nome, r.sistema);
         p.kill();
         return r;
     }
@@ -489,12 +491,18 @@ void TerminaFerramentas()
     }
 }
 
-int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos)
+platform::ResultadoDe<int> ExecutaComando(const QString& programa, const QStringList& argumentos, int limiteSegundos)
 {
+    using platform::Falha;
     const ResultadoFerramenta r = ExecutaFerramenta(programa, argumentos, limiteSegundos);
-    if (r.estado == ResultadoFerramenta::Terminou) return r.codigo;
-    if (erro) *erro = r.descricao;
-    return -1;
+    switch (r.estado) {
+    case ResultadoFerramenta::Terminou: return r.codigo;
+    case ResultadoFerramenta::NaoArrancou:
+        return platform::Resultado::falha(Falha::Motor, QStringLiteral("não foi possível iniciar %1").arg(QFileInfo(programa).completeBaseName()),
+                                          r.sistema);
+    case ResultadoFerramenta::Cancelado: return platform::Resultado::falha(Falha::Cancelada, r.descricao);
+    default: return platform::Resultado::falha(Falha::Motor, r.descricao, r.erroPadrao);
+    }
 }
 
 bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos)

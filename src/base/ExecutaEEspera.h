@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,6 +58,7 @@ struct ResultadoFerramenta {
     int codigo = -1;    // the exit code, when it ended by itself
     QString erroPadrao; // what it wrote on its standard error (the last 4 KB), trimmed
     QString descricao;  // what failed, in Portuguese ("" when it ended with code 0)
+    QString sistema;    // the system's own words when it could not be started
     QByteArray saida;   // its standard output, when the request kept it (at most 16 MB)
     qint64 erroDescartado = 0;  // bytes of its standard error before the last 4 KB, counted, not kept
     qint64 saidaDescartada = 0; // bytes of a kept standard output past 16 MB (the run then fails)
@@ -103,10 +106,11 @@ bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& ent
 // routine set one, else the executable's folder.
 QString PastaPrograma();
 
-// Runs program + arguments through ExecutaFerramenta: its exit code, or -1 with *erro set
-// (in Portuguese) when it cannot be started, does not end normally, outlasts the limit or is
-// cancelled. Shows no message.
-int ExecutaComando(const QString& programa, const QStringList& argumentos, QString* erro, int limiteSegundos = LimiteFerramenta);
+// Runs program + arguments through ExecutaFerramenta: its exit code when it ended by itself,
+// whatever the code; else the system's failure (one that cannot be started with the system's
+// words apart; one that does not end normally or outlasts the limit) or Cancelada when the
+// operator gave up. Shows no message.
+platform::ResultadoDe<int> ExecutaComando(const QString& programa, const QStringList& argumentos, int limiteSegundos = LimiteFerramenta);
 
 // The pieces of a command line as ExecutaEEspera passes them to the program: blanks
 // separate, double quotes group, three quotes in a row stand for one quote character, and

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QDate>
 #include <QPixmap>
 #include <QString>
@@ -100,9 +102,9 @@ public:
     virtual RespostaFicheiro escolheFicheiro(const PedidoFicheiro& pedido) = 0;
     // Opens a local page or address in the desktop's browser.
     virtual void abreEndereco(const QUrl& endereco) = 0;
-    // Runs program + arguments without a shell and waits; its exit code, or -1 with *erro
-    // set when it cannot be started.
-    virtual int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) = 0;
+    // Runs program + arguments without a shell and waits: its exit code, or the failure when it
+    // cannot be started or does not end by itself (DV2004RotinasBase::ExecutaComando).
+    virtual platform::ResultadoDe<int> executaComando(const QString& programa, const QStringList& argumentos) = 0;
     // The window of a wait of at most limiteMs on what texto names ("A aguardar ..."); nullptr
     // when nothing can be shown (no display): the wait then runs to its end or its limit.
     virtual std::unique_ptr<JanelaEspera> esperaExterna(const QString& texto, qint64 limiteMs) = 0;

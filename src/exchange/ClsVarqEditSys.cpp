@@ -229,14 +229,13 @@ Resultado ClsVarqEditSys::EditarDocumento(bool criar, bool soLeitura, const QStr
         return Resultado::falha(Falha::Motor, MensagemShell(QFileInfo(QFileInfo(caminho).absolutePath()).isDir() ? 2 : 3));
     // The desktop's program for the file's type; the file itself is only ever an argument
     // ("--" keeps a name that begins with "-" from reading as an option of lp).
-    QString erro;
     const QString abs = QFileInfo(caminho).absoluteFilePath();
-    const int r = imprimir ? DV2004RotinasBase::ExecutaComando(QStringLiteral("lp"), {QStringLiteral("--"), abs}, &erro)
-                           : DV2004RotinasBase::ExecutaComando(QStringLiteral("xdg-open"), {abs}, &erro);
-    if (r == 0) return {};
+    const platform::ResultadoDe<int> r = imprimir ? DV2004RotinasBase::ExecutaComando(QStringLiteral("lp"), {QStringLiteral("--"), abs})
+                                                  : DV2004RotinasBase::ExecutaComando(QStringLiteral("xdg-open"), {abs});
+    if (!r) return Resultado::falha(r.resultado().tipo(), MensagemShell(31), r.resultado().paraRegisto());
+    if (*r == 0) return {};
     // xdg-open: 2 the file is missing, 3 no program for the type, 4 the program failed.
-    if (r < 0) return Resultado::falha(Falha::Motor, MensagemShell(31), erro);
-    return Resultado::falha(Falha::Motor, MensagemShell(r == 3 ? 31 : r));
+    return Resultado::falha(Falha::Motor, MensagemShell(*r == 3 ? 31 : *r));
 }
 
 Resultado ClsVarqEditSys::GetDocumento(db::Connection& cn, int tipo, const QString& bd, int id, QByteArray& conteudo, bool usaFlag,

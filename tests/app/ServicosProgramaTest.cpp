@@ -55,11 +55,11 @@ TEST_F(ComServicosDoPrograma, ScreensNotBuiltSayPlainlyTheyAreNotAvailable)
 
 TEST_F(ComServicosDoPrograma, CommandsRunWithoutAShell)
 {
-    QString erro;
-    EXPECT_EQ(base::servicos().executaComando("sh", {"-c", "exit 3"}, &erro), 3);
-    EXPECT_EQ(base::servicos().executaComando("true", {"; reboot"}, &erro), 0); // an argument, not a command
-    EXPECT_EQ(base::servicos().executaComando("/nao/existe/programa", {}, &erro), -1);
-    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_EQ(base::servicos().executaComando("sh", {"-c", "exit 3"}).valor(), 3);
+    EXPECT_EQ(base::servicos().executaComando("true", {"; reboot"}).valor(), 0); // an argument, not a command
+    const platform::ResultadoDe<int> ausente = base::servicos().executaComando("/nao/existe/programa", {});
+    ASSERT_FALSE(ausente);
+    EXPECT_FALSE(ausente.resultado().texto().isEmpty());
 }
 
 // A wait on something outside shows its window once it has lasted a moment, and that

@@ -126,9 +126,9 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     DV2004RotinasBase::Valores().Reset();
     QStringList corridos;
     int resposta = 0;
-    kvtest::servicos().comando = [&](const QString& p, const QStringList& a, QString* erro) {
+    kvtest::servicos().comando = [&](const QString& p, const QStringList& a) -> platform::ResultadoDe<int> {
         corridos << (QStringList{p} + a).join(' ');
-        if (resposta < 0) *erro = "No such file";
+        if (resposta < 0) return platform::Resultado::falha(platform::Falha::Motor, "No such file", "ENOENT");
         return resposta;
     };
     // Unset, nothing switches the machine off, restarts or suspends it: refused, nothing run.
@@ -149,6 +149,7 @@ TEST(Shutdown, RunsTheConfiguredCommandNeverTheRealOne)
     r = DV06Shutdown::DesligaWindows(4);
     EXPECT_EQ(r.tipo(), platform::Falha::Motor);
     EXPECT_EQ(r.texto(), "Falha grave: No such file");
+    EXPECT_EQ(r.textoMotor(), "ENOENT");
     EXPECT_TRUE(kvtest::feito(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), "DESLIGAR", "Desligar", " ")));
     r = DV06Shutdown::DesligaWindows(4);
     EXPECT_EQ(r.tipo(), platform::Falha::Recusada);

@@ -103,14 +103,27 @@ TEST_F(ExecutaEEsperaTest, CancelStopsTheToolAndSaysSo)
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"EXECUÇÃO DE PROGRAMA EXTERNO: pendura foi interrompido pelo operador"});
 }
 
-// The runner without messages: the exit code, or -1 with the reason.
+// The runner without messages: the exit code, or the failure with its kind and the reason.
 TEST_F(ExecutaEEsperaTest, CommandGivesTheExitCodeOrTheReason)
 {
-    QString erro;
-    EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("falha"), {}, &erro), 3);
-    EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("bem"), {}, &erro), 0);
-    EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("pendura"), {}, &erro, 1), -1);
-    EXPECT_EQ(erro, "pendura não terminou em 1 segundo e foi interrompido");
+    EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("falha"), {}).valor(), 3);
+    EXPECT_EQ(DV2004RotinasBase::ExecutaComando(f("bem"), {}).valor(), 0);
+    const platform::ResultadoDe<int> pendurado = DV2004RotinasBase::ExecutaComando(f("pendura"), {}, 1);
+    ASSERT_FALSE(pendurado);
+    EXPECT_EQ(pendurado.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(pendurado.resultado().texto(), "pendura não terminou em 1 segundo e foi interrompido");
+    // Not started: the system's words kept apart from the operator's text.
+    const platform::ResultadoDe<int> ausente = DV2004RotinasBase::ExecutaComando(f("nao-existe"), {});
+    ASSERT_FALSE(ausente);
+    EXPECT_EQ(ausente.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_EQ(ausente.resultado().texto(), "não foi possível iniciar nao-existe");
+    EXPECT_FALSE(ausente.resultado().textoMotor().isEmpty());
+    // The operator's Cancelar is no failure of the system.
+    kvtest::servicos().cancelaEspera = [](const QString&, qint64 ms) { return ms >= 200; };
+    const platform::ResultadoDe<int> cancelado = DV2004RotinasBase::ExecutaComando(f("pendura"), {}, 60);
+    kvtest::servicos().cancelaEspera = nullptr;
+    ASSERT_FALSE(cancelado);
+    EXPECT_EQ(cancelado.resultado().tipo(), platform::Falha::Cancelada);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 

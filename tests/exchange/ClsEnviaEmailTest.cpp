@@ -238,9 +238,9 @@ TEST_P(EnviaEmailTest, PasswordThatCannotBeHandedOverStopsTheSend)
     EXPECT_EQ(servidor.recebidas(), 0);
     EXPECT_FALSE(ClsEnviaEmail::SenhaParaFerramenta("01-02-2024123410:11:12"));
 
-    QString erro;
-    EXPECT_EQ(TolvCorreio::Executa({QString(), QStringLiteral("-000000"), "/MSG:" + f("msg.txt")}, pasta.path(), &erro), 1);
-    EXPECT_EQ(erro, "Código de utilização inválido");
+    const platform::Resultado semCodigo = TolvCorreio::Executa({QString(), QStringLiteral("-000000"), "/MSG:" + f("msg.txt")}, pasta.path());
+    EXPECT_EQ(semCodigo.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semCodigo.texto(), "Código de utilização inválido");
 }
 
 // While the tool sends, every process's command line on the machine is read over and over:

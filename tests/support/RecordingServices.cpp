@@ -39,10 +39,10 @@ void RecordingServices::abreEndereco(const QUrl& endereco)
     calls << QStringLiteral("abreEndereco ") + endereco.toString();
 }
 
-int RecordingServices::executaComando(const QString& programa, const QStringList& argumentos, QString* erro)
+platform::ResultadoDe<int> RecordingServices::executaComando(const QString& programa, const QStringList& argumentos)
 {
     calls << (QStringList{QStringLiteral("executaComando"), programa} + argumentos).join(u' ');
-    return comando ? comando(programa, argumentos, erro) : 0;
+    return comando ? comando(programa, argumentos) : 0;
 }
 
 namespace {

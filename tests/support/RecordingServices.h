@@ -31,7 +31,7 @@ public:
 
     base::RespostaFicheiro escolheFicheiro(const base::PedidoFicheiro& pedido) override;
     void abreEndereco(const QUrl& endereco) override;
-    int executaComando(const QString& programa, const QStringList& argumentos, QString* erro) override;
+    platform::ResultadoDe<int> executaComando(const QString& programa, const QStringList& argumentos) override;
     std::unique_ptr<base::JanelaEspera> esperaExterna(const QString& texto, qint64 limiteMs) override;
     void teclaEnviada(int vk, int flags) override { teclas.emplace_back(vk, flags); }
     QStringList componentesEmFalta() override { return componentes; }
@@ -52,7 +52,7 @@ public:
     std::function<bool(const QString& ecra, QObject* dono)> ecra;
     std::function<void(base::PedidoCredito&)> credito;            // the credit screen's answers
     std::function<base::RespostaFicheiro(const base::PedidoFicheiro&)> ficheiro;
-    std::function<int(const QString& programa, const QStringList& argumentos, QString* erro)> comando;
+    std::function<platform::ResultadoDe<int>(const QString& programa, const QStringList& argumentos)> comando;
     // Asked at each step of a wait: true presses its Cancelar. Unset: never cancelled.
     std::function<bool(const QString& texto, qint64 decorridoMs)> cancelaEspera;
 };

@@ -10,17 +10,14 @@
 
 namespace TolvCorreio {
 
-int Executa(const QStringList& a, const QString& pasta, QString* erro)
+platform::Resultado Executa(const QStringList& a, const QString& pasta)
 {
-    auto falha = [&](const QString& t) {
-        if (erro) *erro = t;
-        return 1;
-    };
-    if (a.size() < 2) return falha(QStringLiteral("Linha de comando incompleta"));
+    using platform::Resultado;
+    if (a.size() < 2) return Resultado::recusada(QStringLiteral("Linha de comando incompleta"));
     // A one-time text that does not encipher has no code: never the code of an empty seal.
     const auto verifica = crypto::cls2004Criptar::Encripta(a[0], DV2004RotinasBase::ChaveCorreioSMTP());
     const QString codigo = a[1];
-    if (!verifica || verifica->CodigoSeguranca() != codigo) return falha(QStringLiteral("Código de utilização inválido"));
+    if (!verifica || verifica->CodigoSeguranca() != codigo) return Resultado::recusada(QStringLiteral("Código de utilização inválido"));
 
     CorreioSMTP::Mensagem m;
     QString ficheiro, ficheiroSenha, senhaCifrada, tab, docId;
@@ -51,22 +48,23 @@ int Executa(const QStringList& a, const QString& pasta, QString* erro)
         QFile f(ficheiroSenha);
         const bool lido = f.open(QIODevice::ReadOnly);
         senhaCifrada = lido ? QString::fromUtf8(f.read(4096)).trimmed() : QString();
+        const QString motivo = f.errorString();
         f.close();
         QFile::remove(ficheiroSenha);
-        if (!lido) return falha(QStringLiteral("Ficheiro da senha do servidor de correio ilegível"));
+        if (!lido) return Resultado::falha(platform::Falha::Motor, QStringLiteral("Ficheiro da senha do servidor de correio ilegível"), motivo);
     }
     if (!senhaCifrada.isEmpty()) {
         const auto senha = crypto::cls2004Criptar::Desencripta(senhaCifrada, codigo);
-        if (!senha) return falha(QStringLiteral("Senha do servidor de correio ilegível"));
+        if (!senha) return Resultado::recusada(QStringLiteral("Senha do servidor de correio ilegível"));
         m.senha = senha->texto;
     }
     QString e;
     const auto texto = platform::TextFile::readAll(ficheiro, &e);
-    if (!texto) return falha(QStringLiteral("Mensagem não lida: ") + e);
+    if (!texto) return Resultado::falha(platform::Falha::Motor, QStringLiteral("Mensagem não lida"), e);
     m.corpo = m.html ? CorreioSMTP::CorpoHtml(*texto) : *texto;
-    if (const platform::Resultado enviada = CorreioSMTP::Envia(m); !enviada) return falha(enviada.texto());
+    if (const platform::Resultado enviada = CorreioSMTP::Envia(m); !enviada) return enviada;
     if (!tab.isEmpty() && !docId.isEmpty()) QFile::remove(QDir(pasta).filePath(QStringLiteral("T%1_D%2.txt").arg(tab, docId)));
-    return 0;
+    return {};
 }
 
 } // namespace TolvCorreio

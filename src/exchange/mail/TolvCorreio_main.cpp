@@ -8,8 +8,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList a = QCoreApplication::arguments();
     a.removeFirst();
-    QString erro;
-    const int r = TolvCorreio::Executa(a, QCoreApplication::applicationDirPath(), &erro);
-    if (r != 0) std::fprintf(stderr, "TolvCorreio: %s\n", erro.toLocal8Bit().constData());
-    return r;
+    const platform::Resultado r = TolvCorreio::Executa(a, QCoreApplication::applicationDirPath());
+    // The caller tells the operator the last line written here.
+    if (!r) std::fprintf(stderr, "TolvCorreio: %s\n", r.paraRegisto().toLocal8Bit().constData());
+    return r ? 0 : 1;
 }

@@ -572,7 +572,7 @@ void frmRecolha::DescarregaPrograma(int escolha)
         return;
     }
     if (const platform::Resultado r = DV06Shutdown::DesligaWindows(4)) base::servicos().terminaPrograma(1);
-    else DV2004RotinasBase::MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), 1);
+    else DV2004RotinasBase::MostraInfo(r.paraRegisto(), QStringLiteral("Dorvamelix"), 1);
 }
 
 bool frmRecolha::BackupSaida()
