@@ -243,7 +243,8 @@ platform::Falha escreveCopia(const db::ConnectionParams& p, const QString& temp,
         // company that makes them is told who copies it. A company of an older version has no
         // such login yet: the caller's own then.
         db::ConnectionParams comoCopia = p;
-        if (copia.ok()) {
+        const platform::Resultado feita = copia.abre();
+        if (feita) {
             comoCopia.user = copia.utilizador();
             comoCopia.password = copia.senha();
         } else if (copia.ligacao().IsOpen() && !db::podeMudarEstrutura(copia.ligacao())
@@ -256,7 +257,7 @@ platform::Falha escreveCopia(const db::ConnectionParams& p, const QString& temp,
         }
         // Large objects are none of the company's (any login can make one, and none but its
         // maker reads it): left out, and said.
-        const int grandes = copia.ok() ? copia.ligacao().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt() : 0;
+        const int grandes = feita ? copia.ligacao().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt() : 0;
         if (grandes > 0)
             qWarning("%s", qPrintable(QStringLiteral("Cópia de segurança de %1: %2 objectos grandes ficaram de fora (não são da empresa).")
                                           .arg(p.database)

@@ -379,7 +379,7 @@ void terminaGrupo(QProcess* p)
     p->kill();
 }
 
-bool iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo, QString* erro);
+platform::Resultado iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo);
 
 void acabou(QProcess* p)
 {
@@ -389,16 +389,14 @@ void acabou(QProcess* p)
     const TipoFerramenta tipo = it->tipo;
     v.corridas.erase(it);
     p->deleteLater();
-    // The line that waited for this one.
-    if (v.espera.contains(int(tipo))) iniciaLinhaUnica(v.espera.take(int(tipo)), tipo, nullptr);
+    // The line that waited for this one: its caller has gone on, so only the log is told.
+    if (v.espera.contains(int(tipo)))
+        if (const platform::Resultado r = iniciaLinhaUnica(v.espera.take(int(tipo)), tipo); !r) qWarning("%s", qPrintable(r.paraRegisto()));
 }
 
-bool inicia(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro, qint64* pid)
+platform::ResultadoDe<qint64> inicia(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo)
 {
-    if (programa.trimmed().isEmpty()) {
-        if (erro) *erro = QStringLiteral("nenhum programa indicado");
-        return false;
-    }
+    if (programa.trimmed().isEmpty()) return platform::Resultado::recusada(QStringLiteral("nenhum programa indicado"));
     Vigiadas& v = vigiadas();
     if (!v.ligadaAoFim && QCoreApplication::instance()) {
         v.ligadaAoFim = true;
@@ -414,28 +412,26 @@ bool inicia(const QString& programa, const QStringList& argumentos, TipoFerramen
     p->setChildProcessModifier(preparaFilho());
     p->start();
     if (!p->waitForStarted(30000)) {
-        if (erro) *erro = QStringLiteral("não foi possível iniciar %1 (%2)").arg(programa, p->errorString());
+        const platform::Resultado falha =
+            platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("não foi possível iniciar %1").arg(programa), p->errorString());
         p->kill();
         p->waitForFinished(5000);
         delete p;
-        return false;
+        return falha;
     }
-    if (pid) *pid = p->processId();
+    const qint64 pid = p->processId();
     v.corridas.push_back({p, tipo});
     QObject::connect(p, &QProcess::finished, p, [p] { acabou(p); });
     QTimer::singleShot(std::chrono::seconds(LimiteTipo(tipo)), p, [p] { terminaGrupo(p); });
-    return true;
+    return pid;
 }
 
-bool iniciaLinha(const QString& linhaComando, TipoFerramenta tipo, QString* erro)
+platform::Resultado iniciaLinha(const QString& linhaComando, TipoFerramenta tipo)
 {
     QStringList partes = PartesLinhaComando(linhaComando);
-    if (partes.isEmpty()) {
-        if (erro) *erro = QStringLiteral("nenhum programa indicado");
-        return false;
-    }
+    if (partes.isEmpty()) return platform::Resultado::recusada(QStringLiteral("nenhum programa indicado"));
     const QString programa = programaDaLinha(partes.takeFirst());
-    return inicia(programa, partes, tipo, erro, nullptr);
+    return inicia(programa, partes, tipo).resultado();
 }
 
 // The ones that ended since the event loop last ran are taken off the list now.
@@ -447,29 +443,26 @@ void recolhe()
         if (p->state() == QProcess::NotRunning || p->waitForFinished(0)) acabou(p);
 }
 
-bool iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo, QString* erro)
+platform::Resultado iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo)
 {
     recolhe();
     if (FerramentasACorrer(tipo) > 0) {
         vigiadas().espera.insert(int(tipo), linha);
-        return true;
+        return {};
     }
-    return iniciaLinha(linha, tipo, erro);
+    return iniciaLinha(linha, tipo);
 }
 
 } // namespace
 
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro, qint64* pid)
+platform::ResultadoDe<qint64> IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo)
 {
-    return inicia(programa, argumentos, tipo, erro, pid);
+    return inicia(programa, argumentos, tipo);
 }
 
-bool IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo, QString* erro) { return iniciaLinha(linhaComando, tipo, erro); }
+platform::Resultado IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo) { return iniciaLinha(linhaComando, tipo); }
 
-bool IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo, QString* erro)
-{
-    return iniciaLinhaUnica(linhaComando, tipo, erro);
-}
+platform::Resultado IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo) { return iniciaLinhaUnica(linhaComando, tipo); }
 
 int FerramentasACorrer(TipoFerramenta tipo, bool comEspera)
 {

@@ -77,16 +77,17 @@ ResultadoFerramenta ExecutaFerramenta(const PedidoFerramenta& pedido);
 // started from the program folder in a process group of its own, its input and output on
 // /dev/null, not waited for but watched: at its kind's limit (LimiteTipo) it is ended with
 // whatever it started, and so is every one still running when the program ends
-// (TerminaFerramentas). False with *erro (in Portuguese) when it cannot be started. From the
-// thread of the program's event loop, which reaps them.
-bool IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo, QString* erro = nullptr,
-                      qint64* pid = nullptr);
+// (TerminaFerramentas). Its process id; an empty program refused, one that cannot be started
+// the system's failure with its words apart. From the thread of the program's event loop,
+// which reaps them.
+platform::ResultadoDe<qint64> IniciaFerramenta(const QString& programa, const QStringList& argumentos, TipoFerramenta tipo);
 // The same for a command line (PartesLinhaComando; "...\Tool.exe" as ExecutaEEspera takes it).
-bool IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo, QString* erro = nullptr);
+platform::Resultado IniciaLinhaComando(const QString& linhaComando, TipoFerramenta tipo);
 // One at a time for the kind (a display command started for each message): while one runs the
 // newest line waits, in place of any that waited before it, and starts when the running one
 // ends, by itself or at the limit. So a command that hangs holds one process and one line.
-bool IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo, QString* erro = nullptr);
+// Done when started or left waiting; a waiting line that then fails to start is logged.
+platform::Resultado IniciaLinhaComandoUnica(const QString& linhaComando, TipoFerramenta tipo);
 // How many programs of the kind started so are running (with the one waiting, when asked).
 int FerramentasACorrer(TipoFerramenta tipo, bool comEspera = false);
 // Ends every program started so, and forgets the lines waiting (the program's end).

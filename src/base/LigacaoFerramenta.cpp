@@ -43,29 +43,36 @@ LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos)
 }
 
 LigacaoFerramenta::LigacaoFerramenta(Papel papel, int limiteSegundos, const db::ConnectionParams& p)
+    : papel_(papel), limiteSegundos_(limiteSegundos), p_(p)
 {
-    if (p.engine != db::Engine::PostgreSQL) return;
+}
+
+platform::Resultado LigacaoFerramenta::abre()
+{
+    const db::ConnectionParams& p = p_;
+    if (p.engine != db::Engine::PostgreSQL || !utilizador_.isEmpty()) return {};
     QString ligacao = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5")
                           .arg(db::quoteConnectionValue(p.host))
                           .arg(p.port)
                           .arg(db::quoteConnectionValue(p.database), db::quoteConnectionValue(p.user), db::quoteConnectionValue(p.password));
     if (!p.sslMode.isEmpty()) ligacao += QStringLiteral(";SSL Mode=") + p.sslMode;
-    const QString grupo = papel == Papel::Leitura ? QStringLiteral("leitura")
-                          : papel == Papel::Envio ? QStringLiteral("envio")
+    const QString grupo = papel_ == Papel::Leitura ? QStringLiteral("leitura")
+                          : papel_ == Papel::Envio ? QStringLiteral("envio")
                                                   : QStringLiteral("copia");
     cn_.CommandTimeout = Valores().TempoComando;
-    const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?, ?)"), {grupo, limiteSegundos + kFolgaSegundos, postoActual()})
+    const QVariant r = cn_.Open(ligacao) ? cn_.Scalar(QStringLiteral("SELECT kv_ferramenta_abre(?, ?, ?)"), {grupo, limiteSegundos_ + kFolgaSegundos, postoActual()})
                                          : QVariant();
     const QString par = r.toString();
     if (!r.isValid() || par.count(u' ') != 1) {
-        erro_ = QStringLiteral("Não foi possível preparar o acesso da ferramenta à base de dados (%1): %2")
-                    .arg(grupo, cn_.lastError().isEmpty() ? QStringLiteral("sem resposta do servidor") : cn_.lastError());
-        return;
+        const QString texto = QStringLiteral("Não foi possível preparar o acesso da ferramenta à base de dados (%1)").arg(grupo);
+        if (cn_.lastError().isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, texto + QStringLiteral(": sem resposta do servidor"));
+        return platform::Resultado::falha(platform::Falha::Motor, texto, cn_.lastError());
     }
     utilizador_ = par.section(u' ', 0, 0);
     senha_ = par.section(u' ', 1);
     anterior_ = g_corrente;
     g_corrente = this;
+    return {};
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 
@@ -10,11 +11,11 @@ namespace DV2004RotinasBase {
 // there, where any local user can read it): on PostgreSQL, for the life of this object, a
 // login made for the run, of this company, member of one of its tools' groups only (reading:
 // the SAF-T export and the PDF signer; sending: the tax authority's senders also write its
-// answers), with a password drawn by the server for this run and valid for the run's limit
-// at most; the login is dropped when the object goes, whatever way the run ended (one left
-// behind by a sale point that stopped expires, and the next run drops it). Meanwhile
-// ArgumentosLigacaoPrincipal() gives it in place of the sale point's own. SQLite: nothing
-// to make (the tool gets the file).
+// answers) once abre() made it, with a password drawn by the server for this run and valid
+// for the run's limit at most; the login is dropped when the object goes, whatever way the
+// run ended (one left behind by a sale point that stopped expires, and the next run drops
+// it). Meanwhile ArgumentosLigacaoPrincipal() gives it in place of the sale point's own.
+// SQLite: nothing to make (the tool gets the file).
 class LigacaoFerramenta {
 public:
     // Copia: the backup's (pg_dump's) login, the only one but the owner that reads every
@@ -27,13 +28,12 @@ public:
     LigacaoFerramenta(const LigacaoFerramenta&) = delete;
     LigacaoFerramenta& operator=(const LigacaoFerramenta&) = delete;
 
-    // False when the login could not be made (erro() says why, in Portuguese): the tool
-    // must not start.
-    bool ok() const { return erro_.isEmpty(); }
-    const QString& erro() const { return erro_; }
+    // Makes the login (nothing to make but on PostgreSQL). A failure is the server's, its words
+    // apart: the tool must not start.
+    platform::Resultado abre();
     const QString& utilizador() const { return utilizador_; }
     const QString& senha() const { return senha_; }
-    // The connection the login was asked for on (the caller's login, open while ok()).
+    // The connection the login was asked for on (the caller's login, open once made).
     db::Connection& ligacao() { return cn_; }
     // At a sale point's start: the logins its runs left behind (a program killed mid-run)
     // dropped; how many, or -1 when the server would not.
@@ -53,7 +53,10 @@ private:
     mutable db::Connection cn_;
     mutable bool ligada_ = false;
     mutable qint64 perguntado_ = -1;
-    QString utilizador_, senha_, erro_;
+    Papel papel_;
+    int limiteSegundos_;
+    db::ConnectionParams p_;
+    QString utilizador_, senha_;
     const LigacaoFerramenta* anterior_ = nullptr;
 };
 

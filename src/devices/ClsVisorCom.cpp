@@ -215,8 +215,10 @@ void ClsVisorCom::escreverFicheiro(const QString& mensagem)
     }
     if (externo_.isEmpty()) return;
     // A start for each message, not waited for; one at a time, the newest message waiting for
-    // a command that hangs until its limit ends it.
-    DV2004RotinasBase::IniciaLinhaComandoUnica(externo_, DV2004RotinasBase::TipoFerramenta::Visor);
+    // a command that hangs until its limit ends it. One that does not start is the technician's
+    // to mend: logged, and the sale goes on.
+    if (const platform::Resultado r = DV2004RotinasBase::IniciaLinhaComandoUnica(externo_, DV2004RotinasBase::TipoFerramenta::Visor); !r)
+        qWarning("%s", qPrintable(r.comContexto(QStringLiteral("Comando do visor")).paraRegisto()));
 }
 
 void ClsVisorCom::enviarReset()

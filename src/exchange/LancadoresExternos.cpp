@@ -57,9 +57,9 @@ void ExecutaTaxFree(long idDocumento, db::Connection& cn)
         MostraInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), QStringLiteral("Dorvamelix"), 1);
         return;
     }
-    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
-    if (!acesso.ok()) {
-        MostraErro(QStringLiteral("FALHA AO ABRIR TolvIsencao.EXE"), 0, acesso.erro());
+    LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
+    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
+        MostraErro(QStringLiteral("FALHA AO ABRIR TolvIsencao.EXE"), 0, aberto.paraRegisto());
         return;
     }
     ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
@@ -85,9 +85,9 @@ void EnviaGuiaAT(long idDocumento)
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, erro);
         return;
     }
-    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
-    if (!acesso.ok()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, acesso.erro());
+    LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
+    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, aberto.paraRegisto());
         return;
     }
     ExecutaEEsperaComEntrada(LinhaComandoGuiaAT(idDocumento), EntradaGuiaAT());
@@ -128,9 +128,9 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
         return false;
     }
     // A signer that cannot be started or fails has shown why; the PDF is then not signed.
-    const LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Leitura, LimiteFerramenta);
-    if (!acesso.ok()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 0, acesso.erro());
+    LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Leitura, LimiteFerramenta);
+    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 0, aberto.paraRegisto());
         return false;
     }
     return ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));

@@ -163,7 +163,8 @@ Resultado SaidaRaw::ExecutaComando(const QString& linha)
     const QString programa = partes.first();
     const QStringList args = partes.mid(1);
     if (arranque()) return arranque()(programa, args);
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao))
-        return Resultado::falha(Falha::Motor, QStringLiteral("Comando não encontrado: %1").arg(programa));
+    if (const platform::ResultadoDe<qint64> iniciado = DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao);
+        !iniciado)
+        return Resultado::falha(iniciado.resultado().tipo(), QStringLiteral("Comando não encontrado: %1").arg(programa), iniciado.resultado().paraRegisto());
     return {};
 }

@@ -487,8 +487,9 @@ KV_FILHO(CorridaMorta, UmaFerramentaComOAcessoDaCorrida)
     auto& v = DV2004RotinasBase::Valores();
     v.PastaPrograma = pedido[0];
     v.LigacaoPrincipal = DV2004RotinasBase::LerLigacaoInstalacao(pedido[0]);
-    const DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 600);
-    ASSERT_TRUE(acesso.ok()) << acesso.erro().toStdString();
+    DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 600);
+    const platform::Resultado aberto = acesso.abre();
+    ASSERT_TRUE(aberto) << aberto.paraRegisto().toStdString();
     const db::ConnectionParams p = db::parseConnectionString(DV2004RotinasBase::DescodificaSenhaLigacao(v.LigacaoPrincipal));
     DV2004RotinasBase::PedidoFerramenta t;
     t.programa = QStringLiteral("/bin/sh");

@@ -8,11 +8,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -223,9 +225,9 @@ TEST_F(ExecutaEEsperaTest, AProgramLeftRunningEndsAtItsKindsLimitOrWithTheProgra
         EXPECT_GT(DV2004RotinasBase::LimiteTipo(tipo), 0);
         DV2004RotinasBase::DefineLimiteTipo(tipo, 1);
         QFile::remove(f("pendura.filho"));
-        qint64 pid = 0;
-        QString erro;
-        ASSERT_TRUE(DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, tipo, &erro, &pid)) << erro.toStdString();
+        const platform::ResultadoDe<qint64> iniciado = DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, tipo);
+        ASSERT_TRUE(iniciado) << iniciado.resultado().paraRegisto().toStdString();
+        const qint64 pid = *iniciado;
         EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(tipo), 1);
         ASSERT_TRUE(execEsperaQue([&] { return QFile(f("pendura.filho")).size() > 0; }));
         QFile filho(f("pendura.filho"));
@@ -236,15 +238,20 @@ TEST_F(ExecutaEEsperaTest, AProgramLeftRunningEndsAtItsKindsLimitOrWithTheProgra
         DV2004RotinasBase::DefineLimiteTipo(tipo, 0);
     }
     // The program's end ends those still running, long before their limits.
-    qint64 pid = 0;
-    ASSERT_TRUE(DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, T::AplicacaoExterna, nullptr, &pid));
+    const platform::ResultadoDe<qint64> pid = DV2004RotinasBase::IniciaFerramenta(f("pendura"), {}, T::AplicacaoExterna);
+    ASSERT_TRUE(pid);
     ASSERT_TRUE(DV2004RotinasBase::IniciaLinhaComando(DV2004RotinasBase::ArgumentoLinha(f("pendura")), T::ComandoListagem));
     DV2004RotinasBase::TerminaFerramentas();
     EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::AplicacaoExterna) + DV2004RotinasBase::FerramentasACorrer(T::ComandoListagem), 0);
-    EXPECT_FALSE(execVivo(pid_t(pid)));
-    QString erro;
-    EXPECT_FALSE(DV2004RotinasBase::IniciaLinhaComando(f("nao-existe"), T::Visor, &erro));
-    EXPECT_TRUE(erro.startsWith("não foi possível iniciar")) << erro.toStdString();
+    EXPECT_FALSE(execVivo(pid_t(*pid)));
+    // Not started: the system's failure, its words apart; nothing to start refused.
+    const platform::Resultado ausente = DV2004RotinasBase::IniciaLinhaComando(f("nao-existe"), T::Visor);
+    EXPECT_EQ(ausente.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(ausente.texto(), "não foi possível iniciar " + f("nao-existe"));
+    EXPECT_FALSE(ausente.textoMotor().isEmpty());
+    for (const QString& vazio : {QString(), QStringLiteral("   "), QStringLiteral("\"\"")})
+        EXPECT_EQ(DV2004RotinasBase::IniciaLinhaComando(vazio, T::Visor).tipo(), platform::Falha::Recusada) << vazio.toStdString();
+    EXPECT_EQ(DV2004RotinasBase::FerramentasACorrer(T::Visor), 0);
 }
 
 // One at a time: a command that hangs holds one process and one waiting line, however many
@@ -266,6 +273,26 @@ TEST_F(ExecutaEEsperaTest, OneAtATimeKeepsOneRunningAndTheNewestWaiting)
     EXPECT_TRUE(execEsperaQue([&] { return DV2004RotinasBase::FerramentasACorrer(T::Visor, true) == 0; }));
     EXPECT_EQ(corridas(), (QStringList{"1", "30"}));
     DV2004RotinasBase::DefineLimiteTipo(T::Visor, 0);
+}
+
+// A waiting line that cannot start when its turn comes has no caller left to answer: the log
+// is told, with the system's words.
+TEST_F(ExecutaEEsperaTest, AWaitingLineThatCannotStartIsLogged)
+{
+    using T = DV2004RotinasBase::TipoFerramenta;
+    static QStringList avisos;
+    avisos.clear();
+    const QtMessageHandler antes = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) { avisos << m; });
+    const auto repoe = qScopeGuard([antes] {
+        qInstallMessageHandler(antes);
+        DV2004RotinasBase::DefineLimiteTipo(T::Visor, 0);
+    });
+    DV2004RotinasBase::DefineLimiteTipo(T::Visor, 1);
+    ASSERT_TRUE(DV2004RotinasBase::IniciaLinhaComandoUnica(DV2004RotinasBase::ArgumentoLinha(f("pendura")), T::Visor));
+    ASSERT_TRUE(DV2004RotinasBase::IniciaLinhaComandoUnica(DV2004RotinasBase::ArgumentoLinha(f("nao-existe")), T::Visor));
+    EXPECT_TRUE(execEsperaQue([] { return DV2004RotinasBase::FerramentasACorrer(T::Visor, true) == 0; }));
+    const QString esperado = "não foi possível iniciar " + f("nao-existe") + " [";
+    EXPECT_TRUE(std::any_of(avisos.begin(), avisos.end(), [&](const QString& a) { return a.startsWith(esperado); })) << avisos.join(" | ").toStdString();
 }
 
 namespace {

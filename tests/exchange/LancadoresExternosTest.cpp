@@ -385,6 +385,24 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
     }
 }
 
+// A run's login the server cannot make stops the tool: the server's failure with its words
+// apart, and no login is left as the run's. SQLite has nothing to make.
+TEST_P(LancadoresTest, ALoginThatCannotBeMadeIsTheServersFailure)
+{
+    db::ConnectionParams p = cn().params();
+    if (engine() == db::Engine::PostgreSQL) p.database = QStringLiteral("kv_nao_existe_base");
+    DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 60, p);
+    const platform::Resultado aberto = acesso.abre();
+    EXPECT_EQ(DV2004RotinasBase::LigacaoFerramenta::corrente(), nullptr);
+    if (engine() != db::Engine::PostgreSQL) {
+        EXPECT_TRUE(aberto) << aberto.paraRegisto().toStdString();
+        return;
+    }
+    EXPECT_EQ(aberto.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(aberto.texto(), "Não foi possível preparar o acesso da ferramenta à base de dados (leitura)");
+    EXPECT_TRUE(aberto.textoMotor().contains("kv_nao_existe_base")) << aberto.textoMotor().toStdString();
+}
+
 // A tool that never takes its run's connection (someone else may hold it, or it would be
 // free to anyone who read the command line) is ended at the limit, saying so, and its login
 // dropped.

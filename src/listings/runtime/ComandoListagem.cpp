@@ -6,7 +6,6 @@
 #include "db/LigacaoPrincipal.h"
 #include "listings/Cls2004ListaParSql.h"
 #include "platform/Format.h"
-#include "platform/MotivoFalha.h"
 #include "users/cls2004UserFact.h"
 
 #include <QFileInfo>
@@ -75,10 +74,8 @@ platform::ResultadoDe<qint64> IniciaComando(const QString& comando, const Valore
     for (QString& p : partes) p = SubstituiMarcadores(p, v);
     const QString programa = partes.takeFirst();
     if (programa.isEmpty()) return platform::Resultado::recusada(QStringLiteral("Comando externo vazio."));
-    QString motivo;
-    qint64 pid = 0;
-    if (!DV2004RotinasBase::IniciaFerramenta(programa, partes, DV2004RotinasBase::TipoFerramenta::ComandoListagem, &motivo, &pid))
-        return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Não foi possível iniciar \"%1\": %2").arg(programa, motivo));
+    platform::ResultadoDe<qint64> pid = DV2004RotinasBase::IniciaFerramenta(programa, partes, DV2004RotinasBase::TipoFerramenta::ComandoListagem);
+    if (!pid) return pid.resultado().comContexto(QStringLiteral("Não foi possível iniciar \"%1\"").arg(programa));
     return pid;
 }
 

@@ -294,9 +294,9 @@ void frmRecolha::GeraSAFT(int exportador)
         const QDate dia = sessao().DataDeTrabalho();
         // A year's file takes a while: half an hour, with its progress and Cancelar on the screen.
         // The exporter only reads: a login of its own for the run.
-        const DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 1800);
-        if (!acesso.ok()) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR ") + nome + QStringLiteral(".EXE"), 0, acesso.erro());
+        DV2004RotinasBase::LigacaoFerramenta acesso(DV2004RotinasBase::LigacaoFerramenta::Papel::Leitura, 1800);
+        if (const platform::Resultado aberto = acesso.abre(); !aberto) {
+            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR ") + nome + QStringLiteral(".EXE"), 0, aberto.paraRegisto());
             return;
         }
         const bool fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave), 1800);

@@ -778,8 +778,10 @@ void FrmUsrAcesso::AbrirAppExterna()
 {
     // No portable way to raise another program's window here: the command is started.
     const QString cmd = clsVunkeCfg::instancia().CfgPosto().PathAppExterna();
-    if (!DV2004RotinasBase::IniciaLinhaComando(cmd, DV2004RotinasBase::TipoFerramenta::AplicacaoExterna))
+    if (const platform::Resultado r = DV2004RotinasBase::IniciaLinhaComando(cmd, DV2004RotinasBase::TipoFerramenta::AplicacaoExterna); !r) {
+        qWarning("%s", qPrintable(r.paraRegisto()));
         DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + cmd, kTitulo, 1);
+    }
 }
 
 QWidget* FrmUsrAcesso::focaAlvo()

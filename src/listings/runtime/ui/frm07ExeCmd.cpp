@@ -75,7 +75,7 @@ void frm07ExeCmd::executa()
                  QStringLiteral(" - ") + titulo_);
     const platform::ResultadoDe<qint64> iniciado = listagens::IniciaComando(comando_, listagens::ValoresActuais(Parametros.get()));
     if (!iniciado) {
-        mostraFalha(iniciado.resultado().texto());
+        mostraFalha(iniciado.resultado().paraRegisto());
         return;
     }
     Pid = *iniciado;
