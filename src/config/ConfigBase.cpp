@@ -675,7 +675,8 @@ platform::Resultado ConfigBase::SaveConfig()
         }
         if (!BDVarq.isEmpty() && GerirDoc) {
             varq_->AdoConnection = DV2004RotinasBase::MudaBaseDadosLigacao(AdoConnection, BDVarq);
-            varq_->SaveConfig();
+            // The company's tables are written by now; an archive left unwritten is still a failure.
+            return varq_->SaveConfig();
         }
         return {};
     } catch (const std::exception& e) {

@@ -10,11 +10,17 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <exception>
 #include <memory>
 
 namespace db { class Connection; }
 
 namespace config {
+
+// The listing run number not claimed: "Número sequêncial da Listagem incorrecto." and who to
+// call, of the kind the connection gave it, the engine's words apart. MostraFalhaNumSeqMapa
+// (config/ui/AvisosConfig.h) shows it.
+platform::Resultado falhaNumSeqMapa(const std::exception& e);
 
 class clsVarqCfgBase;
 
@@ -363,15 +369,15 @@ public:
     // column upgrade failed; the settings are then not whole and must not be taken as loaded.
     platform::ResultadoDe<QList<AvisoLeitura>> LoadConfig(db::Connection* ligacao = nullptr);
     // Writes the row and both parameter tables in one unit (all or nothing), then the archive
-    // configuration (which tells its own failures). Nothing is shown or thrown: the failure when
-    // the company's own tables were not written, "FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO" of the
-    // kind the connection gave it, the engine's words apart.
+    // configuration. Nothing is shown or thrown: the failure when the company's own tables or
+    // the archive's were not written, "FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO" of the kind the
+    // connection gave it, the engine's words apart.
     platform::Resultado SaveConfig();
     // Writes PmcData into ControloData; silent on failure.
     void SaveDataPMC();
-    // The next listing run number, claimed by compare-and-set; 0 (after the message box)
-    // on failure. Without the company row every call answers 1 and stores nothing.
-    qint32 NumSeqMapa();
+    // The next listing run number, claimed by compare-and-set; shows nothing. Without the
+    // company row every call answers 1 and stores nothing. A failure: falhaNumSeqMapa's.
+    platform::ResultadoDe<qint32> NumSeqMapa();
     // Export number: Put claims ExportNum + 1 only while the row still holds ExportNum.
     // Failures throw (db::DbError, platform::VbError).
     bool PutNumExport(db::Connection& cn);

@@ -28,7 +28,7 @@ bool abrir(db::Connection& cn, const QString& ligacao, bool tempos)
 }
 } // namespace
 
-qint32 ConfigBase::NumSeqMapa()
+platform::ResultadoDe<qint32> ConfigBase::NumSeqMapa()
 {
     // The number is claimed by compare-and-set, so two sale points never get the same one
     // (the listings put it into the names of their work tables).
@@ -48,11 +48,8 @@ qint32 ConfigBase::NumSeqMapa()
             if (r == 1) return n + 1;
         }
         throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
-    } catch (const std::exception&) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
-                                  QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."),
-                              16, QStringLiteral("Emissão de Mapas"));
-        return 0;
+    } catch (const std::exception& e) {
+        return falhaNumSeqMapa(e);
     }
 }
 
@@ -61,6 +58,12 @@ void ConfigBase::SaveDataPMC()
     db::Connection cn;
     if (!abrir(cn, AdoConnection, false)) return;
     cn.Execute(QStringLiteral("UPDATE ConfigBase SET ControloData = ") + SQLTextoLiteral(PmcData));
+}
+
+platform::Resultado falhaNumSeqMapa(const std::exception& e)
+{
+    return db::falhaSob(e, QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
+                               QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."));
 }
 
 qint32 ConfigBase::GetNumExport(db::Connection& cn)

@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/TipoFalha.h"
 
 #include <QCoreApplication>
 
@@ -132,7 +133,7 @@ void clsVarqCfgBase::LoadParametros(db::Connection& cn, QList<AvisoLeitura>& avi
     }
 }
 
-void clsVarqCfgBase::SaveConfig()
+platform::Resultado clsVarqCfgBase::SaveConfig()
 {
     db::Connection cn;
     try {
@@ -148,8 +149,9 @@ void clsVarqCfgBase::SaveConfig()
             if (!t.Commit()) cn.throwLastError();
         }
         SaveParametros(cn);
-    } catch (const db::DbError& e) {
-        mostraErro(QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"), e.number(), e.description());
+        return {};
+    } catch (const std::exception& e) {
+        return db::falhaSob(e, QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"));
     }
 }
 
@@ -204,7 +206,7 @@ void clsVarqCfgBase::SaveParametrosBIG(db::Connection& cn)
     if (!t.Commit()) cn.throwLastError();
 }
 
-qint32 clsVarqCfgBase::NumSeqMapa()
+platform::ResultadoDe<qint32> clsVarqCfgBase::NumSeqMapa()
 {
     try {
         db::Connection cn;
@@ -222,11 +224,8 @@ qint32 clsVarqCfgBase::NumSeqMapa()
                 return n + 1;
         }
         throw db::DbError(-1, QStringLiteral("NumMapa em disputa"));
-    } catch (const std::exception&) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("Número sequêncial da Listagem incorrecto.") + QChar(13) +
-                                  QStringLiteral("Contacte o seu revendedor ou os n/ serviços técnicos."),
-                              16, QStringLiteral("Emissão de Mapas"));
-        return 0;
+    } catch (const std::exception& e) {
+        return falhaNumSeqMapa(e);
     }
 }
 

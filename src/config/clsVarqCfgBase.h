@@ -1,6 +1,7 @@
 #pragma once
 #include "config/AvisoLeitura.h"
 #include "config/FTEletronica.h"
+#include "platform/Resultado.h"
 
 #include <QList>
 
@@ -80,10 +81,13 @@ public:
     // connection (the defaults stay), the configuration row, the long parameters' table that
     // could not be made, a parameter that could not be read (the rest of them unread).
     [[nodiscard]] QList<AvisoLeitura> LoadConfig();
-    void SaveConfig();
+    // Shows nothing: "FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO" of the kind the connection gave it,
+    // the engine's words apart (an archive that is the company's own database among them).
+    platform::Resultado SaveConfig();
     void Inicializar();
-    // Next listing run number of the archive database (compare-and-set); 0 on failure.
-    qint32 NumSeqMapa();
+    // Next listing run number of the archive database (compare-and-set); a failure as
+    // config::falhaNumSeqMapa tells it.
+    platform::ResultadoDe<qint32> NumSeqMapa();
 
 private:
     bool abrir(db::Connection& cn, bool tempos);

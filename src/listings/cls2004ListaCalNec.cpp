@@ -51,9 +51,10 @@ platform::Resultado cls2004ListaCalNec::CriarTabelaNecessidades(QString& nome)
     db::Connection& cn = *AdoCn;
     try {
         if (nome.isEmpty()) {
-            const qint32 seq = config::configBase().NumSeqMapa();
-            if (seq > 32767 || seq < -32768) throw platform::VbError::overflow();
-            nome = QStringLiteral("Z_NECESSIDADES") + n(seq);
+            const platform::ResultadoDe<qint32> seq = config::configBase().NumSeqMapa();
+            if (!seq) return seq.resultado();
+            if (*seq > 32767 || *seq < -32768) throw platform::VbError::overflow();
+            nome = QStringLiteral("Z_NECESSIDADES") + n(*seq);
         }
         // The script's name for it; the program's statements name it where it is made.
         sTabela = nome;
@@ -230,7 +231,10 @@ void cls2004ListaCalNec::ExplodirNo(qint32 raiz, qint32 produto, qint32 pai, int
 bool cls2004ListaCalNec::ValidaComposicao(qint32 idComposto, qint32 idCompoe)
 {
     db::Connection& cn = *AdoCn;
-    const QString tabela = db::tabelaTrabalho(cn, QStringLiteral("TMP") + n(config::configBase().NumSeqMapa()));
+    const platform::ResultadoDe<qint32> seq = config::configBase().NumSeqMapa();
+    // Failures already leave here as exceptions.
+    if (!seq) throw db::DbError(-1, seq.resultado().paraRegisto());
+    const QString tabela = db::tabelaTrabalho(cn, QStringLiteral("TMP") + n(*seq));
     const auto& m = cn.motor();
     cn.Exec(QStringLiteral("CREATE TABLE ") + tabela + QStringLiteral(" ( IdProduto ") + m.TipoColuna(3) + QStringLiteral(" , IdCompoe ") + m.TipoColuna(3) +
             QStringLiteral(" , Nivel ") + m.TipoColuna(4) + QStringLiteral(" ) "));

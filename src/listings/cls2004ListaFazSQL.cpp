@@ -71,11 +71,15 @@ QString cls2004ListaFazSQL::NomeTabela(int n) const
     return tabelas_[n - 1];
 }
 
-void cls2004ListaFazSQL::InicializaSequencia()
+platform::Resultado cls2004ListaFazSQL::InicializaSequencia()
 {
     // Both modes take a number of the company-wide counter: two sale points (or two windows)
     // of one user never share work tables.
-    if (sequencia_ == 0) sequencia_ = config::configBase().NumSeqMapa();
+    if (sequencia_ != 0) return {};
+    platform::ResultadoDe<qint32> n = config::configBase().NumSeqMapa();
+    if (!n) return n.resultado();
+    sequencia_ = *n;
+    return {};
 }
 
 QString cls2004ListaFazSQL::nomeNovo(int n) const

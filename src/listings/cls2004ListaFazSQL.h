@@ -1,5 +1,6 @@
 #pragma once
 #include "listings/Cls2004ListaParSql.h"
+#include "platform/Resultado.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,7 +50,9 @@ public:
 
     void DropTables(db::Connection& cn);
     void InicializarX() { tabelas_.clear(); }
-    void InicializaSequencia();
+    // Takes the run's number once; a failure as config::falhaNumSeqMapa tells it (the number
+    // stays unset).
+    platform::Resultado InicializaSequencia();
     void CopiaTabelas(const cls2004ListaFazSQL& outro) { tabelas_ = outro.tabelas_; }
 
     // Expands the temporary-table macros and runs the blocks; the script comes back as it

@@ -58,7 +58,7 @@ TEST_P(ArquivoConfigTest, SaveAndLoadArchiveOptions)
     a.Autorizacao = -3;
     a.DiasVarq = 120;
     a.BDDocumentos = QStringLiteral(" Docs d'A ");
-    a.SaveConfig();
+    ASSERT_TRUE(a.SaveConfig());
     ASSERT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_EQ(acn_.Scalar("SELECT COUNT(*) FROM ConfigParam").toInt(), 13);
     EXPECT_EQ(acn_.Scalar("SELECT ValueCFG FROM ConfigParam WHERE FieldCFG = 'DVARQ'").toString(), " 120");
@@ -140,19 +140,39 @@ TEST_P(ArquivoConfigTest, ArchiveSaveRefusesTheCompanyDatabase)
     ASSERT_GT(antes, 300);
     clsVarqCfgBase a;
     a.AdoConnection = connectionString();
-    a.SaveConfig();
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO")});
+    const platform::Resultado r = a.SaveConfig();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.texto(), QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"));
+    EXPECT_TRUE(r.textoMotor().contains(QStringLiteral("própria base de dados da empresa"))) << r.textoMotor().toStdString();
     EXPECT_EQ(linhas("ConfigParam"), antes);
+
+    // Through the company's save the archive's refusal is the answer, not a success.
+    c.GerirDoc = true;
+    const QString propria = db::parseConnectionString(connectionString()).database;
+    c.BDVarq = propria.isEmpty() ? QStringLiteral("empresa") : propria;
+    const platform::Resultado gravada = c.SaveConfig();
+    ASSERT_FALSE(gravada);
+    EXPECT_EQ(gravada.texto(), QStringLiteral("FALHA AO GRAVAR DADOS DA CONFIGURAÇÃO"));
+    EXPECT_EQ(valor("ConfigParam", "GD"), "1"); // the company's own rows were written first
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
 }
 
 TEST_P(ArquivoConfigTest, ArchiveRunNumber)
 {
     clsVarqCfgBase a;
     a.AdoConnection = arq_->connectionStringDono();
-    EXPECT_EQ(a.NumSeqMapa(), 1);
+    EXPECT_EQ(a.NumSeqMapa().valor(), 1);
     ASSERT_GE(acn_.Execute("INSERT INTO ConfigBase (IdConf, NumMapa) VALUES (1, 9)"), 0);
-    EXPECT_EQ(a.NumSeqMapa(), 10);
+    EXPECT_EQ(a.NumSeqMapa().valor(), 10);
     EXPECT_EQ(acn_.Scalar("SELECT NumMapa FROM ConfigBase").toInt(), 10);
+
+    clsVarqCfgBase fora;
+    fora.AdoConnection = QStringLiteral("Provider=SQLite;Data Source=/nao/existe/nada.db;Mode=ReadOnly");
+    const platform::ResultadoDe<qint32> n = fora.NumSeqMapa();
+    ASSERT_FALSE(n);
+    EXPECT_TRUE(n.resultado().texto().startsWith(QStringLiteral("Número sequêncial da Listagem incorrecto.")));
+    EXPECT_FALSE(n.resultado().textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 // With the archive switched on and named, the company configuration saves and loads the

@@ -1,6 +1,7 @@
 #include "ConfigTestSupport.h"
 #include "base/RotinasFiscais.h"
 #include "config/ConfigBase.h"
+#include "config/ui/AvisosConfig.h"
 #include "config/RegistoBackup.h"
 #include "db/Recordset.h"
 #include "support/Falhas.h"
@@ -501,13 +502,13 @@ TEST_P(ConfigBaseTest, ListingRunNumberAndLockDate)
 {
     ConfigBase c;
     c.AdoConnection = connectionString();
-    EXPECT_EQ(c.NumSeqMapa(), 1); // no row: nothing stored
-    EXPECT_EQ(c.NumSeqMapa(), 1);
+    EXPECT_EQ(c.NumSeqMapa().valor(), 1); // no row: nothing stored
+    EXPECT_EQ(c.NumSeqMapa().valor(), 1);
     linhaEmpresa();
-    EXPECT_EQ(c.NumSeqMapa(), 1); // NULL counts as 0
+    EXPECT_EQ(c.NumSeqMapa().valor(), 1); // NULL counts as 0
     exec("UPDATE ConfigBase SET NumMapa = 41");
-    EXPECT_EQ(c.NumSeqMapa(), 42);
-    EXPECT_EQ(c.NumSeqMapa(), 43);
+    EXPECT_EQ(c.NumSeqMapa().valor(), 42);
+    EXPECT_EQ(c.NumSeqMapa().valor(), 43);
     EXPECT_EQ(cn().Scalar("SELECT NumMapa FROM ConfigBase").toInt(), 43);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
@@ -523,8 +524,15 @@ TEST_P(ConfigBaseTest, ListingRunNumberAndLockDate)
 
     ConfigBase fora;
     fora.AdoConnection = QStringLiteral("Provider=SQLite;Data Source=/nao/existe/nada.db;Mode=ReadOnly");
-    EXPECT_EQ(fora.NumSeqMapa(), 0);
+    const platform::ResultadoDe<qint32> n = fora.NumSeqMapa();
+    ASSERT_FALSE(n);
+    EXPECT_EQ(n.resultado().texto(), QStringLiteral("Número sequêncial da Listagem incorrecto.\rContacte o seu revendedor ou os n/ serviços técnicos."));
+    EXPECT_FALSE(n.resultado().textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    // The screens show it in the box the listings have always shown.
+    MostraFalhaNumSeqMapa(n.resultado());
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, n.resultado().texto());
     EXPECT_EQ(kvtest::dialogs().calls[0].title, QStringLiteral("Emissão de Mapas"));
     EXPECT_EQ(kvtest::dialogs().calls[0].style, 16);
 }

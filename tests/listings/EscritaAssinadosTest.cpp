@@ -84,7 +84,7 @@ TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
         kvtest::dialogs().clear();
         cls2004ListaFazSQL p;
         p.Uso = 1;
-        p.InicializaSequencia();
+        EXPECT_TRUE(p.InicializaSequencia());
         QString s = QStringLiteral("#[") + c + QStringLiteral("]#");
         p.ProcessarComandos(s, cn());
         EXPECT_TRUE(p.Erros());

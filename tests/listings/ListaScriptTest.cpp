@@ -242,7 +242,7 @@ protected:
     // Runs the script (sequence mode unless told) and gives the final SELECT's rows.
     QStringList corre(cls2004ListaFazSQL& p, QString script)
     {
-        p.InicializaSequencia();
+        EXPECT_TRUE(p.InicializaSequencia());
         p.SubstituirConfiguracoes(script);
         script = p.ProcessarSQLFiltro(script);
         p.ProcessarComandos(script, cn());
@@ -273,7 +273,7 @@ TEST_P(ListaScriptTest, TemporaryTablesDropBlockAndFilter)
     p.ListaParametros = &bag;
     QString script = QStringLiteral("/* produtos activos */#[DROP TABLE [[F]1]]]##[SELECT * INTO [[f]1]] FROM T_PROD]#\r\n"
                                     "SELECT Ref FROM [[F]1]] WHERE [$$] ORDER BY Ref");
-    p.InicializaSequencia();
+    EXPECT_TRUE(p.InicializaSequencia());
     EXPECT_EQ(p.NumeroSequencia(), 12);
     p.ProcessarComandos(script, cn());
     EXPECT_FALSE(p.Erros());
@@ -292,7 +292,7 @@ TEST_P(ListaScriptTest, TemporaryTablesDropBlockAndFilter)
 
     // User mode: the user's code and a run number of its own.
     cls2004ListaFazSQL u;
-    u.InicializaSequencia();
+    EXPECT_TRUE(u.InicializaSequencia());
     QString s2 = QStringLiteral("#[SELECT 1 AS x INTO [[F]3]]]#SELECT x FROM [[F]3]]");
     u.ProcessarComandos(s2, cn());
     EXPECT_EQ(u.NumeroTabelas(), 3);
@@ -422,7 +422,7 @@ TEST_P(ListaScriptTest, FailingBlock)
         if (sair) kvtest::dialogs().answer(base::DialogService::Yes);
         cls2004ListaFazSQL p;
         p.Uso = 1;
-        p.InicializaSequencia();
+        EXPECT_TRUE(p.InicializaSequencia());
         int fechos = 0;
         p.OnCloseBarra = [&] { ++fechos; };
         QString s = script;
@@ -509,8 +509,8 @@ TEST_P(ListaScriptTest, TwoRunsAtOnceNeverShareWorkTables)
         pb.InserirParametro(1, QStringLiteral("C3"));
         a.ListaParametros = &pa;
         b.ListaParametros = &pb;
-        a.InicializaSequencia();
-        b.InicializaSequencia();
+        EXPECT_TRUE(a.InicializaSequencia());
+        EXPECT_TRUE(b.InicializaSequencia());
         QString sa = a.ProcessarSQLFiltro(script), sb = b.ProcessarSQLFiltro(script);
         bool feito = false;
         a.OnGoBarra = [&](qint32) {
@@ -555,7 +555,7 @@ TEST_P(ListaDemoTest, DemoLabelsScript)
         bag.InserirParametro(1, QStringLiteral("PAS"));
         bag.InserirParametro(2, etiquetas);
         p.ListaParametros = &bag;
-        p.InicializaSequencia();
+        EXPECT_TRUE(p.InicializaSequencia());
         QString s = texto;
         p.SubstituirConfiguracoes(s);
         s = p.ProcessarSQLFiltro(s);

@@ -30,7 +30,7 @@ inline bool processaListagem(db::Connection& cn, const QString& comandos, QStrin
     p.Uso = 1;
     Cls2004ListaParSql vazio;
     p.ListaParametros = &vazio;
-    p.InicializaSequencia();
+    EXPECT_TRUE(p.InicializaSequencia());
     QString script = comandos;
     p.ProcessarComandos(script, cn);
     if (resultado) {

@@ -8,3 +8,9 @@ inline void MostraAvisosLeitura(const QList<config::ConfigBase::AvisoLeitura>& a
 {
     for (const config::ConfigBase::AvisoLeitura& a : avisos) DV2004RotinasBase::MostraErro(a.texto, a.numero, a.descricao);
 }
+
+// The listing run number not claimed, in the message box the listings have always shown.
+inline void MostraFalhaNumSeqMapa(const platform::Resultado& r)
+{
+    RotinasPosto::MostraMsgBox(r.texto(), 16, QStringLiteral("Emissão de Mapas"));
+}

@@ -333,7 +333,13 @@ void ar2004ListaCfg::inicializaDados()
         QString script = SQLSource;
         if (FazCmdSQL) {
             FazCmdSQL->Uso = TipoUso;
-            FazCmdSQL->InicializaSequencia();
+            // Without its own number the run's work tables could be another run's.
+            if (const platform::Resultado r = FazCmdSQL->InicializaSequencia(); !r) {
+                parado_ = true;
+                paragem_ = r;
+                rel_.falha(paragem_.paraRegisto());
+                return;
+            }
         }
         ConfigurarListagem();
         resultados_.assign(campos_.size(), QString());

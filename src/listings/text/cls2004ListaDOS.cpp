@@ -161,11 +161,7 @@ platform::ResultadoDe<cls2004ListaDOS::Avisos> cls2004ListaDOS::LoadFicheiro(con
 {
     LimparListagem();
     m_ClsSQL.Uso = 1;
-    try {
-        m_ClsSQL.InicializaSequencia();
-    } catch (const std::exception&) {
-        // No company counter reachable yet: the run takes one when it prepares the script.
-    }
+    const platform::Resultado sequencia = m_ClsSQL.InicializaSequencia();
     QFile f(QDir(pasta()).filePath(nome + QStringLiteral(".txt")));
     const auto naoLido = [&] {
         return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Ficheiro da listagem não lido: ") + nome + QStringLiteral(".txt"),
@@ -176,6 +172,7 @@ platform::ResultadoDe<cls2004ListaDOS::Avisos> cls2004ListaDOS::LoadFicheiro(con
     if (f.error() != QFileDevice::NoError) return naoLido();
     f.close();
     Avisos avisos;
+    if (!sequencia) avisos.append(sequencia);
     for (const QString& l : LerLinhas(bytes)) {
         try {
             InterpretarLinha(l);
