@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
+#include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
 #include "platform/VbError.h"
@@ -296,7 +297,7 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
     return false;
 }
 
-void cls2004UserFact::SaveConfigUsr()
+platform::Resultado cls2004UserFact::SaveConfigUsr()
 {
     const QString sql = QStringLiteral("UPDATE Users SET MarginLeft = ") + numeroSQL(LeftMargin)
         + QStringLiteral(" , MarginRight = ") + numeroSQL(RightMargin)
@@ -307,7 +308,8 @@ void cls2004UserFact::SaveConfigUsr()
     cn.ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
     cn.CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
     if (!cn.Open(DV2004RotinasBase::Valores().LigacaoSecundaria) || cn.Execute(sql) < 0)
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"), cn.lastErrorNumber(), cn.lastError());
+        return db::falhaSob(cn.ultimaFalha(), QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
+    return {};
 }
 
 bool cls2004UserFact::ReconverterTabelaUsers(db::Connection& cn)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <memory>
 
@@ -78,8 +80,9 @@ public:
     // False with CodeErro "#??#", "#CV#", "#CS#", "#NI#" or "#ER#".
     bool ConnectarUser(const QString& connectionString, const QString& nomeBD);
     // Writes the page margins to the Users row of CODIGO, on the program's second global
-    // connection (Valores().LigacaoSecundaria); a failure shows the error dialog.
-    void SaveConfigUsr();
+    // connection (Valores().LigacaoSecundaria); shows nothing. A failure: "FALHA AO ACTUALIZAR
+    // UTILIZADORES" of the kind the connection gave it, the engine's words apart.
+    platform::Resultado SaveConfigUsr();
     // Column upgrades of older Users tables, each in one transaction on cn. A failing
     // statement throws db::DbError with the transaction still open (the caller rolls back).
     bool ReconverterTabelaUsers(db::Connection& cn);

@@ -171,7 +171,7 @@ TEST_P(UsersTableTest, SaveConfigUsrWritesTheMarginsWithADecimalPoint)
     u.CODIGO = QStringLiteral("ana");
     u.LeftMargin = 12.5f;
     u.TopMargin = 700;
-    u.SaveConfigUsr();
+    EXPECT_TRUE(u.SaveConfigUsr());
     DV2004RotinasBase::Valores().LigacaoSecundaria.clear();
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
     db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT * FROM Users"));
@@ -180,9 +180,11 @@ TEST_P(UsersTableTest, SaveConfigUsrWritesTheMarginsWithADecimalPoint)
     EXPECT_DOUBLE_EQ(rs.Dbl("MarginRight"), 560);
 
     u.LeftMargin = 1;
-    u.SaveConfigUsr(); // no second connection configured
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
+    const platform::Resultado semLigacao = u.SaveConfigUsr(); // no second connection configured
+    ASSERT_FALSE(semLigacao);
+    EXPECT_EQ(semLigacao.texto(), QStringLiteral("FALHA AO ACTUALIZAR UTILIZADORES"));
+    EXPECT_FALSE(semLigacao.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
     EXPECT_DOUBLE_EQ(cn().Scalar(QStringLiteral("SELECT MarginLeft FROM Users")).toDouble(), 12.5);
 }
 
