@@ -42,6 +42,11 @@ void EntreVias(const platform::Resultado& anterior)
     DV2004RotinasBase::MostraInfo(QStringLiteral("Prima um [OK] para imprimir a proxima página..."), QStringLiteral("Dorvamelix"));
 }
 
+void ProximaVia()
+{
+    RotinasPosto::MostraMsgBox(QStringLiteral("Prima uma tecla para imprimir a próxima via..."), 64, QString());
+}
+
 void ImprimeMovimentosCaixa(const QString& movimentos, qint32 sessao, const QString& modelo, const QString& impressora)
 {
     Mostra(Brel2004Rotinas::ImprimirMovimentosCaixa(movimentos, sessao, modelo, impressora, PerguntaRepetir));

@@ -49,6 +49,8 @@ bool PerguntaRepetir(const platform::Resultado& falha);
 // Between the copies of a page-by-page print: what became of the copy just printed, then the
 // operator's OK for the next one.
 void EntreVias(const platform::Resultado& anterior);
+// A text-mode document's pause between copies that waits for the operator (clsImpDos::setPedeVia).
+void ProximaVia();
 
 // The till screens' print of cash movements (Brel2004Rotinas::ImprimirMovimentosCaixa): asked
 // again while the operator wants it, and told.

@@ -34,6 +34,12 @@ clsImpDos::Espera& impDosEspera()
     return e;
 }
 
+clsImpDos::PedeVia& impDosPedeVia()
+{
+    static clsImpDos::PedeVia p;
+    return p;
+}
+
 // A column of the line row as text; no row, or no such column, fails the field.
 QString impDosColuna(const db::Recordset* linha, const QString& nome)
 {
@@ -83,6 +89,7 @@ bool impDosSoConsulta(const QString& sql)
 clsImpDos::clsImpDos() : consultaModelo_(std::make_shared<ConsultaModelo>()) {}
 
 void clsImpDos::setEspera(Espera e) { impDosEspera() = std::move(e); }
+void clsImpDos::setPedeVia(PedeVia p) { impDosPedeVia() = std::move(p); }
 
 // ---- record
 
@@ -440,9 +447,9 @@ void clsImpDos::PausaEntreVias()
 {
     // What was printed so far goes to the printer now; the next copy follows on a new job.
     Saida->Fecha();
-    if (Impressora->PausaMensagem)
-        RotinasPosto::MostraMsgBox(QStringLiteral("Prima uma tecla para imprimir a próxima via..."), 64, QString());
-    else if (impDosEspera())
+    if (Impressora->PausaMensagem) {
+        if (impDosPedeVia()) impDosPedeVia()();
+    } else if (impDosEspera())
         impDosEspera()(Impressora->PausaSegundos);
     else
         QThread::sleep(unsigned(Impressora->PausaSegundos));

@@ -146,6 +146,10 @@ public:
     // How the pause between copies waits (seconds); tests replace it. Empty: really wait.
     using Espera = std::function<void(int segundos)>;
     static void setEspera(Espera e);
+    // The operator's go for the next copy when the definition asks for it (STOPMSG): the print
+    // windows set their box; not set, the next copy follows at once.
+    using PedeVia = std::function<void()>;
+    static void setPedeVia(PedeVia p);
 
 private:
     // The template's SQL fields' own connection, for one print (ConsultaModelo.h).

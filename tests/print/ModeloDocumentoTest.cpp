@@ -186,6 +186,7 @@ protected:
     void TearDown() override
     {
         clsImpDos::setEspera({});
+        clsImpDos::setPedeVia({});
         kvtest::ImpressaoDbTest::TearDown();
     }
     void tipo(int id, const char* cod, int saft, const char* modelo)
@@ -328,6 +329,7 @@ protected:
                                           "Troco                                 0,65\r\n");
     }
     void recibosCaixa();
+    QByteArray imprimeComPausa(const char* linhasDefinicao, std::vector<int>& esperas);
     Cls2004Numeracao tipoDoc_;
     QByteArray b_;
 };
@@ -684,18 +686,42 @@ TEST_P(ModeloDocumentoTest, DataNeverReachesThePrinterAsCommands)
                                                              "\x1d\x56\x42\x00\r\n\x0c", 63)));
 }
 
-// The pause between copies sends each copy as its own job.
-TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
+// Three copies of a one-line document on a definition "T" that pauses between them (the
+// definition's lines given); the waits in esperas.
+QByteArray ModeloDocumentoTest::imprimeComPausa(const char* linhasDefinicao, std::vector<int>& esperas)
 {
     documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
     linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
-    definicao("T", "SALTO=012\r\nSTOP=2\r\n");
+    definicao("T", linhasDefinicao);
     modelo("DOSPAUSA", "#L0:x\r\n#R7:y\r\n#V0:3\r\n");
-    std::vector<int> esperas;
     clsImpDos::setEspera([&](int s) { esperas.push_back(s); });
-    const QByteArray b = imprime(2, 10, "DOSPAUSA", "T");
+    return imprime(2, 10, "DOSPAUSA", "T");
+}
+
+// The pause between copies sends each copy as its own job.
+TEST_P(ModeloDocumentoTest, PauseBetweenCopies)
+{
+    std::vector<int> esperas;
+    const QByteArray b = imprimeComPausa("SALTO=012\r\nSTOP=2\r\n", esperas);
     EXPECT_EQ(esperas, (std::vector<int>{2, 2}));
     EXPECT_EQ(mdLinhas(b), "<FF>x|y|<FF>") << "the last job: the second copy's page feed and the third copy";
+}
+
+// A pause that waits for the operator asks through the print windows' box, once per pause;
+// with no screen to ask, the copies follow at once.
+TEST_P(ModeloDocumentoTest, PauseForTheOperatorBetweenCopies)
+{
+    const char* pedeTecla = "SALTO=012\r\nSTOP=2\r\nSTOPMSG=1\r\n";
+    std::vector<int> esperas;
+    EXPECT_EQ(mdLinhas(imprimeComPausa(pedeTecla, esperas)), "<FF>x|y|<FF>");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+
+    clsImpDos::setPedeVia(impressao::ProximaVia);
+    EXPECT_EQ(mdLinhas(imprime(2, 10, "DOSPAUSA", "T")), "<FF>x|y|<FF>");
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 2u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("Prima uma tecla para imprimir a próxima via..."));
+    EXPECT_EQ(kvtest::dialogs().calls[0].style, 64);
+    EXPECT_TRUE(esperas.empty()); // the box is the pause
 }
 
 

@@ -3,6 +3,7 @@
 #include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
 #include "print/clsImpCC.h"
+#include "print/clsImpDos.h"
 #include "ui/frm2004Barra.h"
 #include "print/report/Relatorio.h"
 #include "print/report/ui/frm2004ArVerModal.h"
@@ -74,6 +75,7 @@ void Liga(QWidget* dono)
     };
     imprimir().MostraPdf = mostraPdf;
     imprimir().EntreVias = impressao::EntreVias;
+    clsImpDos::setPedeVia(impressao::ProximaVia);
     // Both jobs write their PDF files through the writer window, modal over the sale screen.
     DestinoPagina::Escritor() = [owner](const report::Relatorio& rel, const QString& base, const QString& pasta, const QString& modelo) {
         frm07WriteDoc w(owner);
