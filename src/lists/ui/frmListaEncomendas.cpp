@@ -322,7 +322,28 @@ void frmListaEncomendas::ConfirmarEncerramento()
     e.TemArmazens = config::configBase().TemArmazens;
     e.ValorColuna = [this](const QString& c) { return ValorColuna(c); };
     e.Actualiza = [this] { InicializaGrelha(false); };
-    e.ConfirmarEncerramento();
+    lists::ConfirmaEncerramento(e);
+}
+
+void lists::ConfirmaEncerramento(EncerraEncomenda& e)
+{
+    const QString& titulo = EncerraEncomenda::Titulo;
+    if (const platform::Resultado r = e.PodeEncerrar(); !r) {
+        RotinasPosto::MostraMsgBox(r.texto(), 64, titulo);
+        return;
+    }
+    if (RotinasPosto::MostraMsgBox(e.Pergunta(), 36, QString()) != 6) return;
+    const QString naoEncerrada = QStringLiteral("ENCOMENDA NÃO ENCERRADA ") + u'\r';
+    if (const platform::Resultado r = e.EntidadeConhecida(); !r) {
+        RotinasPosto::MostraMsgBox(r.texto(), 64, titulo);
+        RotinasPosto::MostraMsgBox(naoEncerrada, 16, titulo);
+        return;
+    }
+    if (const platform::Resultado r = e.EncerrarLinhasEncomenda(); !r) {
+        RotinasPosto::MostraMsgBox(naoEncerrada + r.paraRegisto(), 16, titulo);
+        return;
+    }
+    if (e.Actualiza) e.Actualiza();
 }
 
 void frmListaEncomendas::resizeEvent(QResizeEvent*)

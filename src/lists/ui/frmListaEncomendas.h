@@ -4,7 +4,13 @@
 
 #include <memory>
 
-namespace lists { class PaginasEncomendas; }
+namespace lists {
+class PaginasEncomendas;
+
+// The list's closing of its selected order: a processed order refused, the question, a row
+// without its customer, the closing and the refresh, each box as the list has always shown it.
+void ConfirmaEncerramento(EncerraEncomenda& e);
+} // namespace lists
 
 // "ANÁLISE DE ENCOMENDAS CLIENTES": the lines of the closed customer orders issued in a period
 // with what was ordered, delivered, is still to deliver or was cancelled; an order is closed

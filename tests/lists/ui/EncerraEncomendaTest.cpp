@@ -1,6 +1,7 @@
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
 #include "lists/EncerraEncomenda.h"
+#include "lists/ui/frmListaEncomendas.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
@@ -81,7 +82,7 @@ protected:
         for (auto it = linha.begin(); it != linha.end(); ++it) v[it.key()] = it.value();
         e.ValorColuna = [v](const QString& c) { return v.value(c); };
         e.Actualiza = [&] { ++actualizacoes; };
-        e.ConfirmarEncerramento();
+        lists::ConfirmaEncerramento(e);
         return actualizacoes > 0;
     }
     QString valor(const QString& sql, const QVariantList& v = {}) { return cn().Scalar(sql, v).toString(); }
@@ -161,6 +162,25 @@ TEST_P(EncerraEncomendaTest, RefusalsChangeNothing)
     kvtest::dialogs().answer(6);
     EXPECT_FALSE(fecha(qint32(cn().Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toInt())));
     EXPECT_EQ(kvtest::dialogs().messages().value(1), falha);
+}
+
+// Below the screen the closing shows nothing: it answers why it did not close.
+TEST_P(EncerraEncomendaTest, TheClosingAnswersItsRefusal)
+{
+    const qint32 doc = encomenda(3, 2); // the sugar line wholly delivered
+    lists::EncerraEncomenda e;
+    e.AdoCn = &cn();
+    e.ValorColuna = [&](const QString& c) {
+        return c == QLatin1String("IdEntidade") ? QString::number(cliente) : c == QLatin1String("IdDocumento") ? QString::number(doc) : QString();
+    };
+    kvtest::dialogs().clear();
+    const QString antes = tudo();
+    const platform::Resultado r = e.EncerrarLinhasEncomenda();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TXT(r.texto(), QStringLiteral("Dados da Linha a anular incorrectos."));
+    EXPECT_EQ(tudo(), antes);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
 }
 
 // A failure at any statement of the closing leaves every line and counter as it was.
