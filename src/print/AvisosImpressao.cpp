@@ -1,9 +1,18 @@
 #include "print/AvisosImpressao.h"
 
 #include "base/RotinasDialogos.h"
+#include "db/Connection.h"
+#include "platform/VbError.h"
 #include "print/RotinasImpressao.h"
 
 namespace impressao {
+
+Aviso erroDe(const QString& texto, const std::exception& e)
+{
+    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) return Aviso::erro(texto, vb->description());
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return Aviso::erro(texto, d->description());
+    return Aviso::erro(texto, QString::fromLocal8Bit(e.what()));
+}
 
 void Mostra(const Avisos& avisos)
 {

@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <exception>
 #include <functional>
 
 // What a print that went through has for the operator (the end of a text print, what the type's
@@ -28,6 +29,10 @@ struct Aviso {
     static Aviso erro(QString texto, QString motor) { return {Caixa::Erro, std::move(texto), {}, 64, 1, std::move(motor)}; }
 };
 using Avisos = QList<Aviso>;
+
+// A failure met on the way (a platform::VbError, a db::DbError or any other exception) as the
+// error dialog's notice under texto, its description apart, as MostraErroImpressao shows it.
+Aviso erroDe(const QString& texto, const std::exception& e);
 
 // A print's answer: done with its notices, or why nothing (or not all) was printed. A failure
 // with no text was told where it happened (a printer definition that did not load); a cancel is

@@ -154,16 +154,20 @@ void clsImpPedidoDos::MarcaEnviadas(const std::vector<qint32>& linhas)
                            .arg(ids.join(u',')));
 }
 
-void clsImpPedidoDos::Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso)
+impressao::Avisos clsImpPedidoDos::Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso)
 {
     s.Fecha();
     // Marked once the printer has the ticket: a ticket lost on the way leaves its lines waiting.
     MarcaEnviadas(linhas);
-    if (!Impressora.Comando.isEmpty()) SaidaRaw::ExecutaComando(Impressora.Comando);
-    if (!Impressora.CancelMsg) RotinasPosto::MostraMsgBox(aviso, 0);
+    impressao::Avisos avisos;
+    if (!Impressora.Comando.isEmpty())
+        if (const platform::Resultado corrido = SaidaRaw::ExecutaComando(Impressora.Comando); !corrido)
+            avisos.append(impressao::Aviso::erro(corrido.texto(), corrido.textoMotor()));
+    if (!Impressora.CancelMsg) avisos.append(impressao::Aviso::mensagem(aviso, QString(), 0));
+    return avisos;
 }
 
-bool clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto,
+impressao::Impressao clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto,
                                     const QString& descLinha, const QString& obsLinha, const QString& mesa,
                                     const QString& mesaNome, const QString& mesaGrupo, Currency quantidade,
                                     Currency preco, const QString& user, qint32 idLinha, bool marcar)
@@ -179,7 +183,7 @@ bool clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QS
     PVPLinha = preco;
     User = user.trimmed();
     LinhaIDPedido = idLinha;
-    if (!Impressora.LoadImpressora(Modelo)) return false;
+    if (!Impressora.LoadImpressora(Modelo)) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     QString destino = QDir(pasta).absoluteFilePath(Modelo + QStringLiteral(".pcf"));
     SaidaImpressao s;
@@ -193,27 +197,26 @@ bool clsImpPedidoDos::ImprimePedido(const QString& modelo, qint16 tipo, const QS
         if (produto.Eof()) {
             // Nothing to print: an empty ticket is not sent, and the line keeps waiting.
             s.Descarta();
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, 3021,
-                                          QStringLiteral("Produto não encontrado: %1").arg(refProduto.trimmed()));
-            return false;
+            return platform::Resultado::falha(platform::Falha::Recusada, QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino,
+                                              QStringLiteral("Produto não encontrado: %1").arg(refProduto.trimmed()));
         }
         ImprimeCabecalhoPedido(s);
         ImprimeCorpo(s, produto);
         ImprimeRodapePedido(s, &produto);
-        Conclui(s, marcar ? std::vector<qint32>{idLinha} : std::vector<qint32>{}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
-        return true;
+        return Conclui(s, marcar ? std::vector<qint32>{idLinha} : std::vector<qint32>{}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
     } catch (const std::exception& e) {
         s.Descarta();
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
-        return false;
+        const impressao::Aviso a = impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+        return platform::Resultado::falha(platform::Falha::Motor, a.texto, a.motor);
     }
 }
 
-void clsImpPedidoDos::ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha,
+impressao::Avisos clsImpPedidoDos::ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha,
                                           const QString& obsLinha, const QString& mesa, const QString& mesaNome,
                                           const QString& mesaGrupo, Currency quantidade, Currency preco,
                                           const QString& user, qint32 idLinha, qint16 local1, qint16 local2)
 {
+    impressao::Avisos avisos;
     bool algum = false, todos = true;
     for (qint16 local : {local1, local2}) {
         if (local <= 0) continue;
@@ -222,21 +225,27 @@ void clsImpPedidoDos::ImprimePedidoLocais(qint16 tipo, const QString& refProduto
         try {
             modelo = clsVunkeCfg::instancia().CfgPosto().ModeloLocal(local);
         } catch (const std::exception& e) {
-            MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
+            avisos.append(impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e));
             todos = false;
             continue;
         }
         // Each place has its own ticket; the line waits until the last one is out.
-        if (!ImprimePedido(modelo, tipo, refProduto, descLinha, obsLinha, mesa, mesaNome, mesaGrupo, quantidade, preco, user,
-                           idLinha, false))
+        const impressao::Impressao r = ImprimePedido(modelo, tipo, refProduto, descLinha, obsLinha, mesa, mesaNome, mesaGrupo,
+                                                     quantidade, preco, user, idLinha, false);
+        if (r) {
+            avisos.append(*r);
+        } else {
             todos = false;
+            if (!r.resultado().texto().isEmpty()) avisos.append(impressao::Aviso::erro(r.resultado().texto(), r.resultado().textoMotor()));
+        }
     }
-    if (tipo != 0 || !algum || !todos) return;
+    if (tipo != 0 || !algum || !todos) return avisos;
     try {
         MarcaEnviadas({idLinha});
     } catch (const std::exception& e) {
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
+        avisos.append(impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e));
     }
+    return avisos;
 }
 
 void clsImpPedidoDos::CarregaModeloLocal(const QString& modelo)
@@ -251,7 +260,7 @@ void clsImpPedidoDos::CarregaModeloLocal(const QString& modelo)
     }
 }
 
-void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
+impressao::Avisos clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
                                           const QString& user)
 {
     User = user.trimmed();
@@ -265,14 +274,15 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
         "SELECT L.IdLinPM, L.%1 AS LocalImp, L.QtArtLinPM AS Quantidade, P.RefProduto, P.DescProduto, P.UnidProduto, "
         "L.DescLinPM, L.ObsLinPM, L.PvpArtLinPM AS PvpLinha FROM MesaPedidoLinha L INNER JOIN %2 P ON L.RefArtLinPM = P.RefProduto "
         "WHERE L.CodMesa = ? AND L.StatusLinPM = 1 AND L.%1 > 0");
+    impressao::Avisos avisos;
     db::Recordset r;
     try {
         r = AdoCn->Query(sel.arg(QStringLiteral("L1ImpLinPM"), produto) + QStringLiteral(" UNION ")
                              + sel.arg(QStringLiteral("L2ImpLinPM"), produto) + QStringLiteral(" ORDER BY 2"),
                          {mesa, mesa});
     } catch (const std::exception& e) {
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
-        return;
+        avisos.append(impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e));
+        return avisos;
     }
     auto lugarDe = [&](int i) {
         r.Move(i);
@@ -316,11 +326,11 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
                 linhas.push_back(LinhaIDPedido);
             }
             ImprimeRodapePedido(s, &r);
-            Conclui(s, {}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(lugar));
+            avisos.append(Conclui(s, {}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL %1").arg(lugar)));
             enviadas.insert(enviadas.end(), linhas.begin(), linhas.end());
         } catch (const std::exception& e) {
             s.Descarta();
-            MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
+            avisos.append(impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e));
             falhadas.insert(falhadas.end(), doLugar.begin(), doLugar.end());
         }
         i = fim;
@@ -329,6 +339,7 @@ void clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, const QString& me
     try {
         MarcaEnviadas(enviadas);
     } catch (const std::exception& e) {
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e);
+        avisos.append(impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: "), e));
     }
+    return avisos;
 }

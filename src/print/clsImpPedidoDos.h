@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "print/AvisosImpressao.h"
 #include "print/clsCtrImp.h"
 
 #include <QString>
@@ -13,10 +14,11 @@ class SaidaImpressao;
 // model names the printer definition "<model>.txt" and the ticket template "<model>.pcf"
 // (kind "001") in the program folder, both read again at every ticket.
 // A line's StatusLinPM goes from 1 to 0 only after its ticket has reached the printer at every
-// place it goes to, by a guarded update (two sale points never both mark it). Failures show
-// the error dialog "FALHA AO IMPRIMIR PEDIDO" with the destination and leave the lines
-// waiting; nothing of a failed ticket is sent, and a line whose other place failed is sent to
-// both again by the next print. AdoCn is borrowed. UI thread.
+// place it goes to, by a guarded update (two sale points never both mark it). Shows nothing
+// (but a printer definition that does not load): failures are answered for the error dialog,
+// "FALHA AO IMPRIMIR PEDIDO" with the destination, and leave the lines waiting; nothing of a
+// failed ticket is sent, and a line whose other place failed is sent to both again by the
+// next print. The screen tells the answers (impressao::Mostra). AdoCn is borrowed. UI thread.
 class clsImpPedidoDos {
 public:
     Currency PVPLinha;
@@ -28,19 +30,21 @@ public:
     QString User, Mesa, MesaNome, MesaGrupo, Modelo;
     clsCtrImp Impressora;
 
-    // One ticket with the model given; true when it reached the printer. With marcar the
-    // line is marked sent then.
-    bool ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto, const QString& descLinha,
+    // One ticket with the model given: its notices (a definition's command that did not start,
+    // the end message) when it reached the printer, or the failure (no text: the definition's
+    // load told it). With marcar the line is marked sent then.
+    impressao::Impressao ImprimePedido(const QString& modelo, qint16 tipo, const QString& refProduto, const QString& descLinha,
                        const QString& obsLinha, const QString& mesa, const QString& mesaNome,
                        const QString& mesaGrupo, Currency quantidade, Currency preco, const QString& user,
                        qint32 idLinha, bool marcar = true);
     // The line's ticket at each of its print places (0: none; the same place twice prints
     // twice), with the station's model of each; an order line is marked sent only when every
-    // place had its ticket.
-    void ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha, const QString& obsLinha,
+    // place had its ticket. Every place's notices and failures, in order.
+    impressao::Avisos ImprimePedidoLocais(qint16 tipo, const QString& refProduto, const QString& descLinha, const QString& obsLinha,
                              const QString& mesa, const QString& mesaNome, const QString& mesaGrupo, Currency quantidade,
                              Currency preco, const QString& user, qint32 idLinha, qint16 local1, qint16 local2);
-    void ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
+    // The table's waiting lines, one ticket per place; every place's notices and failures.
+    impressao::Avisos ImprimePedidoGlobal(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
                              const QString& user);
 
     // The folder of the definitions and templates (default: the program folder).
@@ -60,8 +64,8 @@ private:
     QByteArray ExpandeLinhaPedido(const QString& texto, const db::Recordset* linha) const;
     QByteArray FormataCampoPedido(const QString& campo, const db::Recordset* linha) const;
     QString ValorCampoPedido(const QString& codigo, const QString& formato, const db::Recordset* linha) const;
-    // Sends the ticket, then marks its lines; the notice unless CancelMsg.
-    void Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso);
+    // Sends the ticket, then marks its lines; the command's failure, and the notice unless CancelMsg.
+    impressao::Avisos Conclui(SaidaImpressao& s, const std::vector<qint32>& linhas, const QString& aviso);
     // The guarded update that marks waiting lines sent.
     void MarcaEnviadas(const std::vector<qint32>& linhas);
 

@@ -4,6 +4,7 @@
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "platform/TextFile.h"
+#include "print/AvisosImpressao.h"
 #include "print/SaidaRaw.h"
 #include "print/clsImpPedidoDos.h"
 #include "support/DbTest.h"
@@ -86,8 +87,8 @@ protected:
     }
     void pedido(qint16 tipo, const char* ref, qint32 id)
     {
-        imp.ImprimePedido("COZ", tipo, ref, "Bem passado", "sem sal", "M7", "Esplanada", "Rua", Currency::fromText("2"),
-                          Currency::fromText("12.5"), " ana ", id);
+        impressao::Mostra(imp.ImprimePedido("COZ", tipo, ref, "Bem passado", "sem sal", "M7", "Esplanada", "Rua", Currency::fromText("2"),
+                                            Currency::fromText("12.5"), " ana ", id));
     }
 
     clsImpPedidoDos imp;
@@ -108,6 +109,24 @@ TEST_P(PedidoCozinhaTest, OrderAndCancellationTickets)
 
     pedido(1, "BIFE", 0);
     EXPECT_TRUE(kvtest::igualAoEsperado(saida(), "pedido-cozinha-cancelado.prn"));
+}
+
+// A ticket's run shows nothing: a definition's command that does not start was dropped without
+// a word; it is answered before the end notice, the ticket out and its line sent.
+TEST_P(PedidoCozinhaTest, ACommandThatDoesNotStartIsTold)
+{
+    linha(5, "BIFE", "2", 1, 0);
+    definicao("COZ", "saida.prn", "CMD=/nao/existe/programa\r\n");
+    const impressao::Impressao r =
+        imp.ImprimePedido("COZ", 0, "BIFE", "", "", "M7", "", "", Currency(1), Currency(1), "ana", 5);
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 2);
+    EXPECT_EQ((*r)[0].caixa, impressao::Aviso::Caixa::Erro);
+    EXPECT_EQ((*r)[0].texto.toStdString(), "Comando não encontrado: /nao/existe/programa");
+    EXPECT_EQ((*r)[1].texto.toStdString(), "MENSAGEM ENVIDADA COM SUCESSO");
+    EXPECT_EQ(estado(5), 0);
+    EXPECT_FALSE(saida().isEmpty());
 }
 
 // The same tickets from the template once the editor has opened and saved it unchanged.
@@ -136,7 +155,7 @@ TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)
     linha(3, "AGUA", "3", 3, 3);
     linha(4, "CAFE", "4", 2, 0);
     linha(9, "CAFE", "9", 1, 0, "M8"); // another table
-    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana"));
     EXPECT_EQ(kvtest::dialogs().messages(),
               (QStringList{"MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 1", "MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 2",
                            "MENSAGEM ENVIDADA COM SUCESSO PARA O LOCAL 3"}));
@@ -151,7 +170,7 @@ TEST_P(PedidoCozinhaTest, PendingLinesOneTicketPerPlace)
 
     // Nothing waits any more: nothing prints and nothing shows.
     kvtest::dialogs().clear();
-    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana"));
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
 }
 
@@ -164,7 +183,7 @@ TEST_P(PedidoCozinhaTest, NotesNeverReachThePrinterAsCommands)
     modelo(QStringLiteral("LOCAL1"), "#C0:«[CORTE]»\r\n#L0:«L04:E:8»|\r\n");
     linha(1, "CAFE", "1", 1, 0);
     cn().Exec(QStringLiteral("UPDATE MesaPedidoLinha SET ObsLinPM = ? WHERE IdLinPM = 1"), {QStringLiteral("sem\x1b@sal\x1bp\x01")});
-    imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "Esplanada", "Rua", "ana"));
     EXPECT_EQ(kvtest::legivel(saida("local1.prn")), kvtest::legivel(QByteArray("\r\n\x1d\x56\x00\r\nsem @sal|\r\n", 18)));
 }
 
@@ -183,10 +202,10 @@ TEST_P(PedidoCozinhaTest, TwoSalePointsSendEachLineOnce)
     b.setPasta(folder());
 
     linha(1, "CAFE", "1", 1, 0);
-    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "", "", "ana"));
     EXPECT_EQ(saida("local1.prn"), QByteArray("\r\nCAFE\r\n")); // TOPO=1
     linha(2, "AGUA", "1", 1, 0);
-    b.ImprimePedidoGlobal("M7", "", "", "rui");
+    impressao::Mostra(b.ImprimePedidoGlobal("M7", "", "", "rui"));
     EXPECT_EQ(saida("local1.prn"), QByteArray("\r\nAGUA\r\n"));
     EXPECT_EQ(estado(1), 0);
     EXPECT_EQ(estado(2), 0);
@@ -199,7 +218,7 @@ TEST_P(PedidoCozinhaTest, AFailingPlaceLeavesTheOthersPrinting)
     umLocalFalha(2, 1);
     linha(1, "CAFE", "1", 1, 0);
     linha(2, "AGUA", "1", 2, 0);
-    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "", "", "ana"));
     EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
     EXPECT_EQ(saida("local2.prn"), QByteArray("\r\nAGUA\r\n"));
     EXPECT_EQ(estado(1), 1);
@@ -213,7 +232,7 @@ TEST_P(PedidoCozinhaTest, ALineForTwoPlacesWaitsUntilBothHaveIt)
     umLocalFalha(1, 2);
     linha(1, "BIFE", "1", 1, 2);
     linha(2, "CAFE", "1", 1, 0);
-    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "", "", "ana"));
     EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
     EXPECT_TRUE(saida("local1.prn").contains("BIFE"));
     EXPECT_EQ(estado(1), 1);
@@ -222,7 +241,7 @@ TEST_P(PedidoCozinhaTest, ALineForTwoPlacesWaitsUntilBothHaveIt)
     // The second place back: the line goes to both and is sent.
     definicao("SEMDEF", "local2.prn", "CANCELMSG=1\r\n");
     modelo("SEMDEF", "#L0:«L01:E:4»\r\n");
-    imp.ImprimePedidoGlobal("M7", "", "", "ana");
+    impressao::Mostra(imp.ImprimePedidoGlobal("M7", "", "", "ana"));
     EXPECT_EQ(saida("local2.prn"), QByteArray("\r\nBIFE\r\n"));
     EXPECT_EQ(estado(1), 0);
 }
@@ -284,7 +303,7 @@ TEST_P(PedidoCozinhaTest, BadDefinitionsAndTemplates)
     kvtest::escreveFicheiro(QDir(folder()).filePath("saida.prn"), "anterior");
 
     // No definition file.
-    imp.ImprimePedido("NAOHA", 0, "BIFE", "", "", "M7", "", "", Currency(1), Currency(1), "ana", 5);
+    impressao::Mostra(imp.ImprimePedido("NAOHA", 0, "BIFE", "", "", "M7", "", "", Currency(1), Currency(1), "ana", 5));
     EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
 
     // No template file.

@@ -8,6 +8,7 @@
 #include "exchange/ui/frmEditorCfgCpy.h"
 #include "pos/ui/SelProduto.h"
 #include "pos/ContaMesa.h"
+#include "print/AvisosImpressao.h"
 #include "print/fixed/clsImpContaDos.h"
 #include "print/fixed/ui/frmDesenhoMapa.h"
 #include "print/ui/frm2004EditDos.h"
@@ -752,8 +753,8 @@ void frmRecolha::ImprimirContaMesaTexto()
     clsImpContaDos conta;
     conta.AdoCn = &ligacao();
     conta.setPasta(pastaPrograma());
-    conta.ImprimirContaMesa(mesa, ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(), QStringLiteral("DOSCONTAMESA"), impressora, total,
-                            Currency());
+    impressao::Mostra(conta.ImprimirContaMesa(mesa, ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(), QStringLiteral("DOSCONTAMESA"),
+                                              impressora, total, Currency()));
 }
 
 void frmRecolha::AbrirFichas(int k)

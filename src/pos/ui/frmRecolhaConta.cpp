@@ -20,6 +20,7 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/MedidasRecolha.h"
+#include "print/AvisosImpressao.h"
 #include "print/clsImpPedidoDos.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BarLateral.h"
@@ -592,8 +593,8 @@ void frmRecolha::imprimeLinhaCozinha(int16_t tipo, const QString& ref, const QSt
     if (local1 <= 0 && local2 <= 0) return;
     ObjPedido->AdoCn = &ligacao();
     ObjPedido->setPasta(posto().Pasta());
-    ObjPedido->ImprimePedidoLocais(tipo, ref, desc, obs, ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(),
-                                   ObjMesas.GrupoMesaActual(), qt, preco, users::userFact().CODIGO, idLinha, local1, local2);
+    impressao::Mostra(ObjPedido->ImprimePedidoLocais(tipo, ref, desc, obs, ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(),
+                                                     ObjMesas.GrupoMesaActual(), qt, preco, users::userFact().CODIGO, idLinha, local1, local2));
 }
 
 void frmRecolha::ImprimePedidoLinha(const QString& ref, const QString& desc, const QString& obs, Currency qt, Currency preco,
@@ -614,8 +615,8 @@ void frmRecolha::ImprimePedidosPendentes()
     FechaMenuOpcoes(true);
     ObjPedido->AdoCn = &ligacao();
     ObjPedido->setPasta(posto().Pasta());
-    ObjPedido->ImprimePedidoGlobal(ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(),
-                                   users::userFact().CODIGO);
+    impressao::Mostra(ObjPedido->ImprimePedidoGlobal(ObjMesas.MesaActual(), ObjMesas.DescritivoMesaActual(), ObjMesas.GrupoMesaActual(),
+                                                     users::userFact().CODIGO));
     CarregaContaMesa(ObjMesas.MesaActual(), false, false);
 }
 

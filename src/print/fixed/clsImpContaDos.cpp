@@ -158,7 +158,7 @@ void clsImpContaDos::MarcaFacturadas()
     if (!t.Commit()) throw db::DbError(0, AdoCn->lastError());
 }
 
-void clsImpContaDos::ImprimirContaMesa(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
+impressao::Impressao clsImpContaDos::ImprimirContaMesa(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo,
                                        const QString& modelo, const QString& modImp, Currency totPagar, Currency totEntregue)
 {
     Modelo = modelo.trimmed();
@@ -167,7 +167,7 @@ void clsImpContaDos::ImprimirContaMesa(const QString& mesa, const QString& mesaN
     MesaGrupo = mesaGrupo;
     TotalEntregue = totEntregue;
     TotalPagar = totPagar;
-    if (!Impressora.LoadImpressora(modImp)) return;
+    if (!Impressora.LoadImpressora(modImp)) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     SaidaImpressao s;
     s.setDefinicao(&Impressora);
@@ -194,17 +194,21 @@ void clsImpContaDos::ImprimirContaMesa(const QString& mesa, const QString& mesaN
         s.Fecha();
     } catch (const std::exception& e) {
         if (s.aberta()) s.Descarta();
-        MostraErroImpressao(kFalha, e);
-        return;
+        const impressao::Aviso a = impressao::erroDe(kFalha, e);
+        return platform::Resultado::falha(platform::Falha::Motor, a.texto, a.motor);
     }
     // The bill went out; the definition's command after it (a cutter, a drawer) that does not
     // start is told, the bill still billed.
+    impressao::Avisos avisos;
     if (!Impressora.Comando.isEmpty())
-        if (const platform::Resultado r = SaidaRaw::ExecutaComando(Impressora.Comando); !r) DV2004RotinasBase::MostraErro(r.texto(), 0, r.textoMotor());
-    if (!Impressora.CancelMsg) RotinasPosto::MostraMsgBox(QStringLiteral("IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO"), 0);
+        if (const platform::Resultado corrido = SaidaRaw::ExecutaComando(Impressora.Comando); !corrido)
+            avisos.append(impressao::Aviso::erro(corrido.texto(), corrido.textoMotor()));
+    if (!Impressora.CancelMsg) avisos.append(impressao::Aviso::mensagem(QStringLiteral("IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO"), QString(), 0));
     try {
         MarcaFacturadas();
     } catch (const std::exception& e) {
-        MostraErroImpressao(kFalha, e);
+        // The bill is out: the lines left unmarked are told beside it.
+        avisos.append(impressao::erroDe(kFalha, e));
     }
+    return avisos;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "print/AvisosImpressao.h"
 #include "print/clsCtrImp.h"
 
 #include <QString>
@@ -12,8 +13,10 @@ class SaidaImpressao;
 // products, through the template "<Modelo>.pcf" (kind "002", CONTA MESA) into the output of the
 // printer definition "<ModImp>.txt", once per copy ("#V0:"), then the definition's command,
 // the end notice and every line of the table marked billed (StContaLinPM = 1, guarded).
-// A failure shows "FALHA AO IMPRIMIR PEDIDO": nothing of the failed bill is sent, no line is
-// marked and no command starts. AdoCn is borrowed; UI thread.
+// Shows nothing (but a printer definition that does not load): the answer is the notices (a
+// command that did not start, the end notice, the marking's failure) or the failure, "FALHA AO
+// IMPRIMIR PEDIDO" with its words apart: nothing of the failed bill is sent, no line is marked
+// and no command starts. The screen tells it (impressao::Mostra). AdoCn is borrowed; UI thread.
 class clsImpContaDos {
 public:
     Currency TotalEntregue;
@@ -24,7 +27,7 @@ public:
     QString Mesa, MesaGrupo, MesaNome, Modelo;
     clsCtrImp Impressora;
 
-    void ImprimirContaMesa(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo, const QString& modelo,
+    impressao::Impressao ImprimirContaMesa(const QString& mesa, const QString& mesaNome, const QString& mesaGrupo, const QString& modelo,
                            const QString& modImp, Currency totPagar, Currency totEntregue);
 
     // The folder of the definitions and templates (default: the program folder).

@@ -3,6 +3,7 @@
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "platform/TextFile.h"
+#include "print/AvisosImpressao.h"
 #include "print/fixed/clsImpContaDos.h"
 #include "support/DbTest.h"
 #include "support/Falhas.h"
@@ -90,7 +91,7 @@ protected:
     }
     void imprime(const char* mesa = "M7")
     {
-        imp.ImprimirContaMesa(mesa, "Esplanada", "Rua", "  CONTA ", "CONTA", Currency::fromText("21.37"), Currency::fromText("25"));
+        impressao::Mostra(imp.ImprimirContaMesa(mesa, "Esplanada", "Rua", "  CONTA ", "CONTA", Currency::fromText("21.37"), Currency::fromText("25")));
     }
     int marcadas(const char* mesa = "M7")
     {
@@ -141,6 +142,24 @@ TEST_P(ContaMesaTextoTest, CommandThatDoesNotStartIsTold)
         << kvtest::dialogs().messages().join('|').toStdString();
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO")));
     EXPECT_EQ(marcadas(), 5);
+}
+
+// Below the screen the bill's run shows nothing: the command's failure is answered before the
+// end notice, in the order the screen tells them.
+TEST_P(ContaMesaTextoTest, TheRunAnswersItsNoticesInOrder)
+{
+    linhasDaMesa();
+    definicao("CONTA", "CMD=/nao/existe/programa --x\r\n");
+    const impressao::Impressao r =
+        imp.ImprimirContaMesa("M7", "Esplanada", "Rua", "  CONTA ", "CONTA", Currency::fromText("21.37"), Currency::fromText("25"));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->size(), 2);
+    EXPECT_EQ((*r)[0].caixa, impressao::Aviso::Caixa::Erro);
+    EXPECT_EQ((*r)[0].texto.toStdString(), "Comando não encontrado: /nao/existe/programa");
+    EXPECT_EQ((*r)[1].texto.toStdString(), "IMPRESSÃO DE CONTA CONCLUÍDA COM SUCESSO");
+    EXPECT_EQ(marcadas(), 5);
+    EXPECT_TRUE(kvtest::igualAoEsperado(QByteArray(saida()).replace(hoje(), "DATA"), "conta-mesa.prn"));
 }
 
 // With the summary flag, the same product at the same price is one line with the quantities
