@@ -89,7 +89,7 @@ std::unique_ptr<frm06VerListagem> ecra(benchmark::State& st, const QString& sql)
         d.Prop.Numero = 1;
         d.Prop.Titulo = QStringLiteral("Artigos");
         d.Prop.cmdSQL = sql;
-        return true;
+        return platform::Resultado::feito();
     };
     auto f = std::make_unique<frm06VerListagem>();
     f->AdoCn = cn;

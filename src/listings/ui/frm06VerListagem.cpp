@@ -449,7 +449,8 @@ void frm06VerListagem::Carrega()
     LisVer->setText(QStringLiteral("#N/D#"));
     LisData->setText(QStringLiteral("#N/D#"));
     Botao(QStringLiteral("ANTERIOR"))->hide();
-    carregada_ = CarregaListagem();
+    const platform::Resultado carregada = CarregaListagem();
+    carregada_ = carregada.ok();
     if (carregada_) {
         temParametros_ = false;
         frMapa->hide();
@@ -462,7 +463,9 @@ void frm06VerListagem::Carrega()
             Botao(QStringLiteral("ANTERIOR"))->show();
         } else TimerAuto.start();
     } else {
-        lblMsg->setText(QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA"));
+        QString msg = QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA");
+        if (!carregada.texto().isEmpty()) msg += u'\n' + carregada.texto();
+        lblMsg->setText(msg);
         lblMsg->show();
         frMapa->show();
         MostraPainel(0);
@@ -472,11 +475,12 @@ void frm06VerListagem::Carrega()
     QApplication::restoreOverrideCursor();
 }
 
-bool frm06VerListagem::CarregaListagem()
+platform::Resultado frm06VerListagem::CarregaListagem()
 {
     def_ = {};
     def_.Prop.Numero = NumeroListagem;
-    if (!LeDefinicao || !LeDefinicao(ListagemLayout, def_)) return false;
+    if (!LeDefinicao) return platform::Resultado::recusada({});
+    if (platform::Resultado lida = LeDefinicao(ListagemLayout, def_); !lida) return lida;
     const bool ok = def_.Prop.Numero >= 1;
     titulo_ = ok ? def_.Prop.Titulo : GridEX1->Impressao().Cabecalho[1];
     if (ok) {
@@ -495,7 +499,8 @@ bool frm06VerListagem::CarregaListagem()
     setWindowTitle(titulo_);
     lblTitulo[0]->setText(titulo_);
     lblTitulo[1]->setText(titulo_);
-    return ok;
+    // A header that names no listing: the screen's own words are the reason.
+    return ok ? platform::Resultado::feito() : platform::Resultado::recusada({});
 }
 
 int frm06VerListagem::LerParametrosListagem()

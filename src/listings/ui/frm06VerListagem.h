@@ -73,8 +73,9 @@ public:
 
     // Reads a listing's definition out of its layout text; set once by the program (the
     // layout reader sits in the listing model). Without it no listing loads. d.Prop.Numero
-    // comes in as the listing's number (an older header does not carry it).
-    static inline std::function<bool(const QString& layout, DefinicaoListagemGrelha& d)> LeDefinicao;
+    // comes in as the listing's number (an older header does not carry it). A text that does
+    // not read is answered with the reason, shown under the screen's "LISTAGEM INVÁLIDA".
+    static inline std::function<platform::Resultado(const QString& layout, DefinicaoListagemGrelha& d)> LeDefinicao;
     // Runs another listing with a parameter bag (the sale screen's launcher); false when it did not.
     static inline std::function<platform::Resultado(qint32 numero, std::shared_ptr<Cls2004ListaParSql> parametros)> ActivaListagem;
     // The information box of a listing (null: a plain notice with the three lines).
@@ -168,7 +169,7 @@ protected:
 
 private:
     void constroi();
-    bool CarregaListagem();
+    platform::Resultado CarregaListagem();
     int LerConfiguracaoListagem();
     int LerParametrosListagem();
     void CriaCampo(int u);

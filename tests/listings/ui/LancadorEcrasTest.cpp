@@ -239,7 +239,8 @@ TEST_P(LancadorEcrasTest, GridListingOpensItsViewerForAUserWhoMay)
     (void)QTest::qWaitFor([&] { return fechado.isNull(); }, 30000); // it goes once closed
 }
 
-// A stored layout that is no listing: the viewer opens saying so, with only "Fechar" to act.
+// A stored layout that is no listing: the viewer opens saying so and why, with only "Fechar"
+// to act.
 TEST_P(LancadorEcrasTest, AGridListingWhoseLayoutDoesNotReadOpensSayingSo)
 {
     listagem(52, 0, QStringLiteral("isto não é uma definição"));
@@ -247,8 +248,9 @@ TEST_P(LancadorEcrasTest, AGridListingWhoseLayoutDoesNotReadOpensSayingSo)
     ASSERT_TRUE(lanca(QStringLiteral("ANA"), 52, nullptr, msg)) << msg.toStdString();
     frm06VerListagem* f = janela<frm06VerListagem>();
     ASSERT_NE(f, nullptr);
-    (void)QTest::qWaitFor([&] { return f->lblMsg->text() == QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA"); }, 30000);
-    EXPECT_EQ(f->lblMsg->text().toStdString(), "LISTAGEM INVÁLIDA OU NÃO AUTORIZADA");
+    (void)QTest::qWaitFor([&] { return f->lblMsg->text().startsWith(QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA")); }, 30000);
+    EXPECT_EQ(f->lblMsg->text().toStdString(),
+              "LISTAGEM INVÁLIDA OU NÃO AUTORIZADA\nA listagem 52 não pode ser lida: A definição da listagem não é um layout de listagem.");
     EXPECT_EQ(f->LisNum->text(), "#N/D#");
     EXPECT_FALSE(f->botao[0]->isEnabled());
     EXPECT_TRUE(f->botao[1]->isEnabled());

@@ -55,9 +55,9 @@ protected:
         kvtest::dialogs().clear();
         frm06VerListagem::LeDefinicao = [](const QString& layout, DefinicaoListagemGrelha& d) {
             auto i = definicoes().find(layout);
-            if (i == definicoes().end()) return false;
+            if (i == definicoes().end()) return platform::Resultado::recusada(QStringLiteral("Listagem desconhecida: ") + layout);
             d = i->second;
-            return true;
+            return platform::Resultado::feito();
         };
         exec(QStringLiteral("CREATE TABLE Notas (IdNota INTEGER PRIMARY KEY, Nome VARCHAR(30), Obs VARCHAR(10), Pago INTEGER, Valor DOUBLE PRECISION)"));
         exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40) "
@@ -187,13 +187,23 @@ TEST_P(VerListagemTest, WithoutFieldsItRunsByItselfAndABadQueryIsReported)
 
     DefinicaoListagemGrelha zero;
     definicoes()[QStringLiteral("zero")] = zero;
-    frm06VerListagem inv;
-    inv.AdoCn = &cn();
-    inv.ListagemLayout = QStringLiteral("zero");
-    inv.Carrega();
-    EXPECT_EQ(inv.lblMsg->text(), QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA"));
-    EXPECT_FALSE(inv.botao[0]->isEnabled());
-    EXPECT_TRUE(inv.botao[1]->isEnabled());
+    // A header without a number, and a layout that does not read (its reason under the
+    // screen's words); nothing shown in a box.
+    const struct {
+        const char* layout;
+        QString mensagem;
+    } casos[] = {{"zero", QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA")},
+                 {"nenhuma", QStringLiteral("LISTAGEM INVÁLIDA OU NÃO AUTORIZADA\nListagem desconhecida: nenhuma")}};
+    for (const auto& c : casos) {
+        frm06VerListagem inv;
+        inv.AdoCn = &cn();
+        inv.ListagemLayout = QString::fromLatin1(c.layout);
+        inv.Carrega();
+        EXPECT_EQ(inv.lblMsg->text(), c.mensagem);
+        EXPECT_FALSE(inv.botao[0]->isEnabled());
+        EXPECT_TRUE(inv.botao[1]->isEnabled());
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 TEST_P(VerListagemTest, AHundredThousandRowsShowTheFirstAndACancelIsAnsweredAtOnce)

@@ -91,10 +91,10 @@ platform::Resultado imprimeDirecto(const EntradasListagem& e)
 }
 // The grid viewer's definition: the layout text into its layout grid and the header read, the
 // listing's icon and picture from the grid's styles when the header says it has them.
-bool leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
+platform::Resultado leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
 {
     auto def = std::make_shared<DefinicaoListagem>();
-    const bool ok = LerDefinicao(layout, d.Prop.Numero, *def).ok();
+    platform::Resultado lida = LerDefinicao(layout, d.Prop.Numero, *def);
     d.Prop = def->Propriedades;
     d.AutoVer = def->Propriedades.AutoVer;
     d.AutoVerDisable = def->Propriedades.AutoVerDisable;
@@ -106,7 +106,7 @@ bool leDefinicaoGrelha(const QString& layout, DefinicaoListagemGrelha& d)
     if (d.Prop.TemIcon) d.Icone = imagem("ICON");
     if (d.Prop.TemImagem) d.Imagem = imagem("IMAGEM");
     d.Grelha = std::shared_ptr<const GrelhaListagem>(def, &def->Grelha);
-    return ok;
+    return lida;
 }
 
 // The grid listing viewers. A connection the launcher opened stays alive with the screen.
