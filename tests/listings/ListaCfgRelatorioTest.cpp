@@ -688,18 +688,28 @@ TEST_F(ListaCfgConstrucao, MarginsOrientationAndNoLayout)
     EXPECT_EQ(r.Relatorio().Orientation, QPageLayout::Landscape);
     users::userFact().TopMargin = topo;
     users::userFact().BottomMargin = inferior;
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")});
+    // Without a connection the run goes on and says so to its caller, nothing shown.
+    const std::vector<platform::Resultado> avisos = r.TiraAvisos();
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_EQ(avisos[0].tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(avisos[0].texto(), QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"));
+    EXPECT_TRUE(r.TiraAvisos().empty()) << "taken once";
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
-    // No layout grid: the build's message, and the fixed design still prints.
-    kvtest::dialogs().clear();
+    // No layout grid: the build's failure, and the fixed design still prints with it told.
     ar2004ListaCfg semGrelha;
     qint32 fechos = 0;
     semGrelha.OnCloseBarra = [&] { ++fechos; };
-    EXPECT_FALSE(semGrelha.ConfigurarListagem());
+    const platform::Resultado montado = semGrelha.ConfigurarListagem();
+    EXPECT_FALSE(montado);
+    EXPECT_EQ(montado.texto(), QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM"));
     EXPECT_EQ(fechos, 1);
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM")});
     if (const platform::Resultado feito = semGrelha.Executar(); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
     EXPECT_EQ(semGrelha.Relatorio().Orientation, QPageLayout::Portrait);
+    QStringList ditos;
+    for (const platform::Resultado& a : semGrelha.TiraAvisos()) ditos << a.texto();
+    EXPECT_EQ(ditos, (QStringList{"ERRO AO PREPARAR/CONFIGURAR A LISTAGEM", "LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"}));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
     // Straight to a printer that does not exist: refused, with the reason.
     ar2004ListaCfg impressao;

@@ -564,8 +564,8 @@ TEST_P(ListagemRelatorioTest, QrVariantHasTwoPlacesABand)
     EXPECT_EQ(codigos, (QStringList{"KV-0001", "cafe"}));
 }
 
-// A print-mark statement that fails is shown with its text and leaves the rest of its page;
-// the print goes on. A report without a connection says so.
+// A print-mark statement that fails is told with its text and leaves the rest of its page;
+// the print goes on. A report without a connection says so. Both to the caller, nothing shown.
 TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
 {
     kvtest::dialogs().clear();
@@ -586,18 +586,24 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     r.Impressora = [&](const report::Relatorio& rel, const QString&) {
         return report::SaidaRelatorio::GravaPdf(rel, QDir(dir.path()).filePath("m.pdf"));
     };
+    EXPECT_TRUE(r.TiraAvisos().empty()) << "the run itself had nothing to tell";
     if (const platform::Resultado feito = r.Imprimir(QString()); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
-    QStringList mostrados;
-    for (const auto& c : kvtest::dialogs().calls)
-        if (c.kind == u"error") mostrados << c.message;
-    EXPECT_EQ(mostrados, (QStringList{"UPDATE TabelaQueNaoHa SET x = 4", "UPDATE TabelaQueNaoHa SET x = 8"}));
+    QStringList ditos;
+    for (const platform::Resultado& a : r.TiraAvisos()) {
+        ditos << a.texto();
+        EXPECT_EQ(a.tipo(), platform::Falha::Motor);
+        EXPECT_FALSE(a.textoMotor().isEmpty()) << "the engine's words, for the technician";
+    }
+    EXPECT_EQ(ditos, (QStringList{"UPDATE TabelaQueNaoHa SET x = 4", "UPDATE TabelaQueNaoHa SET x = 8"}));
 
-    kvtest::dialogs().clear();
     ar2004ListaCfgMapa semLigacao;
     semLigacao.Layout = l;
     semLigacao.SQLSource = QStringLiteral("SELECT 1");
     (void)semLigacao.Executar(); // how far it gets without one is the engine's matter
-    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
+    ditos.clear();
+    for (const platform::Resultado& a : semLigacao.TiraAvisos()) ditos << a.texto();
+    EXPECT_TRUE(ditos.contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 // Four barcode controls in all: a fifth barcode object prints its value as text.

@@ -90,23 +90,22 @@ void ar2004ListaCfg::desenhoFixo()
     fixo(rel_.PageFooter(), QStringLiteral("dvVerLinhaPF"), QStringLiteral("VerEstaLinha"));
 }
 
-bool ar2004ListaCfg::falhaConfiguracao()
+platform::Resultado ar2004ListaCfg::falhaConfiguracao(const QString& motor)
 {
-    DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM"));
     if (OnCloseBarra) OnCloseBarra();
-    return false;
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO AO PREPARAR/CONFIGURAR A LISTAGEM"), motor);
 }
 
-bool ar2004ListaCfg::cancelaConfiguracao()
+platform::Resultado ar2004ListaCfg::cancelaConfiguracao()
 {
     // Asked for by the operator: no message, and the run goes no further.
     parado_ = true;
     paragem_ = platform::Resultado::falha(platform::Falha::Cancelada, QStringLiteral("Relatório cancelado"));
     if (OnCloseBarra) OnCloseBarra();
-    return false;
+    return paragem_;
 }
 
-bool ar2004ListaCfg::ConfigurarListagem()
+platform::Resultado ar2004ListaCfg::ConfigurarListagem()
 {
     campos_.clear();
     regras_.clear();
@@ -134,11 +133,11 @@ bool ar2004ListaCfg::ConfigurarListagem()
             if (s < 0 || s > 10) return falhaConfiguracao();
             configuraObjecto(SeccaoElemento(s + 1));
         }
-    } catch (const std::exception&) {
-        return falhaConfiguracao();
+    } catch (const std::exception& e) {
+        return falhaConfiguracao(QString::fromUtf8(e.what()));
     }
     if (OnCloseBarra) OnCloseBarra();
-    return true;
+    return {};
 }
 
 bool ar2004ListaCfg::configuraSeccao(int e)
@@ -341,7 +340,8 @@ void ar2004ListaCfg::inicializaDados()
                 return;
             }
         }
-        ConfigurarListagem();
+        // A design that does not build whole still prints what it has; a cancel stops below.
+        if (platform::Resultado montado = ConfigurarListagem(); !montado && !parado_) avisos_.push_back(std::move(montado));
         resultados_.assign(campos_.size(), QString());
         visiveisIniciais_.clear();
         for (const RegraObjecto& r : regras_) visiveisIniciais_.emplace_back(r.Controlo, r.Controlo->Visible);
@@ -349,11 +349,12 @@ void ar2004ListaCfg::inicializaDados()
             rel_.falha(paragem_.paraRegisto());
             return;
         }
-        if (!ConnAdo)
-            DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"), QStringLiteral("Dorvamelix"), 1, 0);
+        if (!ConnAdo) avisos_.push_back(platform::Resultado::recusada(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
-        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->abertura().paraRegisto());
+        if (leitura_ && !leitura_->ok())
+            avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
+                                                         leitura_->abertura().paraRegisto()));
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         rel_.DataControl.Source.clear();
         if (FazCmdSQL && ConnAdo) {
@@ -420,8 +421,9 @@ void ar2004ListaCfg::inicializaDados()
         rel_.TopMargin = topo_ != 0 ? topo_ : u.TopMargin;
         rel_.RightMargin = 0;
         rel_.Orientation = orientacao_ == 1 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    } catch (const std::exception&) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO INICIAR O RELATÓRIO."));
+    } catch (const std::exception& e) {
+        avisos_.push_back(
+            platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO INICIAR O RELATÓRIO."), QString::fromUtf8(e.what())));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -93,7 +94,14 @@ public:
     // default printer) without a dialog; the failure of either step.
     QString DeviceName;
     platform::Resultado PrintReport();
-    bool ConfigurarListagem();
+    // The build of the design from the layout grid: no grid, or a column that does not read,
+    // fails as "ERRO AO PREPARAR/CONFIGURAR A LISTAGEM" (what was built so far stays and
+    // prints); the operator's cancel as cancelled.
+    platform::Resultado ConfigurarListagem();
+    // What the data set-up could not do while the run went on (the build, the connection that
+    // is not there or does not open, its words apart), in order since last taken; the caller
+    // tells them after the run.
+    std::vector<platform::Resultado> TiraAvisos() { return std::exchange(avisos_, {}); }
     void MostrarErroPreparacao();
 
     // The formula pass of one section (0-10) and the two formulas.
@@ -131,8 +139,8 @@ private:
     void desenhoFixo();
     void ligaEventos();
     void inicializaDados();
-    bool falhaConfiguracao();
-    bool cancelaConfiguracao();
+    platform::Resultado falhaConfiguracao(const QString& motor = {});
+    platform::Resultado cancelaConfiguracao();
     bool configuraSeccao(int elemento);
     void configuraObjecto(report::Seccao& s);
     void regrasPagina();
@@ -155,4 +163,5 @@ private:
     bool construido_ = false, parado_ = false;
     int totalPaginas_ = 0; // known in the second pass when a rule asks for the last page
     platform::Resultado paragem_; // why the build stopped, once parado_
+    std::vector<platform::Resultado> avisos_;
 };

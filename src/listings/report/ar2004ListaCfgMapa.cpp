@@ -454,7 +454,7 @@ void ar2004ListaCfgMapa::MarcarImpressao(int pagina)
         // Written in the script language's spelling, like the script's other statements.
         if (ConnAdo->Execute(ConnAdo->motor().TraduzScript(sql)) < 0) {
             // The rest of this page's marks are left; the print goes on.
-            DV2004RotinasBase::MostraErro(sql, 0, ConnAdo->lastError());
+            avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, sql, ConnAdo->lastError()));
             return;
         }
     }
@@ -554,7 +554,9 @@ void ar2004ListaCfgMapa::Preparar()
         ValorVerLinha = 0;
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
-        if (leitura_ && !leitura_->ok()) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, leitura_->abertura().paraRegisto());
+        if (leitura_ && !leitura_->ok())
+            avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
+                                                         leitura_->abertura().paraRegisto()));
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         // The script's work tables are its session's alone: a query of them runs there.
         if (corrida_ && corrida_->ok() && corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
@@ -563,7 +565,7 @@ void ar2004ListaCfgMapa::Preparar()
             return;
         }
         dadosPreparados_ = true;
-        if (!ConnAdo) DV2004RotinasBase::MostraInfo(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"));
+        if (!ConnAdo) avisos_.push_back(platform::Resultado::recusada(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
         QString s = cmdSQL;
         // The print-mark statement stands between <#PID#> and <#/PID#> and stays in the script.
         SQLPrint.clear();
@@ -579,7 +581,8 @@ void ar2004ListaCfgMapa::Preparar()
                 sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
                 if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
             } else {
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida_->abertura().paraRegisto());
+                avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
+                                                             corrida_->abertura().paraRegisto()));
                 erroPreparacao_ = true;
                 sqlDados_.clear();
             }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -137,6 +138,10 @@ public:
     // The value of a field in the report's current row; "" when it has none.
     QString CampoMapa(const QString& campo) const { return rel_.Fields(campo).toString(); }
     bool ErroPreparacao() const { return erroPreparacao_; }
+    // What the data set-up and the print marks could not do while the report went on (the
+    // connection that is not there or does not open, a mark's statement that failed; the
+    // engine's words apart), in order since last taken; the screen tells them after the run.
+    std::vector<platform::Resultado> TiraAvisos() { return std::exchange(avisos_, {}); }
     // Print marks: one entry per printed detail row while the data has a PrintID column; entry 0
     // is empty. Pagina is the number of pages the report held before the row's page.
     struct PaginaPrintID {
@@ -181,6 +186,7 @@ private:
     QString sqlDados_;
     std::optional<qint32> marcaPendente_; // the last row's mark, until its page is known
     std::vector<std::pair<report::Controlo*, bool>> visiveisIniciais_;
+    std::vector<platform::Resultado> avisos_;
 };
 
 // The QR-code variant: QR objects print as QR codes, two at most in a band.

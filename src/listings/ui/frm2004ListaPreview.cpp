@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "listings/EmailListagem.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
+#include "listings/ui/AvisosMapa.h"
 #include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaSobre.h"
 #include "print/ImpressoraValida.h"
@@ -474,8 +475,9 @@ void frm2004ListaPreview::ExecutarComando(int n)
             auto m = std::make_unique<ar2004ListaCfgMapa>();
             if (!prepararMapa(*m)) break;
             // with the listing's print marks
-            if (const platform::Resultado impresso = m->Imprimir(ListaPrinters->currentText()); !impresso)
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, impresso.paraRegisto());
+            const platform::Resultado impresso = m->Imprimir(ListaPrinters->currentText());
+            AvisosMapa::mostra(m->TiraAvisos());
+            if (!impresso) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO EXECUTAR OPÇÃO"), 0, impresso.paraRegisto());
             break;
         }
         case 2: close(); break;
@@ -557,6 +559,7 @@ bool frm2004ListaPreview::prepararMapa(ar2004ListaCfgMapa& m)
         return true;
     };
     const platform::Resultado feito = m.Executar();
+    AvisosMapa::mostra(m.TiraAvisos());
     if (!feito) falhaMapa(feito.paraRegisto());
     return feito.ok();
 }
@@ -586,6 +589,7 @@ void frm2004ListaPreview::RunReport()
 void frm2004ListaPreview::carregado()
 {
     if (!mapa_ || Painel->arv->ReportSource() != &mapa_->Relatorio()) return;
+    AvisosMapa::mostra(mapa_->TiraAvisos());
     if (!Painel->arv->ErroCarregar().isEmpty()) {
         // A report that failed or was cancelled: told, and back to the filter screen.
         const QString erro = Painel->arv->ErroCarregar();
@@ -598,6 +602,7 @@ void frm2004ListaPreview::carregado()
         // (this comes back here once more, with the pages ready).
         Painel->arv->setReportSource(nullptr);
         if (const platform::Resultado r = mapa_->Relatorio().Run(); !r) {
+            AvisosMapa::mostra(mapa_->TiraAvisos());
             if (!automatico_) MostrarFiltro();
             falhaMapa(r.paraRegisto());
             return;

@@ -8,6 +8,7 @@
 #include "listings/model/GrelhaListagem.h"
 #include "listings/model/cls2004ListaProp.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
+#include "listings/ui/AvisosMapa.h"
 #include "listings/ui/PainelEmailListagem.h"
 #include "listings/ui/frm2004ListaPreview.h"
 #include "listings/ui/frm2004ListaSobre.h"
@@ -491,3 +492,20 @@ TEST_P(ListaPreviewTest, LastPageRuleHoldsInThePreview)
 }
 
 KV_ON_BOTH_ENGINES(ListaPreviewTest);
+
+// What a report's set-up or print marks could not do is told in order: a refusal in the
+// information box, a failure in the error box with the engine's words as its description.
+TEST(AvisosMapa, EachInItsBoxInOrder)
+{
+    kvtest::dialogs().clear();
+    AvisosMapa::mostra({platform::Resultado::recusada(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")),
+                        platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("UPDATE T SET x = 4"), QStringLiteral("no such table: T"))});
+    const auto& c = kvtest::dialogs().calls;
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(c[0].kind, QStringLiteral("info"));
+    EXPECT_EQ(c[0].message, QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA"));
+    EXPECT_EQ(c[1].kind, QStringLiteral("error"));
+    EXPECT_EQ(c[1].message, QStringLiteral("UPDATE T SET x = 4"));
+    EXPECT_EQ(c[1].description, QStringLiteral("no such table: T"));
+    kvtest::dialogs().clear();
+}

@@ -1,4 +1,5 @@
 #include "listings/runtime/ui/frm2004ListaModPrev.h"
+#include "listings/ui/AvisosMapa.h"
 #include "listings/ui/EntradasListagem.h"
 
 #include "base/DV2004RotinasGrelha.h"
@@ -452,6 +453,7 @@ bool frm2004ListaModPrev::RunReport()
     auto m = novoMapa(sql, resumo);
     const platform::Resultado feito = m->Executar();
     QApplication::restoreOverrideCursor();
+    AvisosMapa::mostra(m->TiraAvisos());
     if (!feito) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
         return false;
@@ -510,6 +512,7 @@ void frm2004ListaModPrev::Botao(int indice)
         const QString sql = SubstituiParametros(script_, &resumo);
         auto m = novoMapa(sql, resumo);
         platform::Resultado feito = m->Executar();
+        AvisosMapa::mostra(m->TiraAvisos());
         if (feito) feito = DestinoPagina::Imprime(m->Relatorio(), ListaPrinters->currentText(), Brel2004Rotinas::PastaImpressao());
         if (!feito) DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CONSTRUIR LISTAGEM"), -1, feito.paraRegisto());
     }
