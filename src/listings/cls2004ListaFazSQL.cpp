@@ -63,7 +63,26 @@ void mostraFalha(const QString& mensagem, const std::exception& e)
     DV2004RotinasBase::MostraErro(mensagem, numero, descricao);
 }
 
+cls2004ListaFazSQL::PedeTerminar& pedeTerminar()
+{
+    static cls2004ListaFazSQL::PedeTerminar p;
+    return p;
+}
+
+// The box the operator always answered: the block, the engine's number and words, TERMINAR.
+bool terminarNaCaixa(const platform::Resultado& falha, long numero)
+{
+    auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
+    erro.Number = numero;
+    erro.Description = falha.textoMotor();
+    const bool sair = DV2004RotinasBase::MostraErro(falha.texto(), 1);
+    erro.Clear();
+    return sair;
+}
+
 } // namespace listascript
+
+void cls2004ListaFazSQL::setPedeTerminar(PedeTerminar p) { pedeTerminar() = std::move(p); }
 
 QString cls2004ListaFazSQL::NomeTabela(int n) const
 {
@@ -204,20 +223,18 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
         // A DROP of what is not there is no failure; one the program refuses is.
         if (aparaBrancos(bloco).toUpper().startsWith(QStringLiteral("DROP")) && !(d && db::recusaSQLUtilizador(d->description()))) return false;
         erros_ = true;
-        auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
-        erro.Number = -1;
-        erro.Description = QString::fromStdString(e.what());
+        long numero = -1;
+        QString descricao = QString::fromStdString(e.what());
         if (d) {
-            erro.Number = d->number();
+            numero = d->number();
             // A signed document's refusal, told with the document it names.
-            erro.Description = db::recusaAssinado(d->description()) ? db::mensagemAssinadoComando(cn, d->description(), d->sql()) : d->description();
+            descricao = db::recusaAssinado(d->description()) ? db::mensagemAssinadoComando(cn, d->description(), d->sql()) : d->description();
         } else if (const auto* v = dynamic_cast<const platform::VbError*>(&e)) {
-            erro.Number = v->number();
-            erro.Description = v->description();
+            numero = v->number();
+            descricao = v->description();
         }
-        const bool sair = DV2004RotinasBase::MostraErro(bloco, 1);
-        erro.Clear();
-        return sair;
+        const platform::Resultado falhou = platform::Resultado::falha(d ? d->resultado().tipo() : platform::Falha::Motor, bloco, descricao);
+        return pedeTerminar() ? pedeTerminar()(falhou, numero) : terminarNaCaixa(falhou, numero);
     };
     const auto termina = [&] {
         // The run ends here: its work tables go with it.

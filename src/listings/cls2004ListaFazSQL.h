@@ -56,9 +56,14 @@ public:
     void CopiaTabelas(const cls2004ListaFazSQL& outro) { tabelas_ = outro.tabelas_; }
 
     // Expands the temporary-table macros and runs the blocks; the script comes back as it
-    // stood after the macros. A failing plain block is shown with its text and the exit
-    // choice; leaving with it (or a cancel) ends the run and drops its work tables.
+    // stood after the macros. A failing plain block is put to the operator (PedeTerminar);
+    // leaving with it (or a cancel) ends the run and drops its work tables.
     void ProcessarComandos(QString& script, db::Connection& cn);
+    // The operator's choice at a failing plain block, given the block's text as the failure's,
+    // the engine's words apart, and the engine's number: true leaves the run (TERMINAR). A
+    // screen may set its own; not set, the error box with the block and its TERMINAR choice.
+    using PedeTerminar = std::function<bool(const platform::Resultado& falha, long numero)>;
+    static void setPedeTerminar(PedeTerminar p);
     // The final statement with "[$$]" replaced by the bag's filter ("1=0" without a bag).
     QString RetiraComandosSQL(const QString& script) const;
     // The same in the spelling of the connection's engine, ready to open.

@@ -439,6 +439,29 @@ TEST_P(ListaScriptTest, FailingBlock)
         EXPECT_EQ(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(2))), !sair);
         p.DropTables(cn());
     }
+    // A screen's own choice at the block, told the block with the engine's words apart: no box,
+    // and leaving stops the run as the box's TERMINAR does.
+    {
+        kvtest::dialogs().clear();
+        std::vector<platform::Resultado> perguntas;
+        cls2004ListaFazSQL::setPedeTerminar([&](const platform::Resultado& falha, long) {
+            perguntas.push_back(falha);
+            return true;
+        });
+        cls2004ListaFazSQL p;
+        p.Uso = 1;
+        EXPECT_TRUE(p.InicializaSequencia());
+        QString s = script;
+        p.ProcessarComandos(s, cn());
+        cls2004ListaFazSQL::setPedeTerminar(nullptr);
+        EXPECT_TRUE(kvtest::dialogs().calls.empty());
+        ASSERT_EQ(perguntas.size(), 1u);
+        EXPECT_EQ(perguntas[0].tipo(), platform::Falha::Motor);
+        EXPECT_EQ(perguntas[0].texto(), QStringLiteral("INSERT INTO NAOHA VALUES (1)"));
+        EXPECT_FALSE(perguntas[0].textoMotor().isEmpty());
+        EXPECT_TRUE(p.Parado());
+        EXPECT_FALSE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1))));
+    }
     // A macro without "]]" is an error before the first block; the blocks still run.
     kvtest::dialogs().clear();
     cls2004ListaFazSQL p;
