@@ -1,5 +1,4 @@
 #include "accounts/clsCredito.h"
-#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -8,7 +7,17 @@
 
 #include <cmath>
 
+using platform::Falha;
+using platform::Resultado;
+using platform::ResultadoDe;
+
 namespace {
+// The engine's failure under the step's own words; its number stays with the connection.
+Resultado falhaCredito(const QString& texto, const db::DbError& e)
+{
+    return Resultado::falha(Falha::Motor, texto, e.description());
+}
+
 db::Recordset creditoAbre(db::Connection* cn, const QString& sql, const QVariantList& params)
 {
     if (!cn) throw db::DbError(3704, QStringLiteral("Operation is not allowed when the object is closed."), sql);
@@ -30,7 +39,7 @@ void clsCredito::setFazControlo(qint16 v)
     controloActivo_ = v == 1;
 }
 
-void clsCredito::ReLoadvalores(int)
+Resultado clsCredito::ReLoadvalores(int)
 {
     const bool cliente = EntidadeTipo == 1;
     const QString sql = QStringLiteral("SELECT LimiteCreditoEntidade, CreditoActualEntidade, NMaxDiasCreEntidade, SaldoRespEntidade, "
@@ -39,7 +48,7 @@ void clsCredito::ReLoadvalores(int)
                                  cliente ? QStringLiteral("Cliente") : QStringLiteral("Fornecedor"));
     try {
         const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeID});
-        if (rs.Eof()) return;
+        if (rs.Eof()) return {};
         const double inc = platform::Val(rs.Text(QStringLiteral("IncRespLimEntidade")));
         setControlaPendente(qint16(std::nearbyint(inc)));
         MaxDiasAtraso = qint16(std::nearbyint(platform::Val(rs.Text(QStringLiteral("NMaxDiasCreEntidade")))));
@@ -47,12 +56,13 @@ void clsCredito::ReLoadvalores(int)
         CreditoEmUso = rs.Cur(QStringLiteral("CreditoActualEntidade"));
         CreditoPendente = inc == 1 ? rs.Cur(QStringLiteral("SaldoRespEntidade")) : Currency();
         EstaNoContencioso = platform::Val(rs.Text(QStringLiteral("ContenciosoEntidade"))) == 1;
+        return {};
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A RECARREGAR INFO. CRÉDITO"), e.number(), e.description());
+        return falhaCredito(QStringLiteral("FALHA A RECARREGAR INFO. CRÉDITO"), e);
     }
 }
 
-bool clsCredito::DocumentosEmAtraso(bool, int)
+ResultadoDe<bool> clsCredito::DocumentosEmAtraso(bool, int)
 {
     numDocAtraso_ = 0;
     if (MaxDiasAtraso <= 0 || !controloActivo_) return false;
@@ -74,13 +84,12 @@ bool clsCredito::DocumentosEmAtraso(bool, int)
         numDocAtraso_ = qint16(n);
         return true;
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A PESQUISAR DOC. EM ATRASO"), e.number(), e.description());
         numDocAtraso_ = 1;
-        return true;
+        return falhaCredito(QStringLiteral("FALHA A PESQUISAR DOC. EM ATRASO"), e);
     }
 }
 
-Currency clsCredito::ValorEncomendasPendentes()
+ResultadoDe<Currency> clsCredito::ValorEncomendasPendentes()
 {
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
     const QString sql = QStringLiteral(
@@ -98,17 +107,21 @@ Currency clsCredito::ValorEncomendasPendentes()
         const db::Recordset rs = creditoAbre(adoCn_, sql, {EntidadeTipo, EntidadeID});
         return rs.Eof() ? Currency() : DV2004RotinasBase::TextoParaMoeda(rs.Text(QStringLiteral("Pendente")));
     } catch (const db::DbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e.number(), e.description());
-        return Currency();
+        return falhaCredito(QStringLiteral("FALHA A CALCULAR ENCOMENDAS POR PROCESSAR"), e);
     }
 }
 
-bool clsCredito::Podefacturar(Currency vNovoValor, bool, int)
+ResultadoDe<bool> clsCredito::Podefacturar(Currency vNovoValor, bool, int)
 {
     if (!controloActivo_) return true;
     const Currency pendente = pendenteActivo_ ? CreditoPendente : Currency();
-    CreditoEncomendas = ControlaEncomendas() ? ValorEncomendasPendentes() : Currency();
+    CreditoEncomendas = Currency();
     CreditoDisponivel = Currency();
+    if (ControlaEncomendas()) {
+        ResultadoDe<Currency> encomendas = ValorEncomendasPendentes();
+        if (!encomendas) return encomendas.resultado();
+        CreditoEncomendas = *encomendas;
+    }
     // Exact sums of money: 99.99 + 0.01 reaches a limit of 100 exactly.
     const Currency necessario = CreditoEmUso + pendente + vNovoValor + CreditoEncomendas;
     if (LimiteCredito >= necessario) return true;
@@ -116,12 +129,14 @@ bool clsCredito::Podefacturar(Currency vNovoValor, bool, int)
     return false;
 }
 
-bool clsCredito::PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID)
+ResultadoDe<bool> clsCredito::PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID)
 {
     EntidadeTipo = 1;
     EntidadeID = ClienteID;
     if (fazControlo_ == 0) return true;
-    ReLoadvalores();
-    if (DocumentosEmAtraso()) return false;
+    if (Resultado r = ReLoadvalores(); !r) return r;
+    const ResultadoDe<bool> atraso = DocumentosEmAtraso();
+    if (!atraso) return atraso.resultado();
+    if (*atraso) return false;
     return Podefacturar(vNovoValor);
 }

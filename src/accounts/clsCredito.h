@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QString>
@@ -9,8 +10,9 @@ namespace db { class Connection; }
 // Credit control of one entity: its credit figures, its overdue current-account documents
 // and whether a new value fits its limit. Reads the entity row (Cliente for kind 1,
 // Fornecedor for any other), its CCorrente entries and its open order lines; writes
-// nothing. A failed read shows the error dialog and takes the failure path each method
-// documents. The connection is borrowed. One thread.
+// nothing and shows nothing. A failed read answers the engine's failure under the method's own
+// words, the engine's apart (its number stays with the connection). The connection is
+// borrowed. One thread.
 class clsCredito {
 public:
     bool EstaNoContencioso = false;
@@ -36,18 +38,21 @@ public:
     QDate DATA;
 
     // True when the entity has open documents older than its maximum days of credit.
-    // A failed search counts as overdue (NumDocAtraso 1). Arguments not used.
-    bool DocumentosEmAtraso(bool bRever = false, int iCredDoc = 0);
-    // True when the new value fits the limit (always when the control is not 1).
-    bool Podefacturar(Currency vNovoValor, bool bRever = false, int iCredDoc = 0);
-    // Reloads the entity's figures; a failed read keeps the old ones.
-    void ReLoadvalores(int iCredDoc = 0);
+    // A failed search: "FALHA A PESQUISAR DOC. EM ATRASO" (NumDocAtraso 1). Arguments not used.
+    platform::ResultadoDe<bool> DocumentosEmAtraso(bool bRever = false, int iCredDoc = 0);
+    // True when the new value fits the limit (always when the control is not 1). The open
+    // orders that do not read: "FALHA A CALCULAR ENCOMENDAS POR PROCESSAR", no answer given.
+    platform::ResultadoDe<bool> Podefacturar(Currency vNovoValor, bool bRever = false, int iCredDoc = 0);
+    // Reloads the entity's figures; a failed read keeps the old ones and answers "FALHA A
+    // RECARREGAR INFO. CRÉDITO".
+    platform::Resultado ReLoadvalores(int iCredDoc = 0);
     // Whether customer ClienteID may be invoiced the new value: no overdue documents and the
-    // value fits the limit (always true when FazControlo is 0, without reading anything).
-    bool PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID);
+    // value fits the limit (always true when FazControlo is 0, without reading anything); the
+    // first failed read answers in its place.
+    platform::ResultadoDe<bool> PlafoundValidoCliente(Currency vNovoValor, qint32 ClienteID);
 
 private:
-    Currency ValorEncomendasPendentes();
+    platform::ResultadoDe<Currency> ValorEncomendasPendentes();
 
     db::Connection* adoCn_ = nullptr;
     int controlaEncomendas_ = 0;

@@ -109,7 +109,8 @@ public:
     void setCreditoInfo(clsCredito* credito);
 
     // ---- entity credit check: refused, with what the entity exceeded, when the document must
-    // not go on (asks the credit screen through the program's services when a check fails)
+    // not go on (asks the credit screen through the program's services when a check fails); a
+    // credit figure that does not read answers the engine's failure, the screen not asked
     platform::Resultado EntidadeSemCreditos(double vNovoValor, bool bRever, qint16 iDocCre);
 
     // ---- signature of sales documents and ATCUD

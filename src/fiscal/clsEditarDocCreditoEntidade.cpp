@@ -18,15 +18,21 @@ platform::Resultado clsEditarDoc::EntidadeSemCreditos(double vNovoValor, bool bR
               + QChar(13);
     CreditoStatus = 0;
     clsCredito& c = *creditoInfo_;
-    if (bRever || c.ControlaEncomendas() || c.ControlaPendente() == 1) c.ReLoadvalores(iDocCre);
+    // A figure that does not read stops the check: the credit screen is not shown on a guess.
+    if (bRever || c.ControlaEncomendas() || c.ControlaPendente() == 1)
+        if (platform::Resultado r = c.ReLoadvalores(iDocCre); !r) return r;
     bool falhou = false;
-    if (c.DocumentosEmAtraso(bRever, iDocCre)) {
+    const platform::ResultadoDe<bool> atraso = c.DocumentosEmAtraso(bRever, iDocCre);
+    if (!atraso) return atraso.resultado();
+    if (*atraso) {
         mensagem += QStringLiteral("    - Excedeu o Maximo de Dias de Crédito.") + QChar(13);
         CreditoStatus = 10;
         falhou = true;
     }
     // The document's value comes as a Double: to money at the nearest four decimals, ties to even.
-    if (!c.Podefacturar(platform::duploParaMoeda(vNovoValor), bRever, iDocCre)) {
+    const platform::ResultadoDe<bool> cabe = c.Podefacturar(platform::duploParaMoeda(vNovoValor), bRever, iDocCre);
+    if (!cabe) return cabe.resultado();
+    if (!*cabe) {
         mensagem += QStringLiteral("    - Excedeu o Limite de Crédito. ");
         CreditoStatus += 1;
         falhou = true;

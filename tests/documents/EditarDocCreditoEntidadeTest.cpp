@@ -121,6 +121,24 @@ TEST_P(EditarDocCreditoEntidadeTest, FailedChecksGoBeforeTheCreditScreen)
     EXPECT_TRUE(aviso);
 }
 
+// Figures that do not read stop the check with the engine's failure: no credit screen asked on
+// what the entity was last known to owe, no dialog shown from below.
+TEST_P(EditarDocCreditoEntidadeTest, FailedReadStopsBeforeTheCreditScreen)
+{
+    clsEditarDoc e;
+    Cls2004Numeracao t;
+    prepara(e, t, false);
+    kvtest::servicos().clear();
+    exec("ALTER TABLE CCorrente RENAME TO CCorrenteFora");
+    const platform::Resultado r = e.EntidadeSemCreditos(1000, true, 0);
+    exec("ALTER TABLE CCorrenteFora RENAME TO CCorrente");
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "FALHA A PESQUISAR DOC. EM ATRASO");
+    EXPECT_TRUE(kvtest::servicos().calls.isEmpty());
+    EXPECT_FALSE(e.Autorizado);
+}
+
 KV_ON_BOTH_ENGINES(EditarDocCreditoEntidadeTest);
 
 } // namespace

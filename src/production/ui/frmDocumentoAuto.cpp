@@ -47,6 +47,13 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Registo de Documentos ");
 
+// A credit figure that did not read, in the error dialog: the number the connection was left
+// with (3704, closed, when there is none) and the engine's words go to the log.
+void mostraFalhaCredito(const clsCredito& c, const platform::Resultado& r)
+{
+    DV2004RotinasBase::MostraErroDe(r.texto(), c.AdoCn() ? c.AdoCn()->lastErrorNumber() : 3704, r);
+}
+
 // The grid's columns: key, caption, description, width (twips), alignment (0 left, 1 right,
 // 2 centre, -1 the grid's), format code (Q quantity, P percent, M1 prices, M2 sales values),
 // shown, entry mark.
@@ -907,8 +914,17 @@ void frmDocumentoAuto::CarregaDadosEntidade(qint32 idEntidade)
         mProduto.Desconto1BaseCliente = n("DescBaseEntidade");
     }
     QString razao;
-    if (mCredito.DocumentosEmAtraso()) razao = QStringLiteral(" Excedeu o Maximo de Dias de Crédito.");
-    else if (!mCredito.Podefacturar(Currency())) razao = QStringLiteral(" Excedeu o limite de Crédito.");
+    const platform::ResultadoDe<bool> atraso = mCredito.DocumentosEmAtraso();
+    if (!atraso) {
+        mostraFalhaCredito(mCredito, atraso.resultado());
+        razao = QStringLiteral(" Excedeu o Maximo de Dias de Crédito.");
+    } else if (*atraso) {
+        razao = QStringLiteral(" Excedeu o Maximo de Dias de Crédito.");
+    } else if (const platform::ResultadoDe<bool> cabe = mCredito.Podefacturar(Currency()); !cabe) {
+        mostraFalhaCredito(mCredito, cabe.resultado());
+    } else if (!*cabe) {
+        razao = QStringLiteral(" Excedeu o limite de Crédito.");
+    }
     if (!razao.isEmpty()) MostraMsgBox(QStringLiteral("O ") + mTabelaEntidade + razao, 64, QStringLiteral("CONTROLO DE CRÉDITO"));
     mNumeracao.setEntidadeID(id);
 }
@@ -2056,9 +2072,18 @@ bool frmDocumentoAuto::ValidarGravarDocumento(bool FecharFase)
         return recusa(QStringLiteral("Operação Impossivel.") + QChar(13) + QStringLiteral("Tem de Seleccionar o ") + mTabelaEntidade + u'.');
     }
     mCredito.DATA = DataMov->date();
-    if (mCredito.DocumentosEmAtraso(true, mNumeracao.LimiteCredito()))
+    // A search that failed counts as overdue, as the credit screen has always told it.
+    const platform::ResultadoDe<bool> atraso = mCredito.DocumentosEmAtraso(true, mNumeracao.LimiteCredito());
+    if (!atraso) mostraFalhaCredito(mCredito, atraso.resultado());
+    if (!atraso || *atraso)
         return recusa(QStringLiteral("O ") + mTabelaEntidade + QStringLiteral(" Excedeu o Maximo de Dias de Crédito."), QStringLiteral("CONTROLO DE CRÉDITO"));
-    if (!mCredito.Podefacturar(Currency::fromDouble(total), false, 0))
+    // Open orders that do not read leave the limit unchecked: nothing is saved on it.
+    const platform::ResultadoDe<bool> cabe = mCredito.Podefacturar(Currency::fromDouble(total), false, 0);
+    if (!cabe) {
+        mostraFalhaCredito(mCredito, cabe.resultado());
+        return false;
+    }
+    if (!*cabe)
         return recusa(QStringLiteral("O ") + mTabelaEntidade + QStringLiteral(" Excedeu o limite de Crédito."), QStringLiteral("CONTROLO DE CRÉDITO"));
     mAGravar = true;
     mGravado = 1;
