@@ -1,6 +1,4 @@
 #include "base/RotinasDocumento.h"
-#include "base/RotinasDialogos.h"
-#include "base/DialogService.h"
 #include "db/RotinasSQL.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -99,7 +97,13 @@ bool TipoSAFTGuiaOuTrabalho(int numero)
     return (numero >= 12 && numero <= 13) || (numero >= 20 && numero <= 22) || (numero >= 28 && numero <= 36);
 }
 
-bool ProdutoComMovimentos(long idProduto, db::Connection& cn)
+// The probe's statement failed: the engine's, its words apart (its number stays with cn).
+static platform::Resultado falhaPesquisaMovimentos(const db::Connection& cn)
+{
+    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastError());
+}
+
+platform::ResultadoDe<bool> ProdutoComMovimentos(long idProduto, db::Connection& cn)
 {
     // A no-op update whose affected-row count is the answer.
     const QString sql = QStringLiteral(
@@ -107,24 +111,18 @@ bool ProdutoComMovimentos(long idProduto, db::Connection& cn)
         "INNER JOIN Documento D ON L.IdDocumento = D.IdDocumento INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc "
         "WHERE L.IdProduto = %1 AND T.SAFTTipoDoc NOT IN %2)").arg(idProduto).arg(kNaoMovimento);
     const long long n = cn.Execute(sql);
-    if (n < 0) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
-        return true;
-    }
+    if (n < 0) return falhaPesquisaMovimentos(cn);
     return n != 0;
 }
 
-bool EntidadeComMovimentos(long idEntidade, db::Connection& cn)
+platform::ResultadoDe<bool> EntidadeComMovimentos(long idEntidade, db::Connection& cn)
 {
     const QString sql = QStringLiteral(
         "SELECT %1IdDocumento FROM Documento D INNER JOIN TipoDocumento T ON D.IdTipoDoc = T.IdTipoDoc "
         "WHERE IdEntidade = %2 AND TipoDestDocumento = 1 AND T.SAFTTipoDoc NOT IN %3%4")
         .arg(cn.motor().Top(1)).arg(idEntidade).arg(kNaoMovimento, cn.motor().Limit(1));
     db::Recordset rs = cn.OpenRecordset(sql);
-    if (!rs.ok()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA PESQUISA DE MOVIMENTOS"), cn.lastErrorNumber(), cn.lastError());
-        return true;
-    }
+    if (!rs.ok()) return falhaPesquisaMovimentos(cn);
     return !rs.Eof();
 }
 

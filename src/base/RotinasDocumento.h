@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 
@@ -21,9 +22,9 @@ QString ListaTiposSAFTCertificados();
 bool TipoSAFTInterno(int numero);
 bool TipoSAFTGuiaOuTrabalho(int numero);
 // Whether a product / customer stands on documents that count as movements. When the answer
-// cannot be known the error dialog is shown and the answer is true.
-bool ProdutoComMovimentos(long idProduto, db::Connection& cn);
-bool EntidadeComMovimentos(long idEntidade, db::Connection& cn);
+// cannot be known: "FALHA NA PESQUISA DE MOVIMENTOS", the engine's words apart.
+platform::ResultadoDe<bool> ProdutoComMovimentos(long idProduto, db::Connection& cn);
+platform::ResultadoDe<bool> EntidadeComMovimentos(long idEntidade, db::Connection& cn);
 // Whether table ProdutoLote exists with an identity column. Failures throw db::DbError.
 bool ProdutoLoteTemIdentidade(db::Connection& cn);
 

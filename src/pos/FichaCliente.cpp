@@ -101,8 +101,14 @@ bool FichaCliente::CarregaFicha(bool preencher)
         // (the final consumer's number locks nothing).
         if (config::configBase().Circulado51000()) {
             const QString nif = r.Text(QStringLiteral("NCTREntidade")).trimmed();
-            NIFBloqueado = !nif.isEmpty() && nif != u"999999990"
-                        && Brel2004Rotinas::EntidadeComMovimentos(long(r.Long(QStringLiteral("IdEntidade"))), *AdoFicha);
+            if (!nif.isEmpty() && nif != u"999999990") {
+                // Movements that cannot be looked up lock the number: it is told, not guessed free.
+                const platform::ResultadoDe<bool> mov =
+                    Brel2004Rotinas::EntidadeComMovimentos(long(r.Long(QStringLiteral("IdEntidade"))), *AdoFicha);
+                if (!mov)
+                    DV2004RotinasBase::MostraErroDe(mov.resultado().texto(), AdoFicha->lastErrorNumber(), mov.resultado());
+                NIFBloqueado = !mov || *mov;
+            }
         }
         return true;
     }

@@ -1,5 +1,6 @@
 #include "base/RotinasDocumento.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 
 using namespace Brel2004Rotinas;
@@ -43,20 +44,25 @@ TEST_P(RotinasDocumentoTest, MovementProbes)
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento) VALUES (1, 1, 5, 1)");
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento) VALUES (2, 2, 6, 2)");
     line(1, 1, "");
-    EXPECT_FALSE(ProdutoComMovimentos(7, cn()));   // only a quotation
-    EXPECT_FALSE(EntidadeComMovimentos(5, cn()));
+    EXPECT_FALSE(kvtest::valor(ProdutoComMovimentos(7, cn())));   // only a quotation
+    EXPECT_FALSE(kvtest::valor(EntidadeComMovimentos(5, cn())));
     line(2, 1, "");
-    EXPECT_TRUE(ProdutoComMovimentos(7, cn()));    // a simplified invoice
-    EXPECT_FALSE(ProdutoComMovimentos(99, cn()));
-    EXPECT_FALSE(EntidadeComMovimentos(6, cn()));  // another destination
+    EXPECT_TRUE(kvtest::valor(ProdutoComMovimentos(7, cn())));    // a simplified invoice
+    EXPECT_FALSE(kvtest::valor(ProdutoComMovimentos(99, cn())));
+    EXPECT_FALSE(kvtest::valor(EntidadeComMovimentos(6, cn())));  // another destination
     exec("UPDATE Documento SET TipoDestDocumento = 1 WHERE IdDocumento = 2");
-    EXPECT_TRUE(EntidadeComMovimentos(6, cn()));
+    EXPECT_TRUE(kvtest::valor(EntidadeComMovimentos(6, cn())));
     EXPECT_FALSE(ProdutoLoteTemIdentidade(cn()));
 
     cn().Close();
-    EXPECT_TRUE(ProdutoComMovimentos(7, cn()));
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA NA PESQUISA DE MOVIMENTOS");
+    // Not known is no answer: the engine's failure, its words apart, and nothing shown.
+    for (const platform::ResultadoDe<bool>& r : {ProdutoComMovimentos(7, cn()), EntidadeComMovimentos(6, cn())}) {
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor);
+        EXPECT_EQ(r.resultado().texto(), "FALHA NA PESQUISA DE MOVIMENTOS");
+        EXPECT_FALSE(r.resultado().textoMotor().isEmpty());
+    }
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 KV_ON_BOTH_ENGINES(RotinasDocumentoTest);
