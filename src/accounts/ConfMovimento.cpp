@@ -1,6 +1,5 @@
 #include "accounts/ConfMovimento.h"
 #include "accounts/TesourariaComum.h"
-#include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/Schema.h"
@@ -40,7 +39,7 @@ void ConfMovimento::padrao()
     Msg = QStringLiteral("Sem Configuração Própria");
 }
 
-void ConfMovimento::LoadConfEcra()
+platform::Resultado ConfMovimento::LoadConfEcra()
 {
     for (;;) {
         int fase = 0;
@@ -51,7 +50,7 @@ void ConfMovimento::LoadConfEcra()
                                                   {tesouraria::texto(users::userFact().CODIGO)});
             if (rs.isEmpty()) {
                 padrao();
-                return;
+                return {};
             }
             User = rs.Text(QStringLiteral("User")).trimmed();
             DataLanc = confMovNumero<int32_t>(rs, "DtLanc");
@@ -75,18 +74,17 @@ void ConfMovimento::LoadConfEcra()
             GravaLancamento = confMovNumero<int32_t>(rs, "GravaLanc");
             TotLancamento = confMovNumero<int32_t>(rs, "TotLanc");
             Msg.clear();
-            return;
+            return {};
         } catch (const std::runtime_error& e) {
             // The table missing or older than the program: make it, then load again. A second
             // creation or extension of the same table fails, which ends the repetition.
             if (PrepararTabelaConf(fase)) continue;
             const auto* bd = dynamic_cast<const db::DbError*>(&e);
             const auto* vb = dynamic_cast<const platform::VbError*>(&e);
-            DV2004RotinasBase::MostraErro(QStringLiteral("Não existe a configuração de Movimentos."),
-                                          bd ? bd->number() : vb ? vb->number() : 0,
-                                          bd ? bd->description() : vb ? vb->description() : QString::fromLocal8Bit(e.what()));
             padrao();
-            return;
+            return platform::Resultado::falha(
+                platform::Falha::Recusada, QStringLiteral("Não existe a configuração de Movimentos."),
+                bd ? bd->description() : vb ? vb->description() : QString::fromLocal8Bit(e.what()));
         }
     }
 }

@@ -247,7 +247,7 @@ TEST_P(TipoMovTest, EntryScreenLayoutOfTheOperator)
 {
     ConfMovimento c;
     c.AdoCn = &cn();
-    c.LoadConfEcra();
+    EXPECT_TRUE(kvtest::feito(c.LoadConfEcra()));
     EXPECT_EQ(c.Msg, QStringLiteral("Sem Configuração Própria"));
     EXPECT_TRUE(c.User.isEmpty());
     EXPECT_EQ(c.TipoMov + c.NumMov + c.DescMov + c.Debito + c.Credito, 5);
@@ -259,7 +259,7 @@ TEST_P(TipoMovTest, EntryScreenLayoutOfTheOperator)
                         " VALUES ('O´NEIL', 1, 0, 2, 1, 1, 3)"));
     ConfMovimento d;
     d.AdoCn = &cn();
-    d.LoadConfEcra();
+    EXPECT_TRUE(kvtest::feito(d.LoadConfEcra()));
     EXPECT_TRUE(d.Msg.isEmpty());
     EXPECT_EQ(d.User, QStringLiteral("O´NEIL"));
     EXPECT_EQ(d.DataLanc, 1);
@@ -274,7 +274,7 @@ TEST_P(TipoMovTest, EntryScreenLayoutTableIsMadeOrExtendedWhenMissing)
     exec(QStringLiteral("DROP TABLE ConfMovimento"));
     ConfMovimento c;
     c.AdoCn = &cn();
-    c.LoadConfEcra();
+    EXPECT_TRUE(kvtest::feito(c.LoadConfEcra()));
     EXPECT_EQ(c.Msg, QStringLiteral("Sem Configuração Própria"));
     EXPECT_TRUE(cn().TableExists(QStringLiteral("ConfMovimento")));
 
@@ -287,23 +287,25 @@ TEST_P(TipoMovTest, EntryScreenLayoutTableIsMadeOrExtendedWhenMissing)
     exec(QStringLiteral("INSERT INTO ConfMovimento (\"User\", TpMov) VALUES ('TESTE', 7)"));
     ConfMovimento d;
     d.AdoCn = &cn();
-    d.LoadConfEcra();
+    EXPECT_TRUE(kvtest::feito(d.LoadConfEcra()));
     EXPECT_TRUE(d.Msg.isEmpty());
     EXPECT_EQ(d.TipoMov, 7);
     EXPECT_EQ(d.GravaLancamento, 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ConfMovimento WHERE GravaLanc = 0 AND TotLanc = 0")), 1);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
-    // Something of that name that cannot be made a table: one notice, then the defaults.
+    // Something of that name that cannot be made a table: the defaults, and a refusal that says so.
     exec(QStringLiteral("DROP TABLE ConfMovimento"));
     exec(QStringLiteral("CREATE VIEW ConfMovimento AS SELECT CodContaB AS \"User\" FROM Contabanco"));
     novaConta();
     exec(QStringLiteral("UPDATE Contabanco SET CodContaB = 'TESTE'"));
     ConfMovimento e;
     e.AdoCn = &cn();
-    e.LoadConfEcra();
+    const platform::Resultado r = e.LoadConfEcra();
     EXPECT_EQ(e.Msg, QStringLiteral("Sem Configuração Própria"));
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Não existe a configuração de Movimentos.")});
+    EXPECT_EQ(kvtest::recusa(r), QStringLiteral("Não existe a configuração de Movimentos."));
+    EXPECT_FALSE(r.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 KV_ON_BOTH_ENGINES(TipoMovTest);
