@@ -89,7 +89,10 @@ frmLogin::frmLogin(QWidget* parent) : QDialog(parent)
     const int tl = v.TempoLigacao, tc = v.TempoComando;
     v.TempoLigacao = v.TempoComando = 0;
     try {
-        if (!ctx.AbrirLigacoes()) v.ErroLigacaoInicial = 1;
+        if (const platform::Resultado r = ctx.AbrirLigacoes(); !r) {
+            MostraFalhaLigacoes(r);
+            v.ErroLigacaoInicial = 1;
+        }
     } catch (...) {
         v.ErroLigacaoInicial = 1;
     }

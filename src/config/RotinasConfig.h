@@ -19,14 +19,4 @@ using DV2004RotinasBase::TextoParaMoeda;
 inline QDate TextoParaData(const QString& t) { return DV2004RotinasBase::TextoParaData(t).date(); }
 inline short NumeroCasasDecimais(const QString& f) { return short(DV2004RotinasBase::NumeroCasasDecimais(f)); }
 
-// The error dialog without exit button, with the failure's number and description (the
-// current error); it also goes to the error log.
-inline void mostraErro(const QString& mensagem, long numero, const QString& descricao)
-{
-    auto& erro = DV2004RotinasBase::Valores().ErroCorrente;
-    erro.Number = numero;
-    erro.Description = descricao;
-    DV2004RotinasBase::MostraErro(mensagem, 0);
-}
-
 } // namespace config

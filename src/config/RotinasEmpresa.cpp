@@ -54,12 +54,9 @@ QString SubstituiDadosEmpresa(const QString& texto)
     return s;
 }
 
-bool GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha)
+platform::Resultado GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha)
 {
-    const auto falha = [&] {
-        MostraErro(mensagemFalha, cn.lastErrorNumber(), cn.lastError());
-        return false;
-    };
+    const auto falha = [&] { return platform::Resultado::falha(platform::Falha::Motor, mensagemFalha, cn.lastError()); };
     const QString tipo = cn.motor().TipoTexto(50);
     const QString cfg = QStringLiteral("Config");
     if (!ExisteCampo(QStringLiteral("Empresa"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Empresa %1 NULL").arg(tipo)) < 0)
@@ -74,7 +71,7 @@ bool GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha)
     if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3")
                        .arg(SQLTextoLiteral(e.AppEmpresa), SQLTextoLiteral(e.AppVersao.trimmed()), SQLTextoLiteral(e.AppEmpNCtr))) < 0)
         return falha();
-    return true;
+    return {};
 }
 
 } // namespace DV2004RotinasBase

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 
 namespace db { class Connection; }
@@ -11,6 +13,7 @@ QString FormatoPorCodigo(const QString& codigo);
 QString SubstituiDadosEmpresa(const QString& texto);
 // Keeps the support columns of Config that the outside tools read (Empresa, Versao, NIF,
 // Estab: added when an older database lacks them) and writes the company's name, version and
-// tax number into every row. False after the error dialog with mensagemFalha.
-bool GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha);
+// tax number into every row. A statement that fails: the engine's failure told as
+// mensagemFalha, its words apart (its number stays with cn).
+platform::Resultado GeraCamposApoioConfig(db::Connection& cn, const QString& mensagemFalha);
 }

@@ -36,7 +36,7 @@ bool clsVunkeCfg::VerificarDocumento(const QString& code) const
     return false;
 }
 
-bool clsVunkeCfg::AbrirLigacoes()
+platform::Resultado clsVunkeCfg::AbrirLigacoes()
 {
     db::Connection& cn = *m_AdoPosto;
     const auto& v = DV2004RotinasBase::Valores();
@@ -48,20 +48,18 @@ bool clsVunkeCfg::AbrirLigacoes()
         if (cn.PodeEmprestar(v.LigacaoPrincipal) && cn.roundTripLimit() == limite) {
             cn.ConnectionTimeout = v.TempoLigacao;
             m_CfgPosto->setAdoCn(&cn);
-            return true;
+            return {};
         }
         cn.CommandTimeout = antes;
         cn.Close();
     }
     cn.ConnectionTimeout = v.TempoLigacao;
     cn.CommandTimeout = v.TempoComando;
-    if (!cn.Open(v.LigacaoPrincipal)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"), cn.lastErrorNumber(),
-                                 cn.lastError());
-        return false;
-    }
+    if (!cn.Open(v.LigacaoPrincipal))
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"),
+                                          cn.lastError());
     m_CfgPosto->setAdoCn(&cn);
-    return true;
+    return {};
 }
 
 void clsVunkeCfg::MudaCfg() { m_CfgGuardada = m_CfgPosto; }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
@@ -54,9 +55,10 @@ public:
     // (Re)opens AdoPosto on the main connection string with the program-wide time-outs
     // read now, and hands it to CfgPosto. One already open on that string, sound, outside a
     // transaction and with the same round-trip limit is kept (each open costs the engine a
-    // read of the whole schema, a server a new session). False after showing "FALHA A ABRIR
-    // LIGAÇÃO ÀS BASE DE DADOS" in the error dialog; never throws.
-    bool AbrirLigacoes();
+    // read of the whole schema, a server a new session). Shows nothing and never throws; one
+    // that does not open: "FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS", the engine's words apart
+    // (its number stays with AdoPosto).
+    platform::Resultado AbrirLigacoes();
 
     // MudaCfg remembers the current settings object; RestoreCfg makes the remembered one
     // current again (ignored when nothing was remembered). Neither copies.

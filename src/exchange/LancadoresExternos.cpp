@@ -36,7 +36,7 @@ QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn)
     return rs.Text(QStringLiteral("SAFT_txtNo")).trimmed().remove(u'/').replace(u' ', u'_');
 }
 
-bool GeraCamposApoioEnvio(db::Connection& cn)
+platform::Resultado GeraCamposApoioEnvio(db::Connection& cn)
 {
     return GeraCamposApoioConfig(cn, QStringLiteral("FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS"));
 }
@@ -51,7 +51,10 @@ QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro)
 
 void ExecutaTaxFree(long idDocumento, db::Connection& cn)
 {
-    if (!GeraCamposApoioEnvio(cn)) return;
+    if (const platform::Resultado r = GeraCamposApoioEnvio(cn); !r) {
+        MostraErroDe(r.texto(), cn.lastErrorNumber(), r);
+        return;
+    }
     const QString nome = NomeFicheiroTaxFree(idDocumento, cn);
     if (nome.isEmpty()) {
         MostraInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), QStringLiteral("Dorvamelix"), 1);

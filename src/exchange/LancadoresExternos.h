@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,7 +19,9 @@ namespace Brel2004Rotinas {
 
 void ExecutaTaxFree(long idDocumento, db::Connection& cn);
 QString NomeFicheiroTaxFree(long idDocumento, db::Connection& cn);
-bool GeraCamposApoioEnvio(db::Connection& cn);
+// The support columns the sending tools read (as GeraCamposApoioConfig makes them), told under
+// "FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS".
+platform::Resultado GeraCamposApoioEnvio(db::Connection& cn);
 void EnviaGuiaAT(long idDocumento);
 // Puts the signed PDF's path into assinado at once; false when it is too long or the signer
 // did not end with code 0.

@@ -2,8 +2,10 @@
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "config/ui/AvisosConfig.h"
 #include "db/Connection.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
@@ -384,21 +386,28 @@ TEST_P(ContextoPosto, OpensReopensAndReportsAFailedOpenOnce)
     v.LigacaoPrincipal = connectionString();
     v.TempoLigacao = 12;
     v.TempoComando = 34;
-    ASSERT_TRUE(ctx.AbrirLigacoes());
-    ASSERT_TRUE(ctx.AbrirLigacoes());
+    ASSERT_TRUE(kvtest::feito(ctx.AbrirLigacoes()));
+    ASSERT_TRUE(kvtest::feito(ctx.AbrirLigacoes()));
     EXPECT_TRUE(ctx.AdoPosto().IsOpen());
     EXPECT_EQ(ctx.AdoPosto().ConnectionTimeout, 12);
     EXPECT_EQ(ctx.AdoPosto().CommandTimeout, 34);
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
     v.LigacaoPrincipal = QStringLiteral("Provider=SQLite;Data Source=") + folder() + "/no/such/dir/x.db";
-    EXPECT_FALSE(ctx.AbrirLigacoes());
+    const platform::Resultado r = ctx.AbrirLigacoes();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS"));
+    EXPECT_FALSE(r.textoMotor().isEmpty());
     EXPECT_FALSE(ctx.AdoPosto().IsOpen());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    // The screens tell it as before, the engine's number and words in the log.
+    MostraFalhaLigacoes(r);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList({QStringLiteral("FALHA A ABRIR LIGAÇÃO ÀS BASE DE DADOS")}));
     EXPECT_EQ(ctx.CfgPosto().AdoCn(), &ctx.AdoPosto());
 
     v.LigacaoPrincipal = connectionString();
-    EXPECT_TRUE(ctx.AbrirLigacoes());
+    EXPECT_TRUE(kvtest::feito(ctx.AbrirLigacoes()));
 }
 
 TEST_P(ContextoPosto, HandOverValuesAndSettingsReferences)

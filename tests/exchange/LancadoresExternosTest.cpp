@@ -120,6 +120,26 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não foi possível geral o nome para o ficheiro eTaxFree...");
 }
 
+// Support columns that cannot be written stop the send before the tool, told in the error
+// dialog as before with the engine's words in the log.
+TEST_P(LancadoresTest, TaxFreeStopsWhenTheSupportColumnsFail)
+{
+    standIn(dir.path(), "TolvIsencao");
+    exec("DROP TABLE Config");
+    kvtest::dialogs().clear();
+    const platform::Resultado r = Brel2004Rotinas::GeraCamposApoioEnvio(cn());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(r.texto(), "FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS");
+    EXPECT_FALSE(r.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    Brel2004Rotinas::ExecutaTaxFree(7, cn());
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS");
+    EXPECT_EQ(kvtest::dialogs().calls[0].description, r.textoMotor());
+    EXPECT_FALSE(QFile::exists(dir.path() + "/TolvIsencao.args"));
+}
+
 // A variable of the environment for the life of the object.
 struct Ambiente {
     const char* nome;

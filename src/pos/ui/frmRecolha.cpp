@@ -1,4 +1,5 @@
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/AvisosConfig.h"
 #include "config/ui/AvisosPosto.h"
 #include "base/CopiaSeguranca.h"
 #include "widgets/cls2004ViewGrelha.h"
@@ -624,7 +625,8 @@ void frmRecolha::Abertura()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     PreparaEcraSessao();
     sessao().ActivarSessao(9);
-    clsVunkeCfg::instancia().AbrirLigacoes();
+    // Told and gone past: the opening has always gone on without it.
+    if (const platform::Resultado r = clsVunkeCfg::instancia().AbrirLigacoes(); !r) MostraFalhaLigacoes(r);
     ObjMesas.Limpar();
     ObjMesas.Operacao = 0;
     // Without saved views the grids keep the columns they were built with.
@@ -654,7 +656,8 @@ void frmRecolha::ConfiguraPosto()
         portas_->LoadListaComCFG();
         // 5. The sale point's connection, opened again.
         if (ligacao().IsOpen()) ligacao().Close();
-        if (!ctx.AbrirLigacoes()) {
+        if (const platform::Resultado r = ctx.AbrirLigacoes(); !r) {
+            MostraFalhaLigacoes(r);
             s.ActivarSessao(5);
             s.setMensagem(QStringLiteral("Falha ao Ligar com a Base de Dados"));
             ConstroiMenuOpcoes(menuComListagens_);

@@ -1,6 +1,7 @@
 // The sale screen's remote-command receiver (hand-held terminals), the table bill, the lines
 // a credit note or a voucher brings, the off-line lock and the monthly SAF-T export.
 #include "pos/ui/frmRecolha.h"
+#include "config/ui/AvisosConfig.h"
 #include "base/LigacaoFerramenta.h"
 
 #include "base/ExecutaEEspera.h"
@@ -237,7 +238,8 @@ void frmRecolha::ReligarBaseDados()
     frDados->show();
     FrPrgOFF->hide();
     if (ligacao().IsOpen()) ligacao().Close();
-    if (!clsVunkeCfg::instancia().AbrirLigacoes()) {
+    if (const platform::Resultado r = clsVunkeCfg::instancia().AbrirLigacoes(); !r) {
+        MostraFalhaLigacoes(r);
         sessao().ActivarSessao(5);
         sessao().setMensagem(QStringLiteral("Falha ao Ligar com a Base de Dados"));
     }
@@ -260,7 +262,9 @@ bool frmRecolha::EscreveParametrosSAFT(const QString& etiqueta, int16_t versao, 
 
 bool frmRecolha::PreparaConfigSAFT(db::Connection& cn)
 {
-    return DV2004RotinasBase::GeraCamposApoioConfig(cn, QStringLiteral("FALHA AO GERAR CAMPO DE APOIO"));
+    const platform::Resultado r = DV2004RotinasBase::GeraCamposApoioConfig(cn, QStringLiteral("FALHA AO GERAR CAMPO DE APOIO"));
+    if (!r) DV2004RotinasBase::MostraErroDe(r.texto(), cn.lastErrorNumber(), r);
+    return r.ok();
 }
 
 void frmRecolha::GeraSAFT(int exportador)

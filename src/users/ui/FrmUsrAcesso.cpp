@@ -1,4 +1,5 @@
 #include "users/ui/FrmUsrAcesso.h"
+#include "config/ui/AvisosConfig.h"
 #include "config/ui/AvisosPosto.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/ExecutaEEspera.h"
@@ -676,7 +677,10 @@ bool FrmUsrAcesso::AbrirPosto()
         base::servicos().abreEcra(QStringLiteral("FrmActVerPlovex"), this);
         return false;
     }
-    if (!ctx.AbrirLigacoes()) return false;
+    if (const platform::Resultado r = ctx.AbrirLigacoes(); !r) {
+        MostraFalhaLigacoes(r);
+        return false;
+    }
     posto.setActualizar(false);
     posto.setTemArmazens(true);
     const auto lido = posto.ReadFileCFG();
