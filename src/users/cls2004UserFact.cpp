@@ -244,8 +244,17 @@ QString cls2004UserFact::CarregadadosUser(const db::Recordset& rs, QString& vali
     return p;
 }
 
-bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QString& nomeBD)
+platform::Resultado cls2004UserFact::ConnectarUser(const QString& connectionString, const QString& nomeBD)
 {
+    // A row that does not admit him: its code (CodeErro) is all that is said.
+    const auto recusaVarq = [this](const QString& codigo) {
+        codeErro_ = codigo;
+        return platform::Resultado::recusada(codigo);
+    };
+    const auto falhaVarq = [this](const QString& motor) {
+        codeErro_ = QStringLiteral("#ER#");
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), motor);
+    };
     varq_->Iniciar();
     const QString codigoPesquisa = CODIGO;
     try {
@@ -257,8 +266,7 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         db::Recordset rs = cn.Query(QStringLiteral("SELECT ") + db::colunasLegiveis(cn, QStringLiteral("Users"), QStringLiteral("U"))
                                     + QStringLiteral("  FROM USERS AS U  WHERE U.CodUsr = ") + DV2004RotinasBase::SQLTextoLiteral(codigoPesquisa));
         if (rs.Eof()) {
-            codeErro_ = QStringLiteral("#??#");
-            return false;
+            return recusaVarq(QStringLiteral("#??#"));
         }
         crypto::Cls2001Criptar cripta;
         cripta.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
@@ -270,31 +278,25 @@ bool cls2004UserFact::ConnectarUser(const QString& connectionString, const QStri
         const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
         cripta.DoEncrypta(permissoes, CODIGO);
         if (!cripta.Valido()) {
-            codeErro_ = QStringLiteral("#CV#");
-            return false;
+            return recusaVarq(QStringLiteral("#CV#"));
         }
         if (cripta.CodigoSeguranca() != rs.Text(QStringLiteral("CtrlUsr")).trimmed()) {
-            codeErro_ = QStringLiteral("#CS#");
-            return false;
+            return recusaVarq(QStringLiteral("#CS#"));
         }
         varq_->Propriedades = permissoes;
         varq_->CODIGO = CODIGO;
         varq_->nome = nome;
         cripta.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
         if (!cripta.Valido()) {
-            codeErro_ = QStringLiteral("#NI#");
-            return false;
+            return recusaVarq(QStringLiteral("#NI#"));
         }
         varq_->Permissao(cripta.texto());
-        return true;
+        return {};
     } catch (const db::DbError& e) {
-        codeErro_ = QStringLiteral("#ER#");
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
+        return falhaVarq(e.description());
     } catch (const platform::VbError& e) {
-        codeErro_ = QStringLiteral("#ER#");
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"), e.number(), e.description());
+        return falhaVarq(e.description());
     }
-    return false;
 }
 
 platform::Resultado cls2004UserFact::SaveConfigUsr()

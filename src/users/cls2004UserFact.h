@@ -77,8 +77,10 @@ public:
     // A column missing from an older database: defaults and the "update the database" notice.
     QString CarregadadosUser(const db::Recordset& rs, QString& validacao);
     // Checks the current user's row in the archive database and loads his archive rights.
-    // False with CodeErro "#??#", "#CV#", "#CS#", "#NI#" or "#ER#".
-    bool ConnectarUser(const QString& connectionString, const QString& nomeBD);
+    // Shows nothing. Refused with CodeErro "#??#", "#CV#", "#CS#" or "#NI#" as its text; the
+    // engine's failure (CodeErro "#ER#"): "FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ", the
+    // engine's words apart.
+    platform::Resultado ConnectarUser(const QString& connectionString, const QString& nomeBD);
     // Writes the page margins to the Users row of CODIGO, on the program's second global
     // connection (Valores().LigacaoSecundaria); shows nothing. A failure: "FALHA AO ACTUALIZAR
     // UTILIZADORES" of the kind the connection gave it, the engine's words apart.

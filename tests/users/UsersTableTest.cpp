@@ -5,6 +5,7 @@
 #include "db/Schema.h"
 #include "db/cls2004MotorSQL.h"
 #include "support/DbTest.h"
+#include "support/Feito.h"
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 
@@ -107,7 +108,7 @@ TEST_P(UsersTableTest, ConnectarUserLoadsTheArchiveRightsOfASealedRow)
     u.CODIGO = QStringLiteral("ANA");
     u.nome = QStringLiteral("Ana");
     u.Propriedades = perm;
-    ASSERT_TRUE(u.ConnectarUser(connectionString(), nomeBD())) << u.CodeErro().toStdString();
+    ASSERT_TRUE(kvtest::feito(u.ConnectarUser(connectionString(), nomeBD())));
     EXPECT_EQ(u.CODIGO, QStringLiteral("ANA"));
     EXPECT_TRUE(u.PropVarq(401));
     EXPECT_FALSE(u.PropVarq(400));
@@ -126,17 +127,17 @@ TEST_P(UsersTableTest, ConnectarUserRefusesMissingRowsBrokenSealsAndLevels)
     u.Propriedades = perm;
 
     u.CODIGO = QStringLiteral("NINGUEM");
-    EXPECT_FALSE(u.ConnectarUser(connectionString(), nomeBD()));
+    EXPECT_EQ(kvtest::recusa(u.ConnectarUser(connectionString(), nomeBD())), QStringLiteral("#??#"));
     EXPECT_EQ(u.CodeErro(), QStringLiteral("#??#"));
     EXPECT_FALSE(u.PropVarq(400));
 
     u.CODIGO = QStringLiteral("RUI");
-    EXPECT_FALSE(u.ConnectarUser(connectionString(), nomeBD()));
+    EXPECT_EQ(kvtest::recusa(u.ConnectarUser(connectionString(), nomeBD())), QStringLiteral("#CS#"));
     EXPECT_EQ(u.CodeErro(), QStringLiteral("#CS#"));
     EXPECT_FALSE(u.PropVarq(400));
 
     u.CODIGO = QStringLiteral("EVA");
-    EXPECT_FALSE(u.ConnectarUser(connectionString(), nomeBD()));
+    EXPECT_EQ(kvtest::recusa(u.ConnectarUser(connectionString(), nomeBD())), QStringLiteral("#NI#"));
     EXPECT_EQ(u.CodeErro(), QStringLiteral("#NI#"));
     EXPECT_TRUE(u.PropVarq(400)); // the string is loaded, the level rights are not
     EXPECT_FALSE(u.GestorVarq());
@@ -158,10 +159,13 @@ TEST_P(UsersTableTest, ConnectarUserRefusesMissingRowsBrokenSealsAndLevels)
     EXPECT_EQ(u.CodeErro(), QStringLiteral("#CV#")); // a success leaves the last code
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 
-    EXPECT_FALSE(u.ConnectarUser(connectionString(), QStringLiteral("kv_sem_base_nenhuma/x")));
+    const platform::Resultado semBase = u.ConnectarUser(connectionString(), QStringLiteral("kv_sem_base_nenhuma/x"));
+    ASSERT_FALSE(semBase);
     EXPECT_EQ(u.CodeErro(), QStringLiteral("#ER#"));
-    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
-    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"));
+    EXPECT_EQ(semBase.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semBase.texto(), QStringLiteral("FALHA AO VERIFICAR AUTORIZAÇÃO PARA VARQ"));
+    EXPECT_FALSE(semBase.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 TEST_P(UsersTableTest, SaveConfigUsrWritesTheMarginsWithADecimalPoint)
@@ -326,7 +330,7 @@ TEST_P(UsersTableTest, DemoOperatorsHoldSaltedHashesAndTheirOwnRights)
         EXPECT_TRUE(u.StatusProp(315));
         EXPECT_FALSE(u.StatusProp(495));
         EXPECT_FALSE(u.BloqListagens());
-        EXPECT_TRUE(u.ConnectarUser(connectionString(), nomeBD())) << u.CodeErro().toStdString();
+        EXPECT_TRUE(kvtest::feito(u.ConnectarUser(connectionString(), nomeBD())));
     }
 }
 
