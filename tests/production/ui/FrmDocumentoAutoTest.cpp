@@ -140,6 +140,17 @@ protected:
         ASSERT_TRUE(kvtest::feito(consumo.Gravar(false)));
     }
 
+    // The save confirmed, with the first statement matching the pattern failing.
+    static bool gravaComFalha(F& f, const char* padrao)
+    {
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(6);
+        db::FaultInjection::failMatching(padrao);
+        const bool gravou = f.ValidarGravarDocumento(true);
+        db::FaultInjection::clear();
+        return gravou;
+    }
+
     clsPostoRecolha conf;
     QStringList impressos;
     bool imprimeResposta = true; // what the print seam answers
@@ -472,17 +483,32 @@ TEST_P(FrmDocumentoAutoTest, FalhaDoMotorNaCaixaDeErro)
 {
     const QString antes = retrato();
     auto f = abre(0);
-    kvtest::dialogs().clear();
-    kvtest::dialogs().answer(6);
-    db::FaultInjection::failMatching("SET Facturado = 1");
-    const bool gravou = f->ValidarGravarDocumento(true);
-    db::FaultInjection::clear();
-    EXPECT_FALSE(gravou);
+    EXPECT_FALSE(gravaComFalha(*f, "SET Facturado = 1"));
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     const kvtest::RecordingDialogs::Call& c = kvtest::dialogs().calls.back();
     EXPECT_EQ(c.kind, "error");
     EXPECT_TRUE(c.message.startsWith(QString("Documento não Gravado.") + QChar(13))) << c.message.toStdString();
     EXPECT_FALSE(c.emUnidade);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(retrato(), antes);
+}
+
+// Open orders that do not read leave the credit limit unchecked: the error box with the
+// engine's words, and nothing is saved, where the save went on as if there were none.
+TEST_P(FrmDocumentoAutoTest, EncomendasIlegiveisNaoDeixamGravar)
+{
+    const QString antes = retrato();
+    auto f = abre(0);
+    f->Credito().setFazControlo(1);
+    f->Credito().setControlaEncomendas(1);
+    f->Credito().LimiteCredito = Currency(1000000);
+    f->Credito().CreditoEmUso = Currency();
+    EXPECT_FALSE(gravaComFalha(*f, "AS Pendente"));
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << kvtest::dialogs().messages().join('|').toStdString();
+    const kvtest::RecordingDialogs::Call& c = kvtest::dialogs().calls[0];
+    EXPECT_EQ(c.kind, "error");
+    EXPECT_EQ(c.message, "FALHA A CALCULAR ENCOMENDAS POR PROCESSAR");
+    EXPECT_FALSE(c.description.isEmpty());
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(retrato(), antes);
 }
