@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -10,7 +12,8 @@ QString aparaBrancos(const QString& s);          // leading and trailing spaces 
 qint32 inteiro(const QString& texto);            // leading number, nearest, halves to even
 qint16 inteiro16(const QString& texto);          // the same, overflow beyond 16 bits
 QStringList palavras(QString texto, int depois); // CR/LF as blanks, words after `depois` characters
-// The error dialog without the exit choice, with the failure's number and description.
-void mostraFalha(const QString& mensagem, const std::exception& e);
+// A command's failure told with the given text, the failure's description as the engine's words
+// (of the engine's kind, or the program's refusal).
+platform::Resultado falhaComando(const QString& mensagem, const std::exception& e);
 
 } // namespace listascript

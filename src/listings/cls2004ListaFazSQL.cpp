@@ -49,18 +49,17 @@ QStringList palavras(QString texto, int depois)
     return aparaBrancos(texto.mid(depois)).split(u' ', Qt::SkipEmptyParts);
 }
 
-void mostraFalha(const QString& mensagem, const std::exception& e)
+platform::Resultado falhaComando(const QString& mensagem, const std::exception& e)
 {
-    long numero = -1;
+    platform::Falha tipo = platform::Falha::Motor;
     QString descricao = QString::fromStdString(e.what());
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        numero = d->number();
+        tipo = d->resultado().tipo();
         descricao = d->description();
     } else if (const auto* v = dynamic_cast<const platform::VbError*>(&e)) {
-        numero = v->number();
         descricao = v->description();
     }
-    DV2004RotinasBase::MostraErro(mensagem, numero, descricao);
+    return platform::Resultado::falha(tipo, mensagem, descricao);
 }
 
 cls2004ListaFazSQL::PedeTerminar& pedeTerminar()
@@ -208,6 +207,7 @@ void cls2004ListaFazSQL::ProcessarComandos(QString& script, db::Connection& cn)
     erros_ = false;
     cancelado_ = false;
     parado_ = false;
+    avisos_.clear();
     linhas_ = 0;
     bloco_ = 0;
     QString bloco;
@@ -324,7 +324,7 @@ void cls2004ListaFazSQL::executaBloco(const QString& bloco, db::Connection& cn)
     const auto argumentoCorpo = [&](QString& arg, QString& corpo) {
         const int e = bloco.indexOf(QStringLiteral("END"), 6);
         if (e < 0) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("Comando de Repetição Inválido"));
+            avisos_.push_back(platform::Resultado::recusada(QStringLiteral("Comando de Repetição Inválido")));
             return false;
         }
         arg = aparaBrancos(bloco.mid(6, e - 6));
@@ -353,7 +353,7 @@ void cls2004ListaFazSQL::executaBloco(const QString& bloco, db::Connection& cn)
     } else if (aparaBrancos(bloco).startsWith(QStringLiteral("MAPACTB"))) {
         const QString t = aparaBrancos(bloco);
         const int e = t.indexOf(QStringLiteral("END"), 7);
-        if (e < 0) DV2004RotinasBase::MostraErro(QStringLiteral("Comando de Repetição Inválido"));
+        if (e < 0) avisos_.push_back(platform::Resultado::recusada(QStringLiteral("Comando de Repetição Inválido")));
         else ProcessarMapaCtb(t.mid(7, e - 7), cn);
     } else if (primeiros(5, true) == u"SEQDT") {
         ProcessarSeqDatas(bloco, cn);

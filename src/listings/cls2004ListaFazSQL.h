@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Connection;
@@ -64,6 +66,10 @@ public:
     // screen may set its own; not set, the error box with the block and its TERMINAR choice.
     using PedeTerminar = std::function<bool(const platform::Resultado& falha, long numero)>;
     static void setPedeTerminar(PedeTerminar p);
+    // The last run's blocks that failed and were passed over, in order: a command in a form it
+    // does not take refused with the command's own text, a command whose work failed with its
+    // text and the engine's words apart. The caller tells them; taken once.
+    std::vector<platform::Resultado> TiraAvisos() { return std::exchange(avisos_, {}); }
     // The final statement with "[$$]" replaced by the bag's filter ("1=0" without a bag).
     QString RetiraComandosSQL(const QString& script) const;
     // The same in the spelling of the connection's engine, ready to open.
@@ -109,6 +115,7 @@ private:
     void resumoArvore(const QString& bloco, int tamanho, int qual, db::Connection& cn);
 
     QStringList tabelas_;
+    std::vector<platform::Resultado> avisos_;
     qint32 sequencia_ = 0;
     bool erros_ = false;
     bool cancelado_ = false;

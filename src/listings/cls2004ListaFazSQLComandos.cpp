@@ -75,7 +75,7 @@ void cls2004ListaFazSQL::ProcessarRepeticao(const QString& corpo, const QString&
             }
         }
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("Falha ao processar repetição."), e);
+        avisos_.push_back(falhaComando(QStringLiteral("Falha ao processar repetição."), e));
     }
 }
 
@@ -116,7 +116,7 @@ void cls2004ListaFazSQL::ProcessarNumeracao(const QString& corpo, const QString&
         }
         enche();
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("Falha ao processar numeração."), e);
+        avisos_.push_back(falhaComando(QStringLiteral("Falha ao processar numeração."), e));
     }
 }
 
@@ -176,7 +176,7 @@ void cls2004ListaFazSQL::ProcessarPlano(const QString& bloco, db::Connection& cn
         }
         if (actual != 0) grava();
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("Falha ao processar PLANO."), e);
+        avisos_.push_back(falhaComando(QStringLiteral("Falha ao processar PLANO."), e));
     }
 }
 
@@ -228,7 +228,7 @@ void cls2004ListaFazSQL::ProcessarSeqDatas(const QString& bloco, db::Connection&
             escreve(QStringLiteral(" (DtBegin, DtEnd, Ref, Tipo, id ) "));
         }
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("Falha ao processar SEQ.DATAS."), e);
+        avisos_.push_back(falhaComando(QStringLiteral("Falha ao processar SEQ.DATAS."), e));
         return;
     }
     if (resumo) ResumirSeqDatas(w[3], w[4], cn);
@@ -294,7 +294,7 @@ bool cls2004ListaFazSQL::ResumirSeqDatas(const QString& periodos, const QString&
         }
         return true;
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("PROCESSAR RESUMO"), e);
+        avisos_.push_back(falhaComando(QStringLiteral("PROCESSAR RESUMO"), e));
         return false;
     }
 }
@@ -335,7 +335,7 @@ void cls2004ListaFazSQL::ProcessarDescritivoEncomenda(const QString& corpo, cons
         }
         if (aberta > 0) escreve();
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("Descritivo Encomenda/Comando SQL:") + sql, e);
+        avisos_.push_back(falhaComando(QStringLiteral("Descritivo Encomenda/Comando SQL:") + sql, e));
     }
 }
 
@@ -344,21 +344,21 @@ bool cls2004ListaFazSQL::ProcessarMapaCtb(const QString& argumento, db::Connecti
     try {
         const QStringList a = aparaBrancos(argumento).split(u' ');
         if (a.size() < 4) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO PROCESSAR MAPA CTB"));
+            avisos_.push_back(platform::Resultado::recusada(QStringLiteral("ERRO AO PROCESSAR MAPA CTB")));
             return false;
         }
         if (!a[0].startsWith(QStringLiteral("Z_"))) {
-            DV2004RotinasBase::MostraErro(QStringLiteral("NOME INVÁLIDO PARA TABELA"));
+            avisos_.push_back(platform::Resultado::recusada(QStringLiteral("NOME INVÁLIDO PARA TABELA")));
             return false;
         }
         Cls2019ListaCtb mapa;
         mapa.AdoCn = &cn;
         const platform::Resultado feito = mapa.ProcessarMapa(a[1], a[0], inteiro16(a[2]), inteiro16(a[3]));
         if (feito) return true;
-        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO PROCESSAR MAPA CTB:") + feito.texto(), -1, feito.textoMotor());
+        avisos_.push_back(platform::Resultado::falha(feito.tipo(), QStringLiteral("ERRO AO PROCESSAR MAPA CTB:") + feito.texto(), feito.textoMotor()));
         return false;
     } catch (const std::exception& e) {
-        mostraFalha(QStringLiteral("ERRO AO PROCESSAR MAPA CTB"), e);
+        avisos_.push_back(falhaComando(QStringLiteral("ERRO AO PROCESSAR MAPA CTB"), e));
         return false;
     }
 }
@@ -423,9 +423,9 @@ void cls2004ListaFazSQL::resumoArvore(const QString& bloco, int tamanho, int qua
     const int c = t.indexOf(u',');
     if (c < 0) {
         const QString crlf = QStringLiteral("\r\n");
-        DV2004RotinasBase::MostraErro(QStringLiteral("#[") + QString::fromUtf8(nomes[qual]) + QStringLiteral(" TABELA_ORIGEM, TABELA_DESTINO ") + crlf +
-                                      QStringLiteral("  TABELA_ORIGEM (RefID, ProdID, QT) ") + crlf + QStringLiteral("  TABELA_DESTINO ") +
-                                      QString::fromLatin1(destinos[qual]) + crlf + QStringLiteral(" ]#"));
+        avisos_.push_back(platform::Resultado::recusada(QStringLiteral("#[") + QString::fromUtf8(nomes[qual]) + QStringLiteral(" TABELA_ORIGEM, TABELA_DESTINO ") +
+                                                        crlf + QStringLiteral("  TABELA_ORIGEM (RefID, ProdID, QT) ") + crlf +
+                                                        QStringLiteral("  TABELA_DESTINO ") + QString::fromLatin1(destinos[qual]) + crlf + QStringLiteral(" ]#")));
         return;
     }
     // Work tables named where the login makes them: the source where one is there (else as the

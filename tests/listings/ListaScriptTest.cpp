@@ -398,11 +398,15 @@ TEST_P(ListaScriptTest, CommandFailuresAreTheirOwn)
         QString s = QString::fromUtf8(k.script) + QStringLiteral("#[CREATE TABLE [[F]1]] (a INTEGER)]#");
         p.ProcessarComandos(s, cn());
         EXPECT_FALSE(p.Erros()) << k.script;
-        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << k.script;
+        // Told to the caller, in place of a box in the middle of the run.
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << k.script;
+        const std::vector<platform::Resultado> avisos = p.TiraAvisos();
+        ASSERT_EQ(avisos.size(), 1u) << k.script;
         const QString esperada = QString::fromUtf8(k.mensagem);
-        if (esperada.endsWith(u'*')) EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(esperada.chopped(1))) << k.script;
-        else EXPECT_EQ(kvtest::dialogs().calls[0].message, esperada) << k.script;
-        EXPECT_EQ(kvtest::dialogs().calls[0].style, 0);
+        if (esperada.endsWith(u'*')) EXPECT_TRUE(avisos[0].texto().startsWith(esperada.chopped(1))) << k.script;
+        else EXPECT_EQ(avisos[0].texto(), esperada) << k.script;
+        // A form refused says all in its text; a command whose work failed keeps the engine's words apart.
+        EXPECT_EQ(avisos[0].tipo() == platform::Falha::Recusada, avisos[0].textoMotor().isEmpty()) << k.script;
         EXPECT_TRUE(cn().TableExists(db::tabelaTrabalho(cn(), p.NomeTabela(1)))) << k.script; // the next block ran
         p.DropTables(cn());
     }

@@ -311,6 +311,18 @@ TEST_P(ListaTextoDbTest, EmptyResultFieldErrorsAndScriptFailure)
         EXPECT_FALSE(r->avisos[0].textoMotor().isEmpty()) << "what was not found, for the error box";
     }
     {
+        // A script block passed over prints on, the block among the notices.
+        Listagem t("#SL:#[REPEAT Z_X SELECT 1]#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n", "PRINTER=saida.prn\r\n");
+        ASSERT_TRUE(t.carrega());
+        t.l.AdoCn = &cn();
+        t.l.SQLFinal = t.l.cmdSQL;
+        const auto r = t.l.ImprimirListagem();
+        ASSERT_EQ(r.resultado().paraRegisto(), QString()) << "printed";
+        ASSERT_EQ(r->avisos.size(), 1);
+        EXPECT_EQ(r->avisos[0].texto(), QStringLiteral("Comando de Repetição Inválido"));
+        EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    }
+    {
         Listagem t("#SL:#[INSERT INTO TabelaQueNaoExiste (a) VALUES (1)]#\r\n#SL:SELECT 1 AS x\r\n#C0:cab\r\n");
         ASSERT_TRUE(t.carrega());
         t.l.AdoCn = &cn();

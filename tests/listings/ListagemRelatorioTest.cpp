@@ -603,6 +603,20 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     ditos.clear();
     for (const platform::Resultado& a : semLigacao.TiraAvisos()) ditos << a.texto();
     EXPECT_TRUE(ditos.contains(QStringLiteral("LIGAÇÃO Á BASE DADE DADOS ESTÁ FECHADA")));
+
+    // A script block passed over is among the run's notices, and the report still lays out.
+    cls2004ListaFazSQL fazSQL;
+    ar2004ListaCfgMapa comBloco;
+    comBloco.ConnAdo = &cn();
+    comBloco.Layout = l;
+    comBloco.FazCmdSQL = &fazSQL;
+    comBloco.SQLSource = QStringLiteral("#[REPEAT Z_X SELECT 1]#SELECT Nome FROM Vendas");
+    if (const platform::Resultado feito = comBloco.Executar(); !feito) ADD_FAILURE() << feito.paraRegisto().toStdString();
+    ditos.clear();
+    for (const platform::Resultado& a : comBloco.TiraAvisos()) ditos << a.texto();
+    EXPECT_EQ(ditos, QStringList{QStringLiteral("Comando de Repetição Inválido")});
+    EXPECT_GT(comBloco.Relatorio().PageCount(), 0);
+    fazSQL.DropTables(cn());
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 

@@ -396,6 +396,7 @@ void ar2004ListaCfg::inicializaDados()
             }
             corrida_->setParar(PedidoCancelar);
             FazCmdSQL->ProcessarComandos(script, corrida_->cn());
+            for (platform::Resultado& a : FazCmdSQL->TiraAvisos()) avisos_.push_back(std::move(a));
             if (FazCmdSQL->Parado()) {
                 // The operator left at a failing block, or cancelled: the engine dropped the
                 // run's work tables; nothing is printed.

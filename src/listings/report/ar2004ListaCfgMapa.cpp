@@ -577,6 +577,7 @@ void ar2004ListaCfgMapa::Preparar()
             if (!corrida_) corrida_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo);
             if (corrida_->ok()) {
                 Processador->ProcessarComandos(s, corrida_->cn());
+                for (platform::Resultado& a : Processador->TiraAvisos()) avisos_.push_back(std::move(a));
                 erroPreparacao_ = Processador->Erros();
                 sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
                 if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();

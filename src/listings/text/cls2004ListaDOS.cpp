@@ -283,6 +283,7 @@ platform::ResultadoDe<cls2004ListaDOS::Impressa> cls2004ListaDOS::ImprimirListag
         m_ClsSQL.ListaParametros = Parametros;
         QString copia = SQLFinal;
         m_ClsSQL.ProcessarComandos(copia, cn);
+        for (platform::Resultado& a : m_ClsSQL.TiraAvisos()) feita.avisos.push_back(std::move(a));
         if (m_ClsSQL.Cancelado()) return cancelada();
         if (m_ClsSQL.Erros()) {
             // Tables the script made before it failed go too: nothing reads them after this.

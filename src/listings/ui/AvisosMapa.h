@@ -3,8 +3,9 @@
 
 #include <vector>
 
-// How the listing screens tell what a report's data set-up and print marks could not do while
-// the report went on (ar2004ListaCfgMapa::TiraAvisos).
+// How the listing screens tell what a run could not do while it went on: a script's blocks
+// passed over (cls2004ListaFazSQL::TiraAvisos), a report's data set-up and print marks
+// (ar2004ListaCfgMapa::TiraAvisos).
 namespace AvisosMapa {
 
 // Each in order: a refusal in the information box, a failure in the error box with the

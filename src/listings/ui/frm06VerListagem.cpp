@@ -1,4 +1,5 @@
 #include "listings/ui/frm06VerListagem.h"
+#include "listings/ui/AvisosMapa.h"
 #include "listings/ui/EntradasListagem.h"
 
 #include "base/RotinasDialogos.h"
@@ -644,6 +645,7 @@ void frm06VerListagem::ExecutaListagem()
     corrida.setParar(obCmdSQL.PedidoCancelar);
     obCmdSQL.ProcessarComandos(w, corrida.cn());
     obCmdSQL.PedidoCancelar = nullptr;
+    AvisosMapa::mostra(obCmdSQL.TiraAvisos());
     if (obCmdSQL.Cancelado()) {
         botao[0]->setEnabled(true);
         return;

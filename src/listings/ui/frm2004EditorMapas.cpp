@@ -1,4 +1,5 @@
 #include "listings/ui/frm2004EditorMapas.h"
+#include "listings/ui/AvisosMapa.h"
 #include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
@@ -396,6 +397,7 @@ void frm2004EditorMapas::TestarComandoSQL()
         db::LigacaoUtilizador corrida(*cn);
         if (!corrida.ok()) throw db::DbError(-1, corrida.abertura().paraRegisto(), {}, corrida.abertura());
         p.ProcessarComandos(s, corrida.cn());
+        AvisosMapa::mostra(p.TiraAvisos());
         const db::Recordset r = corrida.cn().Query(p.SelectFinal(s, corrida.cn()));
         for (int i = 0; i < r.FieldCount(); ++i) {
             const QString nome = r.FieldName(i);
