@@ -96,10 +96,9 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
     if (const QString r = Recusa(d); !r.isEmpty()) return Resultado::recusada(r);
     const QString codigo = d.supervisor.trimmed().toUpper();
     const QString senha = crypto::SenhaGuardada::Cria(d.senha.toUpper());
-    crypto::Cls2001Criptar nivel, numero;
-    nivel.DoEncrypta(QStringLiteral("111"), codigo);
-    numero.DoEncrypta(codigo, users::cls2004UserFact::ChaveNumUsr());
-    if (senha.isEmpty() || !nivel.Valido() || !numero.Valido())
+    const auto nivel = crypto::Cls2001Criptar::Encripta(QStringLiteral("111"), codigo);
+    const auto numero = crypto::Cls2001Criptar::Encripta(codigo, users::cls2004UserFact::ChaveNumUsr());
+    if (senha.isEmpty() || !nivel || !numero)
         return Resultado::falha(platform::Falha::Motor, QStringLiteral("O supervisor não se pode gravar."));
     // The structure and the rows in one unit: a company stopped half-way leaves nothing behind.
     db::Transaccao unidade(cn);
@@ -140,7 +139,7 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                                     "EmailUsr, ObsUsr, MarginLeft, MarginRight, MarginTop, MarginBottom, ControloUser, ControloData) "
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, '', '', 560, 560, 560, 560, 'SYS', ?)"),
                      {codigo, d.nomeSupervisor.trimmed().isEmpty() ? QStringLiteral("Supervisor") : d.nomeSupervisor.trimmed(), senha,
-                      nivel.Cripta(), users::cls2004UserFact::SeloPermissoes(codigo, permissoes), permissoes, numero.Cripta(),
+                      nivel->texto, users::cls2004UserFact::SeloPermissoes(codigo, permissoes), permissoes, numero->texto,
                       hoje + QStringLiteral(" 00:00:00")}))
                 return c.ultimaFalha();
             // The series: the demo's codes are none of the AT's. A type given a code is

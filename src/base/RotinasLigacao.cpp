@@ -66,9 +66,8 @@ QString cifraMarcada(const QString& plano, bool terceiraVariante)
             const auto c = crypto::cls0000Criptar::Encripta(plano, chave);
             return c ? kMarca + c->texto : QString();
         }
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(plano, chave);
-        return c.Valido() ? kMarca + c.texto() : QString();
+        const auto c = crypto::Cls2001Criptar::Encripta(plano, chave);
+        return c ? kMarca + c->texto : QString();
     } catch (const platform::VbError&) {
         return {};
     }
@@ -188,10 +187,8 @@ QString DecifraSenhaLigacao(const QString& valor)
     QString plano;
     bool valido = false;
     try {
-        crypto::Cls2001Criptar c1;
-        c1.DoDescrypta(cifra, chave);
-        if (c1.Valido()) {
-            plano = c1.texto();
+        if (const auto c1 = crypto::Cls2001Criptar::Desencripta(cifra, chave)) {
+            plano = c1->texto;
             valido = true;
         } else {
             if (const auto c3 = crypto::cls0000Criptar::Desencripta(cifra, chave)) {

@@ -551,9 +551,8 @@ void ConfigBase::LoadParametrosBIG(db::Connection& cn, QList<AvisoLeitura>& avis
                 if (n == 1) {
                     At_User = valor;
                 } else if (n == 2 && !valor.isEmpty()) {
-                    crypto::Cls2001Criptar c;
-                    c.DoDescrypta(valor, QString(empresa().EmpresaNCtr()).remove(u' '));
-                    senhaATAntiga = c.Valido() ? c.texto() : QString();
+                    const auto c = crypto::Cls2001Criptar::Desencripta(valor, QString(empresa().EmpresaNCtr()).remove(u' '));
+                    senhaATAntiga = c ? c->texto : QString();
                 }
                 break;
             }

@@ -83,20 +83,19 @@ platform::ResultadoDe<bool> clsVarqUsr::GetDados(const QString& codigo, db::Conn
         db::Recordset rs = cn.Query(sql);
         if (rs.Eof()) return false;
 
-        crypto::Cls2001Criptar c;
-        c.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
-        CODIGO = c.texto().trimmed().toUpper();
+        // A NumUsr that does not decipher keeps the code searched (its garbage is no code): the
+        // level check below decides.
+        const auto numero = crypto::Cls2001Criptar::Desencripta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
+        CODIGO = (numero ? numero->texto : codigo).trimmed().toUpper();
 
         const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
-        crypto::Cls2001Criptar selo;
-        selo.DoEncrypta(permissoes, CODIGO);
-        const bool seloOk = selo.Valido() && selo.CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
+        const auto selo = crypto::Cls2001Criptar::Encripta(permissoes, CODIGO);
+        const bool seloOk = selo && selo->CodigoSeguranca() == rs.Text(QStringLiteral("CtrlUsr")).trimmed();
 
         bool valido = false;
-        crypto::Cls2001Criptar nivel;
-        nivel.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
-        if (seloOk && nivel.Valido()) {
-            Permissao(nivel.texto());
+        const auto nivel = crypto::Cls2001Criptar::Desencripta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
+        if (seloOk && nivel) {
+            Permissao(nivel->texto);
             Propriedades = permissoes;
             valido = true;
         }

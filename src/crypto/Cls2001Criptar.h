@@ -1,35 +1,25 @@
 #pragma once
+#include "crypto/CriptarComum.h"
+
 #include <QString>
 
 namespace crypto {
 
+// A text of the older generation, enciphered or deciphered: the same form as the current
+// one's, with a six-digit checksum text (its CodigoSeguranca is a seal).
+using Cifra2001 = Cifra2004;
+
 // The older text cipher: a printable cipher text (";".."z") carrying a six-digit checksum
 // of the text. User passwords, user levels and numbers, the tax-authority password and
 // "[DV]" connection-file passwords are kept in it.
-// Create, call DoEncrypta or DoDescrypta, test Valido, then read texto (and
-// CodigoSeguranca for a seal). After a failed verification texto still holds the
-// deciphered characters: test Valido first. Texts long enough to overflow the 32-bit
-// checksum throw platform::VbError.
+// Each call answers the cipher text (or the plain text) with its checksum, or a refusal with
+// the cipher's own text: an empty text, a text too short to carry a checksum, a checksum that
+// does not match. A cipher text that unpacks to nothing deciphers as the empty text. Texts
+// long enough to overflow the 32-bit checksum throw platform::VbError.
 class Cls2001Criptar {
 public:
-    int CodigoInterno() const;
-    QString CodigoSeguranca() const;
-    void DoEncrypta(const QString& text, const QString& key);
-    void DoDescrypta(const QString& text, const QString& key);
-    const QString& texto() const { return texto_; }
-    const QString& Cripta() const { return texto_; }
-    const QString& Erro() const { return erro_; }
-    short nErro() const { return nErro_; }
-    bool Valido() const { return nErro_ <= 0; }
-
-private:
-    void estado(short n);
-
-    QString texto_;
-    QString chave_;
-    short nErro_ = 3;
-    QString erro_ = QStringLiteral("Vazio");
-    QString checksum_;
+    static platform::ResultadoDe<Cifra2001> Encripta(const QString& text, const QString& key);
+    static platform::ResultadoDe<Cifra2001> Desencripta(const QString& text, const QString& key);
 };
 
 } // namespace crypto

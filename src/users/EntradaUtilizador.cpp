@@ -99,28 +99,25 @@ bool Decifra(const QString& codUsr, const QString& passwordUsr, const QString& n
     const QString ctrl = ctrlUsr.trimmed();
     const QString cifrada = passwordUsr.trimmed();
     try {
-        crypto::Cls2001Criptar nivel;
-        nivel.DoDescrypta(nivelUsr.trimmed(), codigo);
-        if (!nivel.Valido()) return false;
+        const auto nivel = crypto::Cls2001Criptar::Desencripta(nivelUsr.trimmed(), codigo);
+        if (!nivel) return false;
         // On PostgreSQL the server's salt, marked "!" when the password must be changed now.
         const bool marcada = cifrada.startsWith(u'!') && SG::ESal(cifrada.mid(1));
         if (SG::EHash(cifrada) || SG::ESal(cifrada) || marcada) {
             out.codigo = codigo;
             out.senha = marcada ? cifrada.mid(1) : cifrada;
             out.mudarSenha = marcada || SG::AMudar(cifrada);
-            out.nivel = nivel.texto();
+            out.nivel = nivel->texto;
             out.permissoes = permissoes.trimmed();
             return true;
         }
-        crypto::Cls2001Criptar normal;
-        normal.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
-        crypto::Cls2001Criptar mudar;
-        mudar.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
-        if (!normal.Valido() && !mudar.Valido()) return false;
+        const auto normal = crypto::Cls2001Criptar::Desencripta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
+        const auto mudar = crypto::Cls2001Criptar::Desencripta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
+        if (!normal && !mudar) return false;
         out.codigo = codigo;
-        out.senha = (normal.Valido() ? normal.texto() : mudar.texto()).toUpper();
-        out.mudarSenha = mudar.Valido();
-        out.nivel = nivel.texto();
+        out.senha = (normal ? normal->texto : mudar->texto).toUpper();
+        out.mudarSenha = mudar.ok();
+        out.nivel = nivel->texto;
         out.permissoes = permissoes.trimmed();
         return true;
     } catch (const platform::VbError&) {
@@ -181,9 +178,9 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
     const QString antiga = rs.Text(QStringLiteral("PasswordUsr"));
     if (SG::EHash(antiga) || SG::ESal(antiga)) return {};
     try {
-        crypto::Cls2001Criptar c;
-        c.DoDescrypta(antiga.trimmed(), users::cls2004UserFact::ChaveSenha(codigo.trimmed(), rs.Text(QStringLiteral("CtrlUsr")).trimmed()));
-        if (!c.Valido() || c.texto().toUpper() != digitada.toUpper()) return {};
+        const auto c = crypto::Cls2001Criptar::Desencripta(antiga.trimmed(),
+                                                           users::cls2004UserFact::ChaveSenha(codigo.trimmed(), rs.Text(QStringLiteral("CtrlUsr")).trimmed()));
+        if (!c || c->texto.toUpper() != digitada.toUpper()) return {};
     } catch (const platform::VbError&) {
         return {};
     }
@@ -440,22 +437,20 @@ platform::Resultado PreparaDoDono(db::Connection& cn)
     for (; !r.Eof(); r.MoveNext()) {
         const QString codigo = r.Text(1).trimmed(), cifrada = r.Text(2).trimmed(), ctrl = r.Text(4).trimmed();
         try {
-            crypto::Cls2001Criptar nivel;
-            nivel.DoDescrypta(r.Text(3).trimmed(), codigo);
-            const double n = nivel.Valido() ? std::nearbyint(platform::Val(nivel.texto())) : 0.0;
-            if (nivel.Valido() && n >= -32768.0 && n <= 32767.0)
+            const auto nivel = crypto::Cls2001Criptar::Desencripta(r.Text(3).trimmed(), codigo);
+            const double n = nivel ? std::nearbyint(platform::Val(nivel->texto)) : 0.0;
+            if (nivel && n >= -32768.0 && n <= 32767.0)
                 niveis << QStringLiteral("WHEN id = %1 AND md5(nivel) = '%2' THEN %3")
                               .arg(r.Value(0).toLongLong())
                               .arg(QString::fromLatin1(QCryptographicHash::hash(r.Text(3).toUtf8(), QCryptographicHash::Md5).toHex()))
                               .arg(int(n));
             if (codigo.isEmpty() || cifrada.isEmpty() || SG::EHash(cifrada)) continue;
             // Under the normal key, else under the must-change one (still asked for).
-            crypto::Cls2001Criptar senha;
-            senha.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
-            const bool mudar = !senha.Valido();
-            if (mudar) senha.DoDescrypta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
-            if (!senha.Valido()) continue;
-            const QString v = SG::Verificador(senha.texto().toUpper(), SG::IteracoesPadrao, mudar);
+            auto senha = crypto::Cls2001Criptar::Desencripta(cifrada, users::cls2004UserFact::ChaveSenha(codigo, ctrl));
+            const bool mudar = !senha;
+            if (mudar) senha = crypto::Cls2001Criptar::Desencripta(cifrada, users::cls2004UserFact::ChaveSenhaMudar(codigo, ctrl));
+            if (!senha) continue;
+            const QString v = SG::Verificador(senha->texto.toUpper(), SG::IteracoesPadrao, mudar);
             if (v.isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha de %1 não se pode guardar.").arg(codigo));
             novas.push_back({r.Value(0), r.Text(2), v});
         } catch (const platform::VbError&) {

@@ -268,29 +268,28 @@ platform::Resultado cls2004UserFact::ConnectarUser(const QString& connectionStri
         if (rs.Eof()) {
             return recusaVarq(QStringLiteral("#??#"));
         }
-        crypto::Cls2001Criptar cripta;
-        cripta.DoDescrypta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
+        const auto numero = crypto::Cls2001Criptar::Desencripta(rs.Text(QStringLiteral("NumUsr")).trimmed(), ChaveNumUsr());
         // The row names its own code. A NumUsr that does not decipher would put its garbage
         // into the code every writer stamps on its rows (the seal cannot catch it: it does not
         // depend on the key), so the code stays and the level check below decides.
-        if (cripta.Valido()) CODIGO = cripta.texto().trimmed().toUpper();
+        if (numero) CODIGO = numero->texto.trimmed().toUpper();
 
         const QString permissoes = rs.Text(QStringLiteral("Permissoes")).trimmed();
-        cripta.DoEncrypta(permissoes, CODIGO);
-        if (!cripta.Valido()) {
+        const auto selo = crypto::Cls2001Criptar::Encripta(permissoes, CODIGO);
+        if (!selo) {
             return recusaVarq(QStringLiteral("#CV#"));
         }
-        if (cripta.CodigoSeguranca() != rs.Text(QStringLiteral("CtrlUsr")).trimmed()) {
+        if (selo->CodigoSeguranca() != rs.Text(QStringLiteral("CtrlUsr")).trimmed()) {
             return recusaVarq(QStringLiteral("#CS#"));
         }
         varq_->Propriedades = permissoes;
         varq_->CODIGO = CODIGO;
         varq_->nome = nome;
-        cripta.DoDescrypta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
-        if (!cripta.Valido()) {
+        const auto nivel = crypto::Cls2001Criptar::Desencripta(rs.Text(QStringLiteral("NivelUsr")).trimmed(), CODIGO);
+        if (!nivel) {
             return recusaVarq(QStringLiteral("#NI#"));
         }
-        varq_->Permissao(cripta.texto());
+        varq_->Permissao(nivel->texto);
         return {};
     } catch (const db::DbError& e) {
         return falhaVarq(e.description());
@@ -369,9 +368,8 @@ QString cls2004UserFact::ChaveSenhaMudar(const QString& codigo, const QString& c
 
 QString cls2004UserFact::SeloPermissoes(const QString& codigo, const QString& permissoes)
 {
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta(permissoes.trimmed(), codigo);
-    return c.Valido() ? c.CodigoSeguranca() : QString();
+    const auto c = crypto::Cls2001Criptar::Encripta(permissoes.trimmed(), codigo);
+    return c ? c->CodigoSeguranca() : QString();
 }
 
 } // namespace users

@@ -185,16 +185,12 @@ TEST(RotinasLigacao, EncipheredPasswordByTheWritersSteps)
     RegistoTemporario r;
     // Two digits (27: shift 0 under the modulus 9; 31: shift 4), the password lowered by the
     // shift, two filler characters; enciphered under the built-in key.
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta("27segredoXY", "kv");
-    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c.texto()), "UID=u;PWD=segredo");
-    c.DoEncrypta("31oacna`kZZ", "KV");
-    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c.texto()), "UID=u;PWD=segredo");
+    const auto c = [](const QString& plano, const QString& chave) { return crypto::Cls2001Criptar::Encripta(plano, chave)->texto; };
+    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c("27segredoXY", "kv")), "UID=u;PWD=segredo");
+    EXPECT_EQ(DescodificaSenhaLigacao("UID=u;PWD=[DV]" + c("31oacna`kZZ", "KV")), "UID=u;PWD=segredo");
     // Too short to unwrap, or shifted beyond the code page: empty password, no failure.
-    c.DoEncrypta("27x", "kv");
-    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c.texto()), "PWD=");
-    c.DoEncrypta(QStringLiteral("35\u00FFab"), "kv");
-    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c.texto()), "PWD=");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c("27x", "kv")), "PWD=");
+    EXPECT_EQ(DescodificaSenhaLigacao("PWD=[DV]" + c(QStringLiteral("35\u00FFab"), "kv")), "PWD=");
 }
 
 TEST(RotinasLigacao, CipherKeyAndModulusAreSettings)

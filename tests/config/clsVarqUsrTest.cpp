@@ -63,15 +63,11 @@ class clsVarqUsrDbTest : public cfgtest::ConfigDbTest {
 protected:
     static QString cifra(const QString& t, const QString& k)
     {
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(t, k);
-        return c.Cripta();
+        return crypto::Cls2001Criptar::Encripta(t, k)->texto;
     }
     static QString selo(const QString& permissoes, const QString& codigo)
     {
-        crypto::Cls2001Criptar c;
-        c.DoEncrypta(permissoes, codigo);
-        return c.CodigoSeguranca();
+        return crypto::Cls2001Criptar::Encripta(permissoes, codigo)->CodigoSeguranca();
     }
 };
 
@@ -98,6 +94,16 @@ TEST_P(clsVarqUsrDbTest, ReadsTheUsersRow)
     EXPECT_FALSE(u.PropVarq(3));
     EXPECT_EQ(u.LeftMargin, 12.5f);
     EXPECT_EQ(u.TopMargin, 0.f);
+
+    // A number that does not decipher is no code: its garbage would be taken for the user's;
+    // the code searched stays and the level decides.
+    const QString numero = cn().Scalar("SELECT NumUsr FROM Users WHERE CodUsr = 'ANA'").toString();
+    ASSERT_EQ(cn().Execute("UPDATE Users SET NumUsr = ?", {cifra("ana", "outra chave")}), 1);
+    clsVarqUsr x;
+    EXPECT_TRUE(dados(x, "ana"));
+    EXPECT_EQ(x.CODIGO, "ANA");
+    EXPECT_TRUE(x.Iva);
+    ASSERT_EQ(cn().Execute("UPDATE Users SET NumUsr = ?", {numero}), 1);
 
     // A seal that does not match: code and margins taken, rights kept.
     exec("UPDATE Users SET CtrlUsr = 'XXX-000000', Permissoes = '1111', MarginLeft = 3");

@@ -71,135 +71,6 @@ TEST(CriptarComum, KeyStepsAndTheirRange)
 
 // ---- Older generation ----
 
-TEST(Cls2001Criptar, NewObjectState)
-{
-    Cls2001Criptar c;
-    EXPECT_EQ(c.nErro(), 3);
-    EXPECT_EQ(c.Erro(), "Vazio");
-    EXPECT_FALSE(c.Valido());
-    EXPECT_EQ(c.CodigoInterno(), 0);
-}
-
-TEST(Cls2001Criptar, RoundTripsAndCipherTextForm)
-{
-    for (const Caso& k : kCasos) {
-        const QString texto = QString::fromUtf8(k.texto), chave = QString::fromUtf8(k.chave);
-        Cls2001Criptar e;
-        e.DoEncrypta(texto, chave);
-        ASSERT_TRUE(e.Valido()) << k.texto;
-        EXPECT_EQ(e.texto(), e.Cripta());
-        EXPECT_EQ(e.texto().size(), comprimentoCifra(int(texto.size()) + 6)) << k.texto;
-        EXPECT_TRUE(soAlfabeto(e.texto())) << k.texto;
-        EXPECT_TRUE(QRegularExpression(kSelo).match(e.CodigoSeguranca()).hasMatch()) << e.CodigoSeguranca().toStdString();
-
-        Cls2001Criptar d;
-        d.DoDescrypta(e.texto(), chave);
-        EXPECT_TRUE(d.Valido()) << k.texto;
-        EXPECT_EQ(d.nErro(), 0);
-        EXPECT_EQ(d.Erro(), "");
-        EXPECT_EQ(d.texto(), texto);
-        EXPECT_EQ(d.CodigoSeguranca(), e.CodigoSeguranca());
-    }
-}
-
-TEST(Cls2001Criptar, TrimsTextAndNormalisesKey)
-{
-    Cls2001Criptar a, b, c;
-    a.DoEncrypta(QStringLiteral("  segredo "), QStringLiteral("  ChAvE "));
-    b.DoEncrypta(QStringLiteral("segredo"), QStringLiteral("chave"));
-    c.DoEncrypta(QStringLiteral("segredo"), QStringLiteral("chave"));
-    EXPECT_EQ(a.texto(), b.texto());
-    EXPECT_EQ(b.texto(), c.texto()); // deterministic
-    Cls2001Criptar d;
-    d.DoDescrypta(a.texto(), QStringLiteral("CHAVE"));
-    EXPECT_TRUE(d.Valido());
-    EXPECT_EQ(d.texto(), "segredo");
-}
-
-TEST(Cls2001Criptar, SecurityCodeDependsOnTheTextAlone)
-{
-    Cls2001Criptar a, b;
-    a.DoEncrypta(QStringLiteral("NIF 501234567"), QStringLiteral("um"));
-    b.DoEncrypta(QStringLiteral("NIF 501234567"), QStringLiteral("outra"));
-    EXPECT_NE(a.texto(), b.texto());
-    EXPECT_EQ(a.CodigoSeguranca(), b.CodigoSeguranca());
-}
-
-TEST(Cls2001Criptar, OneCharacterTextGivesTenCharacters)
-{
-    Cls2001Criptar c;
-    c.DoEncrypta(QStringLiteral("x"), QStringLiteral("kv"));
-    EXPECT_EQ(c.texto().size(), 10);
-}
-
-TEST(Cls2001Criptar, DecipherOutcomes)
-{
-    Cls2001Criptar e;
-    e.DoEncrypta(QStringLiteral("MinhaSenha"), QStringLiteral("ADM"));
-
-    Cls2001Criptar d;
-    d.DoDescrypta(e.texto(), QStringLiteral("ADN"));
-    EXPECT_EQ(d.nErro(), 2);
-    EXPECT_EQ(d.Erro(), "[Inválido]");
-    EXPECT_FALSE(d.Valido());
-    EXPECT_EQ(d.CodigoInterno(), 0);
-    EXPECT_EQ(d.CodigoSeguranca(), "000-000000");
-
-    d.DoDescrypta(QStringLiteral("q"), QStringLiteral("ADM")); // unpacks to nothing
-    EXPECT_EQ(d.nErro(), 0);
-    EXPECT_TRUE(d.Valido());
-    EXPECT_EQ(d.texto(), "");
-
-    d.DoDescrypta(QStringLiteral("abcdefgh"), QStringLiteral("ADM")); // unpacks to six codes
-    EXPECT_EQ(d.nErro(), 4);
-    EXPECT_EQ(d.Erro(), "Texto de encriptação curto");
-    EXPECT_FALSE(d.Valido());
-
-    d.DoDescrypta(QString(), QStringLiteral("ADM"));
-    EXPECT_EQ(d.nErro(), 1);
-    EXPECT_EQ(d.Erro(), "Texto a encriptar vazio");
-
-    // Damage: a character below ";" or one changed character never raises.
-    QString mau = e.texto();
-    mau[3] = u' ';
-    EXPECT_NO_THROW(d.DoDescrypta(mau, QStringLiteral("ADM")));
-    EXPECT_FALSE(d.Valido());
-    mau = e.texto();
-    mau[5] = mau[5] == u'a' ? u'b' : u'a';
-    d.DoDescrypta(mau, QStringLiteral("ADM"));
-    EXPECT_FALSE(d.Valido());
-}
-
-TEST(Cls2001Criptar, EmptyTextKeepsThePreviousChecksum)
-{
-    Cls2001Criptar c;
-    c.DoEncrypta(QStringLiteral("abc"), QStringLiteral("k"));
-    const QString selo = c.CodigoSeguranca();
-    c.DoEncrypta(QStringLiteral("   "), QStringLiteral("k"));
-    EXPECT_EQ(c.nErro(), 1);
-    EXPECT_EQ(c.texto(), "");
-    EXPECT_EQ(c.CodigoSeguranca(), selo);
-}
-
-TEST(Cls2001Criptar, ChecksumOfSevenDigitsStillVerifies)
-{
-    const QString longo(130, u'z'); // checksum above 1,000,000
-    Cls2001Criptar e, d;
-    e.DoEncrypta(longo, QStringLiteral("kv"));
-    ASSERT_GE(QString::number(e.CodigoInterno()).size(), 7);
-    d.DoDescrypta(e.texto(), QStringLiteral("kv"));
-    EXPECT_TRUE(d.Valido());
-    EXPECT_EQ(d.texto(), longo);
-}
-
-TEST(Cls2001Criptar, TextOutsideTheChecksumRangeThrows)
-{
-    Cls2001Criptar c;
-    EXPECT_THROW(c.DoEncrypta(QString(10000, QChar(0xFF)), QStringLiteral("k")), platform::VbError);
-}
-
-// ---- Current generation ----
-
 namespace {
 // The refusal's text, or "" when the call gave a value.
 template <class R>
@@ -210,6 +81,116 @@ QString recusa(const R& r)
     return r.resultado().texto();
 }
 } // namespace
+
+TEST(Cls2001Criptar, RoundTripsAndCipherTextForm)
+{
+    for (const Caso& k : kCasos) {
+        const QString texto = QString::fromUtf8(k.texto), chave = QString::fromUtf8(k.chave);
+        const auto e = Cls2001Criptar::Encripta(texto, chave);
+        ASSERT_TRUE(e) << k.texto;
+        EXPECT_EQ(e->texto.size(), comprimentoCifra(int(texto.size()) + 6)) << k.texto;
+        EXPECT_TRUE(soAlfabeto(e->texto)) << k.texto;
+        EXPECT_TRUE(QRegularExpression(kSelo).match(e->CodigoSeguranca()).hasMatch()) << e->CodigoSeguranca().toStdString();
+
+        const auto d = Cls2001Criptar::Desencripta(e->texto, chave);
+        ASSERT_TRUE(d) << k.texto;
+        EXPECT_EQ(d->texto, texto);
+        EXPECT_EQ(d->CodigoSeguranca(), e->CodigoSeguranca());
+    }
+}
+
+TEST(Cls2001Criptar, TrimsTextAndNormalisesKey)
+{
+    const auto a = Cls2001Criptar::Encripta(QStringLiteral("  segredo "), QStringLiteral("  ChAvE "));
+    const auto b = Cls2001Criptar::Encripta(QStringLiteral("segredo"), QStringLiteral("chave"));
+    const auto c = Cls2001Criptar::Encripta(QStringLiteral("segredo"), QStringLiteral("chave"));
+    EXPECT_EQ(a->texto, b->texto);
+    EXPECT_EQ(b->texto, c->texto); // deterministic
+    const auto d = Cls2001Criptar::Desencripta(a->texto, QStringLiteral("CHAVE"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->texto, "segredo");
+}
+
+TEST(Cls2001Criptar, SecurityCodeDependsOnTheTextAlone)
+{
+    const auto a = Cls2001Criptar::Encripta(QStringLiteral("NIF 501234567"), QStringLiteral("um"));
+    const auto b = Cls2001Criptar::Encripta(QStringLiteral("NIF 501234567"), QStringLiteral("outra"));
+    EXPECT_NE(a->texto, b->texto);
+    EXPECT_EQ(a->CodigoSeguranca(), b->CodigoSeguranca());
+}
+
+// Texts stored by earlier builds still read, and the same texts are written: the format is
+// the stored data's.
+TEST(Cls2001Criptar, StoredTextsAreKeptByteForByte)
+{
+    const struct {
+        const char *texto, *chave, *guardada, *selo;
+    } casos[] = {
+        {"MinhaSenha", "ADM", "kXqe_di<acpXC@>P@ybI@[", "509-049581"},
+        {"Ação à beira-mar", "chave", "[PMG^m@_uxxQy?RzWeCtjIaQ=;iUEJ", "931-431861"},
+    };
+    for (const auto& c : casos) {
+        const QString texto = QString::fromUtf8(c.texto), guardada = QString::fromLatin1(c.guardada);
+        const auto e = Cls2001Criptar::Encripta(texto, QString::fromLatin1(c.chave));
+        ASSERT_TRUE(e) << c.texto;
+        EXPECT_EQ(e->texto, guardada);
+        EXPECT_EQ(e->CodigoSeguranca(), c.selo);
+        const auto d = Cls2001Criptar::Desencripta(guardada, u' ' + QString::fromLatin1(c.chave).toLower() + u' ');
+        ASSERT_TRUE(d) << c.texto;
+        EXPECT_EQ(d->texto, texto);
+        EXPECT_EQ(d->CodigoSeguranca(), c.selo);
+    }
+    EXPECT_EQ(Cls2001Criptar::Encripta(QStringLiteral("MinhaSenha"), QStringLiteral("ADM"))->CodigoInterno(), 5509);
+}
+
+TEST(Cls2001Criptar, OneCharacterTextGivesTenCharacters)
+{
+    EXPECT_EQ(Cls2001Criptar::Encripta(QStringLiteral("x"), QStringLiteral("kv"))->texto.size(), 10);
+}
+
+TEST(Cls2001Criptar, DecipherOutcomes)
+{
+    const auto e = Cls2001Criptar::Encripta(QStringLiteral("MinhaSenha"), QStringLiteral("ADM"));
+    ASSERT_TRUE(e);
+
+    EXPECT_EQ(recusa(Cls2001Criptar::Desencripta(e->texto, QStringLiteral("ADN"))), "[Inválido]");
+
+    const auto nada = Cls2001Criptar::Desencripta(QStringLiteral("q"), QStringLiteral("ADM")); // unpacks to nothing
+    ASSERT_TRUE(nada);
+    EXPECT_EQ(nada->texto, "");
+    EXPECT_EQ(nada->CodigoInterno(), 0);
+
+    // unpacks to six codes
+    EXPECT_EQ(recusa(Cls2001Criptar::Desencripta(QStringLiteral("abcdefgh"), QStringLiteral("ADM"))), "Texto de encriptação curto");
+    EXPECT_EQ(recusa(Cls2001Criptar::Desencripta(QString(), QStringLiteral("ADM"))), "Texto a encriptar vazio");
+    EXPECT_EQ(recusa(Cls2001Criptar::Encripta(QStringLiteral("   "), QStringLiteral("k"))), "Texto a encriptar vazio");
+
+    // Damage: a character below ";" or one changed character never raises.
+    QString mau = e->texto;
+    mau[3] = u' ';
+    EXPECT_NO_THROW(EXPECT_FALSE(Cls2001Criptar::Desencripta(mau, QStringLiteral("ADM"))));
+    mau = e->texto;
+    mau[5] = mau[5] == u'a' ? u'b' : u'a';
+    EXPECT_FALSE(Cls2001Criptar::Desencripta(mau, QStringLiteral("ADM")));
+}
+
+TEST(Cls2001Criptar, ChecksumOfSevenDigitsStillVerifies)
+{
+    const QString longo(130, u'z'); // checksum above 1,000,000
+    const auto e = Cls2001Criptar::Encripta(longo, QStringLiteral("kv"));
+    ASSERT_TRUE(e);
+    ASSERT_GE(QString::number(e->CodigoInterno()).size(), 7);
+    const auto d = Cls2001Criptar::Desencripta(e->texto, QStringLiteral("kv"));
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->texto, longo);
+}
+
+TEST(Cls2001Criptar, TextOutsideTheChecksumRangeThrows)
+{
+    EXPECT_THROW((void)Cls2001Criptar::Encripta(QString(10000, QChar(0xFF)), QStringLiteral("k")), platform::VbError);
+}
+
+// ---- Current generation ----
 
 TEST(cls2004Criptar, RoundTripsAndCipherTextForm)
 {
@@ -264,8 +245,7 @@ TEST(cls2004Criptar, DecipherRefusalsAndNoSecretInThem)
 {
     const QString segredo = QStringLiteral("senha do correio");
     const auto e = cls2004Criptar::Encripta(segredo, QStringLiteral("kv"));
-    Cls2001Criptar velho;
-    velho.DoEncrypta(segredo, QStringLiteral("kv"));
+    const auto velho = Cls2001Criptar::Encripta(segredo, QStringLiteral("kv"));
     const struct {
         QString texto;
         QString chave;
@@ -275,7 +255,7 @@ TEST(cls2004Criptar, DecipherRefusalsAndNoSecretInThem)
         {QString(24, u'm'), QStringLiteral("kv"), "Encriptação inválida"},  // unpacks to eighteen codes
         {QStringLiteral("m"), QStringLiteral("kv"), "Encriptação inválida"},  // unpacks to nothing: no empty secret
         {QString(), QStringLiteral("kv"), "Texto a encriptar vazio"},
-        {velho.texto(), QStringLiteral("kv"), "Código de Segurãnça inválido"}, // the older generation's
+        {velho->texto, QStringLiteral("kv"), "Código de Segurãnça inválido"}, // the older generation's
         {e->texto, QString(129, QChar(0xFF)), "Texto ou chave fora do alcance da cifra"},
     };
     for (const auto& c : casos) {

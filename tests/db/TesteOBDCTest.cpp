@@ -158,10 +158,9 @@ TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
     QString plano = "31";
     for (const QChar c : pwd) plano += QChar(c.unicode() - 4);
     plano += "ab";
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta(plano, "kv");
-    ASSERT_TRUE(c.Valido());
-    const QString cifrada = semSenha + "PWD=[DV]" + c.texto();
+    const auto c = crypto::Cls2001Criptar::Encripta(plano, "kv");
+    ASSERT_TRUE(c);
+    const QString cifrada = semSenha + "PWD=[DV]" + c->texto;
     ASSERT_FALSE(cifrada.contains("PWD=" + pwd));
 
     const QString aberta = DV2004RotinasBase::DescodificaSenhaLigacao(cifrada);
@@ -174,7 +173,7 @@ TEST_P(TesteOBDCTest, EncipheredPasswordOpensTheServer)
     // A failure never shows the enciphered value either.
     const platform::Resultado r = t.Connect(QString(cifrada).replace("DATABASE=", "DATABASE=nada_", Qt::CaseInsensitive));
     EXPECT_FALSE(r);
-    EXPECT_FALSE(r.paraRegisto().contains(c.texto()));
+    EXPECT_FALSE(r.paraRegisto().contains(c->texto));
 }
 
 TEST_P(TesteOBDCTest, OpenExclusivo)

@@ -19,9 +19,7 @@ namespace {
 
 QString cifra(const QString& texto, const QString& chave)
 {
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta(texto, chave);
-    return c.texto();
+    return crypto::Cls2001Criptar::Encripta(texto, chave)->texto;
 }
 
 class UsersTableTest : public kvtest::DbTest {
@@ -300,20 +298,19 @@ TEST_P(UsersTableTest, DemoOperatorsHoldSaltedHashesAndTheirOwnRights)
         EXPECT_EQ(pbkdf2(d.senha, sal, partes[1].toInt(), int(hash.size())), hash);
         EXPECT_NE(pbkdf2("0000", sal, partes[1].toInt(), int(hash.size())), hash);
         EXPECT_FALSE(guardada.contains(QString::fromLatin1(d.senha)));
-        crypto::Cls2001Criptar c;
         for (const QString& chave : {cls2004UserFact::ChaveSenha(codigo, ctrl), cls2004UserFact::ChaveSenhaMudar(codigo, ctrl)}) {
             try {
-                c.DoDescrypta(guardada, chave);
-                EXPECT_FALSE(c.Valido() && c.texto() == QString::fromLatin1(d.senha));
+                const auto c = crypto::Cls2001Criptar::Desencripta(guardada, chave);
+                EXPECT_FALSE(c && c->texto == QString::fromLatin1(d.senha));
             } catch (const std::exception&) {
             }
         }
-        c.DoDescrypta(rs.Text("NivelUsr").trimmed(), codigo);
-        ASSERT_TRUE(c.Valido());
-        EXPECT_EQ(c.texto(), QString::fromLatin1(d.nivel));
-        c.DoDescrypta(rs.Text("NumUsr").trimmed(), cls2004UserFact::ChaveNumUsr());
-        ASSERT_TRUE(c.Valido());
-        EXPECT_EQ(c.texto(), codigo);
+        const auto nivel = crypto::Cls2001Criptar::Desencripta(rs.Text("NivelUsr").trimmed(), codigo);
+        ASSERT_TRUE(nivel);
+        EXPECT_EQ(nivel->texto, QString::fromLatin1(d.nivel));
+        const auto numero = crypto::Cls2001Criptar::Desencripta(rs.Text("NumUsr").trimmed(), cls2004UserFact::ChaveNumUsr());
+        ASSERT_TRUE(numero);
+        EXPECT_EQ(numero->texto, codigo);
 
         u.CODIGO = codigo;
         u.Permissao(QString::fromLatin1(d.nivel));

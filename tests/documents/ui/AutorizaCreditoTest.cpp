@@ -49,11 +49,10 @@ protected:
     void utilizador(const QString& codigo, const QString& senha, const QString& permissoes)
     {
         const QString ctrl = users::cls2004UserFact::SeloPermissoes(codigo, permissoes);
-        crypto::Cls2001Criptar s, n;
-        s.DoEncrypta(senha.toUpper(), users::cls2004UserFact::ChaveSenha(codigo, ctrl));
-        n.DoEncrypta(QStringLiteral("000"), codigo);
+        const auto s = crypto::Cls2001Criptar::Encripta(senha.toUpper(), users::cls2004UserFact::ChaveSenha(codigo, ctrl));
+        const auto n = crypto::Cls2001Criptar::Encripta(QStringLiteral("000"), codigo);
         ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes) VALUES (?, ?, ?, ?, ?, ?)"),
-                               {codigo, QStringLiteral("Nome ") + codigo, s.Cripta(), n.Cripta(), ctrl, permissoes}),
+                               {codigo, QStringLiteral("Nome ") + codigo, s->texto, n->texto, ctrl, permissoes}),
                   1);
     }
     void entra(frmAutorizaCredito& f, const QString& codigo, const QString& senha)

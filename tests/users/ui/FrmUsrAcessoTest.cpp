@@ -248,10 +248,9 @@ TEST_P(LoginEcra, MustChangePasswordOpensTheChangeScreenUntilChanged)
 {
     // DEMO's password stored under the must-change key.
     const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
-    ASSERT_TRUE(c.Valido());
-    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    const auto c = crypto::Cls2001Criptar::Encripta("1234", users::cls2004UserFact::ChaveSenhaMudar("DEMO", ctrl));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c->texto}), 1);
     // PostgreSQL: the owner's start puts the server's form in its place, still to be changed.
     ASSERT_TRUE(kvtest::feito(EntradaUtilizador::PreparaDoDono(cnDono())));
     ASSERT_TRUE(guardada("DEMO", "1234", true));
@@ -295,10 +294,9 @@ TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
 {
     const bool pg = engine() == db::Engine::PostgreSQL;
     const QString ctrl = cn().Scalar("SELECT CtrlUsr FROM Users WHERE CodUsr = 'DEMO'").toString().trimmed();
-    crypto::Cls2001Criptar c;
-    c.DoEncrypta("1234", users::cls2004UserFact::ChaveSenha("DEMO", ctrl));
-    ASSERT_TRUE(c.Valido());
-    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c.Cripta()}), 1);
+    const auto c = crypto::Cls2001Criptar::Encripta("1234", users::cls2004UserFact::ChaveSenha("DEMO", ctrl));
+    ASSERT_TRUE(c);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'DEMO'", {c->texto}), 1);
     // PostgreSQL: no sale point is handed an older row; the owner's next start converts it.
     if (pg) {
         EXPECT_TRUE(cn().Scalar("SELECT kv_operador_sal('DEMO')").isNull());
@@ -312,7 +310,7 @@ TEST_P(LoginEcra, AnOlderEncipheredRowBecomesAHashAtItsNextLogin)
         ASSERT_TRUE(kvtest::escolheSessao(f, "DEMO"));
         kvtest::tecla(f.Teclado, "4321");
         clica(f.Bottao[0]);
-        EXPECT_EQ(linhaSenha("DEMO"), pg ? convertida : c.Cripta());
+        EXPECT_EQ(linhaSenha("DEMO"), pg ? convertida : c->texto);
         kvtest::tecla(f.Teclado, "1234");
         clica(f.Bottao[0]);
     };
