@@ -1,7 +1,6 @@
 #include "exchange/export/EnvioExportacao.h"
 
 #include "base/CopiaSeguranca.h"
-#include "base/RotinasDialogos.h"
 #include "exchange/mail/Cls07Email.h"
 
 #include <QDir>
@@ -19,26 +18,21 @@ QString NomeZip(const QString& ficheiro)
     return fi.dir().filePath((ponto >= 0 ? nome.left(ponto) : nome) + QStringLiteral(".zip"));
 }
 
-bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(const QString&, int)>& progresso)
+platform::ResultadoDe<QString> Compacta(const QString& ficheiro, const std::function<void(const QString&, int)>& progresso)
 {
+    const QString falhou = QStringLiteral("FALHA AO COMPRIMIR FICHEIRO");
     const QString arquivo = NomeZip(ficheiro);
-    if (arquivo.isEmpty()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0, {});
-        return false;
-    }
+    if (arquivo.isEmpty()) return platform::Resultado::recusada(falhou);
     QFile::remove(arquivo);
     const platform::Resultado r = CopiaSeguranca::CompactaFicheiros(arquivo, {ficheiro}, [&](const QString& f, qint64, qint64, double pct, double, bool) {
         if (progresso) progresso(QFileInfo(f).fileName(), int(pct));
     });
     if (!r) {
         QFile::remove(arquivo);
-        // Told as the name's failure above is: the file goes out as it is, not compressed.
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO COMPRIMIR FICHEIRO"), 0, r.paraRegisto());
-        return false;
+        return platform::Resultado::falha(r.tipo(), falhou, r.paraRegisto());
     }
     QFile::remove(ficheiro);
-    if (zip) *zip = arquivo;
-    return true;
+    return arquivo;
 }
 
 platform::Resultado Envia(Cls07Email& email, const QString& assunto, const QString& corpo, const QString& ficheiro)

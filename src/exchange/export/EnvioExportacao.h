@@ -15,12 +15,12 @@ namespace EnvioExportacao {
 // path names no file.
 QString NomeZip(const QString& ficheiro);
 
-// Compresses ficheiro alone into NomeZip(ficheiro), replacing an older archive. On success the
-// plain file is deleted and *zip is the archive; on failure the plain file stays untouched,
-// nothing is left under the archive's name, and false. A path without a file name, or an
-// archive not made (the archiver's failure as the description), shows "FALHA AO COMPRIMIR
-// FICHEIRO". progresso gets the entry's name and its percentage.
-bool Compacta(const QString& ficheiro, QString* zip, const std::function<void(const QString&, int)>& progresso = {});
+// Compresses ficheiro alone into NomeZip(ficheiro), replacing an older archive: the archive's
+// path, the plain file deleted. On failure the plain file stays untouched and nothing is left
+// under the archive's name: "FALHA AO COMPRIMIR FICHEIRO", refused for a path without a file
+// name, else of the archiver's kind with its account (its text, the system's words) apart.
+// progresso gets the entry's name and its percentage. Shows nothing.
+platform::ResultadoDe<QString> Compacta(const QString& ficheiro, const std::function<void(const QString&, int)>& progresso = {});
 
 // Hands ficheiro to the workstation's desktop mail client through email: done when the
 // client took it, the sender's failure otherwise (the operator's Cancelar as Cancelada).

@@ -368,9 +368,19 @@ bool frm07Export::ExecutarExportacao()
         if (r) {
             barra(zip ? 80 : 100, QStringLiteral(" Gravar Ficheiro ... "));
             enviar_ = alvo_;
-            if (zip) EnvioExportacao::Compacta(alvo_, &enviar_, [this](const QString& f, int pct) { barra(pct, f); });
+            if (zip) {
+                // An archive not made ends the run there: nothing goes out as if it were done.
+                const auto z = EnvioExportacao::Compacta(alvo_, [this](const QString& f, int pct) { barra(pct, f); });
+                if (z) {
+                    enviar_ = *z;
+                } else {
+                    Barra->hide();
+                    DV2004RotinasBase::MostraErro(z.resultado().texto(), 0, z.resultado().textoMotor());
+                    r = false;
+                }
+            }
             Barra->hide();
-            if (chkMail->isChecked()) {
+            if (r && chkMail->isChecked()) {
                 const QFileInfo fi(enviar_);
                 const platform::Resultado e = EnvioExportacao::Envia(email_, QStringLiteral(" ENVIAR ") + (fi.exists() ? fi.fileName() : QString()),
                                                                      QStringLiteral("Documento em anexo"), enviar_);

@@ -215,7 +215,14 @@ bool frmExportCSV::GerarFicheiroCSV()
 
 bool frmExportCSV::CompactarFicheiro()
 {
-    return EnvioExportacao::Compacta(alvo_, &enviar_, [this](const QString& f, int pct) { barra(pct, f); });
+    const auto z = EnvioExportacao::Compacta(alvo_, [this](const QString& f, int pct) { barra(pct, f); });
+    if (!z) {
+        Barra->hide();
+        DV2004RotinasBase::MostraErro(z.resultado().texto(), 0, z.resultado().textoMotor());
+        return false;
+    }
+    enviar_ = *z;
+    return true;
 }
 
 bool frmExportCSV::EnviarPorEmail()
@@ -237,9 +244,10 @@ bool frmExportCSV::ExecutarExportacao()
     bool r = GerarFicheiroCSV();
     if (r) {
         enviar_ = alvo_;
-        if (zip) CompactarFicheiro();
+        // An archive not made ends the run there: nothing goes out as if it were done.
+        if (zip) r = CompactarFicheiro();
         Barra->hide();
-        if (chkMail->isChecked()) r = EnviarPorEmail();
+        if (r && chkMail->isChecked()) r = EnviarPorEmail();
     }
     Botao[0]->setEnabled(true);
     Botao[1]->setEnabled(true);

@@ -198,6 +198,30 @@ TEST(frm07Export, ZipsAndMailsTheExport)
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
+// An archive that cannot be made (a folder stands under its name): the error is told with the
+// archiver's reason, the screen stays open, nothing goes to the mail client, the export stays.
+TEST(frm07Export, AnArchiveNotMadeStopsTheRun)
+{
+    QTemporaryDir d;
+    ExpClienteFalso cliente;
+    ASSERT_TRUE(QDir(d.path()).mkdir("mapa.zip"));
+    ExpEcra e(QStringLiteral("TXT"), d.filePath("mapa"));
+    e.f.ChkZIP->setChecked(true);
+    e.f.chkMail->setChecked(true);
+    e.f.Email().AddAdress(0, QStringLiteral("ana@exemplo.pt"));
+    kvtest::dialogs().clear();
+    QTest::mouseClick(e.f.Botao[0], Qt::LeftButton);
+    EXPECT_FALSE(e.f.ok);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO COMPRIMIR FICHEIRO");
+    EXPECT_FALSE(kvtest::dialogs().calls[0].description.isEmpty());
+    EXPECT_EQ(cliente.args(), "");
+    EXPECT_EQ(expLinhasLidas(QStringLiteral("TXT"), e.f.Alvo()).size(), 12);
+    EXPECT_TRUE(e.f.Botao[0]->isEnabled());
+    EXPECT_TRUE(e.f.Barra->isHidden());
+}
+
 // A folder that cannot be written (a file stands where the folder should be, which holds even
 // for root): the error says so, with no progress bar behind it, nothing is left under any
 // name, the screen stays open.

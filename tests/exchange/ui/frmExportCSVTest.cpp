@@ -6,7 +6,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -97,6 +99,33 @@ TEST(frmExportCSV, WritesZipsAndMailsTheGridsRows)
     // The subject is the subject and the notes the body.
     EXPECT_TRUE(cliente.args().contains("--subject\nClientes de Março\n--body\nSegue a lista.\n")) << cliente.args().toStdString();
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+// An archive that cannot be made (a folder stands under its name): the error is told with the
+// archiver's reason, the screen stays open, nothing goes to the mail client, the export stays.
+TEST(frmExportCSV, AnArchiveNotMadeStopsTheRun)
+{
+    Grelha g;
+    QTemporaryDir d;
+    ClienteFalso cliente;
+    ASSERT_TRUE(QDir(d.path()).mkdir("clientes.zip"));
+    frmExportCSV f;
+    f.GridDados = &g.vista;
+    f.NomeFicheiro = d.filePath("clientes");
+    f.Carrega();
+    f.ChkZIP->setChecked(true);
+    f.chkMail->setChecked(true);
+    kvtest::dialogs().clear();
+    QTest::mouseClick(f.Botao[0], Qt::LeftButton);
+    EXPECT_FALSE(f.ok);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO COMPRIMIR FICHEIRO");
+    EXPECT_FALSE(kvtest::dialogs().calls[0].description.isEmpty());
+    EXPECT_EQ(cliente.args(), "");
+    EXPECT_TRUE(QFile::exists(f.Alvo()));
+    EXPECT_TRUE(f.Botao[0]->isEnabled());
+    EXPECT_TRUE(f.Barra->isHidden());
 }
 
 TEST(frmExportCSV, NoGridSaysSoAndWritesNothing)
