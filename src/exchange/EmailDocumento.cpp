@@ -1,5 +1,4 @@
 #include "exchange/EmailDocumento.h"
-#include "base/RotinasDialogos.h"
 #include "base/DialogService.h"
 #include "base/ExecutaEEspera.h"
 #include "base/RegistoUtilizador.h"
@@ -146,15 +145,24 @@ QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto,
     return linha;
 }
 
-bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
-                    const QString& cc, const QString& bcc)
+platform::Resultado EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
+                                   const QString& cc, const QString& bcc)
 {
+    using platform::Falha;
+    using platform::Resultado;
     const QString pasta = PastaPrograma();
-    if (!QFileInfo::exists(pasta + QStringLiteral("/TolvCorreio.exe")) && !QFileInfo::exists(pasta + QStringLiteral("/TolvCorreio"))) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"), 0, {});
-        return false;
-    }
-    return ExecutaEEspera(LinhaComandoEmailSMTP(TextoUnicoEmail(QDateTime::currentDateTime()), assunto, mensagem, anexo, para, cc, bcc));
+    PedidoFerramenta pedido;
+    pedido.programa = pasta + QStringLiteral("/TolvCorreio.exe");
+    if (!QFileInfo::exists(pedido.programa)) pedido.programa = pasta + QStringLiteral("/TolvCorreio");
+    if (!QFileInfo::exists(pedido.programa))
+        return Resultado::recusada(QStringLiteral("Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação"));
+    // The line as it is checked, run on the tool that is there.
+    const QString linha = LinhaComandoEmailSMTP(TextoUnicoEmail(QDateTime::currentDateTime()), assunto, mensagem, anexo, para, cc, bcc);
+    pedido.argumentos = PartesLinhaComando(linha).mid(1);
+    const ResultadoFerramenta r = ExecutaFerramenta(pedido);
+    if (r.ok()) return {};
+    const QString texto = QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + r.descricao;
+    return Resultado::falha(r.estado == ResultadoFerramenta::Cancelado ? Falha::Cancelada : Falha::Motor, texto, r.erroPadrao);
 }
 
 } // namespace DV2004RotinasBase

@@ -16,9 +16,11 @@ platform::ResultadoDe<EmailDocumento> PreparaEmailDocumento(db::Connection& cn, 
 }
 
 namespace DV2004RotinasBase {
-// Sends one e-mail through the outside SMTP tool with the company's e-mail settings.
-// False when the tool is missing or its run failed (the runner has shown why); true once it sent.
-bool EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
+// Sends one e-mail through the outside SMTP tool with the company's e-mail settings: done once
+// it sent; the tool not in the program folder refused; a run that fails the system's failure
+// ("EXECUÇÃO DE PROGRAMA EXTERNO: " + what failed, the tool's standard error apart), the
+// operator's Cancelar as Cancelada. Shows nothing.
+platform::Resultado EnviaEmailSMTP(const QString& assunto, const QString& mensagem, const QString& anexo, const QString& para,
                     const QString& cc, const QString& bcc);
 // The tool's command line for a given one-time text (exposed for checking).
 QString LinhaComandoEmailSMTP(const QString& textoUnico, const QString& assunto, const QString& mensagem,

@@ -458,8 +458,10 @@ TEST_P(LancadoresTest, MissingToolIsReported)
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: "));
     kvtest::dialogs().clear();
-    EXPECT_FALSE(DV2004RotinasBase::EnviaEmailSMTP("s", "m", "", "a@b.pt", "", ""));
-    EXPECT_EQ(kvtest::dialogs().calls.at(0).message, "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
+    const platform::Resultado semFerramenta = DV2004RotinasBase::EnviaEmailSMTP("s", "m", "", "a@b.pt", "", "");
+    EXPECT_EQ(semFerramenta.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semFerramenta.texto(), "Mensagem não enviada: Ficheiro TolvCorreio.exe não existe na pasta da aplicação");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 // A tool that ends with an error code is a failure named with what it wrote, never a success.
@@ -482,6 +484,13 @@ TEST_P(LancadoresTest, FailingToolIsReportedNotSigned)
     EXPECT_EQ(kvtest::dialogs().messages(),
               QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina falhou com o código 2: certificado expirado",
                            "EXECUÇÃO DE PROGRAMA EXTERNO: TolvEnvio falhou com o código 2: certificado expirado"}));
+    // The mail tool's failure is answered with the same text, its standard error apart.
+    falha(dir.path() + "/TolvCorreio");
+    kvtest::dialogs().clear();
+    const platform::Resultado correio = DV2004RotinasBase::EnviaEmailSMTP("s", "m", "", "a@b.pt", "", "");
+    EXPECT_EQ(correio.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(correio.texto().toStdString(), "EXECUÇÃO DE PROGRAMA EXTERNO: TolvCorreio falhou com o código 2: certificado expirado");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
 }
 
 TEST_P(LancadoresTest, EmailTextsFromTemplates)
