@@ -13,6 +13,7 @@
 #   CTEST_KRAVELO_CPU=<file>  each test appends "name<TAB>user-s<TAB>system-s<TAB>wall-s" of its
 #                         processes to <file> (outside /tmp: the run binds its own there), to
 #                         rank the tests by the processor they take
+#   KRAVELO_TEST_DISCO=1  the run's own /tmp on the disk even where it fits in memory
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -30,7 +31,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # it at its own path), and is no part of what the run must leave unchanged there.
 if [ -z "${KRAVELO_TEST_TMP_PROPRIO:-}" ] && [ "${TMPDIR:-/tmp}" = /tmp ] && [ "$(id -u)" -eq 0 ] \
    && unshare -m true 2>/dev/null; then
-  proprio=$(mktemp -d /tmp/kravelo-tmp.XXXXXX)
+  # That /tmp is in memory where the machine has room for it (a /dev/shm with 8 GB free, and
+  # 12 GB of memory available: a run holds about 2.3 GB there at its peak, beside its
+  # processes): the tests' durable commits, a disk sync each, would otherwise wait on the disk
+  # every build and run of the machine shares, and the databases' files cost the filesystem
+  # processor time on a disk (a twelfth of the tests' and the server's).
+  # KRAVELO_TEST_DISCO=1 keeps it on disk.
+  base_proprio=/tmp
+  if [ -z "${KRAVELO_TEST_DISCO:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ] &&
+     [ "$(df -Pk /dev/shm 2>/dev/null | awk 'NR==2 {print $4}')" -ge 8388608 ] 2>/dev/null &&
+     [ "$(awk '/^MemAvailable:/ {print $2}' /proc/meminfo)" -ge 12582912 ] 2>/dev/null; then
+    base_proprio=/dev/shm
+  fi
+  proprio=$(mktemp -d "$base_proprio/kravelo-tmp.XXXXXX")
   chmod 1777 "$proprio"
   vistos=
   for p in "$root" "${KRAVELO_TEST_BUILD:-$root/build/test}" "$HOME"; do
@@ -288,7 +301,10 @@ else
 fi
 tmp_depois=$(retrato_tmp)
 if [ -n "${KRAVELO_TEST_TMP_PROPRIO:-}" ]; then
-  onde="/tmp (the run's own, bound over the machine's)"
+  case "$KRAVELO_TEST_TMP_PROPRIO" in
+    /dev/shm/*) onde="/tmp (the run's own, in memory, bound over the machine's)" ;;
+    *) onde="/tmp (the run's own, bound over the machine's)" ;;
+  esac
 elif [ -n "${TMPDIR:-}" ] && [ "$(cd "$TMPDIR" && pwd -P)" != /tmp ]; then
   onde="$TMPDIR"
 else
