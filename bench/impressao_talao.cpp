@@ -44,7 +44,10 @@ void talao(benchmark::State& st, QString pasta)
     feita = true;
     clsCtrImp def;
     def.setPasta(pasta);
-    def.LoadImpressora(QStringLiteral("TALAO80"));
+    if (const CargaImpressora carga = def.LoadImpressora(QStringLiteral("TALAO80")); !carga) {
+        st.SkipWithError(qPrintable(carga.resultado.paraRegisto()));
+        return;
+    }
     clsImpDos p;
     p.AdoCn = &cn;
     p.Impressora = &def;

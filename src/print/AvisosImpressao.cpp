@@ -7,12 +7,15 @@
 
 namespace impressao {
 
-Aviso erroDe(const QString& texto, const std::exception& e)
+DescricaoFalha descricaoDe(const std::exception& e)
 {
-    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) return Aviso::erro(texto, vb->description());
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return Aviso::erro(texto, d->description());
-    return Aviso::erro(texto, QString::fromLocal8Bit(e.what()));
+    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) return {vb->number(), vb->description()};
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return {d->number(), d->description()};
+    return {0, QString::fromLocal8Bit(e.what())};
 }
+
+// The notices of a run go out numberless, as they always did.
+Aviso erroDe(const QString& texto, const std::exception& e) { return Aviso::erro(texto, descricaoDe(e).descricao); }
 
 void Mostra(const Avisos& avisos)
 {
@@ -20,7 +23,7 @@ void Mostra(const Avisos& avisos)
         switch (a.caixa) {
         case Aviso::Caixa::Mensagem: RotinasPosto::MostraMsgBox(a.texto, a.estilo, a.titulo); break;
         case Aviso::Caixa::Informacao: DV2004RotinasBase::MostraInfo(a.texto, a.titulo, a.tipo); break;
-        case Aviso::Caixa::Erro: DV2004RotinasBase::MostraErro(a.texto, 0, a.motor); break;
+        case Aviso::Caixa::Erro: DV2004RotinasBase::MostraErro(a.texto, a.numero, a.motor); break;
         }
     }
 }

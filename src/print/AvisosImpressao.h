@@ -23,16 +23,33 @@ struct Aviso {
     int estilo = 64;
     int tipo = 1;
     QString motor;
+    long numero = 0; // the error dialog's number
 
-    static Aviso mensagem(QString texto, QString titulo, int estilo = 64) { return {Caixa::Mensagem, std::move(texto), std::move(titulo), estilo, 1, {}}; }
-    static Aviso informacao(QString texto, QString titulo, int tipo = 1) { return {Caixa::Informacao, std::move(texto), std::move(titulo), 64, tipo, {}}; }
-    static Aviso erro(QString texto, QString motor) { return {Caixa::Erro, std::move(texto), {}, 64, 1, std::move(motor)}; }
+    static Aviso mensagem(QString texto, QString titulo, int estilo = 64) { return {Caixa::Mensagem, std::move(texto), std::move(titulo), estilo, 1, {}, 0}; }
+    static Aviso informacao(QString texto, QString titulo, int tipo = 1) { return {Caixa::Informacao, std::move(texto), std::move(titulo), 64, tipo, {}, 0}; }
+    static Aviso erro(QString texto, QString motor, long numero = 0) { return {Caixa::Erro, std::move(texto), {}, 64, 1, std::move(motor), numero}; }
 };
 using Avisos = QList<Aviso>;
 
-// A failure met on the way (a platform::VbError, a db::DbError or any other exception) as the
-// error dialog's notice under texto, its description apart, as MostraErroImpressao shows it.
+// A failure met on the way (a platform::VbError, a db::DbError or any other exception): its
+// error number (0 for any other) and its description.
+struct DescricaoFalha {
+    long numero = 0;
+    QString descricao;
+};
+DescricaoFalha descricaoDe(const std::exception& e);
+// The same failure as the error dialog's notice under texto, its description apart.
 Aviso erroDe(const QString& texto, const std::exception& e);
+
+// A step whose notices are told whatever became of it (a printer definition's bad lines, then
+// its failure's own box): the screen shows avisos with Mostra; the caller goes on by resultado.
+struct [[nodiscard]] Relato {
+    platform::Resultado resultado;
+    Avisos avisos;
+
+    bool ok() const { return resultado.ok(); }
+    explicit operator bool() const { return ok(); }
+};
 
 // A print's answer: done with its notices, or why nothing (or not all) was printed. A failure
 // with no text was told where it happened (a printer definition that did not load); a cancel is

@@ -277,7 +277,11 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
     // name when it has one (as the caller's printer would be), else the queue of that name.
     const bool directa = modo != 0 && modo != 2 && modo != 3 && modo != 4;
     QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) destino = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino).value_or(destino);
+    if (directa && destino.trimmed().isEmpty() && !Impressora) {
+        const ResultadoDe<std::optional<QString>> def = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino);
+        if (!def) return def.resultado();
+        destino = def->value_or(destino);
+    }
     // A direct print whose printer is the preview shows it.
     const bool previa = directa && !Impressora && DestinoPagina::Le(destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
     if (modo == 0 || modo == 2 || previa) {
@@ -294,7 +298,11 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
             };
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;
-        if (rota.trimmed().isEmpty() && !Impressora) rota = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino).value_or(rota);
+        if (rota.trimmed().isEmpty() && !Impressora) {
+            const ResultadoDe<std::optional<QString>> def = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino);
+            if (!def) return def.resultado();
+            rota = def->value_or(rota);
+        }
         const DestinoPagina::Destino d = DestinoPagina::Le(rota, PastaDestino);
         if (!rota.trimmed().isEmpty() && d.tipo != DestinoPagina::Tipo::Previa) {
             relatorio->ImprimeNoDestino = [d](const report::Relatorio& r) {

@@ -68,16 +68,18 @@ ResultadoDe<QString> Envia(const report::Relatorio& rel, const Destino& d)
     return Resultado::recusada(QStringLiteral("A pré-visualização não é uma saída de impressão directa"));
 }
 
-std::optional<QString> DaDefinicao(const QString& nome, const QString& base)
+platform::ResultadoDe<std::optional<QString>> DaDefinicao(const QString& nome, const QString& base)
 {
     const QString n = nome.trimmed();
-    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.')) return std::nullopt;
+    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n.startsWith(u'.')) return std::optional<QString>();
     const QString pasta = base.isEmpty() ? QDir::currentPath() : base;
-    if (!QFileInfo(QDir(pasta).filePath(n + QStringLiteral(".txt"))).isFile()) return std::nullopt;
+    if (!QFileInfo(QDir(pasta).filePath(n + QStringLiteral(".txt"))).isFile()) return std::optional<QString>();
     clsCtrImp def;
     def.setPasta(pasta);
-    if (!def.LoadImpressora(n)) return std::nullopt; // said so
-    return def.Printer;
+    // Only the path is taken: the control codes are the ticket's, not the pages'.
+    const CargaImpressora carga = def.LoadImpressora(n);
+    if (!carga) return carga.resultado;
+    return std::optional<QString>(def.Printer);
 }
 
 namespace {

@@ -31,8 +31,9 @@ Destino Le(const QString& printer, const QString& pasta);
 platform::ResultadoDe<QString> Envia(const report::Relatorio& rel, const Destino& d);
 // The "PRINTER=" path of the station's printer definition "<nome>.txt" in pasta, for a page job
 // whose printer is only named (a print map's printer). None when the station has no definition
-// of that name (a name with a folder in it is none): the name is then a queue's.
-std::optional<QString> DaDefinicao(const QString& nome, const QString& pasta);
+// of that name (a name with a folder in it is none): the name is then a queue's. A definition
+// that does not load is its failure; a bad control code in it is nothing to a page job.
+platform::ResultadoDe<std::optional<QString>> DaDefinicao(const QString& nome, const QString& pasta);
 
 // The printers a page job may be sent to by name: the system's queues, then each printer
 // definition "<name>.txt" of the station in pasta whose only setting is where its jobs go (a

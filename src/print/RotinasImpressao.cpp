@@ -359,12 +359,13 @@ void marcaImpressos(db::Connection& cn, const QString& tabela, const QString& ch
 
 } // namespace
 
-platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta)
+impressao::Relato AbrirGaveta(const QString& modelo, const QString& pasta)
 {
     clsCtrImp imp;
     imp.setPasta(pasta);
-    // A definition that cannot be loaded has said why itself.
-    bool ok = imp.LoadImpressora(modelo);
+    // A definition that cannot be loaded says why in its own box, before the drawer's.
+    impressao::Relato r = imp.LoadImpressora(modelo);
+    bool ok = r.ok();
     QString motivo;
     if (ok && imp.GavetaExterna) {
         const platform::Resultado corrido = SaidaRaw::ExecutaComando(QString::fromUtf8(imp.Gaveta));
@@ -377,9 +378,10 @@ platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta)
     }
     // Headed by what failed: a drawer with no definition, or one whose opening did not go out
     // (the output refused it, the disk full, the command failed).
-    if (ok) return {};
-    if (motivo.isEmpty()) return platform::Resultado::recusada(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."));
-    return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A GAVETA NÃO ABRIU.") + QStringLiteral("\r(") + motivo + u')');
+    if (ok) r.resultado = {};
+    else if (motivo.isEmpty()) r.resultado = platform::Resultado::recusada(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA."));
+    else r.resultado = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("A GAVETA NÃO ABRIU.") + QStringLiteral("\r(") + motivo + u')');
+    return r;
 }
 
 impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
@@ -409,7 +411,8 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         const qint16 linhas = docCC ? tipo.NumLinhasCC() : tipo.NumLinhas();
         clsCtrImp def;
         def.setPasta(pasta());
-        def.LoadImpressora(impressora.isEmpty() ? modelo : impressora);
+        // A definition that does not load leaves the defaults: the print goes on, its boxes first.
+        const CargaImpressora carga = def.LoadImpressora(impressora.isEmpty() ? modelo : impressora);
         const QString destino = SaidaImpressao::Destino(def.Printer);
         clsImpDos p;
         p.AdoCn = cn;
@@ -453,12 +456,12 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
             // Marked once their job reached the printer (a series: the whole series).
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
             s.porMarcar.clear();
-            return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
+            return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
+        return carga.avisos;
     } catch (const std::exception& e) {
         return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
     }
-    return impressao::Avisos{};
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
@@ -514,15 +517,17 @@ impressao::Impressao ImprimirDocumento(const Cls2004Numeracao& tipo, const QStri
     job.Destino.clear();
     job.PastaDestino = pasta();
     const bool directa = tipoImp != 0 && tipoImp != 2 && tipoImp != 3 && tipoImp != 4;
+    impressao::Avisos avisos;
     if (directa && deviceImpressao.trimmed().isEmpty() && !impressora.trimmed().isEmpty()) {
         clsCtrImp def;
         def.setPasta(pasta());
-        if (!def.LoadImpressora(impressora.trimmed())) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
+        const CargaImpressora carga = def.LoadImpressora(impressora.trimmed());
+        if (!carga) return carga.resultado;
+        avisos = carga.avisos;
         job.Destino = def.Printer;
     }
     job.email = false;
     job.DocPEmail = tipo.EmailPersonalizado();
-    impressao::Avisos avisos;
     // Without the recipient's data the document still prints, unsigned.
     const platform::ResultadoDe<DadosEmail> dados = DadosEmailDocumento(tipo, docId);
     if (!dados) avisos << impressao::Aviso::erro(dados.resultado().texto(), dados.resultado().textoMotor());
@@ -632,15 +637,19 @@ impressao::Impressao ImprimirDocumentoCC(const Cls2004Numeracao& tipo, const QSt
     cc.Destino.clear();
     cc.PastaDestino = pasta();
     const bool directa = tipoImp != 0 && tipoImp != 3 && tipoImp != 4;
+    impressao::Avisos avisos;
     if (directa && !impressora.trimmed().isEmpty() && QFileInfo::exists(QDir(pasta()).filePath(impressora.trimmed() + QStringLiteral(".txt")))) {
         clsCtrImp def;
         def.setPasta(pasta());
-        if (!def.LoadImpressora(impressora.trimmed())) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
+        const CargaImpressora carga = def.LoadImpressora(impressora.trimmed());
+        if (!carga) return carga.resultado;
+        avisos = carga.avisos;
         cc.Destino = def.Printer;
     }
     impressao::Impressao r = cc.ImprimirDocumentoCC(tipo, filtro, tipoImp, ordem, modelo, impressora, docId);
     ficheiro = cc.Ficheiro;
-    return r;
+    if (!r || avisos.isEmpty()) return r;
+    return avisos + *r;
 }
 
 impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, QString& impressora)
@@ -650,7 +659,8 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
         if (impressora.isEmpty()) impressora = modelo;
         clsCtrImp def;
         def.setPasta(pasta());
-        def.LoadImpressora(impressora);
+        // A definition that does not load leaves the defaults: the print goes on, its boxes first.
+        const CargaImpressora carga = def.LoadImpressora(impressora);
         const qint16 vias = tipo.NumViasCC();
         if (def.Printer.trimmed().isEmpty()) def.Printer = SaidaImpressao::DestinoPorDefeito();
         const QString destino = def.Printer;
@@ -727,7 +737,7 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
         // Marked once the job reached the printer.
         marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
                        QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
-        return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
+        return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
     } catch (const std::exception& e) {
         saida.Descarta();
         return db::falhaSob(e, QStringLiteral("FALHA AO IMPRIMIR Documento"));
@@ -745,8 +755,9 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
     std::unique_ptr<db::Connection> cn;
     clsImpDos p;
     QString destino;
+    // A definition that does not load leaves the defaults: the print goes on, its boxes first.
+    const CargaImpressora carga = def.LoadImpressora(impressora);
     try {
-        def.LoadImpressora(impressora);
         destino = SaidaImpressao::Destino(def.Printer);
         cn = ligacaoPropria();
         p.AdoCn = cn.get();
@@ -793,7 +804,7 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
                 return platform::Resultado::falha(platform::Falha::Motor, {});
             }
             saida.Fecha();
-            return fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));
+            return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));
         } catch (const std::exception& e) {
             saida.Descarta();
             const auto* vb = dynamic_cast<const platform::VbError*>(&e);

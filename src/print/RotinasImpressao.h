@@ -44,8 +44,8 @@ impressao::Impressao ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, con
 // Opens the cash drawer through the printer definition named (in the folder given): its outside
 // command, or its opening code sent to its output. Refused when it could not:
 // "ABERTURA DE GAVETA NÃO CONFIGURADA." (no definition) or "A GAVETA NÃO ABRIU." with the
-// reason after it (the output or the command failed).
-platform::Resultado AbrirGaveta(const QString& modelo, const QString& pasta);
+// reason after it (the output or the command failed). The definition's own notices come first.
+impressao::Relato AbrirGaveta(const QString& modelo, const QString& pasta);
 
 // The text driver of commercial documents. Done when the call did its part of the series
 // (fechaMapa: the job reached the printer and its documents are marked printed; the end of the

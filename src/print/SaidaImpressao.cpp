@@ -2,11 +2,11 @@
 #include "platform/MotivoFalha.h"
 #include "platform/FicheiroVivo.h"
 
+#include "print/AvisosImpressao.h"
 #include "print/SaidaPagina.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
 #include "base/RotinasDialogos.h"
-#include "db/Connection.h"
 #include "platform/TextFile.h"
 #include "platform/VbError.h"
 
@@ -113,7 +113,6 @@ QString SaidaImpressao::Destino(const QString& printer)
 
 void MostraErroImpressao(const QString& mensagem, const std::exception& e)
 {
-    if (const auto* vb = dynamic_cast<const platform::VbError*>(&e)) DV2004RotinasBase::MostraErro(mensagem, vb->number(), vb->description());
-    else if (const auto* d = dynamic_cast<const db::DbError*>(&e)) DV2004RotinasBase::MostraErro(mensagem, d->number(), d->description());
-    else DV2004RotinasBase::MostraErro(mensagem, 0, QString::fromLocal8Bit(e.what()));
+    const impressao::DescricaoFalha f = impressao::descricaoDe(e);
+    DV2004RotinasBase::MostraErro(mensagem, f.numero, f.descricao);
 }

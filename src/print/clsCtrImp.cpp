@@ -1,7 +1,6 @@
 #include "print/clsCtrImp.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
@@ -118,7 +117,7 @@ QByteArray clsCtrImp::ConverteCodigos(const QString& valor, bool* invalido)
     return r;
 }
 
-void clsCtrImp::LerLinhaConfiguracao(const QString& original)
+void clsCtrImp::LerLinhaConfiguracao(const QString& original, impressao::Avisos& avisos)
 {
     const QString linha = RetiraComentario(original);
     const int igual = linha.indexOf(u'=');
@@ -129,8 +128,8 @@ void clsCtrImp::LerLinhaConfiguracao(const QString& original)
         bool invalido = false;
         alvo = ConverteCodigos(valor, &invalido);
         if (invalido)
-            RotinasPosto::MostraMsgBox(QStringLiteral("Linha de configuração da impressora INVÁLIDA."), 64,
-                                       QStringLiteral("Configurar impressora"));
+            avisos.append(impressao::Aviso::mensagem(QStringLiteral("Linha de configuração da impressora INVÁLIDA."),
+                                                     QStringLiteral("Configurar impressora")));
     };
     if (chave == u"RESET") bytes(Reset);
     else if (chave == u"NORMAL") bytes(Normal);
@@ -184,35 +183,47 @@ void clsCtrImp::LerLinhaConfiguracao(const QString& original)
     else if (chave == u"ECLEVEL") ECLevel = curto(valor);
 }
 
-bool clsCtrImp::LoadImpressora(const QString& nome)
+namespace {
+
+CargaImpressora semConfiguracoes(CargaImpressora carga, platform::Falha tipo, long numero, const QString& motor)
+{
+    const QString texto = QStringLiteral("Impressora sem configurações.");
+    carga.resultado = platform::Resultado::falha(tipo, texto, motor);
+    carga.avisos.append(impressao::Aviso::erro(texto, motor, numero));
+    return carga;
+}
+
+} // namespace
+
+CargaImpressora clsCtrImp::LoadImpressora(const QString& nome)
 {
     RepoeValoresDefeito();
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     const QString ficheiro = QDir(pasta).absoluteFilePath(nome + QStringLiteral(".txt"));
+    CargaImpressora carga;
+    // A printer definition is a short settings file: nothing else is read.
+    QString erro;
+    const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings, &erro);
+    if (!bytes) return semConfiguracoes(std::move(carga), platform::Falha::Motor, 53, erro);
+    const QString texto = platform::TextFile::decode(*bytes);
     try {
-        // A printer definition is a short settings file: nothing else is read.
-        QString erro;
-        const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings, &erro);
-        if (!bytes) throw platform::VbError(53, erro);
-        const QString texto = platform::TextFile::decode(*bytes);
         // A line ends at CR LF or at a lone CR; a bare LF belongs to the line.
         QString linha;
         for (int i = 0; i < texto.size(); ++i) {
             if (texto[i] == u'\r') {
-                LerLinhaConfiguracao(linha);
+                LerLinhaConfiguracao(linha, carga.avisos);
                 linha.clear();
                 if (i + 1 < texto.size() && texto[i + 1] == u'\n') ++i;
             } else {
                 linha.append(texto[i]);
             }
         }
-        if (!linha.isEmpty()) LerLinhaConfiguracao(linha);
-        return true;
+        if (!linha.isEmpty()) LerLinhaConfiguracao(linha, carga.avisos);
     } catch (const platform::VbError& e) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Impressora sem configurações."), e.number(),
-                                      e.description());
-        return false;
+        // The lines before the one that did not fit stay loaded, as they always did.
+        return semConfiguracoes(std::move(carga), platform::Falha::Recusada, e.number(), e.description());
     }
+    return carga;
 }
 
 QByteArray clsCtrImp::SequenciaEscape(const QString& nome) const

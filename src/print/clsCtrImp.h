@@ -1,4 +1,6 @@
 #pragma once
+#include "print/AvisosImpressao.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -6,14 +8,20 @@
 // One text-mode printer definition: the file "<name>.txt" in the program folder, one
 // "KEY=value" per line, read into the control strings, the output path and the layout flags.
 // Each LoadImpressora starts from the initial values, so nothing of an earlier file stays.
-// A missing or failing file shows "Impressora sem configurações." and gives false; a byte
-// code above 255 shows "Linha de configuração da impressora INVÁLIDA." and stores "ERRO".
 // Byte strings are raw bytes; texts are Windows-1252. UI thread only.
+
+// What loading a definition answers: a file missing or failing is "Impressora sem
+// configurações." of the engine's kind (a value that does not fit, refused), the system's words
+// apart; the load goes on past a byte code above 255, which stores "ERRO". Its notices, in the
+// file's order: one "Linha de configuração da impressora INVÁLIDA." a bad code, then the
+// failure's error dialog with its number.
+using CargaImpressora = impressao::Relato;
+
 class clsCtrImp {
 public:
     clsCtrImp();
 
-    bool LoadImpressora(const QString& nome);
+    CargaImpressora LoadImpressora(const QString& nome);
     QByteArray SequenciaEscape(const QString& nome) const;
 
     // The folder the definitions are read from (default: the program folder).
@@ -39,7 +47,7 @@ public:
 
 private:
     void RepoeValoresDefeito();
-    void LerLinhaConfiguracao(const QString& linha);
+    void LerLinhaConfiguracao(const QString& linha, impressao::Avisos& avisos);
 
     QString pasta_;
     std::array<QByteArray, 21> especial_;

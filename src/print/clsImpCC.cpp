@@ -323,7 +323,11 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
     // No printer definition given: the map's printer, through the station's definition of that
     // name when it has one, else the queue of that name.
     QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) destino = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta).value_or(destino);
+    if (directa && destino.trimmed().isEmpty() && !Impressora) {
+        const platform::ResultadoDe<std::optional<QString>> def = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta);
+        if (!def) return def.resultado();
+        destino = def->value_or(destino);
+    }
     // A direct print whose printer is the preview shows it.
     if (directa && !Impressora && DestinoPagina::Le(destino, pasta).tipo == DestinoPagina::Tipo::Previa) modo = 0;
     if (modo == 0) {

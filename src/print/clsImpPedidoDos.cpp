@@ -183,7 +183,8 @@ impressao::Impressao clsImpPedidoDos::ImprimePedido(const QString& modelo, qint1
     PVPLinha = preco;
     User = user.trimmed();
     LinhaIDPedido = idLinha;
-    if (!Impressora.LoadImpressora(Modelo)) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
+    const CargaImpressora carga = Impressora.LoadImpressora(Modelo);
+    if (!carga) return carga.resultado;
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     QString destino = QDir(pasta).absoluteFilePath(Modelo + QStringLiteral(".pcf"));
     SaidaImpressao s;
@@ -203,7 +204,7 @@ impressao::Impressao clsImpPedidoDos::ImprimePedido(const QString& modelo, qint1
         ImprimeCabecalhoPedido(s);
         ImprimeCorpo(s, produto);
         ImprimeRodapePedido(s, &produto);
-        return Conclui(s, marcar ? std::vector<qint32>{idLinha} : std::vector<qint32>{}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
+        return carga.avisos + Conclui(s, marcar ? std::vector<qint32>{idLinha} : std::vector<qint32>{}, QStringLiteral("MENSAGEM ENVIDADA COM SUCESSO"));
     } catch (const std::exception& e) {
         s.Descarta();
         const impressao::Aviso a = impressao::erroDe(QStringLiteral("FALHA AO IMPRIMIR PEDIDO\rDESTINO: ") + destino, e);
@@ -248,11 +249,12 @@ impressao::Avisos clsImpPedidoDos::ImprimePedidoLocais(qint16 tipo, const QStrin
     return avisos;
 }
 
-void clsImpPedidoDos::CarregaModeloLocal(const QString& modelo)
+void clsImpPedidoDos::CarregaModeloLocal(const QString& modelo, impressao::Avisos& avisos)
 {
     Modelo = modelo;
-    if (!Impressora.LoadImpressora(modelo))
-        throw platform::VbError(53, QStringLiteral("Impressora sem configurações: %1").arg(modelo));
+    const CargaImpressora carga = Impressora.LoadImpressora(modelo);
+    avisos.append(carga.avisos);
+    if (!carga) throw platform::VbError(53, QStringLiteral("Impressora sem configurações: %1").arg(modelo));
     try {
         LeModelo(modelo);
     } catch (const platform::VbError& e) {
@@ -312,7 +314,7 @@ impressao::Avisos clsImpPedidoDos::ImprimePedidoGlobal(const QString& mesa, cons
         std::vector<qint32> linhas;
         try {
             if (lugar < 1 || lugar > 10) throw platform::VbError(9, QStringLiteral("Local de impressão %1 fora de 1 a 10.").arg(lugar));
-            CarregaModeloLocal(clsVunkeCfg::instancia().CfgPosto().ModeloLocal(lugar));
+            CarregaModeloLocal(clsVunkeCfg::instancia().CfgPosto().ModeloLocal(lugar), avisos);
             destino = Impressora.Printer;
             leLinha(i);
             s.Abre(Impressora.Printer, pasta);

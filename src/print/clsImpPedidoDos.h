@@ -55,7 +55,7 @@ private:
         QString texto;
         qint16 tipo = 0;
     };
-    void CarregaModeloLocal(const QString& modelo);
+    void CarregaModeloLocal(const QString& modelo, impressao::Avisos& avisos);
     void LeModelo(const QString& modelo);
     bool passa(const Entrada& e) const;
     void ImprimeCabecalhoPedido(SaidaImpressao& s);

@@ -116,7 +116,8 @@ TEST(ListaTexto, MissingFileOrPrinterDefinitionDoesNotLoad)
     EXPECT_FALSE(semImpressora);
     EXPECT_EQ(semImpressora.tipo(), platform::Falha::Recusada);
     EXPECT_EQ(semImpressora.texto(), QStringLiteral("Falha ao Ler Ficheiro de Configuração :"));
-    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Impressora sem configurações.")));
+    EXPECT_TRUE(semImpressora.textoMotor().startsWith(QStringLiteral("Impressora sem configurações. ["))) << semImpressora.textoMotor().toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
 }
 
 // Fields: blanks, printer controls, company fields, dates, times, alignment and widths.

@@ -816,8 +816,9 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     estacao_->posto.setAbreSempre(true);
     // As the till's screen opens it and tells a failure.
     fecho_->abrirGaveta = [this] {
-        const platform::Resultado r = Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder());
-        if (!r) RotinasPosto::MostraMsgBox(r.texto(), 64, QString());
+        const impressao::Relato r = Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder());
+        impressao::Mostra(r.avisos);
+        if (!r) RotinasPosto::MostraMsgBox(r.resultado.texto(), 64, QString());
         return r.ok();
     };
     // The printer is back by the time the ticket would go: a second try would reach it.

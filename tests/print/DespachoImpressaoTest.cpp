@@ -195,13 +195,14 @@ TEST(ImpressorasDemo, DefinitionsLoadAndWriteToTheFolder)
     for (const char* nome : {"TALAO80", "DOSCOZINHA", "DOSCCREC"}) {
         clsCtrImp imp;
         imp.setPasta(dir.path());
-        EXPECT_TRUE(imp.LoadImpressora(nome)) << nome;
+        const CargaImpressora carga = imp.LoadImpressora(nome);
+        EXPECT_TRUE(carga && carga.avisos.isEmpty()) << nome;
         EXPECT_TRUE(imp.Printer.startsWith("impressoes/") && SaidaRaw::EPasta(imp.Printer)) << nome;
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     clsCtrImp talao;
     talao.setPasta(dir.path());
-    talao.LoadImpressora("TALAO80");
+    ASSERT_TRUE(talao.LoadImpressora("TALAO80"));
     EXPECT_EQ(talao.Corte, QByteArray("\x1d\x56\x42\x00", 4));
     EXPECT_EQ(talao.Gaveta, QByteArray("\x1b\x70\x00\x19\xfa", 5));
 }

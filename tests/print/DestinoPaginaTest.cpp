@@ -120,8 +120,18 @@ TEST(DestinoPagina, StationPrinterByNameAndItsCopies)
     QTemporaryDir pasta;
     ASSERT_TRUE(platform::writeFile(pasta.filePath(QStringLiteral("A4.txt")), "/* A4 */\r\nPRINTER=impressoes/a4/\r\n"));
     ASSERT_TRUE(platform::writeFile(pasta.filePath(QStringLiteral("PERDIDA.txt")), "PRINTER=naoha/p.pdf\r\n"));
-    EXPECT_EQ(DestinoPagina::DaDefinicao(QStringLiteral("A4"), pasta.path()).value_or(QStringLiteral("(nenhuma)")), QStringLiteral("impressoes/a4/"));
-    for (const char* nome : {"../A4", "NAOHA", ""}) EXPECT_FALSE(DestinoPagina::DaDefinicao(QString::fromLatin1(nome), pasta.path()).has_value()) << nome;
+    EXPECT_EQ(DestinoPagina::DaDefinicao(QStringLiteral("A4"), pasta.path())->value_or(QStringLiteral("(nenhuma)")), QStringLiteral("impressoes/a4/"));
+    for (const char* nome : {"../A4", "NAOHA", ""}) {
+        const auto d = DestinoPagina::DaDefinicao(QString::fromLatin1(nome), pasta.path());
+        ASSERT_TRUE(d) << nome;
+        EXPECT_FALSE(d->has_value()) << nome;
+    }
+    // A definition there that does not load is its failure, not a queue of its name.
+    ASSERT_TRUE(platform::writeFile(pasta.filePath(QStringLiteral("LONGA.txt")), "PRINTER=impressoes/a4/\r\nSTOP=99999\r\n"));
+    const auto longa = DestinoPagina::DaDefinicao(QStringLiteral("LONGA"), pasta.path());
+    ASSERT_FALSE(longa);
+    EXPECT_EQ(longa.resultado().texto(), QStringLiteral("Impressora sem configurações."));
+    EXPECT_EQ(longa.resultado().textoMotor(), QStringLiteral("Overflow"));
 
     report::Relatorio rel;
     destinoUmaPagina(rel);

@@ -54,11 +54,14 @@ TEST(DefinicaoImpressora, DrawerCommandAndDefaults)
     kvtest::dialogs().clear();
     clsCtrImp imp;
     imp.setPasta(dir.path());
-    ASSERT_TRUE(imp.LoadImpressora("G"));
+    const CargaImpressora g = imp.LoadImpressora("G");
+    ASSERT_TRUE(g);
     EXPECT_TRUE(imp.GavetaExterna);
     EXPECT_EQ(QString::fromUtf8(imp.Gaveta), " abre-gaveta --porta 1");
     EXPECT_EQ(imp.Condensado, QByteArray("ERRO"));
-    EXPECT_TRUE(kvtest::dialogs().messages().contains("Linha de configuração da impressora INVÁLIDA."));
+    ASSERT_EQ(g.avisos.size(), 1);
+    EXPECT_EQ(g.avisos[0].texto, "Linha de configuração da impressora INVÁLIDA.");
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
     EXPECT_EQ(imp.Printer, QDir(dir.path()).absoluteFilePath("printer.txt"));
     EXPECT_TRUE(imp.ResetOFF);
     // A second definition keeps nothing of the first.
@@ -69,10 +72,54 @@ TEST(DefinicaoImpressora, DrawerCommandAndDefaults)
     EXPECT_TRUE(imp.Corte.isEmpty());
     EXPECT_EQ(imp.SequenciaEscape(" bold "), imp.Bold);
     EXPECT_TRUE(imp.SequenciaEscape("ESP21").isEmpty());
-    // A missing file: the message and false.
+    // A missing file: the disk's failure, the system's words apart.
+    const CargaImpressora f = imp.LoadImpressora("NAOEXISTE");
+    EXPECT_FALSE(f);
+    EXPECT_EQ(f.resultado.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(f.resultado.texto(), "Impressora sem configurações.");
+    EXPECT_FALSE(f.resultado.textoMotor().isEmpty());
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty());
+}
+
+// The screen tells a load's boxes as the load itself once did: each bad code's message box in
+// the file's order, then the failure's error dialog with its number and the system's words.
+TEST(DefinicaoImpressora, LoadBoxesAreToldInTheFileOrder)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+        platform::Falha tipo;
+        QStringList caixas; // kind:number:message
+    } casos[] = {
+        {"NAOEXISTE", {}, platform::Falha::Motor, {"error:53:Impressora sem configurações."}},
+        {"BOA", "COND=300\r\nRESET=027 999\r\nSALTO=012\r\n", platform::Falha::Nenhuma,
+         {"msgbox:0:Linha de configuração da impressora INVÁLIDA.", "msgbox:0:Linha de configuração da impressora INVÁLIDA."}},
+        {"LONGA", "COND=300\r\nSTOP=99999\r\nRESET=999\r\n", platform::Falha::Recusada,
+         {"msgbox:0:Linha de configuração da impressora INVÁLIDA.", "error:6:Impressora sem configurações."}},
+    };
+    for (const auto& c : casos) {
+        if (!c.conteudo.isEmpty()) escreve(dir.filePath(QString::fromLatin1(c.nome) + ".txt"), c.conteudo);
+        clsCtrImp imp;
+        imp.setPasta(dir.path());
+        kvtest::dialogs().clear();
+        const CargaImpressora carga = imp.LoadImpressora(QString::fromLatin1(c.nome));
+        EXPECT_EQ(carga.resultado.tipo(), c.tipo) << c.nome;
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << c.nome;
+        impressao::Mostra(carga.avisos);
+        QStringList caixas;
+        for (const auto& d : kvtest::dialogs().calls) {
+            caixas << QStringLiteral("%1:%2:%3").arg(d.kind).arg(d.number).arg(d.message);
+            if (d.kind == u"msgbox") {
+                EXPECT_EQ(d.title, "Configurar impressora");
+                EXPECT_EQ(d.style, 64);
+            } else {
+                EXPECT_FALSE(d.description.isEmpty());
+            }
+        }
+        EXPECT_EQ(caixas, c.caixas) << c.nome;
+    }
     kvtest::dialogs().clear();
-    EXPECT_FALSE(imp.LoadImpressora("NAOEXISTE"));
-    EXPECT_TRUE(kvtest::dialogs().messages().contains("Impressora sem configurações."));
 }
 
 // The drawer's control string reaches a file output and a TCP printer byte for byte.

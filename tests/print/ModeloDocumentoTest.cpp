@@ -838,7 +838,7 @@ TEST_P(ModeloDocumentoTest, FixedTicketAndCustomerLayouts)
     clsCtrImp def;
     def.setPasta(folder());
     kvtest::escreveFicheiro(QDir(folder()).filePath("F.txt"), "SALTO=012\r\nCOND=015\r\nFIMCOND=018\r\n");
-    def.LoadImpressora("F");
+    ASSERT_TRUE(def.LoadImpressora("F"));
     assina();
     Cls2004Numeracao& t = carrega(2);
     const db::Recordset r = cn().Query(Brel2004Rotinas::ConsultaDocumentosDOS(t, "IdDocumento = 10", cn().engine()));

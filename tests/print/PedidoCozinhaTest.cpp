@@ -129,6 +129,21 @@ TEST_P(PedidoCozinhaTest, ACommandThatDoesNotStartIsTold)
     EXPECT_FALSE(saida().isEmpty());
 }
 
+// A bad code in the definition is told before the ticket's end, in its own box; the ticket
+// still goes out.
+TEST_P(PedidoCozinhaTest, ABadCodeInTheDefinitionIsToldFirst)
+{
+    linha(5, "BIFE", "2", 1, 0);
+    definicao("COZ", "saida.prn", "COND=300\r\n");
+    pedido(0, "BIFE", 5);
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 2u) << kvtest::dialogs().messages().join('|').toStdString();
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "msgbox");
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, "Linha de configuração da impressora INVÁLIDA.");
+    EXPECT_EQ(kvtest::dialogs().calls[0].title, "Configurar impressora");
+    EXPECT_EQ(kvtest::dialogs().messages()[1], "MENSAGEM ENVIDADA COM SUCESSO");
+    EXPECT_EQ(estado(5), 0);
+}
+
 // The same tickets from the template once the editor has opened and saved it unchanged.
 TEST_P(PedidoCozinhaTest, TicketsAfterTheEditorSavedTheTemplate)
 {

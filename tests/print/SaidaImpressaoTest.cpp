@@ -1,8 +1,11 @@
 #include "print/SaidaImpressao.h"
+#include "db/Connection.h"
+#include "print/AvisosImpressao.h"
 #include "print/SaidaRaw.h"
 #include "platform/SafeFile.h"
 #include "platform/VbError.h"
 #include "support/DiscoCheio.h"
+#include "support/RecordingDialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,4 +130,35 @@ TEST(SaidaImpressao, TicketOnAFullDiskKeepsTheEarlierOneAndSaysDiscoCheio)
 
     const QString d = saidaEnvia(QStringLiteral("/dev/full"));
     EXPECT_TRUE(d.contains(QStringLiteral("Disco cheio: a saída /dev/full não recebeu os dados todos"))) << d.toStdString();
+}
+
+// The error dialog keeps the failure's own number; a run's notice of the same failure has
+// only its description.
+TEST(SaidaImpressao, FailureIsToldWithItsNumberAndDescription)
+{
+    const struct {
+        std::exception_ptr e;
+        long numero;
+        const char* descricao;
+    } casos[] = {
+        {std::make_exception_ptr(platform::VbError(57, QStringLiteral("disco"))), 57, "disco"},
+        {std::make_exception_ptr(db::DbError(-2147217900, QStringLiteral("motor"))), -2147217900, "motor"},
+        {std::make_exception_ptr(std::runtime_error("outra")), 0, "outra"},
+    };
+    for (const auto& c : casos) {
+        try {
+            std::rethrow_exception(c.e);
+        } catch (const std::exception& e) {
+            kvtest::dialogs().clear();
+            MostraErroImpressao(QStringLiteral("FALHA"), e);
+            ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << c.descricao;
+            EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA"));
+            EXPECT_EQ(kvtest::dialogs().calls[0].number, c.numero);
+            EXPECT_EQ(kvtest::dialogs().calls[0].description, QString::fromLatin1(c.descricao));
+            const impressao::Aviso a = impressao::erroDe(QStringLiteral("FALHA"), e);
+            EXPECT_EQ(a.caixa, impressao::Aviso::Caixa::Erro);
+            EXPECT_EQ(a.motor, QString::fromLatin1(c.descricao));
+        }
+    }
+    kvtest::dialogs().clear();
 }

@@ -181,7 +181,12 @@ platform::ResultadoDe<cls2004ListaDOS::Avisos> cls2004ListaDOS::LoadFicheiro(con
         }
     }
     imp_.setPasta(pasta());
-    if (!imp_.LoadImpressora(Config)) return platform::Resultado::recusada(QStringLiteral("Falha ao Ler Ficheiro de Configuração :") + Config);
+    // The definition's own failure goes with the refusal, its bad codes with the notices.
+    const CargaImpressora carga = imp_.LoadImpressora(Config);
+    if (!carga)
+        return platform::Resultado::falha(platform::Falha::Recusada, QStringLiteral("Falha ao Ler Ficheiro de Configuração :") + Config,
+                                          carga.resultado.paraRegisto());
+    for (const impressao::Aviso& a : carga.avisos) avisos.append(platform::Resultado::recusada(a.texto));
     Activa = true;
     return avisos;
 }

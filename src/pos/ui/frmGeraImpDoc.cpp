@@ -492,9 +492,10 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         // Money given back from the drawer opens it.
         if (gerado.moveuNumerario && posto.AbreSempre()) {
             const QString& pasta = DV2004RotinasBase::Valores().PastaPrograma;
-            const platform::Resultado g =
+            const impressao::Relato g =
                 Brel2004Rotinas::AbrirGaveta(posto.ModeloGaveta(), pasta.isEmpty() ? QCoreApplication::applicationDirPath() : pasta);
-            if (!g) RotinasPosto::MostraMsgBox(g.texto(), 64, QString());
+            impressao::Mostra(g.avisos);
+            if (!g) RotinasPosto::MostraMsgBox(g.resultado.texto(), 64, QString());
         }
         DocumentoID = gerado.id;
         idTipoActual_ = idTipoDestino_;

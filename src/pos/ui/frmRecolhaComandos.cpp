@@ -488,8 +488,9 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& c
 
 bool frmRecolha::AbrirGaveta()
 {
-    const platform::Resultado r = Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma());
-    if (!r) MostraMsgBox(r.texto(), 64, QString());
+    const impressao::Relato r = Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma());
+    impressao::Mostra(r.avisos);
+    if (!r) MostraMsgBox(r.resultado.texto(), 64, QString());
     return r.ok();
 }
 

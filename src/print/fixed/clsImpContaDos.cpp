@@ -167,7 +167,8 @@ impressao::Impressao clsImpContaDos::ImprimirContaMesa(const QString& mesa, cons
     MesaGrupo = mesaGrupo;
     TotalEntregue = totEntregue;
     TotalPagar = totPagar;
-    if (!Impressora.LoadImpressora(modImp)) return platform::Resultado::falha(platform::Falha::Recusada, {}); // said so
+    const CargaImpressora carga = Impressora.LoadImpressora(modImp);
+    if (!carga) return carga.resultado;
     const QString pasta = pasta_.isEmpty() ? DV2004RotinasBase::PastaPrograma() : pasta_;
     SaidaImpressao s;
     s.setDefinicao(&Impressora);
@@ -199,7 +200,7 @@ impressao::Impressao clsImpContaDos::ImprimirContaMesa(const QString& mesa, cons
     }
     // The bill went out; the definition's command after it (a cutter, a drawer) that does not
     // start is told, the bill still billed.
-    impressao::Avisos avisos;
+    impressao::Avisos avisos = carga.avisos;
     if (!Impressora.Comando.isEmpty())
         if (const platform::Resultado corrido = SaidaRaw::ExecutaComando(Impressora.Comando); !corrido)
             avisos.append(impressao::Aviso::erro(corrido.texto(), corrido.textoMotor()));

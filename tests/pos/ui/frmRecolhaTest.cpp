@@ -297,6 +297,12 @@ TEST_P(EcraVenda, DrawerWritesTheControlString)
     EXPECT_FALSE(f.AbrirGaveta());
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("ABERTURA DE GAVETA NÃO CONFIGURADA.")))
         << kvtest::dialogs().messages().join(" | ").toStdString();
+    // The definition's own box comes first, with the disk's number and words.
+    ASSERT_EQ(kvtest::dialogs().calls.size(), 2u) << kvtest::dialogs().messages().join(" | ").toStdString();
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("Impressora sem configurações."));
+    EXPECT_EQ(kvtest::dialogs().calls[0].number, 53);
+    EXPECT_FALSE(kvtest::dialogs().calls[0].description.isEmpty());
 }
 
 // A production terminal asks the touch confirmation before a direct checkout: its answer
