@@ -2,7 +2,6 @@
 #include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "devices/FicheiroDispositivo.h"
 #include "devices/PortaCom.h"
 #include "platform/Format.h"
@@ -39,24 +38,25 @@ QString ClsVisorCom::Modelo(Tipo t, int linha) const
     return (linha >= 1 && linha <= l.size()) ? l[linha - 1] : QString();
 }
 
-bool ClsVisorCom::LoadCFG()
+ClsVisorCom::Carga ClsVisorCom::LoadCFG()
 {
+    Carga carga;
     const auto linhas = LerFicheiroCfg(QStringLiteral("CFGVISOR.txt"));
     if (!linhas) {
         Activo = false;
-        return false;
+        return carga;
     }
     // First pass: the line count, which the templates are sized by.
     for (const QString& l : *linhas) {
         if (l.left(8).toUpper() != u"NUM_LIN=") continue;
         if (!visorInteiro(l.mid(8), numLin_)) {
             Activo = false;
-            return false;
+            return carga;
         }
     }
     if (numLin_ < 1) {
         Activo = false;
-        return false;
+        return carga;
     }
     Activo = true;
     home_.clear();
@@ -89,7 +89,11 @@ bool ClsVisorCom::LoadCFG()
         else if (k.size() == 4 && k.startsWith(u"CMD")) {
             short n = 0;
             ok = visorInteiro(k.mid(3, 1), n);
-            if (ok && n >= 0 && n < 10) cmd_[n] = ConverteCodigos(v);
+            if (ok && n >= 0 && n < 10) {
+                const platform::ResultadoDe<QString> c = ConverteCodigos(v);
+                if (!c) carga.avisos.append(c.resultado());
+                cmd_[n] = c ? c.valor() : QStringLiteral("ERRO");
+            }
         } else if (k.startsWith(u"FMT")) {
             const QString codigo = k.mid(4, 2);
             for (int c = 0; c < 8; ++c)
@@ -104,14 +108,15 @@ bool ClsVisorCom::LoadCFG()
         }
         if (!ok) {
             Activo = false;
-            return false;
+            return carga;
         }
     }
     homePresente_ = !home_.isEmpty();
     for (int c = 0; c < 8; ++c) largura_[c] = int(fmt_[c].size());
     homeExp_ = expandirComandos(home_);
     if (newlf_.isEmpty()) newlf_ = QStringLiteral("\r\n");
-    return Activo;
+    carga.activo = Activo;
+    return carga;
 }
 
 QString ClsVisorCom::expandirComandos(const QString& texto) const
@@ -231,29 +236,33 @@ void ClsVisorCom::enviarReset()
     EscreverMensagem(r, false);
 }
 
-void ClsVisorCom::OpenCanal()
+ClsVisorCom::Abertura ClsVisorCom::OpenCanal()
 {
-    if (!LoadCFG()) {
+    Carga carga = LoadCFG();
+    Abertura a{std::move(carga.avisos), {}, 0};
+    if (!carga) {
         Activo = false;
-        return;
+        return a;
     }
     if (porta_ < 0) {
         Activo = true;
         enviarReset();
-        return;
+        return a;
     }
     if (!Porta) {
         Activo = false;
-        return;
+        return a;
     }
     if (Porta->PortOpen()) Porta->setPortOpen(false);
     if (!Porta->setCommPort(porta_) || !Porta->setSettings(settings_) || !Porta->setPortOpen(true)) {
         Activo = false;
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR CANAL DO VISOR"), Porta->ErroNumero(), Porta->Erro());
-        return;
+        a.canal = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA AO ABRIR CANAL DO VISOR"), Porta->Erro());
+        a.numero = Porta->ErroNumero();
+        return a;
     }
     Activo = true;
     enviarReset();
+    return a;
 }
 
 bool ClsVisorCom::CloseCanal()

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <QStringList>
@@ -37,9 +38,25 @@ public:
     devices::PortaCom* Porta = nullptr;
     bool Activo = false;
 
+    // What a load answers: whether the display can be used, and the refusal of each control
+    // string with a code above 255 (stored as "ERRO"), in the file's order, for the screen.
+    struct [[nodiscard]] Carga {
+        bool activo = false;
+        QList<platform::Resultado> avisos;
+        explicit operator bool() const { return activo; }
+    };
+
+    // What opening answers: the load's notices, then a port that cannot be opened ("FALHA AO
+    // ABRIR CANAL DO VISOR" of the system's kind, the port's words apart and its error number),
+    // for the screen to tell in that order.
+    struct [[nodiscard]] Abertura {
+        QList<platform::Resultado> avisos;
+        platform::Resultado canal;
+        long numero = 0;
+    };
     // Loads the file, opens the port (or selects file output) and sends the reset. A port that
-    // cannot be opened shows "FALHA AO ABRIR CANAL DO VISOR" and leaves the display inactive.
-    void OpenCanal();
+    // cannot be opened leaves the display inactive.
+    Abertura OpenCanal();
     void MsgAbertura();
     void InfoMesa(Currency total);
     void CaixaOFF();
@@ -48,9 +65,9 @@ public:
     void LinhaMsg(const QString& referencia, const QString& descricao, Currency quantidade, Currency preco,
                   Currency totalLinha, Currency total);
     void LinhaAnterior(Currency total);
-    // Reads CFGVISOR.txt; true when the display can be used. A missing or unreadable file, a
-    // line count below 1 or a number out of range gives false (and an inactive display).
-    bool LoadCFG();
+    // Reads CFGVISOR.txt; activo when the display can be used. A missing or unreadable file, a
+    // line count below 1 or a number out of range leaves it inactive.
+    Carga LoadCFG();
     // Closes the serial port when this display holds it; always false.
     bool CloseCanal();
     // Writes a finished message: to the file (and the outside program) with a negative port,

@@ -1,7 +1,6 @@
 #include "devices/FicheiroDispositivo.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
 #include "platform/TextFile.h"
 #include "platform/Val.h"
 
@@ -47,7 +46,7 @@ QString SemEspacos(const QString& texto)
     return texto.mid(a, b - a);
 }
 
-QString ConverteCodigos(const QString& valor)
+platform::ResultadoDe<QString> ConverteCodigos(const QString& valor)
 {
     QString r;
     for (qsizetype i = 0; i < valor.size(); i += 4) {
@@ -56,9 +55,7 @@ QString ConverteCodigos(const QString& valor)
         if (n < 0) {
             r = SemEspacos(tres);
         } else if (n > 255) {
-            RotinasPosto::MostraMsgBox(QStringLiteral("Linha de configuração da impressora INVÁLIDA."), 64,
-                                       QStringLiteral("Configurar impressora"));
-            return QStringLiteral("ERRO");
+            return platform::Resultado::recusada(QStringLiteral("Linha de configuração da impressora INVÁLIDA."));
         } else {
             r += TextoDispositivo(QByteArray(1, char(int(n))));
         }

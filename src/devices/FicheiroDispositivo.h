@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Resultado.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -34,9 +36,10 @@ QString SemEspacos(const QString& texto);
 // Control bytes written as three-digit decimal codes, each followed by one separator of any
 // kind ("027 064" is ESC "@"). 0-255 give that byte (as its Windows-1252 character); a
 // negative code makes the result those three characters without blanks, dropping what came
-// before; a code above 255 stops, shows "Linha de configuração da impressora INVÁLIDA." in the
-// touch message box and gives "ERRO". Empty gives empty.
-QString ConverteCodigos(const QString& valor);
+// before; a code above 255 stops: refused, "Linha de configuração da impressora INVÁLIDA."
+// (the screens tell it in the touch message box, icon 64, under "Configurar impressora").
+// Empty gives empty.
+platform::ResultadoDe<QString> ConverteCodigos(const QString& valor);
 
 // Text to the bytes a device receives (Windows-1252, one byte a character) and back.
 QByteArray BytesDispositivo(const QString& texto);

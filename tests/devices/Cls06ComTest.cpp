@@ -72,7 +72,7 @@ TEST_F(PortasCom, EachSendOpensWritesAndClosesThePort)
     c.EnviarMsg(QStringLiteral("OLÁ"));
     EXPECT_FALSE(porta.PortOpen());
     EXPECT_EQ(par.le(), QByteArray("OL\xC1"));
-    c.EnviarMsg(devices::ConverteCodigos(QStringLiteral("065 066")));
+    c.EnviarMsg(devices::ConverteCodigos(QStringLiteral("065 066")).valor());
     EXPECT_FALSE(porta.PortOpen());
     EXPECT_EQ(par.le(), QByteArray("AB"));
     EXPECT_TRUE(dialogs().calls.empty());

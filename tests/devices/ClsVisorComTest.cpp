@@ -56,7 +56,7 @@ protected:
         escreveCfg(QStringLiteral("CFGVISOR.txt"), visorPoste);
         v.Porta = &porta;
         v.setCaixa(QStringLiteral("01"));
-        v.OpenCanal();
+        EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
         ASSERT_TRUE(v.Activo) << dialogs().messages().join(u'|').toStdString();
         EXPECT_EQ(par.le(), QByteArray("\x0C")) << "the reset, without the home code";
     }
@@ -103,20 +103,21 @@ TEST_F(VisorComPoste, APortThatDoesNotOpenShowsTheFailureAndLeavesTheDisplayOff)
     semPorta.removeAll(QStringLiteral("PORTA=1"));
     escreveCfg(QStringLiteral("CFGVISOR.txt"), semPorta);
     v.Porta = &porta;
-    v.OpenCanal();
+    const ClsVisorCom::Abertura semCanal = v.OpenCanal();
     EXPECT_FALSE(v.Activo);
-    ASSERT_EQ(dialogs().calls.size(), 1u);
-    EXPECT_EQ(dialogs().calls[0].message, QStringLiteral("FALHA AO ABRIR CANAL DO VISOR"));
+    EXPECT_TRUE(dialogs().calls.empty());
+    EXPECT_EQ(semCanal.canal.tipo(), platform::Falha::Motor);
+    EXPECT_EQ(semCanal.canal.texto(), QStringLiteral("FALHA AO ABRIR CANAL DO VISOR"));
     // A device path that does not exist is refused the same way.
     EXPECT_TRUE(kvtest::feito(devices::PortaCom::DefineCaminhoPorta(7, pasta.filePath(QStringLiteral("sem-visor")))));
     QStringList porta7 = visorPoste;
     porta7.replaceInStrings(QStringLiteral("PORTA=1"), QStringLiteral("PORTA=7"));
     escreveCfg(QStringLiteral("CFGVISOR.txt"), porta7);
     dialogs().clear();
-    v.OpenCanal();
+    const ClsVisorCom::Abertura semVisor = v.OpenCanal();
     EXPECT_FALSE(v.Activo);
-    ASSERT_EQ(dialogs().calls.size(), 1u);
-    EXPECT_TRUE(dialogs().calls[0].description.contains(QStringLiteral("COM7"))) << dialogs().calls[0].description.toStdString();
+    EXPECT_TRUE(dialogs().calls.empty());
+    EXPECT_TRUE(semVisor.canal.textoMotor().contains(QStringLiteral("COM7"))) << semVisor.canal.textoMotor().toStdString();
     v.CaixaON(); // inactive: nothing, no failure
 }
 
@@ -130,7 +131,7 @@ protected:
         cfg << linhas;
         escreveCfg(QStringLiteral("CFGVISOR.txt"), cfg);
         v = ClsVisorCom(); // template lines would outlive a reload
-        v.OpenCanal();
+        EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
         QFile::remove(caminho(QStringLiteral("visor.out")));
         envia(v);
         return conteudo(QStringLiteral("visor.out"));
@@ -247,11 +248,11 @@ TEST_F(VisorComFicheiro, ResetZeroSendsNothingAndNoResetWritesAnEmptyLine)
     escreveCfg(QStringLiteral("CFGVISOR.txt"), {QStringLiteral("NUM_LIN=1"), QStringLiteral("PORTA=-1"), QStringLiteral("SETTINGS=") + out,
                                                QStringLiteral("RESET= 0 ")});
     ClsVisorCom v;
-    v.OpenCanal();
+    EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
     EXPECT_TRUE(v.Activo);
     EXPECT_FALSE(QFileInfo::exists(out));
     escreveCfg(QStringLiteral("CFGVISOR.txt"), {QStringLiteral("NUM_LIN=1"), QStringLiteral("PORTA=-1"), QStringLiteral("SETTINGS=") + out});
-    v.OpenCanal();
+    EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
     EXPECT_EQ(conteudo(QStringLiteral("reset.out")), QByteArray("\r\n"));
 }
 
@@ -279,23 +280,25 @@ TEST_F(VisorComFicheiro, ACodeAbove255IsReportedAndBecomesErro)
 {
     escreveCfg(QStringLiteral("CFGVISOR.txt"), {QStringLiteral("NUM_LIN=1"), QStringLiteral("CMD4=027 300 065")});
     ClsVisorCom v;
-    EXPECT_TRUE(v.LoadCFG());
+    const ClsVisorCom::Carga carga = v.LoadCFG();
+    EXPECT_TRUE(carga);
     EXPECT_EQ(v.Comando(4), QStringLiteral("ERRO"));
-    ASSERT_EQ(dialogs().calls.size(), 1u);
-    EXPECT_EQ(dialogs().calls[0].message, QStringLiteral("Linha de configuração da impressora INVÁLIDA."));
-    EXPECT_EQ(dialogs().calls[0].title, QStringLiteral("Configurar impressora"));
+    EXPECT_TRUE(dialogs().calls.empty());
+    ASSERT_EQ(carga.avisos.size(), 1);
+    EXPECT_EQ(carga.avisos[0].tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(carga.avisos[0].texto(), QStringLiteral("Linha de configuração da impressora INVÁLIDA."));
 }
 
 TEST_F(VisorComFicheiro, AFileThatCannotBeUsedLeavesTheDisplayOffQuietly)
 {
     ClsVisorCom v;
-    v.OpenCanal(); // no file
+    EXPECT_TRUE(v.OpenCanal().avisos.isEmpty()); // no file
     EXPECT_FALSE(v.Activo);
     for (const QStringList& cfg : {QStringList{QStringLiteral("NUM_LIN=0")},
                                    QStringList{QStringLiteral("NUM_LIN=2"), QStringLiteral("PORTA=40000")},
                                    QStringList{QStringLiteral("NUM_LIN=99999")}}) {
         escreveCfg(QStringLiteral("CFGVISOR.txt"), cfg);
-        v.OpenCanal();
+        EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
         EXPECT_FALSE(v.Activo) << cfg.join(u' ').toStdString();
     }
     EXPECT_TRUE(dialogs().calls.empty());
@@ -322,7 +325,7 @@ TEST_F(VisorComFicheiro, AnInactiveDisplayWritesNothing)
     escreveCfg(QStringLiteral("CFGVISOR.txt"), {QStringLiteral("NUM_LIN=1"), QStringLiteral("PORTA=-1"), QStringLiteral("SETTINGS=") + out,
                                                QStringLiteral("RESET=0"), QStringLiteral("MSG_ONN01=X")});
     ClsVisorCom v;
-    v.OpenCanal();
+    EXPECT_TRUE(v.OpenCanal().avisos.isEmpty());
     v.Activo = false;
     v.CaixaON();
     v.Total(Currency(1));

@@ -1,6 +1,7 @@
 #include "devices/ui/frm06Visor.h"
 
 #include "devices/FicheiroDispositivo.h"
+#include "devices/ui/AvisosVisor.h"
 #include "platform/Twips.h"
 
 #include <QCheckBox>
@@ -72,5 +73,12 @@ void frm06Visor::Abrir()
 
 void frm06Visor::Enviar()
 {
-    Com.EnviarMsg(EcrDec->isChecked() ? devices::ConverteCodigos(EcrMsg->text()) : EcrMsg->text());
+    if (!EcrDec->isChecked()) {
+        Com.EnviarMsg(EcrMsg->text());
+        return;
+    }
+    // A bad code is told and its "ERRO" sent, as the settings files store it.
+    const platform::ResultadoDe<QString> codigos = devices::ConverteCodigos(EcrMsg->text());
+    if (!codigos) AvisosVisor::mostraCodigo(codigos.resultado());
+    Com.EnviarMsg(codigos ? codigos.valor() : QStringLiteral("ERRO"));
 }

@@ -19,6 +19,7 @@
 #include "devices/Cls06Com.h"
 #include "devices/ClsComm.h"
 #include "devices/ClsVisorCom.h"
+#include "devices/ui/AvisosVisor.h"
 #include "devices/PortaCom.h"
 #include "devices/ui/clsVisorExt.h"
 #include "pos/FechoConta.h"
@@ -749,7 +750,7 @@ void frmRecolha::configuraDispositivos()
     visor_->Porta = visorComm_.get();
     visor_->setCaixa(p.CaixaCodigo());
     if (p.DisplayActivo()) {
-        visor_->OpenCanal();
+        AvisosVisor::mostra(visor_->OpenCanal());
     } else {
         visor_->CloseCanal();
         visor_->Activo = false;

@@ -658,7 +658,7 @@ TEST_P(EntradaPedidos, VisorMostraAContaECadaLinha)
                                                 QStringLiteral("MSG_MSA01=M $M"), QStringLiteral("MSG_MSA02=T $T"), QStringLiteral("MSG_LIN01=L $R"),
                                                 QStringLiteral("MSG_LIN02=T $T")}));
     // The display as the configuration opens it when the station has one.
-    f->ObjVisor().OpenCanal();
+    EXPECT_TRUE(f->ObjVisor().OpenCanal().avisos.isEmpty());
     ASSERT_TRUE(f->ObjVisor().Activo);
     const auto visor = [&saida] {
         QFile ficheiro(saida);
