@@ -100,17 +100,13 @@ QString clsCtrImp::RetiraComentario(const QString& linha)
     return r;
 }
 
-QByteArray clsCtrImp::ConverteCodigos(const QString& valor, bool* invalido)
+platform::ResultadoDe<QByteArray> clsCtrImp::ConverteCodigos(const QString& valor)
 {
-    if (invalido) *invalido = false;
     QByteArray r;
     for (int i = 0; i < valor.size(); i += 4) {
         const QString codigo = valor.mid(i, 3);
         const long n = inteiro(codigo);
-        if (n > 255) {
-            if (invalido) *invalido = true;
-            return QByteArray("ERRO");
-        }
+        if (n > 255) return platform::Resultado::recusada(QStringLiteral("Linha de configuração da impressora INVÁLIDA."));
         if (n < 0) r = codigo.trimmed().toLatin1();
         else r.append(char(n));
     }
@@ -125,11 +121,9 @@ void clsCtrImp::LerLinhaConfiguracao(const QString& original, impressao::Avisos&
     const QString chave = linha.left(igual).toUpper();
     const QString valor = linha.mid(igual + 1);
     auto bytes = [&](QByteArray& alvo) {
-        bool invalido = false;
-        alvo = ConverteCodigos(valor, &invalido);
-        if (invalido)
-            avisos.append(impressao::Aviso::mensagem(QStringLiteral("Linha de configuração da impressora INVÁLIDA."),
-                                                     QStringLiteral("Configurar impressora")));
+        const platform::ResultadoDe<QByteArray> codigos = ConverteCodigos(valor);
+        alvo = codigos ? codigos.valor() : QByteArray("ERRO");
+        if (!codigos) avisos.append(impressao::Aviso::mensagem(codigos.resultado().texto(), QStringLiteral("Configurar impressora")));
     };
     if (chave == u"RESET") bytes(Reset);
     else if (chave == u"NORMAL") bytes(Normal);

@@ -41,8 +41,9 @@ public:
     QByteArray Especial(int i) const; // 0 to 20; outside: platform::VbError 9
     void setEspecial(int i, const QByteArray& v);
 
-    // The decimal byte-code notation ("027 064" -> 27 64); "ERRO" above 255.
-    static QByteArray ConverteCodigos(const QString& valor, bool* invalido = nullptr);
+    // The decimal byte-code notation ("027 064" -> 27 64); a code above 255 refused, "Linha de
+    // configuração da impressora INVÁLIDA." (the definition then stores "ERRO").
+    static platform::ResultadoDe<QByteArray> ConverteCodigos(const QString& valor);
     static QString RetiraComentario(const QString& linha);
 
 private:
