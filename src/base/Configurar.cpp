@@ -1,8 +1,6 @@
 #include "base/Configurar.h"
 
 #include "base/ExecutaEEspera.h"
-#include "base/RotinasDialogos.h"
-#include "base/ValoresPrograma.h"
 #include "platform/TextFile.h"
 
 #include <QDir>
@@ -26,39 +24,29 @@ QString naPasta(const QString& nome)
 }
 } // namespace
 
-void CopiaFicheiroTexto(const QString& origem, const QString& destino)
+platform::Resultado CopiaFicheiroTexto(const QString& origem, const QString& destino)
 {
-    auto falha = [](const QString& texto) {
-        auto& v = DV2004RotinasBase::Valores();
-        v.ErroCorrente = {53, texto};
-        DV2004RotinasBase::MostraErro(QStringLiteral("ERRO AO FAZER CÓPIA DE FICHEIRO"), 0);
-        v.ErroCorrente.Clear();
-    };
+    using platform::Falha;
+    using platform::Resultado;
+    const QString titulo = QStringLiteral("ERRO AO FAZER CÓPIA DE FICHEIRO");
     const QString de = naPasta(origem), para = naPasta(destino);
-    if (de.isEmpty() || para.isEmpty()) {
-        falha(QStringLiteral("Nome de ficheiro inválido"));
-        return;
-    }
+    if (de.isEmpty() || para.isEmpty()) return Resultado::falha(Falha::Recusada, titulo, QStringLiteral("Nome de ficheiro inválido"));
     platform::TextFile in, out;
-    if (!in.open(de, platform::TextFile::Input)) {
-        falha(in.errorString());
-        return;
-    }
+    if (!in.open(de, platform::TextFile::Input)) return Resultado::falha(Falha::Motor, titulo, in.errorString());
     if (!out.open(para, platform::TextFile::Output)) {
         in.close();
-        falha(out.errorString());
-        return;
+        return Resultado::falha(Falha::Motor, titulo, out.errorString());
     }
     while (!in.atEnd()) {
         if (!out.writeLine(in.readLine())) {
             const QString e = out.errorString();
             in.close();
-            falha(e); // the earlier file stays as it was
-            return;
+            return Resultado::falha(Falha::Motor, titulo, e); // the earlier file stays as it was
         }
     }
     in.close();
-    if (!out.close()) falha(out.errorString());
+    if (!out.close()) return Resultado::falha(Falha::Motor, titulo, out.errorString());
+    return {};
 }
 
 } // namespace Configurar
