@@ -398,8 +398,13 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 19. Printing object.
     imprimir().Iniciar();
     JanelasImpressao::Liga();
-    ClsImprimir::AssinadorPdf() = [](const QString& origem, QString& assinado, int tab, long id) {
-        return Brel2004Rotinas::AssinaPDF(origem, assinado, tab, id);
+    // A PDF left unsigned is told after the print, in the box the signer always used.
+    ClsImprimir::AssinadorPdf() = [](const QString& origem, int tab, long id) -> std::variant<QString, impressao::Aviso> {
+        const Brel2004Rotinas::AssinaturaPdf a = Brel2004Rotinas::AssinaPDF(origem, tab, id);
+        if (a.assinado) return *a.assinado;
+        const platform::Resultado& r = a.assinado.resultado();
+        if (a.tipoInfo != 0 && r.tipo() == platform::Falha::Recusada) return impressao::Aviso::informacao(r.texto(), QStringLiteral("Dorvamelix"), a.tipoInfo);
+        return impressao::Aviso::erro(r.texto(), r.textoMotor(), a.numero);
     };
     // A closing production phase values itself through the production document generator.
     ClsAutoDocProd::RegistaValorizacao();

@@ -379,6 +379,14 @@ void terminaGrupo(QProcess* p)
     p->kill();
 }
 
+// A run that did not end well, under texto: the operator's Cancelar, else the system's
+// failure; the tool's standard error apart.
+platform::Resultado falhaDe(const ResultadoFerramenta& r, const QString& texto)
+{
+    using platform::Falha;
+    return platform::Resultado::falha(r.estado == ResultadoFerramenta::Cancelado ? Falha::Cancelada : Falha::Motor, texto, r.erroPadrao);
+}
+
 platform::Resultado iniciaLinhaUnica(const QString& linha, TipoFerramenta tipo);
 
 void acabou(QProcess* p)
@@ -493,23 +501,20 @@ platform::ResultadoDe<int> ExecutaComando(const QString& programa, const QString
     case ResultadoFerramenta::NaoArrancou:
         return platform::Resultado::falha(Falha::Motor, QStringLiteral("não foi possível iniciar %1").arg(QFileInfo(programa).completeBaseName()),
                                           r.sistema);
-    case ResultadoFerramenta::Cancelado: return platform::Resultado::falha(Falha::Cancelada, r.descricao);
-    default: return platform::Resultado::falha(Falha::Motor, r.descricao, r.erroPadrao);
+    default: return falhaDe(r, r.descricao);
     }
 }
 
-bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos)
+Execucao ExecutaEEspera(const QString& linhaComando, int limiteSegundos)
 {
     return ExecutaEEsperaComEntrada(linhaComando, {}, limiteSegundos);
 }
 
-bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos)
+Execucao ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos)
 {
+    const QString prefixo = QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ");
     QStringList partes = PartesLinhaComando(linhaComando);
-    if (partes.isEmpty()) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + QStringLiteral("nenhum programa indicado."), 0, {});
-        return false;
-    }
+    if (partes.isEmpty()) return {platform::Resultado::recusada(prefixo + QStringLiteral("nenhum programa indicado.")), 0};
     const QString programa = programaDaLinha(partes.takeFirst());
     PedidoFerramenta pedido;
     pedido.programa = programa;
@@ -517,9 +522,8 @@ bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& ent
     pedido.limiteSegundos = limiteSegundos;
     pedido.entrada = entrada;
     const ResultadoFerramenta r = ExecutaFerramenta(pedido);
-    if (r.ok()) return true;
-    DV2004RotinasBase::MostraErro(QStringLiteral("EXECUÇÃO DE PROGRAMA EXTERNO: ") + r.descricao, r.codigo, r.erroPadrao);
-    return false;
+    if (r.ok()) return {};
+    return {falhaDe(r, prefixo + r.descricao), r.codigo};
 }
 
 QString SenhaLancador(const QString& senha)

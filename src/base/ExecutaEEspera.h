@@ -93,15 +93,29 @@ int FerramentasACorrer(TipoFerramenta tipo, bool comEspera = false);
 // Ends every program started so, and forgets the lines waiting (the program's end).
 void TerminaFerramentas();
 
+// What a run that waits answers: done, or its failure with the number its error dialog shows
+// (an outside tool's exit code, -1 when it did not end by itself). A refusal that was always
+// told in the information dialog names its kind in tipoInfo (0: the error dialog).
+// MostraExecucao (RotinasDialogos.h) tells it on the screen.
+struct [[nodiscard]] Execucao {
+    platform::Resultado resultado;
+    long numero = 0;
+    int tipoInfo = 0;
+
+    bool ok() const { return resultado.ok(); }
+    explicit operator bool() const { return ok(); }
+};
+
 // Runs a command line and waits for it to end, at most limiteSegundos. The line is split by
 // PartesLinhaComando; a program named "...\Tool.exe" is started as ".../Tool" when only that
-// exists. True only when the tool ended by itself with code 0; any other end shows the error
-// dialog ("EXECUÇÃO DE PROGRAMA EXTERNO: " + what failed, the tool's standard error as the
-// description) and gives false.
-bool ExecutaEEspera(const QString& linhaComando, int limiteSegundos = LimiteFerramenta);
+// exists. Done only when the tool ended by itself with code 0; any other end is the system's
+// failure "EXECUÇÃO DE PROGRAMA EXTERNO: " + what failed (an empty line "nenhum programa
+// indicado." refused), the tool's standard error apart and its exit code as the number; the
+// operator's Cancelar as Cancelada. Shows nothing.
+Execucao ExecutaEEspera(const QString& linhaComando, int limiteSegundos = LimiteFerramenta);
 // The same, with entrada written to the tool's standard input, which is then closed: the way
 // to hand it a secret, which a command line would show to every local user.
-bool ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos = LimiteFerramenta);
+Execucao ExecutaEEsperaComEntrada(const QString& linhaComando, const QByteArray& entrada, int limiteSegundos = LimiteFerramenta);
 
 // The folder of the program's files and outside tools: the sale point folder when the start
 // routine set one, else the executable's folder.

@@ -140,6 +140,14 @@ void MostraErroAposUnidade(const QString& mensagem, long numero, const QString& 
     db::Transaccao::AposUnidade([mensagem, numero, descricao] { MostraErro(mensagem, numero, descricao); });
 }
 
+void MostraExecucao(const Execucao& e)
+{
+    const platform::Resultado& r = e.resultado;
+    if (r) return;
+    if (e.tipoInfo != 0 && r.tipo() == platform::Falha::Recusada) MostraInfo(r.texto(), QStringLiteral("Dorvamelix"), e.tipoInfo);
+    else MostraErro(r.texto(), e.numero, r.textoMotor());
+}
+
 bool MostraInfo(const QString& mensagem, const QString& titulo, int tipo, int helpID, short tempoNao,
                 short tempoSim)
 {

@@ -8,6 +8,8 @@
 // base::dialogs(); the log is written here, so it is the same whatever dialogs are installed.
 namespace DV2004RotinasBase {
 
+struct Execucao;
+
 // The error dialog: the caller's message with the number and description of the current
 // error (Valores().ErroCorrente). TERMINAR is offered only when exitFlag is exactly 1; true
 // only then, when the operator left with it. The record goes to "LOG_ERROS_DV.txt" in the
@@ -23,6 +25,11 @@ void MostraErroDe(const QString& mensagem, long numero, const platform::Resultad
 // committed, its outermost guard left), or at once when none is open: a failure met inside a
 // write is told after the write is undone, never while the unit holds the tills' lock.
 void MostraErroAposUnidade(const QString& mensagem, long numero, const QString& descricao);
+
+// The screens' telling of a run that failed (ExecutaEEspera, the outside tools' launchers):
+// a refusal of kind tipoInfo in the information dialog under "Dorvamelix", anything else in
+// the error dialog with its number and the system's words as the description. Nothing when done.
+void MostraExecucao(const Execucao& e);
 
 // The question and information dialog. Kinds: 1 information, 2 exclamation, 3 Yes/No,
 // 4 stop, 5 Yes/No with the focus on No. tempoNao / tempoSim: seconds after which the dialog

@@ -1,8 +1,6 @@
 #include "exchange/LancadoresExternos.h"
-#include "base/DialogService.h"
 #include "base/ExecutaEEspera.h"
 #include "base/LigacaoFerramenta.h"
-#include "base/RotinasDialogos.h"
 #include "db/RotinasEstrutura.h"
 #include "base/RotinasLigacao.h"
 #include "db/RotinasSQL.h"
@@ -49,23 +47,17 @@ QString LinhaComandoTaxFree(long idDocumento, const QString& nomeFicheiro)
          + ArgumentoEntreAspas(QStringLiteral("P:") + c.eTaxFreePasta.trimmed());
 }
 
-void ExecutaTaxFree(long idDocumento, db::Connection& cn)
+Execucao ExecutaTaxFree(long idDocumento, db::Connection& cn)
 {
-    if (const platform::Resultado r = GeraCamposApoioEnvio(cn); !r) {
-        MostraErroDe(r.texto(), cn.lastErrorNumber(), r);
-        return;
-    }
+    using platform::Resultado;
+    if (const Resultado r = GeraCamposApoioEnvio(cn); !r)
+        return {Resultado::falha(r.tipo(), r.texto(), r.textoMotor().isEmpty() ? r.texto() : r.textoMotor()), cn.lastErrorNumber()};
     const QString nome = NomeFicheiroTaxFree(idDocumento, cn);
-    if (nome.isEmpty()) {
-        MostraInfo(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree..."), QStringLiteral("Dorvamelix"), 1);
-        return;
-    }
+    if (nome.isEmpty()) return {Resultado::recusada(QStringLiteral("Não foi possível geral o nome para o ficheiro eTaxFree...")), 0, 1};
     LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
-    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
-        MostraErro(QStringLiteral("FALHA AO ABRIR TolvIsencao.EXE"), 0, aberto.paraRegisto());
-        return;
-    }
-    ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
+    if (const Resultado aberto = acesso.abre(); !aberto)
+        return {Resultado::falha(aberto.tipo(), QStringLiteral("FALHA AO ABRIR TolvIsencao.EXE"), aberto.paraRegisto())};
+    return ExecutaEEspera(LinhaComandoTaxFree(idDocumento, nome));
 }
 
 QString LinhaComandoGuiaAT(long idDocumento)
@@ -80,20 +72,17 @@ QString LinhaComandoGuiaAT(long idDocumento)
 
 QByteArray EntradaGuiaAT() { return config::configBase().At_Senha.toUtf8() + '\n'; }
 
-void EnviaGuiaAT(long idDocumento)
+Execucao EnviaGuiaAT(long idDocumento)
 {
+    using platform::Resultado;
+    const QString falhou = QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE");
     // The empty answer file the tool fills, never written through a link out of the folder.
     QString erro;
-    if (!platform::writeFile(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento), {}, &erro)) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, erro);
-        return;
-    }
+    if (!platform::writeFile(PastaPrograma() + QStringLiteral("/EVWS_%1.txt").arg(idDocumento), {}, &erro))
+        return {Resultado::falha(platform::Falha::Motor, falhou, erro)};
     LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Envio, LimiteFerramenta);
-    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR TolvEnvio.EXE"), 0, aberto.paraRegisto());
-        return;
-    }
-    ExecutaEEsperaComEntrada(LinhaComandoGuiaAT(idDocumento), EntradaGuiaAT());
+    if (const Resultado aberto = acesso.abre(); !aberto) return {Resultado::falha(aberto.tipo(), falhou, aberto.paraRegisto())};
+    return ExecutaEEsperaComEntrada(LinhaComandoGuiaAT(idDocumento), EntradaGuiaAT());
 }
 
 QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, int tipoDocumento, long idDocumento)
@@ -104,12 +93,11 @@ QString LinhaComandoAssinaPDF(const QString& origem, const QString& assinado, in
          + ArgumentoEntreAspas(assinado) + u' ' + QString::number(tipoDocumento) + u' ' + QString::number(idDocumento);
 }
 
-bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long idDocumento)
+AssinaturaPdf AssinaPDF(const QString& origem, int tipoDocumento, long idDocumento)
 {
-    if (origem.size() < 4) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 5, QStringLiteral("Invalid procedure call or argument"));
-        return false;
-    }
+    using platform::Resultado;
+    const QString semAssinador = QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe");
+    if (origem.size() < 4) return {Resultado::falha(platform::Falha::Recusada, semAssinador, QStringLiteral("Invalid procedure call or argument")), 5};
     const qsizetype barra = std::max(origem.lastIndexOf(u'\\'), origem.lastIndexOf(u'/'));
     const QString semExtensao = origem.left(origem.size() - 4);
     const QString base = semExtensao.mid(barra + 1);
@@ -117,26 +105,20 @@ bool AssinaPDF(const QString& origem, QString& assinado, int tipoDocumento, long
     const QString pasta = fte ? fte->PastaDestino().trimmed() : QString();
     // The signed file goes only to the folder the shop chose (never the file system's root or
     // wherever the program runs).
-    if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) {
-        MostraInfo(pasta.isEmpty() ? QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados não está definida.")
-                                   : QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados %1 não existe.").arg(pasta),
-                   QStringLiteral("Dorvamelix"), 4);
-        return false;
-    }
+    if (pasta.isEmpty() || !QFileInfo(pasta).isDir())
+        return {Resultado::recusada(pasta.isEmpty() ? QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados não está definida.")
+                                                    : QStringLiteral("Documento não assinado: a pasta de destino dos documentos assinados %1 não existe.").arg(pasta)),
+                0, 4};
     const QChar sep = pasta.contains(u'\\') && !pasta.contains(u'/') ? u'\\' : u'/';
-    assinado = pasta + sep + base + QStringLiteral("_Assinado.pdf");
-    if (assinado.size() > 500) {
-        MostraInfo(QStringLiteral("Nome do documento assinado excede os 500 carateres, verifique configurações..."),
-                   QStringLiteral("Dorvamelix"), 4);
-        return false;
-    }
-    // A signer that cannot be started or fails has shown why; the PDF is then not signed.
+    const QString assinado = pasta + sep + base + QStringLiteral("_Assinado.pdf");
+    if (assinado.size() > 500)
+        return {Resultado::recusada(QStringLiteral("Nome do documento assinado excede os 500 carateres, verifique configurações...")), 0, 4};
     LigacaoFerramenta acesso(LigacaoFerramenta::Papel::Leitura, LimiteFerramenta);
-    if (const platform::Resultado aberto = acesso.abre(); !aberto) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir TolvAssinaPdf.exe"), 0, aberto.paraRegisto());
-        return false;
-    }
-    return ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento));
+    if (const Resultado aberto = acesso.abre(); !aberto) return {Resultado::falha(aberto.tipo(), semAssinador, aberto.paraRegisto())};
+    // A signer that fails leaves the PDF unsigned.
+    if (const Execucao corrida = ExecutaEEspera(LinhaComandoAssinaPDF(origem, assinado, tipoDocumento, idDocumento)); !corrida)
+        return {corrida.resultado, corrida.numero, corrida.tipoInfo};
+    return {assinado};
 }
 
 } // namespace Brel2004Rotinas

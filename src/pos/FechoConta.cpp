@@ -90,7 +90,7 @@ FechoConta::FechoConta()
     };
     executaTaxFree = [this](qint32 idDocumento) {
         db::Connection* cn = posto && posto->AdoCn() ? posto->AdoCn() : mAdoPosto;
-        if (cn) Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn);
+        if (cn) DV2004RotinasBase::MostraExecucao(Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn));
     };
 }
 

@@ -439,15 +439,19 @@ ClsImprimir::AssinaPdfFn& ClsImprimir::AssinadorPdf()
     return f;
 }
 
-Resultado ClsImprimir::AssinaFicheiro(QString& ficheiro, int tab, long docId)
+impressao::Relato ClsImprimir::AssinaFicheiro(QString& ficheiro, int tab, long docId, const QString& titulo)
 {
+    auto recusa = [&titulo](const QString& texto) {
+        return impressao::Relato{Resultado::recusada(texto), {impressao::Aviso::informacao(texto, titulo)}};
+    };
     if (!AssinadorPdf())
-        return Resultado::recusada(QStringLiteral("A assinatura digital de PDF não está configurada neste posto: o documento segue sem assinatura."));
-    QString assinado;
-    if (!AssinadorPdf()(ficheiro, assinado, tab, docId)) return Resultado::recusada(QString()); // the signer said why
+        return recusa(QStringLiteral("A assinatura digital de PDF não está configurada neste posto: o documento segue sem assinatura."));
+    const std::variant<QString, impressao::Aviso> r = AssinadorPdf()(ficheiro, tab, docId);
+    if (const auto* aviso = std::get_if<impressao::Aviso>(&r)) return {Resultado::recusada(aviso->texto), {*aviso}};
+    const QString& assinado = std::get<QString>(r);
     // A signer that ran but wrote nothing would have the e-mail carry a file that is not there.
     if (assinado.isEmpty() || !QFile::exists(assinado))
-        return Resultado::recusada(QStringLiteral("O documento não foi assinado (o ficheiro %1 não foi criado): segue sem assinatura.").arg(assinado));
+        return recusa(QStringLiteral("O documento não foi assinado (o ficheiro %1 não foi criado): segue sem assinatura.").arg(assinado));
     ficheiro = assinado;
     return {};
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/Resultado.h"
+#include "print/AvisosImpressao.h"
 
 #include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace db { class Connection; }
@@ -86,15 +88,16 @@ public:
     };
     std::function<void(const PedidoPdf&)> MostraPdf;
     // The outside PDF signer (set by the program's start; the print area cannot reach it):
-    // signs origem into assinado for a document of table kind tab (0 commercial, 1 current
-    // account). Unset: PDFs go unsigned, and the user is told.
-    using AssinaPdfFn = std::function<bool(const QString& origem, QString& assinado, int tab, long docId)>;
+    // signs origem for a document of table kind tab (0 commercial, 1 current account): the
+    // signed file's path, or the notice that tells why it is not signed, in the signer's own
+    // box. Unset: PDFs go unsigned, and the user is told.
+    using AssinaPdfFn = std::function<std::variant<QString, impressao::Aviso>(const QString& origem, int tab, long docId)>;
     static AssinaPdfFn& AssinadorPdf();
     // Signs ficheiro through the signer: done, with ficheiro the signed file, only when the
-    // signer ran and the signed file is there. Refused, with the text the user is to read, when
-    // there is no signer or no signed file came out (the document then goes unsigned); refused
-    // with no text when the signer failed and said why itself.
-    static platform::Resultado AssinaFicheiro(QString& ficheiro, int tab, long docId);
+    // signer ran and the signed file is there. Else refused, with the notice for the user: the
+    // signer's own, or (no signer, no signed file came out) the information dialog under titulo;
+    // the document then goes unsigned.
+    static impressao::Relato AssinaFicheiro(QString& ficheiro, int tab, long docId, const QString& titulo);
     // Where the output of a direct print goes: the map's printer by default. A test sets a
     // PDF file instead.
     std::function<platform::Resultado(const report::Relatorio&, const QString& impressora)> Impressora;

@@ -600,9 +600,9 @@ impressao::Impressao ImprimirDocumento(const Cls2004Numeracao& tipo, const QStri
     if (tipoImp == 3 || tipoImp == 4) {
         bool assinadoAgora = false;
         if (assina) {
-            const platform::Resultado r = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId);
+            const impressao::Relato r = ClsImprimir::AssinaFicheiro(ficheiro, 0, docId, kDorvamelix);
             assinadoAgora = r.ok();
-            if (!r && !r.texto().isEmpty()) avisos << impressao::Aviso::informacao(r.texto(), kDorvamelix);
+            avisos << r.avisos;
         }
         // A PDF for e-mail opens in the PDF viewer, from which it is sent.
         if (tipoImp == 3 && job.MostraPdf && QFile::exists(ficheiro))

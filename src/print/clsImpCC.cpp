@@ -269,9 +269,9 @@ impressao::Impressao clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo,
     FecharProgresso();
     if (modo != 3 && modo != 4) return avisos;
     if (assina && !jaAssinado) {
-        const platform::Resultado r = ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID);
-        if (r) jaAssinado = true;
-        else if (!r.texto().isEmpty()) avisos << impressao::Aviso::informacao(r.texto(), titulo);
+        const impressao::Relato r = ClsImprimir::AssinaFicheiro(Ficheiro, 1, DocID, titulo);
+        jaAssinado = r.ok();
+        avisos << r.avisos;
     }
     if (modo != 3) return avisos;
     if (MostraPdf)

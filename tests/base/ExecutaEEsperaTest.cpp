@@ -1,6 +1,7 @@
 // The one runner of the outside tools: a limit, the exit code and standard error read, the
 // wait shown with its Cancelar, and every failure named in Portuguese.
 #include "base/ExecutaEEspera.h"
+#include "base/RotinasDialogos.h"
 #include "support/Filho.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
@@ -59,27 +60,37 @@ TEST_F(ExecutaEEsperaTest, EachEndOfAToolIsNamed)
         bool ok;
         const char* mensagem;
         const char* descricao;
+        long numero; // the dialog's number, when it is the tool's exit code (0: not checked)
     } casos[] = {
-        {"success", DV2004RotinasBase::ArgumentoLinha(f("bem")) + " a b", 10, true, "", ""},
+        {"success", DV2004RotinasBase::ArgumentoLinha(f("bem")) + " a b", 10, true, "", "", 0},
         {"exit code and standard error", f("falha"), 10, false,
          "EXECUÇÃO DE PROGRAMA EXTERNO: falha falhou com o código 3: chave de acesso em falta",
-         "a preparar\nchave de acesso em falta"},
+         "a preparar\nchave de acesso em falta", 3},
         {"a hanging tool stops at the limit", f("pendura"), 2, false,
-         "EXECUÇÃO DE PROGRAMA EXTERNO: pendura não terminou em 2 segundos e foi interrompido", ""},
-        {"a tool that is not there", f("nao-existe.exe"), 10, false, "EXECUÇÃO DE PROGRAMA EXTERNO: não foi possível iniciar nao-existe", ""},
+         "EXECUÇÃO DE PROGRAMA EXTERNO: pendura não terminou em 2 segundos e foi interrompido", "", 0},
+        {"a tool that is not there", f("nao-existe.exe"), 10, false, "EXECUÇÃO DE PROGRAMA EXTERNO: não foi possível iniciar nao-existe", "", 0},
+        {"no program on the line", "  ", 10, false, "EXECUÇÃO DE PROGRAMA EXTERNO: nenhum programa indicado.", "", 0},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         kvtest::dialogs().clear();
         QElapsedTimer t;
         t.start();
-        EXPECT_EQ(DV2004RotinasBase::ExecutaEEspera(c.linha, c.limite), c.ok);
+        const DV2004RotinasBase::Execucao e = DV2004RotinasBase::ExecutaEEspera(c.linha, c.limite);
+        EXPECT_EQ(e.ok(), c.ok);
         EXPECT_LT(t.elapsed(), (c.limite + 8) * 1000);
+        // The runner shows nothing; the screen tells the failure in the dialog it always had.
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        DV2004RotinasBase::MostraExecucao(e);
         if (c.ok) {
             EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join(u'|').toStdString();
             continue;
         }
         ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].kind, "error");
+        if (c.numero) {
+            EXPECT_EQ(kvtest::dialogs().calls[0].number, c.numero);
+        }
         EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QString::fromUtf8(c.mensagem)))
             << kvtest::dialogs().calls[0].message.toStdString();
         if (*c.descricao) EXPECT_EQ(kvtest::dialogs().calls[0].description, QString::fromUtf8(c.descricao));
@@ -99,9 +110,11 @@ TEST_F(ExecutaEEsperaTest, CancelStopsTheToolAndSaysSo)
     kvtest::servicos().cancelaEspera = [](const QString&, qint64 ms) { return ms >= 300; };
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(DV2004RotinasBase::ExecutaEEspera(f("pendura"), 60));
+    const DV2004RotinasBase::Execucao e = DV2004RotinasBase::ExecutaEEspera(f("pendura"), 60);
+    EXPECT_EQ(e.resultado.tipo(), platform::Falha::Cancelada);
     EXPECT_LT(t.elapsed(), 20000);
     EXPECT_EQ(kvtest::servicos().esperas, QStringList{"A aguardar pendura... 60000"});
+    DV2004RotinasBase::MostraExecucao(e);
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"EXECUÇÃO DE PROGRAMA EXTERNO: pendura foi interrompido pelo operador"});
 }
 

@@ -1,4 +1,5 @@
 #include "base/LigacaoFerramenta.h"
+#include "base/RotinasDialogos.h"
 #include "support/Feito.h"
 #include "base/RotinasLigacao.h"
 #include "base/ValoresPrograma.h"
@@ -50,6 +51,20 @@ QStringList argsOf(const QString& path)
     return l;
 }
 
+// A launcher's answer as the screens tell it; true when it was done.
+bool naTela(const DV2004RotinasBase::Execucao& e)
+{
+    DV2004RotinasBase::MostraExecucao(e);
+    return e.ok();
+}
+// The signer's the same way: the signed PDF's path, "" when it was not signed.
+QString assinaNaTela(const QString& origem, int tipoDocumento, long idDocumento)
+{
+    const Brel2004Rotinas::AssinaturaPdf a = Brel2004Rotinas::AssinaPDF(origem, tipoDocumento, idDocumento);
+    DV2004RotinasBase::MostraExecucao(a.falha());
+    return a.assinado ? *a.assinado : QString();
+}
+
 struct ProgramScope {
     DV2004RotinasBase::ValoresPrograma saved = DV2004RotinasBase::Valores();
     ~ProgramScope() { DV2004RotinasBase::Valores() = saved; }
@@ -99,7 +114,7 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     config::configBase().eTaxFreePasta = "";
     EXPECT_EQ(Brel2004Rotinas::NomeFicheiroTaxFree(7, cn()), "FT_A15");
 
-    Brel2004Rotinas::ExecutaTaxFree(7, cn());
+    naTela(Brel2004Rotinas::ExecutaTaxFree(7, cn()));
     const QStringList a = argsOf(dir.path() + "/TolvIsencao.args");
     ASSERT_EQ(a.size(), 10) << a.join('|').toStdString();
     EXPECT_EQ(a[0], "v1B.XML.TAXF1");
@@ -115,9 +130,11 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     EXPECT_EQ(cn().Scalar("SELECT NIF FROM Config WHERE Id = 2").toString(), "PT 500 000.000");
 
     kvtest::dialogs().clear();
-    Brel2004Rotinas::ExecutaTaxFree(8, cn());
+    EXPECT_FALSE(naTela(Brel2004Rotinas::ExecutaTaxFree(8, cn())));
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "Não foi possível geral o nome para o ficheiro eTaxFree...");
+    EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
+    EXPECT_EQ(kvtest::dialogs().calls[0].style, 64); // kind 1, information
 }
 
 // Support columns that cannot be written stop the send before the tool, told in the error
@@ -133,7 +150,7 @@ TEST_P(LancadoresTest, TaxFreeStopsWhenTheSupportColumnsFail)
     EXPECT_EQ(r.texto(), "FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS");
     EXPECT_FALSE(r.textoMotor().isEmpty());
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
-    Brel2004Rotinas::ExecutaTaxFree(7, cn());
+    naTela(Brel2004Rotinas::ExecutaTaxFree(7, cn()));
     ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
     EXPECT_EQ(kvtest::dialogs().calls[0].message, "FALHA AO GERAR CAMPO DE APOIO PARA ENVIO DE DADOS");
     EXPECT_EQ(kvtest::dialogs().calls[0].description, r.textoMotor());
@@ -164,7 +181,7 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
     config::configBase().At_User = "500000000/1";
     config::configBase().At_Senha = "senha AT ç";
     users::userFact().CODIGO = "OP1";
-    Brel2004Rotinas::EnviaGuiaAT(77);
+    naTela(Brel2004Rotinas::EnviaGuiaAT(77));
     EXPECT_TRUE(QFile::exists(dir.path() + "/EVWS_77.txt"));
     const QStringList g = argsOf(dir.path() + "/TolvEnvio.args");
     ASSERT_EQ(g.size(), 13) << g.join('|').toStdString();
@@ -178,9 +195,8 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
 
     QDir().mkpath(dir.path() + "/Assinar");
     standIn(dir.path() + "/Assinar", "TolvAssina");
-    QString assinado;
     DV2004RotinasBase::Valores().ModoTesteFTE = true;
-    EXPECT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/Fatura 12.pdf", assinado, 0, 5));
+    const QString assinado = assinaNaTela("/docs/Fatura 12.pdf", 0, 5);
     EXPECT_TRUE(assinado.endsWith("/Fatura 12_Assinado.pdf")) << assinado.toStdString();
     const QStringList p = argsOf(dir.path() + "/Assinar/TolvAssina.args");
     ASSERT_EQ(p.size(), 13) << p.join('|').toStdString();
@@ -188,19 +204,51 @@ TEST_P(LancadoresTest, TransportDocumentAndPdfSigning)
 
     EXPECT_EQ(assinado, dir.path() + "/Assinados/Fatura 12_Assinado.pdf");
 
-    QString longo;
-    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/d/" + QString(600, u'x') + ".pdf", longo, 0, 5));
-    EXPECT_GT(longo.size(), 500);
+    // What keeps a PDF from being signed, each in the box it was always told in: a name too
+    // long or too short refused before the signer runs.
+    const struct {
+        QString origem;
+        const char* kind;
+        int numeroOuEstilo; // the error dialog's number, the information dialog's style (kind 4: 16, stop)
+        const char* mensagem;
+        const char* descricao;
+    } recusas[] = {
+        {"/d/" + QString(600, u'x') + ".pdf", "info", 16, "Nome do documento assinado excede os 500 carateres, verifique configurações...", ""},
+        {"a.p", "error", 5, "Não foi possível abrir TolvAssinaPdf.exe", "Invalid procedure call or argument"},
+    };
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.mensagem);
+        QFile::remove(dir.path() + "/Assinar/TolvAssina.args");
+        const Brel2004Rotinas::AssinaturaPdf a = Brel2004Rotinas::AssinaPDF(c.origem, 0, 5);
+        ASSERT_FALSE(a.assinado);
+        EXPECT_EQ(a.assinado.resultado().tipo(), platform::Falha::Recusada);
+        kvtest::dialogs().clear();
+        DV2004RotinasBase::MostraExecucao(a.falha());
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        const auto& caixa = kvtest::dialogs().calls[0];
+        EXPECT_EQ(caixa.kind, c.kind);
+        EXPECT_EQ(caixa.message, QString::fromUtf8(c.mensagem));
+        if (caixa.kind == "info") {
+            EXPECT_EQ(caixa.style, c.numeroOuEstilo);
+            EXPECT_EQ(caixa.title, "Dorvamelix");
+        } else {
+            EXPECT_EQ(caixa.number, c.numeroOuEstilo);
+            EXPECT_EQ(caixa.description, QString::fromUtf8(c.descricao));
+        }
+        EXPECT_FALSE(QFile::exists(dir.path() + "/Assinar/TolvAssina.args"));
+    }
 
     // No folder chosen, or one that is not there: refused, saying so, and the signer not run.
     for (const QString& pasta : {QString(), dir.path() + "/nao-ha"}) {
         QFile::remove(dir.path() + "/Assinar/TolvAssina.args");
         config::configBase().FTE = std::make_shared<PastaAssinados>(pasta);
         kvtest::dialogs().clear();
-        QString semPasta;
-        EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/Fatura 12.pdf", semPasta, 0, 5));
+        EXPECT_TRUE(assinaNaTela("/docs/Fatura 12.pdf", 0, 5).isEmpty());
         EXPECT_TRUE(kvtest::dialogs().messages().join(' ').contains("Documento não assinado: a pasta de destino dos documentos assinados"))
             << kvtest::dialogs().messages().join(' ').toStdString();
+        ASSERT_EQ(kvtest::dialogs().calls.size(), 1u);
+        EXPECT_EQ(kvtest::dialogs().calls[0].kind, "info");
+        EXPECT_EQ(kvtest::dialogs().calls[0].style, 16); // kind 4, stop
         EXPECT_FALSE(QFile::exists(dir.path() + "/Assinar/TolvAssina.args"));
     }
 }
@@ -236,10 +284,10 @@ TEST_P(LancadoresTest, EveryArgumentKeepsItsPosition)
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         DV2004RotinasBase::Valores().LigacaoPrincipal = k.ligacao;
-        Brel2004Rotinas::ExecutaTaxFree(7, cn());
-        Brel2004Rotinas::EnviaGuiaAT(77);
-        QString assinado;
-        ASSERT_TRUE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 0, 5));
+        naTela(Brel2004Rotinas::ExecutaTaxFree(7, cn()));
+        naTela(Brel2004Rotinas::EnviaGuiaAT(77));
+        const QString assinado = assinaNaTela("/docs/a.pdf", 0, 5);
+        ASSERT_FALSE(assinado.isEmpty());
         const struct {
             QString ficheiroArgs;
             QString trabalho;
@@ -331,8 +379,8 @@ TEST_P(LancadoresTest, AToolsCommandLineOpensOnlyWhatTheToolNeedsAndNothingAfter
     std::vector<std::pair<QString, bool>> envios = leituras;
     envios.push_back({"INSERT INTO DocumentoEnvioE (IdDocumento, Resposta) VALUES (7, 1)", true});
     const std::vector<Caso> casos{
-        {"PDF signer", dir.path() + "/Assinar/TolvAssina", [] { QString a; Brel2004Rotinas::AssinaPDF("/docs/a.pdf", a, 0, 7); }, leituras},
-        {"transport-document sender", dir.path() + "/TolvEnvio", [] { Brel2004Rotinas::EnviaGuiaAT(7); }, envios},
+        {"PDF signer", dir.path() + "/Assinar/TolvAssina", [] { assinaNaTela("/docs/a.pdf", 0, 7); }, leituras},
+        {"transport-document sender", dir.path() + "/TolvEnvio", [] { naTela(Brel2004Rotinas::EnviaGuiaAT(7)); }, envios},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -434,10 +482,9 @@ TEST_P(LancadoresTest, AToolThatNeverTakesItsConnectionIsEnded)
     DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(2);
     const auto repoe = qScopeGuard([] { DV2004RotinasBase::LigacaoFerramenta::DefineSegundosLigacao(0); });
     kvtest::dialogs().clear();
-    QString assinado;
     QElapsedTimer t;
     t.start();
-    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 0, 7));
+    EXPECT_TRUE(assinaNaTela("/docs/a.pdf", 0, 7).isEmpty());
     EXPECT_LT(t.elapsed(), 50000) << "ended at its connection's limit, not the tool's";
     EXPECT_EQ(kvtest::dialogs().messages(),
               QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina não se ligou à base de dados em 2 segundos com o acesso desta execução: "
@@ -452,9 +499,8 @@ TEST_P(LancadoresTest, AToolThatNeverTakesItsConnectionIsEnded)
 TEST_P(LancadoresTest, MissingToolIsReported)
 {
     kvtest::dialogs().clear();
-    QString assinado;
     // A signer that cannot be started signs nothing: the caller must not count the PDF signed.
-    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
+    EXPECT_TRUE(assinaNaTela("/docs/a.pdf", 1, 9).isEmpty());
     ASSERT_FALSE(kvtest::dialogs().calls.empty());
     EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith("EXECUÇÃO DE PROGRAMA EXTERNO: "));
     kvtest::dialogs().clear();
@@ -478,12 +524,16 @@ TEST_P(LancadoresTest, FailingToolIsReportedNotSigned)
     falha(dir.path() + "/Assinar/TolvAssina");
     falha(dir.path() + "/TolvEnvio");
     kvtest::dialogs().clear();
-    QString assinado;
-    EXPECT_FALSE(Brel2004Rotinas::AssinaPDF("/docs/a.pdf", assinado, 1, 9));
-    Brel2004Rotinas::EnviaGuiaAT(78);
+    EXPECT_TRUE(assinaNaTela("/docs/a.pdf", 1, 9).isEmpty());
+    EXPECT_FALSE(naTela(Brel2004Rotinas::EnviaGuiaAT(78)));
     EXPECT_EQ(kvtest::dialogs().messages(),
               QStringList({"EXECUÇÃO DE PROGRAMA EXTERNO: TolvAssina falhou com o código 2: certificado expirado",
                            "EXECUÇÃO DE PROGRAMA EXTERNO: TolvEnvio falhou com o código 2: certificado expirado"}));
+    // The tool's exit code is the dialog's number and what it wrote its description, as always.
+    for (const auto& c : kvtest::dialogs().calls) {
+        EXPECT_EQ(c.number, 2);
+        EXPECT_EQ(c.description, "certificado expirado");
+    }
     // The mail tool's failure is answered with the same text, its standard error apart.
     falha(dir.path() + "/TolvCorreio");
     kvtest::dialogs().clear();

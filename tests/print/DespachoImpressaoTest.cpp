@@ -316,33 +316,47 @@ TEST(AssinaturaPdf, SignedOnlyWhenTheSignedFileIsThere)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("%PDF-1.4\n");
     }
+    using Assinatura = std::variant<QString, impressao::Aviso>;
     struct Caso {
         const char* nome;
-        std::function<int(const QString&, QString&)> assinador; // null: no signer
+        std::function<Assinatura(const QString&)> assinador; // null: no signer
         bool assinado;
+        impressao::Aviso::Caixa caixa; // of the one notice, when not signed
         const char* aviso;
     } casos[] = {
-        {"no signer", nullptr, false, "não está configurada"},
-        {"signer not started", [](const QString&, QString&) { return 0; }, false, nullptr},
-        {"signer wrote nothing", [&](const QString&, QString& a) { a = pasta.filePath(QStringLiteral("nada.pdf")); return 1; }, false, "não foi assinado"},
-        {"signed", [&](const QString& o, QString& a) { a = pasta.filePath(QStringLiteral("FT 1_Assinado.pdf")); return QFile::copy(o, a) ? 1 : 0; }, true, nullptr},
+        {"no signer", nullptr, false, impressao::Aviso::Caixa::Informacao, "não está configurada"},
+        // The signer's own box goes to the screen as it is, with its number and words.
+        {"signer failed", [](const QString&) -> Assinatura { return impressao::Aviso::erro("EXECUÇÃO DE PROGRAMA EXTERNO: falhou", "sem certificado", 2); },
+         false, impressao::Aviso::Caixa::Erro, "EXECUÇÃO DE PROGRAMA EXTERNO: falhou"},
+        {"signer wrote nothing", [&](const QString&) -> Assinatura { return pasta.filePath(QStringLiteral("nada.pdf")); }, false,
+         impressao::Aviso::Caixa::Informacao, "não foi assinado"},
+        {"signed", [&](const QString& o) -> Assinatura {
+             const QString a = pasta.filePath(QStringLiteral("FT 1_Assinado.pdf"));
+             return QFile::copy(o, a) ? Assinatura(a) : Assinatura(impressao::Aviso::erro("copy", {}));
+         }, true, impressao::Aviso::Caixa::Informacao, nullptr},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         kvtest::dialogs().clear();
         if (c.assinador)
-            ClsImprimir::AssinadorPdf() = [&](const QString& o, QString& a, int tab, long id) {
+            ClsImprimir::AssinadorPdf() = [&](const QString& o, int tab, long id) {
                 EXPECT_EQ(tab, 1);
                 EXPECT_EQ(id, 42);
-                return c.assinador(o, a) == 1;
+                return c.assinador(o);
             };
         else ClsImprimir::AssinadorPdf() = nullptr;
         QString ficheiro = pdf;
-        const platform::Resultado r = ClsImprimir::AssinaFicheiro(ficheiro, 1, 42);
+        const impressao::Relato r = ClsImprimir::AssinaFicheiro(ficheiro, 1, 42, QStringLiteral("Título"));
         EXPECT_EQ(r.ok(), c.assinado);
         EXPECT_EQ(ficheiro, c.assinado ? pasta.filePath(QStringLiteral("FT 1_Assinado.pdf")) : pdf);
-        if (c.aviso) EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.aviso))) << r.texto().toStdString();
-        else EXPECT_TRUE(r.texto().isEmpty()) << r.texto().toStdString();
+        if (c.aviso) {
+            ASSERT_EQ(r.avisos.size(), 1);
+            const impressao::Aviso& a = r.avisos[0];
+            EXPECT_EQ(a.caixa, c.caixa);
+            EXPECT_TRUE(a.texto.contains(QString::fromUtf8(c.aviso))) << a.texto.toStdString();
+            if (c.caixa == impressao::Aviso::Caixa::Informacao) EXPECT_EQ(a.titulo, "Título");
+            else EXPECT_EQ(a.numero, 2);
+        } else EXPECT_TRUE(r.avisos.isEmpty());
         EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     }
     ClsImprimir::AssinadorPdf() = nullptr;

@@ -150,7 +150,7 @@ void frmCodeTelAT::Confirma()
 void frmCodeTelAT::VoltarAEnviar()
 {
     if (Use != 0) return;
-    Brel2004Rotinas::EnviaGuiaAT(DocID);
+    DV2004RotinasBase::MostraExecucao(Brel2004Rotinas::EnviaGuiaAT(DocID));
     RespostaOK = true;
     fecha(true);
 }

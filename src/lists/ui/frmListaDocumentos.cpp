@@ -129,7 +129,7 @@ frmListaDocumentos::frmListaDocumentos(db::Connection* cn, QWidget* parent) : Li
                                                              -1, -1, mail, ficheiro, false, id, Currency(0), true, true, -1, pagina));
     };
     MostraMudaEstado = [](frmMudaEstado& f) { base::servicos().executaJanela(f); };
-    ExportaTaxFree = [this](int32_t id) { Brel2004Rotinas::ExecutaTaxFree(id, *cn_); };
+    ExportaTaxFree = [this](int32_t id) { DV2004RotinasBase::MostraExecucao(Brel2004Rotinas::ExecutaTaxFree(id, *cn_)); };
     resize(pxDoc(9000), pxDoc(7000));
 }
 

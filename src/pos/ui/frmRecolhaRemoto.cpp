@@ -303,9 +303,10 @@ void frmRecolha::GeraSAFT(int exportador)
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR ") + nome + QStringLiteral(".EXE"), 0, aberto.paraRegisto());
             return;
         }
-        const bool fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave), 1800);
+        const DV2004RotinasBase::Execucao fim = DV2004RotinasBase::ExecutaEEspera(ExportaSAFT::LinhaComando(exportador, dia, chave), 1800);
+        DV2004RotinasBase::MostraExecucao(fim);
         if (exportador == 274 || exportador == 302) ExportadorExecutado = true;
-        if (exportador == 302) ResultadoExportador = fim;
+        if (exportador == 302) ResultadoExportador = fim.ok();
     } catch (const std::exception& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO ABRIR ") + nome + QStringLiteral(".EXE"), -1, QString::fromLocal8Bit(e.what()));
     }
