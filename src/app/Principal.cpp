@@ -6,6 +6,7 @@
 #include "base/LigacaoFerramenta.h"
 #include "base/BaseDadosEmpresa.h"
 #include "exchange/LancadoresExternos.h"
+#include "exchange/ui/AssinaturaImpressao.h"
 #include "base/RegistoUtilizador.h"
 #include "base/Brel2004Rotinas.h"
 #include "base/RotinasDialogos.h"
@@ -399,13 +400,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     imprimir().Iniciar();
     JanelasImpressao::Liga();
     // A PDF left unsigned is told after the print, in the box the signer always used.
-    ClsImprimir::AssinadorPdf() = [](const QString& origem, int tab, long id) -> std::variant<QString, impressao::Aviso> {
-        const Brel2004Rotinas::AssinaturaPdf a = Brel2004Rotinas::AssinaPDF(origem, tab, id);
-        if (a.assinado) return *a.assinado;
-        const platform::Resultado& r = a.assinado.resultado();
-        if (a.tipoInfo != 0 && r.tipo() == platform::Falha::Recusada) return impressao::Aviso::informacao(r.texto(), QStringLiteral("Dorvamelix"), a.tipoInfo);
-        return impressao::Aviso::erro(r.texto(), r.textoMotor(), a.numero);
-    };
+    ClsImprimir::AssinadorPdf() = Brel2004Rotinas::AssinaPdfImpressao;
     // A closing production phase values itself through the production document generator.
     ClsAutoDocProd::RegistaValorizacao();
     frmRecolha::FabricaEntradaProducao() = [](QWidget* dono) -> QDialog* { return new frmBaseProd(dono); };
