@@ -67,7 +67,10 @@ void talao(benchmark::State& st, QString pasta)
         saida.Abre(QDir(pasta).filePath("talao.prn"));
         p.Saida = &saida;
         qint16 via = 1, vias = 1;
-        p.ImprimePaginasDocumento(via, vias);
+        if (const impressao::Impressao r = p.ImprimePaginasDocumento(via, vias); !r) {
+            st.SkipWithError(qPrintable(r.resultado().paraRegisto()));
+            break;
+        }
         bytes = saida.conteudo().size();
         benchmark::DoNotOptimize(bytes);
     }

@@ -28,19 +28,36 @@ void Mostra(const Avisos& avisos)
     }
 }
 
+Impressao Impressao::depoisDe(const Avisos& avisos) const
+{
+    if (ok()) return Avisos(avisos + **this);
+    return Impressao(resultado(), avisos + antes_, caixa_);
+}
+
+Impressao falhaDe(const QString& texto, const std::exception& e)
+{
+    const DescricaoFalha f = descricaoDe(e);
+    return Impressao(platform::Resultado::falha(platform::Falha::Motor, texto, f.descricao), {}, Aviso::erro(texto, f.descricao, f.numero));
+}
+
+Avisos avisosDe(const Impressao& r, const QString& titulo)
+{
+    if (r) return *r;
+    Avisos avisos = r.antes();
+    const platform::Resultado& f = r.resultado();
+    if (r.caixa()) {
+        avisos << *r.caixa();
+    } else if (f.tipo() != platform::Falha::Cancelada && !f.texto().isEmpty()) {
+        const bool sistema = f.tipo() == platform::Falha::Motor || f.tipo() == platform::Falha::Incerta || !f.textoMotor().isEmpty();
+        avisos << (sistema ? Aviso::erro(f.texto(), f.textoMotor()) : Aviso::informacao(f.texto(), titulo));
+    }
+    return avisos;
+}
+
 bool Mostra(const Impressao& r, const QString& titulo)
 {
-    if (r) {
-        Mostra(*r);
-        return true;
-    }
-    const platform::Resultado& f = r.resultado();
-    if (f.tipo() == platform::Falha::Cancelada || f.texto().isEmpty()) return false;
-    if (f.tipo() == platform::Falha::Motor || f.tipo() == platform::Falha::Incerta || !f.textoMotor().isEmpty())
-        DV2004RotinasBase::MostraErro(f.texto(), 0, f.textoMotor());
-    else
-        DV2004RotinasBase::MostraInfo(f.texto(), titulo);
-    return false;
+    Mostra(avisosDe(r, titulo));
+    return r.ok();
 }
 
 bool PerguntaRepetir(const platform::Resultado& falha)

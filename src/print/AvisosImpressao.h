@@ -5,6 +5,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <optional>
 
 // What a print that went through has for the operator (the end of a text print, what the type's
 // print rules said, a PDF left unsigned or not shown, a recipient's data not read), each in the
@@ -53,13 +54,39 @@ struct [[nodiscard]] Relato {
 
 // A print's answer: done with its notices, or why nothing (or not all) was printed. A failure
 // with no text was told where it happened (a printer definition that did not load); a cancel is
-// the operator's own.
-using Impressao = platform::ResultadoDe<Avisos>;
+// the operator's own. A failure keeps the notices met before it, told first, and may name its
+// own box (a refused model's information box of type 4, the error dialog with the failure's
+// number) in place of the one its kind gives.
+class [[nodiscard]] Impressao : public platform::ResultadoDe<Avisos> {
+public:
+    using platform::ResultadoDe<Avisos>::ResultadoDe;
+    Impressao(platform::Resultado falha, Avisos antes, std::optional<Aviso> caixa = std::nullopt)
+        : platform::ResultadoDe<Avisos>(std::move(falha)), antes_(std::move(antes)), caixa_(std::move(caixa))
+    {
+    }
 
-// The screens' telling of a print: its notices in their boxes; its failure (neither a cancel nor
-// one without text) in the error dialog with the system's words when the engine, the disk or
-// the printer failed, in the information dialog under titulo when it was refused. True when it
-// printed.
+    // A failure's notices met before it; empty when done (its notices are the value).
+    const Avisos& antes() const { return antes_; }
+    const std::optional<Aviso>& caixa() const { return caixa_; }
+    // The same answer with avisos told before all of its own.
+    Impressao depoisDe(const Avisos& avisos) const;
+
+private:
+    Avisos antes_;
+    std::optional<Aviso> caixa_;
+};
+
+// A failure met on the way under texto, told in the error dialog with the failure's number and
+// description (descricaoDe); of the engine's kind, the description its words.
+Impressao falhaDe(const QString& texto, const std::exception& e);
+
+// All a screen tells of a print, in order: its notices; or, when it failed, the notices met
+// before and the failure's box (its own; else the error dialog with the system's words when the
+// engine, the disk or the printer failed, the information dialog under titulo when it was
+// refused; none for a cancel or a failure without text).
+Avisos avisosDe(const Impressao& r, const QString& titulo = QStringLiteral("Dorvamelix"));
+
+// The screens' telling of a print: avisosDe in their boxes. True when it printed.
 bool Mostra(const Impressao& r, const QString& titulo = QStringLiteral("Dorvamelix"));
 void Mostra(const Avisos& avisos);
 

@@ -392,12 +392,14 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
     std::unique_ptr<db::Connection> propria;
     // What a series that failed had written is gone, and its failure already answered.
     if (!abreMapa && s.falhou) return platform::Resultado::falha(platform::Falha::Motor, {});
-    // Nothing of the series reaches the printer or is marked; the failure is answered once.
-    const auto falha = [&s](platform::Resultado r) -> impressao::Impressao {
+    // Nothing of the series reaches the printer or is marked; the failure is answered once, after
+    // the notices met before it.
+    impressao::Avisos avisos;
+    const auto falha = [&s, &avisos](const impressao::Impressao& r) -> impressao::Impressao {
         s.saida.Descarta();
         s.porMarcar.clear();
         s.falhou = true;
-        return r;
+        return r.depoisDe(avisos);
     };
     try {
         db::Connection* cn = tipo.adoNum();
@@ -412,7 +414,7 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         clsCtrImp def;
         def.setPasta(pasta());
         // A definition that does not load leaves the defaults: the print goes on, its boxes first.
-        const CargaImpressora carga = def.LoadImpressora(impressora.isEmpty() ? modelo : impressora);
+        avisos = def.LoadImpressora(impressora.isEmpty() ? modelo : impressora).avisos;
         const QString destino = SaidaImpressao::Destino(def.Printer);
         clsImpDos p;
         p.AdoCn = cn;
@@ -427,7 +429,7 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         p.Saida = &s.saida;
         p.Pasta = pasta();
         const db::Recordset r = cn->Query(sql, valores);
-        if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir."));
+        if (r.Eof()) return impressao::Impressao(platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir.")), avisos);
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
@@ -441,14 +443,20 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
             PreencheDocumentoDOS(p, tipo, linha, *cn);
             // A layout may move the copy number on; the count asked for stays.
             qint16 maxVias = vias;
-            p.Falhou = false;
+            // A refused model does not end the document: each copy tries it and says so.
+            std::optional<impressao::Impressao> falhaVia;
             for (qint16 via = 1; via <= vias; ++via) {
                 p.Concluido = false;
-                p.ImprimePaginasDocumento(via, maxVias);
+                impressao::Impressao copia = p.ImprimePaginasDocumento(via, maxVias);
+                if (copia) {
+                    avisos += *copia;
+                } else {
+                    if (falhaVia) avisos += impressao::avisosDe(*falhaVia);
+                    falhaVia = std::move(copia);
+                }
                 if (p.Concluido) break;
             }
-            // The layout told its failure itself.
-            if (p.Falhou) return falha(platform::Resultado::falha(platform::Falha::Motor, {}));
+            if (falhaVia) return falha(*falhaVia);
             if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
         }
         if (fechaMapa) {
@@ -456,9 +464,9 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
             // Marked once their job reached the printer (a series: the whole series).
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
             s.porMarcar.clear();
-            return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
+            return avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
-        return carga.avisos;
+        return avisos;
     } catch (const std::exception& e) {
         return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
     }
@@ -796,12 +804,10 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
             p.IdDocumento = sessao;
             p.IDEntidade = QString::number(impNumero(r, "IdMovConta"));
             p.setFiltroMov(movimentos);
-            p.Falhou = false;
-            p.ImprimeReciboCaixa();
-            // A receipt that failed (and said so) sends nothing.
-            if (p.Falhou) {
+            // A receipt that failed sends nothing.
+            if (const impressao::Impressao recibo = p.ImprimeReciboCaixa(); !recibo) {
                 saida.Descarta();
-                return platform::Resultado::falha(platform::Falha::Motor, {});
+                return recibo.depoisDe(carga.avisos);
             }
             saida.Fecha();
             return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Movimentos Via DOS"));

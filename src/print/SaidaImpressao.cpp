@@ -2,11 +2,9 @@
 #include "platform/MotivoFalha.h"
 #include "platform/FicheiroVivo.h"
 
-#include "print/AvisosImpressao.h"
 #include "print/SaidaPagina.h"
 #include "print/SaidaRaw.h"
 #include "print/clsCtrImp.h"
-#include "base/RotinasDialogos.h"
 #include "platform/TextFile.h"
 #include "platform/VbError.h"
 
@@ -109,10 +107,4 @@ QString SaidaImpressao::DestinoPorDefeito()
 QString SaidaImpressao::Destino(const QString& printer)
 {
     return printer.trimmed().isEmpty() ? DestinoPorDefeito() : printer;
-}
-
-void MostraErroImpressao(const QString& mensagem, const std::exception& e)
-{
-    const impressao::DescricaoFalha f = impressao::descricaoDe(e);
-    DV2004RotinasBase::MostraErro(mensagem, f.numero, f.descricao);
 }

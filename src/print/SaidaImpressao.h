@@ -47,12 +47,6 @@ private:
     bool aberta_ = false;
 };
 
-#include <exception>
-
-// The error dialog with the message and the failure's number and description (a
-// platform::VbError, a db::DbError or any other exception); it also goes to the error log.
-void MostraErroImpressao(const QString& mensagem, const std::exception& e);
-
 // Text in the ANSI code page of the printers (Windows-1252); characters it lacks become "?".
 QByteArray TextoImpressora(const QString& texto);
 // A value from data (a name, a note, a query's answer) as printable text: every control

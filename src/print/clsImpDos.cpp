@@ -164,23 +164,17 @@ void clsImpDos::CompletaLinhasPagina(qint16 linha)
 
 // ---- dispatch by model
 
-void clsImpDos::ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias)
+impressao::Impressao clsImpDos::ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias)
 {
     if (!Saida || !Impressora) throw platform::VbError(91, QStringLiteral("Impressão sem saída ou impressora."));
     const QString codigo = Modelo.toUpper().mid(3, 3);
-    if (codigo == u"ESP") {
-        ImprimeModeloESP(NVia, MaxVias);
-    } else if (codigo == u"DOS") {
-        ImprimeModeloPCF(NVia, MaxVias);
-    } else if (codigo == u"TAL" || codigo == u"WQJ" || codigo == u"VRQ" || codigo == u"COP") {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Modelo de impressão ") + Modelo + QStringLiteral(" está desactivado nesta versão..."),
-                                      QStringLiteral("Dorvamelix"), 4);
-        Falhou = true;
-    } else if (codigo == u"DOC") {
-        ImprimeDocumentoDOS(NVia);
-    } else {
-        ImprimeModeloPCF(NVia, MaxVias);
+    if (codigo == u"ESP") return ImprimeModeloESP(NVia, MaxVias);
+    if (codigo == u"TAL" || codigo == u"WQJ" || codigo == u"VRQ" || codigo == u"COP") {
+        const QString texto = QStringLiteral("Modelo de impressão ") + Modelo + QStringLiteral(" está desactivado nesta versão...");
+        return impressao::Impressao(platform::Resultado::recusada(texto), {}, impressao::Aviso::informacao(texto, QStringLiteral("Dorvamelix"), 4));
     }
+    if (codigo == u"DOC") return ImprimeDocumentoDOS(NVia);
+    return ImprimeModeloPCF(NVia, MaxVias);
 }
 
 // ---- template engine of sales documents
@@ -289,17 +283,17 @@ QString clsImpDos::ConsultaLinhasModelo() const
     return QStringLiteral("SELECT * FROM (%1) R ORDER BY Tipo, NumLinhaDoc").arg(sql);
 }
 
-void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
+impressao::Impressao clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
 {
+    // Done with the copies, printed or not.
+    Concluido = true;
     try {
         copiasRecibo_ = 0;
         LeModeloPCF();
         if (copiasRecibo_ > 0) ultima = copiasRecibo_;
         db::Recordset r = AdoCn->Query(ConsultaLinhasModelo());
         if (r.Eof()) {
-            DV2004RotinasBase::MostraInfo(QStringLiteral("Documento sem linhas para imprimir"), QStringLiteral("Dorvamelix"), 1);
-            Concluido = true;
-            return;
+            return impressao::Avisos{impressao::Aviso::informacao(QStringLiteral("Documento sem linhas para imprimir"), QStringLiteral("Dorvamelix"), 1)};
         }
         bool temSenha = false;
         for (qint16 v = primeira; v <= ultima; ++v) {
@@ -364,10 +358,9 @@ void clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultima)
         }
         if (temSenha) ImprimeSenhasModelo(r, copiasSenha_);
     } catch (const std::exception& e) {
-        Falhou = true;
-        MostraErroImpressao(QStringLiteral("FALHA AO IMPRIMIR PARA ") + Impressora->Printer, e);
+        return impressao::falhaDe(QStringLiteral("FALHA AO IMPRIMIR PARA ") + Impressora->Printer, e);
     }
-    Concluido = true;
+    return impressao::Avisos{};
 }
 
 void clsImpDos::ImprimeCabecalhoModelo(qint16)
@@ -932,7 +925,7 @@ void clsImpDos::ImprimeResumoCombustivel()
 
 // ---- per-unit variant
 
-void clsImpDos::ImprimeModeloESP(qint16& primeira, qint16& copias)
+impressao::Impressao clsImpDos::ImprimeModeloESP(qint16& primeira, qint16& copias)
 {
     try {
         cabecalho_.clear();
@@ -992,7 +985,8 @@ void clsImpDos::ImprimeModeloESP(qint16& primeira, qint16& copias)
         Concluido = true;
     } catch (const std::exception& e) {
         // Finished too: the next copy would fail the same way.
-        Falhou = Concluido = true;
-        MostraErroImpressao(QStringLiteral("MODELO DE IMPRESSÃO NÃO EXISTENTE"), e);
+        Concluido = true;
+        return impressao::falhaDe(QStringLiteral("MODELO DE IMPRESSÃO NÃO EXISTENTE"), e);
     }
+    return impressao::Avisos{};
 }

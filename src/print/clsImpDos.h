@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "print/AvisosImpressao.h"
 #include "print/CamposModelo.h"
 
 #include <QByteArray>
@@ -42,11 +43,7 @@ public:
     QString Pasta;                   // folder of the templates; empty: the program folder
     qint16 nVias = 0;
     qint16 NumeroVia = 0, Pagina = 0;
-    bool Concluido = false;
-    // Set when a layout or the cash receipt failed (the failure already shown; a layout also
-    // sets Concluido) or a layout refused the model: the driver then sends nothing of the run
-    // and marks nothing printed. The driver clears it before each document.
-    bool Falhou = false;
+    bool Concluido = false; // the copies of the document are done (a failed layout's too)
     bool CtrPrint = false;
 
     // ---- document record
@@ -113,15 +110,18 @@ public:
     // ---- print operations
     // The layout named by characters 4 to 6 of Modelo: "ESP" per-unit variant, "DOC" full
     // page, "TAL", "WQJ", "VRQ", "COP" refused with a notice, anything else the template.
-    // Template layouts print copies NVia to their own last copy and set Concluido.
-    void ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias);
+    // Template layouts print copies NVia to their own last copy and set Concluido. Answers the
+    // copy's notices (a document without lines), or its failure: a refused model, or what the
+    // layout met, told with its number. After a failure the driver sends nothing of the run.
+    impressao::Impressao ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias);
     void ImprimePagina(qint16& NVia);
     void ImprimeDocumentoQuarnel(qint16 via);
-    void ImprimeDocumentoDOS(qint16 via);
+    impressao::Impressao ImprimeDocumentoDOS(qint16 via);
     void ImprimeDocumentoSelvirano(qint16 via);
     void ImprimirModeloTalaoDos(qint16 via);
     void ImprimeDocumentoCooperativa(qint16 via);
-    void ImprimeReciboCaixa();
+    // "FALHA AO IMPRIMIR Documento" in its information box when the receipt cannot be printed.
+    impressao::Impressao ImprimeReciboCaixa();
 
     // ---- shared output
     void ImprimeSaltoPagina();
@@ -170,7 +170,7 @@ private:
     // template engine
     void LeModeloPCF();
     QString ConsultaLinhasModelo() const;
-    void ImprimeModeloPCF(qint16& primeira, qint16& ultima);
+    impressao::Impressao ImprimeModeloPCF(qint16& primeira, qint16& ultima);
     void ImprimeCabecalhoModelo(qint16 via);
     void ImprimeRodapeModelo(qint16 pagina, bool ultima, bool salto, bool& ultimaVia);
     void CompletaPaginaModelo(qint16 linha);
@@ -180,7 +180,7 @@ private:
     bool FaltaCertificacao() const;
     void PausaEntreVias();
     void ImprimeResumoCombustivel();
-    void ImprimeModeloESP(qint16& primeira, qint16& copias);
+    impressao::Impressao ImprimeModeloESP(qint16& primeira, qint16& copias);
 
     // cash receipt
     void LeModeloRecibo();

@@ -76,7 +76,7 @@ namespace {
 bool layEuroInstalacao() { return config::empresa().MoedaBase == 2; }
 }
 
-void clsImpDos::ImprimeDocumentoDOS(qint16 via)
+impressao::Impressao clsImpDos::ImprimeDocumentoDOS(qint16 via)
 {
     try {
         VPortes = Currency();
@@ -102,9 +102,10 @@ void clsImpDos::ImprimeDocumentoDOS(qint16 via)
         ImprimeSaltoPagina();
     } catch (const std::exception& e) {
         // Finished too: the next copy would fail the same way.
-        Falhou = Concluido = true;
-        MostraErroImpressao(QStringLiteral("FALHA NÃO ESPERADA NA LEITURA DE LINHAS"), e);
+        Concluido = true;
+        return impressao::falhaDe(QStringLiteral("FALHA NÃO ESPERADA NA LEITURA DE LINHAS"), e);
     }
+    return impressao::Avisos{};
 }
 
 void clsImpDos::ImprimeCabecalhoDOC(qint16 via)

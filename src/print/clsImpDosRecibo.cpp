@@ -42,7 +42,7 @@ void clsImpDos::LeModeloRecibo()
     }
 }
 
-void clsImpDos::ImprimeReciboCaixa()
+impressao::Impressao clsImpDos::ImprimeReciboCaixa()
 {
     try {
         if (!Saida || !Impressora || !RSDoc) throw platform::VbError(91, QStringLiteral("Impressão sem saída, impressora ou movimentos."));
@@ -75,11 +75,15 @@ void clsImpDos::ImprimeReciboCaixa()
             ImprimeSaltoPagina();
             r.MoveFirst();
         }
-    } catch (const std::exception&) {
-        Falhou = true;
-        DV2004RotinasBase::MostraInfo(QStringLiteral("FALHA AO IMPRIMIR Documento"), QStringLiteral("Dorvamelix"), 1);
+    } catch (const std::exception& e) {
+        movimento_ = nullptr;
+        // The operator reads only that it failed; the reason stays with the answer.
+        const QString texto = QStringLiteral("FALHA AO IMPRIMIR Documento");
+        return impressao::Impressao(platform::Resultado::falha(platform::Falha::Motor, texto, impressao::descricaoDe(e).descricao), {},
+                                    impressao::Aviso::informacao(texto, QStringLiteral("Dorvamelix"), 1));
     }
     movimento_ = nullptr;
+    return impressao::Avisos{};
 }
 
 void clsImpDos::ImprimeCabecalhoRecibo()

@@ -664,6 +664,53 @@ TEST_P(ModeloDocumentoTest, FailedRunSendsNothingAndLeavesTheDocumentUnprinted)
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 1);
 }
 
+// A run answers its boxes and shows none: the screen tells them in the order they were met, the
+// printer definition's bad line first, also before a failure; a refused model and a failed
+// layout print nothing and leave the document unprinted.
+TEST_P(ModeloDocumentoTest, RunBoxesAreAnsweredInTheirOrder)
+{
+    documento(10, 2, 2, "FT A/10", "234567890", "Marta Lopes", 1, 0.19);
+    linha(10, 1, 1, "CAFE", "Café", 1, 1, 0.81, 0.19);
+    documento(11, 2, 2, "FT A/11", "234567890", "Marta Lopes", 0, 0);
+    exec("UPDATE TipoDocumento SET NViasTipoDoc = 2 WHERE IdTipoDoc = 2");
+    definicao("T", "SALTO=012\r\nCOND=300\r\n");
+    modelo("DOSFALHA", "#C0:cab\r\n#L0:«L01:E:5»\r\n#R9:«V01:D:3»\r\n");
+    const QString linhaMa = QStringLiteral("msgbox|Linha de configuração da impressora INVÁLIDA.|64|0");
+    const QString desactivado = QStringLiteral("info|Modelo de impressão DOSCOP1 está desactivado nesta versão...|16|0");
+    const struct {
+        const char* nome;
+        const char* modelo;
+        int id;
+        bool impresso;
+        QStringList caixas; // kind|message|style (an information box: 16 for type 4, 64 for type 1)|number
+    } casos[] = {
+        {"a model of the past, once per copy", "DOSCOP1", 10, false, {linhaMa, desactivado, desactivado}},
+        {"a template field that fails", "DOSFALHA", 10, false, {linhaMa, "error|FALHA AO IMPRIMIR PARA T.prn|0|3021"}},
+        {"a per-unit template that is not there", "DOSESPNADA", 10, false, {linhaMa, "error|MODELO DE IMPRESSÃO NÃO EXISTENTE|0|53"}},
+        {"a full-page layout that fails", "DOSDOC1", 10, false, {linhaMa, "error|FALHA NÃO ESPERADA NA LEITURA DE LINHAS|0|6"}},
+        // As always: the notice, and the run goes on as printed.
+        {"a document without lines", "DOSFALHA", 11, true, {linhaMa, "info|Documento sem linhas para imprimir|64|0"}},
+    };
+    const QString prn = QDir(folder()).filePath("T.prn");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        definicao("T", QByteArray("SALTO=012\r\nCOND=300\r\n") + (QByteArray(c.modelo) == "DOSDOC1" ? "TOPO=2000\r\n" : ""));
+        kvtest::dialogs().clear();
+        QFile::remove(prn);
+        assina();
+        const impressao::Impressao r = Brel2004Rotinas::ImprimirDocumentoDOS(carrega(2), QStringLiteral("IdDocumento = %1").arg(c.id), c.modelo, "T",
+                                                                             false, {}, Currency(), true, true);
+        EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(impressao::Mostra(r), c.impresso);
+        QStringList caixas;
+        for (const auto& d : kvtest::dialogs().calls) caixas << QStringLiteral("%1|%2|%3|%4").arg(d.kind, d.message).arg(d.style).arg(d.number);
+        EXPECT_EQ(caixas.join(u'\n').toStdString(), c.caixas.join(u'\n').toStdString());
+        if (c.impresso) continue;
+        EXPECT_FALSE(QFile::exists(prn)) << kvtest::legivel(kvtest::leFicheiro(prn));
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 10").toInt(), 0);
+    }
+}
+
 // Text from the database prints as text: control characters in a name, a line, the notes or a
 // template query's answer go out as blanks, never as printer commands (reset, drawer, cut);
 // the template's own control codes still go out.
@@ -779,6 +826,17 @@ TEST_P(ModeloDocumentoTest, TillReceipts)
     kvtest::dialogs().clear();
     EXPECT_TRUE(recibo("4", "DOSNAOHA").isEmpty());
     EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"FALHA AO IMPRIMIR Documento"});
+    // Answered, not shown: its information box after the definition's bad line, and no print.
+    kvtest::escreveFicheiro(QDir(folder()).filePath("MA.txt"), "CANCELMSG=1\r\nCOND=300\r\nPRINTER=MA.prn\r\n");
+    kvtest::dialogs().clear();
+    const impressao::Impressao r = Brel2004Rotinas::ImprimirMovimentosCaixa("4", 3, "DOSNAOHA", "MA");
+    EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor);
+    EXPECT_FALSE(r.resultado().textoMotor().isEmpty());
+    EXPECT_FALSE(impressao::Mostra(r));
+    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{"Linha de configuração da impressora INVÁLIDA.", "FALHA AO IMPRIMIR Documento"}));
+    EXPECT_EQ(kvtest::dialogs().calls.back().kind, "info");
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("MA.prn")));
 }
 
 // A full-page invoice on a page printer: the PDF's text, and a picture of page one.

@@ -132,8 +132,8 @@ TEST(SaidaImpressao, TicketOnAFullDiskKeepsTheEarlierOneAndSaysDiscoCheio)
     EXPECT_TRUE(d.contains(QStringLiteral("Disco cheio: a saída /dev/full não recebeu os dados todos"))) << d.toStdString();
 }
 
-// The error dialog keeps the failure's own number; a run's notice of the same failure has
-// only its description.
+// A run's failure keeps the failure's own number for its error dialog; a run's notice of the
+// same failure has only its description.
 TEST(SaidaImpressao, FailureIsToldWithItsNumberAndDescription)
 {
     const struct {
@@ -150,7 +150,10 @@ TEST(SaidaImpressao, FailureIsToldWithItsNumberAndDescription)
             std::rethrow_exception(c.e);
         } catch (const std::exception& e) {
             kvtest::dialogs().clear();
-            MostraErroImpressao(QStringLiteral("FALHA"), e);
+            const impressao::Impressao r = impressao::falhaDe(QStringLiteral("FALHA"), e);
+            EXPECT_EQ(r.resultado().tipo(), platform::Falha::Motor);
+            EXPECT_EQ(r.resultado().textoMotor(), QString::fromLatin1(c.descricao));
+            EXPECT_FALSE(impressao::Mostra(r));
             ASSERT_EQ(kvtest::dialogs().calls.size(), 1u) << c.descricao;
             EXPECT_EQ(kvtest::dialogs().calls[0].message, QStringLiteral("FALHA"));
             EXPECT_EQ(kvtest::dialogs().calls[0].number, c.numero);
