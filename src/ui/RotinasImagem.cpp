@@ -1,11 +1,8 @@
 #include "ui/RotinasImagem.h"
-#include "platform/PastaTemporaria.h"
-#include "platform/SafeFile.h"
 #include "base/ExecutaEEspera.h"
 #include "platform/Twips.h"
 
 #include <QAction>
-#include <QImageWriter>
 #include <QLabel>
 #include <QToolBar>
 #include <cmath>
@@ -22,15 +19,7 @@ QPixmap procura(const ListaImagens& lista, const QString& chave)
 }
 } // namespace
 
-QString GravaIconeTemporario(const ListaImagens& lista, const QString& chave)
-{
-    const QString caminho = platform::ficheiroTemporario(QStringLiteral("p.ico"));
-    const QPixmap p = procura(lista, chave);
-    if (!p.isNull()) {
-        platform::writeImage(p.toImage(), caminho, QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png");
-    }
-    return caminho;
-}
+QPixmap Icone(const ListaImagens& lista, const QString& chave) { return procura(lista, chave); }
 
 void ConfiguraIconesToolbar(QToolBar* barra, const ListaImagens& lista)
 {

@@ -9,16 +9,15 @@ class QLabel;
 class QToolBar;
 class QWidget;
 
-// Pictures handed to controls: temporary icon files, toolbar icons and fitting a picture
+// Pictures handed to controls: a list's picture by key, toolbar icons and fitting a picture
 // into a frame.
 namespace DV2004RotinasBase {
 
 // A list of pictures by key (the classic image list); keys are compared in upper case.
 using ListaImagens = QHash<QString, QPixmap>;
 
-// Writes the picture of the key to "p.ico" in the program folder and returns that path,
-// also when the key is missing or the write fails (the file then keeps what it had).
-QString GravaIconeTemporario(const ListaImagens& lista, const QString& chave);
+// The picture of the key, null when the list has none.
+QPixmap Icone(const ListaImagens& lista, const QString& chave);
 // Gives each ordinary action of the toolbar the picture whose key is the action's object
 // name; checkable actions and separators are left alone.
 void ConfiguraIconesToolbar(QToolBar* barra, const ListaImagens& lista);

@@ -121,17 +121,13 @@ void BarLateral::ReconstruirBotoes()
         if (nv == navTop_) nv->setShape(forma); // NavTop keeps the bar's shape
         nv->setPicturePlacement(0);
     }
-    // One icon file serves the three pictures in turn; each button reads it when given it.
-    const QString ico = ficheiro("TMP_VBAR.ico");
-    platform::writeImage(icone("DOWN").toImage(), ico, "PNG");
-    navBottom_->setPictureFile(ico);
+    // In memory: each layout wrote and read back a picture file per button.
+    navBottom_->setPicture(icone("DOWN"));
     navBottom_->setPictureShown(true);
-    platform::writeImage(icone("UP").toImage(), ico, "PNG");
-    navTop_->setPictureFile(ico);
+    navTop_->setPicture(icone("UP"));
     navTop_->setPictureShown(true);
-    platform::writeImage(icone("OFF").toImage(), ico, "PNG");
-    navTop_->setDisabledPictureFile(ico);
-    navBottom_->setDisabledPictureFile(ico);
+    navTop_->setDisabledPicture(icone("OFF"));
+    navBottom_->setDisabledPicture(icone("OFF"));
     navTop_->setVisible(navVisible_);
     navBottom_->setVisible(navVisible_);
     AplicaCorFundo();

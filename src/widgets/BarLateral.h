@@ -14,7 +14,7 @@ namespace widgets {
 // that index gives the item's index as text. Each button's tag holds the index of its item
 // ("" for none); the first shown item is the number in BT(0)'s tag.
 // Measures are twips. New buttons copy BT(0) through "TMP_VBAR.TMP" in the program folder,
-// icons go through "TMP_VBAR.ico" and the background through "TMP_VBAR.jpg". No step reports
+// icons go to the buttons in memory and the background through "TMP_VBAR.jpg". No step reports
 // a failure except LoadImagemFundo, which returns false for a file that is not a picture.
 class BarLateral : public ControloTouch {
     Q_OBJECT

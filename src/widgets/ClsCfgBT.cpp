@@ -37,11 +37,7 @@ QString ClsCfgBT::GravaIconeTmpImg(const QString& chave) { return grava(imagem(Q
 
 QString ClsCfgBT::GravaIconeTmpOff(const QString& chave) { return grava(imagem(QStringLiteral("ImgMenusOFF"), chave), "TmpOff.ico"); }
 
-QString ClsCfgBT::GravaIconeTemporario(const QString& lista, const QString& chave)
-{
-    grava(imagem(lista, chave), "p.ico");
-    return cfgBtCaminho("p.ico");
-}
+QPixmap ClsCfgBT::Icone(const QString& lista, const QString& chave) { return imagem(lista, chave); }
 
 // Steps 6 to 10 of the general look: colours, surround, fonts, text offsets and effects.
 platform::Resultado ClsCfgBT::aspecto(BtnEnh* b, const QWidget* c, const QLabel* l, short iOffsetY)

@@ -12,8 +12,8 @@ namespace widgets {
 // lists (base::servicos().imagemLista), the container's back colour around the shape and the
 // fonts of a label. Each call answers done when the whole look was applied; a failure stops at
 // its step (what was applied stays) and says why ("BT GERAL: ..." or "BT GERAL (NEW): ...").
-// Nothing is shown: a screen whose button keeps its plain look goes on. Pictures reach the button through "TmpImg.ico",
-// "TmpOff.ico" and "p.ico" in the program folder. UI thread only.
+// Nothing is shown: a screen whose button keeps its plain look goes on. Pictures reach the
+// button in memory. UI thread only.
 class ClsCfgBT {
 public:
     platform::Resultado ConfiguarBTGeral(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);
@@ -23,10 +23,11 @@ public:
 
     // The picture routines of the base: a picture of a list written to its temporary file.
     // GravaIconeTmpImg / GravaIconeTmpOff give "" when the list has no such picture or the
-    // file cannot be written; GravaIconeTemporario gives the path of "p.ico" in any case.
+    // file cannot be written.
     static QString GravaIconeTmpImg(const QString& chave);
     static QString GravaIconeTmpOff(const QString& chave);
-    static QString GravaIconeTemporario(const QString& lista, const QString& chave);
+    // The picture of the key in the list, null when the list has none (or the key is empty).
+    static QPixmap Icone(const QString& lista, const QString& chave);
 
 private:
     static platform::Resultado aspecto(BtnEnh* Obj, const QWidget* Container, const QLabel* fLabel, short iOffsetY);

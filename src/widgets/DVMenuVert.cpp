@@ -412,6 +412,12 @@ void DVMenuVert::LoadImagemBotaoIcon(short i, const QString& path)
     aceita(i);
     Bt(i)->setPictureFile(path);
 }
+void DVMenuVert::LoadImagemBotaoIcon(short i, const QPixmap& p)
+{
+    if (i >= linhas_) return;
+    aceita(i);
+    Bt(i)->setPicture(p);
+}
 
 bool DVMenuVert::Simular() const
 {

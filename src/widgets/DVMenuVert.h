@@ -48,6 +48,7 @@ public:
     quint32 SelectBackColor() const { return selBack_; }
     void setSelectBackColor(quint32 c);
     void LoadImagemBotaoIcon(short i, const QString& path);
+    void LoadImagemBotaoIcon(short i, const QPixmap& p); // null for none
     void PutFocus(short i, int valor = 0);
     short GetFocus() const { return corrente_; }
     void MoveNext();

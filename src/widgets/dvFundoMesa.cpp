@@ -51,6 +51,12 @@ void dvFundoMesa::setPicture(const QString& path)
     fundo_->setPicturePlacement(3);
     notifica("Picture");
 }
+void dvFundoMesa::setPicture(const QPixmap& p)
+{
+    fundo_->setPicture(p);
+    fundo_->setPicturePlacement(3);
+    notifica("Picture");
+}
 void dvFundoMesa::setTextoVisible(bool v)
 {
     textoVisible_ = v;

@@ -25,6 +25,7 @@ public:
     void settexto(const QString& t);
     QString Picture() const { return fundo_->PictureFile(); }
     void setPicture(const QString& path);
+    void setPicture(const QPixmap& p); // in memory; null for none
     bool TextoVisible() const { return textoVisible_; }
     void setTextoVisible(bool v);
     void Refresh() override { fundo_->update(); update(); }

@@ -95,6 +95,13 @@ TEST(TouchColours, ViewButtonsAndIconFiles)
     ficheiro.close();
     DV2004RotinasBase::Valores().PastaPrograma = dir.filePath("ficheiro/pasta");
     EXPECT_EQ(QFileInfo(RotinasPosto::GravaIconeTmpImg("CAFE")).fileName(), "TmpImg.ico");
-    EXPECT_EQ(QFileInfo(widgets::ClsCfgBT::GravaIconeTemporario("ImgMenus", "CAFE")).fileName(), "p.ico");
+
+    // The sale screen's pictures stay in memory: the list's own picture, none for a missing key.
+    const QPixmap cafe = widgets::ClsCfgBT::Icone("ImgMenus", "CAFE");
+    EXPECT_EQ(cafe.size(), QSize(32, 32));
+    EXPECT_EQ(cafe.toImage().pixelColor(0, 0), QColor(Qt::gray));
+    EXPECT_EQ(widgets::ClsCfgBT::Icone("imgV2012", "CAFE").toImage().pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_TRUE(widgets::ClsCfgBT::Icone("ImgMenus", "NADA").isNull());
+    EXPECT_TRUE(widgets::ClsCfgBT::Icone("ImgMenus", "").isNull());
     DV2004RotinasBase::Valores().Reset();
 }

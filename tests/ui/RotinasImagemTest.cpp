@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -18,7 +19,7 @@ TEST(RotinasImagem, FitsPictureIntoFrame)
     EXPECT_EQ(AjustaImagemTwips(QRect(100, 100, 3000, 3000), QSize(600, 300)), QRect(100 + 30 + 1200, 100 + 30 + 1350, 600, 300));
 }
 
-TEST(RotinasImagem, TemporaryIconAndToolbarIcons)
+TEST(RotinasImagem, IconAndToolbarIcons)
 {
     QTemporaryDir dir;
     const auto saved = Valores();
@@ -26,12 +27,12 @@ TEST(RotinasImagem, TemporaryIconAndToolbarIcons)
     QPixmap red(16, 16);
     red.fill(Qt::red);
     const ListaImagens lista{{"GRAVAR", red}};
-    const QString path = GravaIconeTemporario(lista, "gravar");
-    // A scratch picture goes to the program's temporary folder, never the sale point's.
-    EXPECT_EQ(path, platform::ficheiroTemporario("p.ico"));
-    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/p.ico"));
-    EXPECT_FALSE(QImage(path).isNull());
-    EXPECT_EQ(GravaIconeTemporario(lista, "nada"), path); // the path comes back all the same
+    const QPixmap p = Icone(lista, "gravar"); // keys are compared in upper case
+    EXPECT_EQ(p.size(), QSize(16, 16));
+    EXPECT_EQ(p.toImage().pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_TRUE(Icone(lista, "nada").isNull());
+    // Nothing is written to the sale point's folder.
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
     QToolBar bar;
     QAction* a = bar.addAction("Gravar");

@@ -130,6 +130,13 @@ TEST_F(Barra, MissingTemplateKeepsTheLookAndSavedItemsRoundTrip)
     EXPECT_EQ(b->BT(3)->MainColor(), 0x00336699u);
     EXPECT_TRUE(QFile::exists(platform::ficheiroTemporario("TMP_VBAR.TMP")));
     EXPECT_FALSE(QFile::exists(QDir(pasta.path()).filePath("TMP_VBAR.TMP")));
+    // The navigation pictures are the bar's own, handed over in memory.
+    for (BtnEnh* nav : {b->NavTop(), b->NavBottom()}) {
+        EXPECT_FALSE(nav->Picture().isNull());
+        EXPECT_EQ(nav->DisabledPicture().size(), QSize(32, 32));
+    }
+    EXPECT_NE(b->NavTop()->Picture().toImage(), b->NavBottom()->Picture().toImage());
+    EXPECT_FALSE(QFile::exists(platform::ficheiroTemporario("TMP_VBAR.ico")));
     PropertyBag p;
     b->WriteProperties(p);
     EXPECT_EQ(p.ReadProperty("List-7", QString()).toString(), "Grupo 7");

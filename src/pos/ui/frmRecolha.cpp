@@ -583,7 +583,7 @@ void frmRecolha::PreparaEcraSessao()
     Mostrador[0]->setValorFormat(formatoVendas());
     Mostrador[1]->setValorFormat(formatoVendas());
     ligaSessao();
-    Botao[1]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("PRODUTO")));
+    Botao[1]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("PRODUTO")));
     Botao[0]->setEnabled(true);
     Botao[2]->setEnabled(false);
     Botao[3]->setEnabled(false);
@@ -616,7 +616,7 @@ void frmRecolha::PreparaEcraSessao()
     MenuVert->setLinhas(4);
 
     if (DV2004RotinasBase::Valores().ModoProducao) {
-        Botao[2]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("OK")));
+        Botao[2]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("OK")));
         Botao[2]->setElementText(BtnEnh::Legenda, QStringLiteral("Concluir"));
     }
 }

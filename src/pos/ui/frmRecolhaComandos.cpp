@@ -75,6 +75,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -170,18 +171,18 @@ void frmRecolha::PressGrupoMenu(short r)
     MenuVert->Refresh();
     for (short i = 0; i < MenuVert->CountBotoes() && i < 9; ++i) {
         const OpcaoMenu& o = menu_.linhas[size_t(g)][size_t(i)];
-        QString figura;
+        QPixmap figura;
         if (g == menu_.grupoRelatorios) {
             long slot = 0;
             RegrasRecolha::TipoComando(o.Comando, &slot);
             if (slot >= 1 && slot <= 6) {
                 const QString ico = QDir(pastaPrograma()).absoluteFilePath(posto().RelNome(int(slot)).trimmed() + QStringLiteral(".ico"));
-                figura = QFile::exists(ico) ? ico : ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("REL"));
+                figura = QFile::exists(ico) ? QPixmap::fromImage(QImage(ico)) : ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("REL"));
             } else {
-                figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
+                figura = ClsCfgBT::Icone(QStringLiteral("ImgMenus"), o.Imagem);
             }
         } else {
-            figura = ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), o.Imagem);
+            figura = ClsCfgBT::Icone(QStringLiteral("ImgMenus"), o.Imagem);
         }
         MenuVert->LoadImagemBotaoIcon(i, figura);
         MenuVert->setBotaoTexto(i, o.Texto);

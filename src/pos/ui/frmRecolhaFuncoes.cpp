@@ -40,7 +40,7 @@ using widgets::corTouch;
 
 namespace {
 
-QString icone(const char* chave) { return widgets::ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QString::fromLatin1(chave)); }
+QPixmap icone(const char* chave) { return widgets::ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QString::fromLatin1(chave)); }
 
 int32_t numero(const QString& t) { return int32_t(t.trimmed().toLongLong()); }
 
@@ -97,7 +97,7 @@ void frmRecolha::PressBotao(int i)
         if (s.CurrentSessao == 1) {
             s.ModoPOS = p.POSLigado();
             s.ActivarSessao(2);
-            Botao[1]->setPictureFile(icone("MESA"));
+            Botao[1]->setPicture(icone("MESA"));
             if (!frFicha->isHidden()) MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
         } else if (s.CurrentSessao == 2) {
             if (BtImp[0]->isEnabled() && p.ControloMesa()
@@ -105,7 +105,7 @@ void frmRecolha::PressBotao(int i)
                 ImprimePedidosPendentes();
             RefrescaPaginaMesas(true);
             s.ActivarSessao(1);
-            Botao[1]->setPictureFile(icone("PROD"));
+            Botao[1]->setPicture(icone("PROD"));
         }
         if (ObjMesas.IndiceActual() < 0) Botao[3]->setEnabled(false);
         ActivaBotaoPagar();
@@ -135,7 +135,7 @@ void frmRecolha::PressBotao(int i)
             f.setPointSize(12);
             FundoMesaActual->setFont(f);
             FundoMesaActual->settexto(QStringLiteral("DE ") + ObjMesas.NameMesaActual());
-            Botao[3]->setPictureFile(icone("CANCELAR"));
+            Botao[3]->setPicture(icone("CANCELAR"));
             Botao[3]->setCaption(QStringLiteral("Cancelar"));
             s.ActivarSessao(1);
             ObjMesas.Operacao = 1;
@@ -143,7 +143,7 @@ void frmRecolha::PressBotao(int i)
             Botao[3]->setProperty("modo", QStringLiteral("1"));
         } else {
             TerminaTransferencia();
-            Botao[3]->setPictureFile(icone(p.ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
+            Botao[3]->setPicture(icone(p.ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
             Botao[3]->setCaption(QStringLiteral("Transferir"));
             FundoMesaActual->settexto(ObjMesas.NameMesaActual());
             BloqueiaBotoesConta(false);
@@ -155,7 +155,7 @@ void frmRecolha::PressBotao(int i)
         ActualizaEstadoMesa(ObjMesas.IndiceTransferencia(), ObjMesas.MesaTransferencia());
         ActualizaEstadoMesa(ObjMesas.IndiceActual(), ObjMesas.MesaActual());
         TerminaTransferencia();
-        Botao[3]->setPictureFile(icone(p.ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
+        Botao[3]->setPicture(icone(p.ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
         Botao[3]->setCaption(QStringLiteral("Transferir"));
         Botao[3]->setProperty("modo", QString());
         FundoMesaActual->settexto(ObjMesas.NameMesaActual());
@@ -173,18 +173,18 @@ void frmRecolha::PressBotao(int i)
                              64, windowTitle());
                 break;
             }
-            FundoMesaTrf->setPictureFile(icone("FECHADO"));
+            FundoMesaTrf->setPicture(icone("FECHADO"));
             ObjMesas.setStatus(t, 2);
             ObjMesas.setAberta(t, false);
             ObjGereMesas->BotaoBordasColor(ObjMesas.IndiceBT(t), corTouch(4));
             Botao[5]->setCaption(QStringLiteral("Abrir"));
-            Botao[5]->setPictureFile(icone("LIVRE"));
+            Botao[5]->setPicture(icone("LIVRE"));
         } else {
             FundoMesaTrf->setPictureFile(QString());
             ObjMesas.setAberta(t, true);
             ObjMesas.setStatus(t, 0);
             Botao[5]->setCaption(QStringLiteral("Bloquear"));
-            Botao[5]->setPictureFile(icone("BLOQUEAR"));
+            Botao[5]->setPicture(icone("BLOQUEAR"));
             ActualizaEstadoMesa(t, ObjMesas.MesaTransferencia());
         }
         break;

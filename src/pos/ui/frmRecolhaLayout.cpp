@@ -417,8 +417,8 @@ void frmRecolha::DesenhaRegisto()
     Botao[6]->setVisible(!p.BloquearBotaoConta());
     if (producao) {
         const bool conclui = p.UsoEntProducao();
-        Botao[6]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"),
-                                                                conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
+        Botao[6]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"),
+                                             conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
         Botao[6]->setToolTip(conclui ? QStringLiteral("Concluir produção") : QStringLiteral("Entrada em produção"));
         Botao[6]->setAccessibleName(Botao[6]->toolTip());
     }
@@ -547,7 +547,7 @@ void frmRecolha::ConfigurarBotoes()
 {
     const clsPostoVenda& p = posto();
     const int E = p.Estilo();
-    auto grava = [](const char* lista, const QString& k) { return ClsCfgBT::GravaIconeTemporario(QString::fromLatin1(lista), k); };
+    auto icone = [](const char* lista, const QString& k) { return ClsCfgBT::Icone(QString::fromLatin1(lista), k); };
     auto fonte = [this](BtnEnh* b, BtnEnh::Elemento e) {
         b->setTextFont(e, LblFontBase->font());
     };
@@ -556,11 +556,11 @@ void frmRecolha::ConfigurarBotoes()
         (void)b->LoadTemplate(p.PathTemplateBTGerais()); // a missing template keeps the drawn look
         const QString tag = b->Tag().trimmed().toUpper();
         if (tag != u"1" && !tag.isEmpty()) {
-            b->setPictureFile(grava("ImgMenus", tag));
-            b->setDisabledPictureFile(grava("ImgMenusOFF", tag));
+            b->setPicture(icone("ImgMenus", tag));
+            b->setDisabledPicture(icone("ImgMenusOFF", tag));
         } else {
-            b->setPictureFile(QString());
-            b->setDisabledPictureFile(QString());
+            b->setPicture(QPixmap());
+            b->setDisabledPicture(QPixmap());
         }
         b->setPicturePlacement(0, 0, 0);
         fonte(b, BtnEnh::Principal);
@@ -574,7 +574,7 @@ void frmRecolha::ConfigurarBotoes()
     }
     if (DV2004RotinasBase::Valores().ModoProducao) {
         const bool conclui = p.UsoEntProducao();
-        Botao[6]->setPictureFile(grava("ImgMenus", conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
+        Botao[6]->setPicture(icone("ImgMenus", conclui ? QStringLiteral("CONCLUIR") : QStringLiteral("PRODUCAO")));
         Botao[6]->setToolTip(conclui ? QStringLiteral("Concluir produção") : QStringLiteral("Entrada em produção"));
         Botao[6]->setAccessibleName(Botao[6]->toolTip());
     }
@@ -583,10 +583,10 @@ void frmRecolha::ConfigurarBotoes()
     if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
         Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
         Botao[8]->setAccessibleName(Botao[8]->toolTip());
-        Botao[8]->setPictureFile(grava("ImgMenus", QString::fromLatin1(pics[p.OpcaoBTLast()])));
+        Botao[8]->setPicture(icone("ImgMenus", QString::fromLatin1(pics[p.OpcaoBTLast()])));
     }
-    Botao[3]->setPictureFile(grava("ImgMenus", QStringLiteral("TRFESQ")));
-    Botao[3]->setDisabledPictureFile(grava("ImgMenusOFF", QStringLiteral("TRFESQ")));
+    Botao[3]->setPicture(icone("ImgMenus", QStringLiteral("TRFESQ")));
+    Botao[3]->setDisabledPicture(icone("ImgMenusOFF", QStringLiteral("TRFESQ")));
     for (BtnEnh* b : btGrelha) {
         const QSize s = b->size();
         (void)b->LoadTemplate(p.PathTemplateBTGerais()); // a missing template keeps the drawn look
@@ -594,8 +594,8 @@ void frmRecolha::ConfigurarBotoes()
         if (tag.isEmpty()) {
             b->setPictureFile(QString());
         } else {
-            b->setPictureFile(grava("ImgMenus", tag));
-            b->setDisabledPictureFile(grava("ImgMenusOFF", tag));
+            b->setPicture(icone("ImgMenus", tag));
+            b->setDisabledPicture(icone("ImgMenusOFF", tag));
         }
         b->setMainColor(corTouch(54));
         b->setSecondColor(corTouch(54));
@@ -612,8 +612,8 @@ void frmRecolha::ConfigurarBotoes()
         b->setSecondColor(corTouch(56));
         b->setSurroundColor(b->parentWidget() ? corDe(b->parentWidget()) : corTouch(56));
         b->setTextColor(BtnEnh::Principal, corTouch(57));
-        b->setPictureFile(grava("ImgMenus", b->Tag()));
-        b->setDisabledPictureFile(grava("ImgMenusOFF", b->Tag()));
+        b->setPicture(icone("ImgMenus", b->Tag()));
+        b->setDisabledPicture(icone("ImgMenusOFF", b->Tag()));
         b->setPicturePlacement(4, 4, 0);
         fonte(b, BtnEnh::Principal);
         b->resize(s);
@@ -692,7 +692,7 @@ void frmRecolha::CarregaBotoes()
         if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
             Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
             Botao[8]->setAccessibleName(Botao[8]->toolTip());
-            Botao[8]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QString::fromLatin1(pics[p.OpcaoBTLast()])));
+            Botao[8]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QString::fromLatin1(pics[p.OpcaoBTLast()])));
         }
         s.CfgMesa = p.CfgMesa();
         ConjuntoImagensMesa = s.CfgMesa ? 0 : 1;
@@ -702,9 +702,9 @@ void frmRecolha::CarregaBotoes()
             GetMesa[i]->setImage(ImagensRecolha::Imagem(lista, QStringLiteral("MESA")));
         }
         for (int i : {3, 6})
-            btGrelha[i]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), btGrelha[i]->Tag()));
+            btGrelha[i]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), btGrelha[i]->Tag()));
         if (p.ContaEsquerda()) Botao[3]->setPicture(ImagensRecolha::Imagem(lista, QStringLiteral("TRFDIR")));
-        else Botao[3]->setPictureFile(ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("TRFESQ")));
+        else Botao[3]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("TRFESQ")));
 
         texto = QStringLiteral("CONFIGURAR CORES");
         for (QLabel* l : lblPOS) {

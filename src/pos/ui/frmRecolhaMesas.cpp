@@ -413,7 +413,7 @@ void frmRecolha::AlternaBloqueioMesa()
         ObjMesas.setAberta(i, false);
         ObjMesas.setStatus(i, 2);
         PintaBordaMesa(i);
-        FundoMesaActual->setPicture(widgets::ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("FECHADO")));
+        FundoMesaActual->setPicture(widgets::ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("FECHADO")));
         MostraMsgBox(desc + QStringLiteral(" FOI BLOQUEAD") + artigo() + QStringLiteral(" POR SUA ORDEM"), 64, QString());
     } else {
         ObjMesas.setAberta(i, true);
@@ -489,8 +489,8 @@ void frmRecolha::SeleccionaMesa(short indice)
         f.setBold(true);
         f.setFamily(QStringLiteral("ms sans serif"));
         FundoMesaActual->setFont(f);
-        const auto icone = [](const char* k) { return widgets::ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QString::fromLatin1(k)); };
-        Botao[3]->setPictureFile(icone(posto().ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
+        const auto icone = [](const char* k) { return widgets::ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QString::fromLatin1(k)); };
+        Botao[3]->setPicture(icone(posto().ContaEsquerda() ? "TRFDIR" : "TRFESQ"));
         BloqueiaBotoesConta(false);
         btGrelha[7]->setEnabled(false);
         sessao().ActivarSessao(4);
@@ -504,8 +504,8 @@ void frmRecolha::SeleccionaMesa(short indice)
         FundoMesaTrf->setAccessibleName(titulo);
         FundoMesaActual->settexto(QStringLiteral("DE ") + ObjMesas.NameMesaActual());
         const bool aberta = ObjMesas.MesaTrfActiva();
-        FundoMesaTrf->setPictureFile(aberta ? QString() : icone("FECHADO"));
-        Botao[5]->setPictureFile(icone(aberta ? "BLOQUEAR" : "LIVRE"));
+        FundoMesaTrf->setPicture(aberta ? QPixmap() : icone("FECHADO"));
+        Botao[5]->setPicture(icone(aberta ? "BLOQUEAR" : "LIVRE"));
         Botao[5]->setCaption(aberta ? QStringLiteral("Bloquear") : QStringLiteral("Abrir"));
         // Beside the account panel, on the side away from the screen's edge (120 twips apart).
         const int x = posto().ContaEsquerda() ? frRegisto->x() + frRegisto->width() + 8 : frRegisto->x() - 8 - frTransfMesas->width();
@@ -519,8 +519,8 @@ void frmRecolha::SeleccionaMesa(short indice)
     if (anterior >= 0) PintaBordaMesa(anterior);
     PintaBordaMesa(t);
     MostraPaginaProdutos(ObjMesas.ProdutosMesaActual());
-    FundoMesaActual->setPicture(ObjMesas.Aberta(t) ? QString()
-                                                   : widgets::ClsCfgBT::GravaIconeTemporario(QStringLiteral("ImgMenus"), QStringLiteral("FECHADO")));
+    FundoMesaActual->setPicture(ObjMesas.Aberta(t) ? QPixmap()
+                                                   : widgets::ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QStringLiteral("FECHADO")));
     ObjGereMesas->BotaoBordasColor(indice, corTouch(2));
     // The table's fixed customer, as far as the tables list knows it.
     if (ObjMesas.ClienteMesaActual() >= 1) {

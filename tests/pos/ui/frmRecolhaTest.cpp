@@ -130,6 +130,31 @@ TEST_P(EcraVenda, DemoStationWithoutProductsShowsTheMessageState)
     kvtest::gravaEcra(&f, "recolha-mensagem");
 }
 
+// The buttons take the list's picture in memory; a key the list has no picture for shows
+// none, not the picture of the button set before it.
+TEST_P(EcraVenda, ButtonsShowTheirListPictureOrNone)
+{
+    frmRecolha& f = abre(0, 0);
+    kvtest::servicos().imagens = [](const QString& lista, const QString& chave) {
+        if (lista != "ImgMenus" || (chave != "MENU" && chave != "GAVETA")) return QPixmap();
+        QPixmap px(chave == "MENU" ? QSize(30, 20) : QSize(24, 18));
+        px.fill(Qt::green);
+        return px;
+    };
+    f.ConfigurarBotoes();
+    EXPECT_EQ(f.Botao[0]->Picture().size(), QSize(30, 20));
+    EXPECT_EQ(f.Botao[0]->Picture().toImage().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_TRUE(f.Botao[0]->DisabledPicture().isNull());
+    EXPECT_TRUE(f.Botao[1]->Picture().isNull());
+    EXPECT_TRUE(f.Botao[1]->DisabledPicture().isNull());
+
+    f.PressGrupoMenu(1); // Geral: GAVETA, then ENTREGAS
+    ASSERT_EQ(f.MenuVert->BotaoTag(0), "GAVETA");
+    ASSERT_EQ(f.MenuVert->BotaoTag(1), "ENTREGAS");
+    EXPECT_EQ(f.MenuVert->Bt(0)->Picture().size(), QSize(24, 18));
+    EXPECT_TRUE(f.MenuVert->Bt(1)->Picture().isNull());
+}
+
 // With tables, products and an open till session the cycle lands in the tables state; without
 // tables in use in the products state; without a session in the message state with its reason.
 TEST_P(EcraVenda, CycleLandsInTheStateOfTheTillSession)
