@@ -11,6 +11,7 @@
 #include "base/DefinicoesAssinatura.h"
 #include "base/ExecutaEEspera.h"
 #include "crypto/CriptarComum.h"
+#include "crypto/MemoriaOpenSSL.h"
 #include "base/RegistoUtilizador.h"
 #include "base/RotinasDialogos.h"
 #include "base/RotinasLigacao.h"
@@ -931,6 +932,7 @@ int Programa::Entrada(int argc, char** argv)
         unsigned anterior = PastaPrivada::RestringeCriacao();
         ~Mascara() { PastaPrivada::RepoeCriacao(anterior); }
     } mascara;
+    crypto::memoriaOpenSSLForaDoSanitizador();
     widgets::tomaAvisoImagem();
     // The engine set up before anything of the process opens a database file.
     db::sqlite::configuraMotor();

@@ -1,3 +1,4 @@
+#include "crypto/MemoriaOpenSSL.h"
 #include "db/SqliteFuncoes.h"
 #include "support/DbTest.h"
 #include "support/EstadoGlobal.h"
@@ -28,6 +29,7 @@ class ClearRecorders : public ::testing::EmptyTestEventListener {
 // every case (support/EstadoGlobal.h), Portuguese regional settings.
 int main(int argc, char** argv)
 {
+    crypto::memoriaOpenSSLForaDoSanitizador();
     db::sqlite::configuraMotor(); // as the program does before it opens any database file
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
