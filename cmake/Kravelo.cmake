@@ -144,7 +144,7 @@ function(kravelo_test_target tname srcs)
   set_target_properties(test_${tname} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KRAVELO_UNITY_BATCH_TESTS})
   # One CTest test per suite and engine, listed from the executable when CTest starts
   # (cmake/KraveloTestGroups.cmake).
-  kravelo_test_groups(test_${tname} 6)
+  kravelo_test_groups(test_${tname} 8)
 endfunction()
 
 # Registers the CTest tests of a GoogleTest executable: one a suite and engine, at most

@@ -42,12 +42,19 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 
-# At most six cases a process: the heavy suites (program start, screens) stay short enough
-# to share the cores evenly; the larger groups go first, and a journey (a program started,
-# a demo made, a script of touches) counts as ten cases, so the longest start first and the
-# run does not end waiting on one of them.
+# At most `chunk` cases a process (eight for the test executables): the heavy suites (program
+# start, screens) stay short enough to share the cores evenly; the larger groups go first, and
+# a journey (a program started, a demo made, a script of touches) counts as ten cases, so the
+# longest start first and the run does not end waiting on one of them.
 if(NOT DEFINED chunk)
-  set(chunk 6)
+  set(chunk 8)
+endif()
+# Small suites share a process up to twice that: a sanitized Qt process's start (its globals
+# registered, Qt, the fonts) costs about 0.15 processor-seconds, and seven hundred processes
+# of at most six cases spent over a hundred of them starting. One case a process stays so.
+set(junta ${chunk})
+if(chunk GREATER 1)
+  math(EXPR junta "${chunk} * 2")
 endif()
 set(peso 1)
 if(exe_name STREQUAL "test_journeys")
@@ -85,7 +92,7 @@ function(kravelo_grupo name cases)
 endfunction()
 
 # Suites smaller than a group share one process with the next ones of the same engine, up to
-# `chunk` cases: most suites hold one to three cases, and a process each was a third of the
+# `junta` cases: most suites hold one to three cases, and a process each was a third of the
 # starts of the run.
 foreach(engine IN ITEMS nenhum SQLite PostgreSQL)
   set(juntos_${engine} "")
@@ -103,7 +110,7 @@ foreach(group IN LISTS groups)
     endif()
     list(LENGTH juntos_${engine} ja)
     math(EXPR com "${ja} + ${n}")
-    if(ja GREATER 0 AND com GREATER chunk)
+    if(ja GREATER 0 AND com GREATER junta)
       list(JOIN nomes_${engine} "+" name)
       kravelo_grupo("${name}" "${juntos_${engine}}")
       set(juntos_${engine} "")
