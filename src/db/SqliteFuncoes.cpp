@@ -148,21 +148,32 @@ int compara(Leitor a, Leitor b)
     return secundario ? secundario : terciario;
 }
 
+// The text in lower case, into s (its room kept from call to call): no code point takes less
+// than a byte, so it never needs more places than the text has bytes.
+void minusculas(Leitor r, std::u32string& s)
+{
+    s.resize(size_t(r.fim - r.p));
+    char32_t* o = s.data();
+    size_t n = 0;
+    while (!r.vazio()) o[n++] = letra(r.proximo()).lower;
+    s.resize(n);
+}
+
 std::u32string minusculas(Leitor r)
 {
     std::u32string s;
-    while (!r.vazio()) s.push_back(letra(r.proximo()).lower);
+    minusculas(r, s);
     return s;
 }
 
 // % any run, _ one character, esc makes the next one literal.
-bool casa(const std::u32string& t, const std::u32string& p, char32_t esc)
+bool casa(const char32_t* t, size_t tn, const char32_t* p, size_t pn, char32_t esc)
 {
     size_t ti = 0, pi = 0, starP = std::u32string::npos, starT = 0;
-    while (ti < t.size()) {
-        if (pi < p.size()) {
+    while (ti < tn) {
+        if (pi < pn) {
             char32_t pc = p[pi];
-            if (esc && pc == esc && pi + 1 < p.size()) {
+            if (esc && pc == esc && pi + 1 < pn) {
                 if (p[pi + 1] == t[ti]) {
                     pi += 2;
                     ++ti;
@@ -182,9 +193,11 @@ bool casa(const std::u32string& t, const std::u32string& p, char32_t esc)
         pi = starP;
         ti = ++starT;
     }
-    while (pi < p.size() && p[pi] == U'%') ++pi;
-    return pi == p.size();
+    while (pi < pn && p[pi] == U'%') ++pi;
+    return pi == pn;
 }
+
+bool casa(const std::u32string& t, const std::u32string& p, char32_t esc) { return casa(t.data(), t.size(), p.data(), p.size(), esc); }
 
 Leitor leitor(const void* data, int n)
 {
@@ -219,9 +232,19 @@ void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         }
         esc = e[0];
     }
-    const std::u32string padrao = minusculas(leitorValor(argv[0]));
-    const std::u32string texto = minusculas(leitorValor(argv[1]));
+    // A LIKE over a table's rows asks with the same pattern each row: the engine keeps it,
+    // lowered, with the statement while it does not change, and each row's text is lowered
+    // into the thread's one buffer (two strings made and freed a row before).
+    const auto* guardado = static_cast<const std::u32string*>(sqlite3_get_auxdata(ctx, 0));
+    std::u32string proprio;
+    if (!guardado) minusculas(leitorValor(argv[0]), proprio);
+    const std::u32string& padrao = guardado ? *guardado : proprio;
+    thread_local std::u32string texto;
+    minusculas(leitorValor(argv[1]), texto);
     sqlite3_result_int(ctx, casa(texto, padrao, esc) ? 1 : 0);
+    // Handed over last: the engine may drop it at once, inside this call.
+    if (!guardado)
+        sqlite3_set_auxdata(ctx, 0, new std::u32string(std::move(proprio)), [](void* p) { delete static_cast<std::u32string*>(p); });
 }
 
 void mudaCaixa(sqlite3_context* ctx, sqlite3_value* v, bool maiusculas)

@@ -47,6 +47,14 @@ TEST_P(TextoEMoedaTest, AccentedLettersCompareTheSameOnBothEngines)
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nota LIKE ? ESCAPE '\\'", {QString::fromUtf8(c.padrao)}).toInt(),
                   c.casa ? 1 : 0);
     }
+    // The same pattern over a table's rows, and each row's own pattern: no row is judged by
+    // another row's pattern.
+    exec("DELETE FROM P");
+    for (const Como& c : comos)
+        ASSERT_EQ(cn().Execute("INSERT INTO P VALUES (?, ?)", {QString::fromUtf8(c.texto), QString::fromUtf8(c.padrao)}), 1);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nome LIKE ?", {QString::fromUtf8("%é%")}).toInt(), 3);
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM P WHERE Nome LIKE Nota ESCAPE '\\'").toInt(),
+              std::count_if(std::begin(comos), std::end(comos), [](const Como& c) { return c.casa; }));
 
     // Order: letters without accents first, then accents; digits before letters; case does not count.
     const QStringList ordem = {"10 kg", "2 kg", "Abacate", "Açúcar", "agua", "água", "Águia", "BOLA", "bolo", "café",
