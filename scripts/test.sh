@@ -169,10 +169,14 @@ else
   # and their structure, and each company's groups), and one sale point's login, which every
   # test runs as (the tests' databases make it a member of their sale group); the owner only
   # makes what a sale point may not.
+  # Their passwords ("kravelo_dono", "kravelo_posto") are stored as SCRAM verifiers of one round
+  # in place of the server's 4,096: the run logs in some ten thousand times, and each login's
+  # client derives the key through every round (3.5 ms of processor each). The login is the same
+  # SCRAM exchange; the program's own roles keep the server's rounds.
   "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'kravelo_dono'" >/dev/null
+    -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'SCRAM-SHA-256\$1:a3JhdmVsby1kb25vLXNhbA==\$oDBFF3U+RFTNDIum6pu/f4njWZAH1UBurzMAl1vIc8Y=:KRQGJRuCJ54Eihwx//6+r1smcBDTlBlb+qcMUtZNK2U='" >/dev/null
   PGPASSWORD=kravelo_dono "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U kravelo_dono -d postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto'" >/dev/null
+    -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'SCRAM-SHA-256\$1:a3JhdmVsby1wb3N0by1zYQ==\$5HchNFE+fNtvXWdk5lnnJZLNayMZk57pSPDCJOBOxbM=:5hAtk9BgW2o8JIyqmgSw8DbBdJVf8dOjNdyLGoIiUSo='" >/dev/null
 
   export KRAVELO_TEST_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_posto;PWD=kravelo_posto"
   export KRAVELO_TEST_PG_DONO="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=postgres;UID=kravelo_dono;PWD=kravelo_dono"
