@@ -31,6 +31,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "platform/Relogio.h"
 #include "platform/Val.h"
+#include "pos/PorImprimir.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
 #include "config/ClsFTEletronica.h"
@@ -442,6 +443,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         inst.Libertar();
         return ErroVerificacao;
     }
+    // What the last run saved and never printed, told before the first sale.
+    if (e.ecraVenda) PorImprimir::avisaArranque(adoPosto, posto);
     if (e.ecraVenda) {
         const int r = e.ecraVenda();
         if (adoPosto.IsOpen()) adoPosto.Close();

@@ -93,8 +93,8 @@ bool sincronizaPasta(const QString& ficheiro)
     return ok;
 }
 
-// Appends bytes whole, synced. A last line left torn by a power cut is ended first, so the
-// new line is read as a line of its own (the torn one fails its check).
+} // namespace
+
 platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
 {
     QString e;
@@ -126,8 +126,6 @@ platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
     if (!ok) return erroSistema(alvo, err ? err : EIO);
     return {};
 }
-
-} // namespace
 
 QString chave(const QString& empresa, qint32 tipo) { return empresa + u'|' + QString::number(tipo); }
 

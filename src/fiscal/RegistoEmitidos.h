@@ -52,6 +52,9 @@ platform::ResultadoDe<Conteudo> le(const QString& ficheiro);
 // says why (nothing is then known to be on the disk).
 platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas);
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
+// Appends bytes to a file of the sale point whole and synced, the file made owner-only. A last
+// line left torn by a power cut is ended first, so the new line is read as a line of its own.
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);
 // Size past which an append folds the record (a few hundred lines).

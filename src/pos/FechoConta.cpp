@@ -15,6 +15,7 @@
 #include "db/RotinasSQL.h"
 #include "exchange/LancadoresExternos.h"
 #include "pos/ContaMesa.h"
+#include "pos/PorImprimir.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
@@ -179,6 +180,8 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!pagamento(f)) return false;
         if (!linhas(f)) return false;
         gavetaVenda_ = moveNumerario(f.pagamentos);
+        const QString notas = PorImprimir::caminho();
+        venda.antesDeConfirmar = notaTalao(f, notas);
         const VendaRecolha::Desfecho gravada = venda.Gravar({.emissaoConta = f.emissaoConta,
                                                              .codConta = f.conta,
                                                              .pagamentos = f.pagamentos,
@@ -186,6 +189,9 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
                                                              .taxFree = f.taxFree,
                                                              .pergunta = [this] { regras.Perguntar(); },
                                                              .aoGravar = [this, e = f.emissaoConta, s = f.senhas, i = f.imprimir] { adiantaTalao(e, s, i); }});
+        venda.antesDeConfirmar = nullptr;
+        // Known not stored: no ticket owed. An outcome not known keeps its note for the next start.
+        if (!gravada && gravada.resultado.tipo() != platform::Falha::Incerta) PorImprimir::risca(notas, venda.mIdDocumento);
         avisaDesfecho(gravada, &regras);
         if (gravada) aposCommit(f);
         return termina(f, gravada.resultado.ok());
@@ -505,16 +511,18 @@ void FechoConta::aposCommit(const Fecho& f)
             if (p.AbreSempre() && gavetaVenda_ && !terminalProducao && abrirGaveta) abrirGaveta();
         });
         passo([&] {
+            bool impresso = false;
             if (f.senhas) {
                 if (aguardar) aguardar(QStringLiteral("IMPRIMIR SENHAS! Aguardar por favor..."));
-                ImprimirSenhas(1);
+                impresso = ImprimirSenhas(1);
             } else if (f.imprimir) {
                 if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
-                ImprimirDocumentoVenda(1);
+                impresso = ImprimirDocumentoVenda(1);
             } else if (p.TotalTipoImpressao() == 1) {
                 if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
-                ImprimirModeloTotal(1);
+                impresso = ImprimirModeloTotal(1);
             }
+            if (impresso) PorImprimir::risca(PorImprimir::caminho(), venda.mIdDocumento);
         });
     }
     passo([&] {
@@ -523,6 +531,35 @@ void FechoConta::aposCommit(const Fecho& f)
     if (!f.emissaoConta) passo([&] {
         if (actualizaMesa) actualizaMesa(f.indiceBT, f.conta);
     });
+}
+
+std::function<void()> FechoConta::notaTalao(const Fecho& f, const QString& ficheiro)
+{
+    if (f.emissaoConta || ficheiro.isEmpty() || !posto) return {};
+    // The model and printer aposCommit will print with.
+    PorImprimir::Nota n;
+    const auto modelo = [&n](const QString& m, const QString& impressora) {
+        n.modelo = m;
+        n.impressora = m.isEmpty() ? QString() : impressora;
+    };
+    if (f.senhas) modelo(posto->ModeloSenha(), posto->ImprimirSenha());
+    else if (f.imprimir) modelo(mModeloImpressao, mImpressora);
+    else if (posto->TotalTipoImpressao() == 1) {
+        n.modelo = posto->BTTotalModelo();
+        n.impressora = posto->BtTotalImprimir();
+    } else {
+        return {};
+    }
+    n.conta = f.conta;
+    n.nomeConta = f.nomeConta;
+    n.grupo = mesas->GrupoMesaActual();
+    return [this, n, ficheiro]() mutable {
+        n.tipo = docEmUso.IdTipoDoc();
+        n.documento = venda.mIdDocumento;
+        n.numero = venda.mNumeroDocumento;
+        n.quando = QDateTime::currentDateTime();
+        PorImprimir::anota(ficheiro, n);
+    };
 }
 
 // The closing steps of every ending from the document on, saved or not.
@@ -866,10 +903,14 @@ void FechoConta::CarregaDescricoesDocumento()
 
 QString FechoConta::filtroVenda() const { return QStringLiteral("IdDocumento = %1").arg(venda.mIdDocumento); }
 
+// A print that fails leaves the sale as it was saved: the operator is told once more that the
+// document is stored and can be printed again.
 bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora)
 {
     (void)tipoImp; // the sale only prints (kind 1)
-    return imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage());
+    if (imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage())) return true;
+    RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    return false;
 }
 
 // What aposCommit will print, read ahead with the model it will print with.
@@ -881,13 +922,10 @@ void FechoConta::adiantaTalao(bool emissaoConta, bool senhas, bool imprimir)
     else if (posto->TotalTipoImpressao() == 1) adiantaImpressao(docEmUso, filtroVenda(), posto->BTTotalModelo());
 }
 
-// A print that fails leaves the sale as it was saved: the operator is told once more that the
-// document is stored and can be printed again.
-void FechoConta::ImprimirDocumentoVenda(qint16 tipoImp)
+bool FechoConta::ImprimirDocumentoVenda(qint16 tipoImp)
 {
     const bool modelo = !mModeloImpressao.isEmpty();
-    if (!imprimeDocumento(tipoImp, modelo ? mModeloImpressao : QString(), modelo ? mImpressora : QString()))
-        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    return imprimeDocumento(tipoImp, modelo ? mModeloImpressao : QString(), modelo ? mImpressora : QString());
 }
 
 bool FechoConta::ReimprimeUltimoDocumento(qint16 tipoImp)
@@ -910,15 +948,13 @@ bool FechoConta::ReimprimeUltimoDocumento(qint16 tipoImp)
                    modelo ? mUltimaImpressora : QString(), mUltimoGrupoMesa, posto->PageByPage());
 }
 
-void FechoConta::ImprimirSenhas(qint16 tipoImp)
+bool FechoConta::ImprimirSenhas(qint16 tipoImp)
 {
     const bool modelo = !posto->ModeloSenha().isEmpty();
-    if (!imprimeDocumento(tipoImp, modelo ? posto->ModeloSenha() : QString(), modelo ? posto->ImprimirSenha() : QString()))
-        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    return imprimeDocumento(tipoImp, modelo ? posto->ModeloSenha() : QString(), modelo ? posto->ImprimirSenha() : QString());
 }
 
-void FechoConta::ImprimirModeloTotal(qint16 tipoImp)
+bool FechoConta::ImprimirModeloTotal(qint16 tipoImp)
 {
-    if (!imprimeDocumento(tipoImp, posto->BTTotalModelo(), posto->BtTotalImprimir()))
-        RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    return imprimeDocumento(tipoImp, posto->BTTotalModelo(), posto->BtTotalImprimir());
 }

@@ -109,9 +109,9 @@ public:
     void CarregaDescricoesDocumento();
 
     // Printing the saved sale: its own model, tickets, the Total key's model.
-    void ImprimirDocumentoVenda(qint16 tipoImp);
-    void ImprimirSenhas(qint16 tipoImp);
-    void ImprimirModeloTotal(qint16 tipoImp);
+    bool ImprimirDocumentoVenda(qint16 tipoImp);
+    bool ImprimirSenhas(qint16 tipoImp);
+    bool ImprimirModeloTotal(qint16 tipoImp);
     // "Print the last document": the last sale again, with its own type, model and printer
     // (both empty when the model was, so the type's own model prints) and table group. False
     // when there is no last sale, its type cannot be loaded or the print failed (shown).
@@ -138,6 +138,8 @@ private:
     bool linhas(Fecho& f);
     void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
     void aposCommit(const Fecho& f);
+    // What writes the note of the sale's ticket before its commit; none when nothing prints.
+    std::function<void()> notaTalao(const Fecho& f, const QString& ficheiro);
     bool termina(const Fecho& f, bool gravada);
     bool naoConfirmado(const Fecho& f);
     bool saidaCedo(const Fecho& f, const QString& mensagem);

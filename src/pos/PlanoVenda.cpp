@@ -427,6 +427,7 @@ Resultado VendaRecolha::registaDocManual()
 Resultado VendaRecolha::confirma(Unidade& u)
 {
     db::Connection& cn = u.cn();
+    if (antesDeConfirmar) antesDeConfirmar();
     const db::Transaccao::Desfecho d = u.confirma();
     if (d == db::Transaccao::Gravado) return {};
     if (d == db::Transaccao::CommitDesconhecido) {

@@ -82,6 +82,8 @@ public:
     int numeroPessoas = 0;
     double taxaConvActualEuro = 1, taxaConvActualEsc = 1;
 
+    // Run just before the commit, the document's id and number known (its ticket's note).
+    std::function<void()> antesDeConfirmar;
     // The document being written.
     qint32 mIdDocumento = 0;
     qint32 mNumeroDocumento = 0;

@@ -460,9 +460,15 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
             if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
         }
         if (fechaMapa) {
-            s.saida.Fecha();
-            // Marked once their job reached the printer (a series: the whole series).
+            // Marked as their job reaches the printer (a series: the whole series): the mark is
+            // written first and stored right after the job went out, so a program killed
+            // around the print leaves the documents unmarked only when no ticket went out,
+            // but for the commit's own moment. A job that does not go out marks nothing.
+            db::Transaccao marca(*cn);
+            if (!marca.ok()) cn->throwLastError();
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
+            s.saida.Fecha();
+            if (!marca.Commit()) cn->throwLastError();
             s.porMarcar.clear();
             return avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }

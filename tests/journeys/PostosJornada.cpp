@@ -4,7 +4,10 @@
 // and an outside sqlite3 reading the company file while the program sells. Afterwards the
 // stored sales are read back with the engine's own client: each number of the series once,
 // every document whole, its signature verifying with openssl, the tills' closings, the stock,
-// the tickets. KRAVELO_E2E_SEGUNDOS=<n> changes the minute; KRAVELO_TEST_KEEP=<folder>
+// the tickets. One till, then two, killed between their sales' Total and the tables, each start
+// naming and printing what the last run stored without a ticket. KRAVELO_E2E_SEGUNDOS=<n>
+// changes the minute, KRAVELO_E2E_MORTES=<n> the kills (rounds of two tills) of those
+// journeys (6 and 4 unless set); KRAVELO_TEST_KEEP=<folder>
 // keeps the three sale points' signed texts, signatures and public key in
 // <folder>/tres-postos/.
 #include "journeys/Jornada.h"
@@ -15,6 +18,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -35,10 +39,10 @@ using jornada::fechaCaixa;
 using jornada::stock;
 using jornada::verificaSeries;
 
-// A sale at table `mesa` as an operator makes it: the table's key, a coffee and a galão, Total,
-// until the screen is back on the tables. What the table already holds (a sale point killed in
-// the middle of it) is completed, not added again.
-void vende(Jornada& j, const QString& mesa)
+// A sale at table `mesa` as an operator makes it: the table's key, a coffee and a galão (what
+// the table already holds, a sale point killed in the middle of it, is completed, not added
+// again), then Total (vende), until the screen is back on the tables.
+void poeNaMesa(Jornada& j, const QString& mesa)
 {
     if (!j.ve(QStringLiteral("Sala"))) j.toca(QStringLiteral("Mesas / Produtos"));
     j.espera(QStringLiteral("Sala"));
@@ -52,6 +56,11 @@ void vende(Jornada& j, const QString& mesa)
     if (!cafe) j.toca(QStringLiteral("Café"));
     if (!galao) j.toca(QStringLiteral("Galão"));
     j.espera(QStringLiteral("2,20 €"));
+}
+
+void vende(Jornada& j, const QString& mesa)
+{
+    poeNaMesa(j, mesa);
     j.toca(QStringLiteral("Total"));
     j.espera(QStringLiteral("Sala"), 60000);
     j.espera(QStringLiteral("0,00 €"));
@@ -276,6 +285,234 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
 }
 
 JORNADA_NOS_DOIS_MOTORES(PostoMortoJornada);
+
+// ---- Sales saved and never printed, told at the restart ----
+
+// Kills of a run of the journeys below: KRAVELO_E2E_MORTES, else `omissao`.
+int mortesPedidas(int omissao)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KRAVELO_E2E_MORTES", &ok);
+    return ok && n > 0 ? n : omissao;
+}
+
+// The stored sales of the till `caixa` whose ticket never printed, by number.
+QStringList semTalao(Jornada& j, const QString& caixa)
+{
+    QStringList r;
+    for (const Linha& l : j.linhas(QStringLiteral("SELECT D.SAFT_TxtNo FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+                                                  "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
+                                                  "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao "
+                                                  "WHERE D.PrintDoc = 0 AND B.CodContaB = '%1' ORDER BY D.IdDocumento")
+                                       .arg(caixa)))
+        r << l.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+    return r;
+}
+
+// The login, then each box of the start that names a sale saved without its ticket answered
+// "Sim" (its ticket printed), until the sale screen, its till opened when closed: the numbers
+// the boxes named, in order.
+QStringList entraEImprime(Jornada& j)
+{
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
+    const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
+    QStringList nomeados;
+    j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+    for (;;) {
+        j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
+                    QStringLiteral("the sale screen or a ticket owed"), 60000);
+        if (!j.ve(titulo)) break;
+        const QString ecra = j.ecra();
+        const QString n = numero.match(ecra).captured(0);
+        if (n.isEmpty() || !ecra.contains(QStringLiteral("NÃO FOI IMPRESSO"))) throw Falha("a box names no sale:\n" + ecra.toStdString());
+        nomeados << n;
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
+                    QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
+    }
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
+    return nomeados;
+}
+
+// One start of a sale point at table `mesa`: what the boxes of the start named, then, unless
+// `ultima`, whole sales and one killed at a random moment after its Total (the last whole
+// one's Total to the tables measures the time), or, with `ultima` or not `matar`, a sale and
+// the program left.
+struct Arranque {
+    QStringList nomeados;
+    bool morto = false;
+    int saida = -1;
+};
+Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao)
+{
+    QRandomGenerator& sorte = *QRandomGenerator::global();
+    Arranque a;
+    a.saida = j.corre({}, [&](Jornada& j) {
+        a.nomeados = entraEImprime(j);
+        if (!matar) {
+            vende(j, mesa);
+            j.terminaPrograma();
+            return;
+        }
+        const int inteiras = duracao < 0 ? 1 : int(sorte.bounded(2));
+        try {
+            for (int n = 0; n < inteiras + 20; ++n) {
+                poeNaMesa(j, mesa);
+                if (n == inteiras) j.mataDaquiA(int(sorte.bounded(duracao)));
+                QElapsedTimer t;
+                t.start();
+                j.toca(QStringLiteral("Total"));
+                j.espera(QStringLiteral("Sala"), 60000);
+                j.espera(QStringLiteral("0,00 €"));
+                if (n < inteiras) duracao = std::max<qint64>(1, t.elapsed());
+            }
+        } catch (const Falha&) {
+            if (j.aCorrer()) throw;
+            a.morto = true;
+            return;
+        }
+        throw Falha("twenty sales went by and the kill did not come");
+    });
+    return a;
+}
+
+// Each document once on the tickets of the sale points, that one ticket its original.
+void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
+{
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
+    QHash<QString, int> taloes, originais;
+    for (Jornada* p : postos)
+        for (const QString& f : p->ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
+            const QByteArray t = p->ficheiro(QStringLiteral("impressoes/talao/") + f);
+            const QString n = numero.match(QString::fromLatin1(t)).captured(0);
+            if (n.isEmpty()) continue;
+            ++taloes[n];
+            if (t.contains("Original")) ++originais[n];
+        }
+    for (const Linha& d : docs) {
+        const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
+        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
+    }
+    EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
+}
+
+// What the kills left, read after each round: the sales whole, none rung twice (each its two
+// lines; the table's open lines nothing, the coffee, or both), every stored sale printed but
+// those a kill left without a ticket.
+void verificaRonda(Jornada& j, const QString& mesa)
+{
+    EXPECT_EQ(j.linhas(QStringLiteral("SELECT D.IdDocumento FROM LinhaDocumento L INNER JOIN Documento D ON D.IdDocumento = L.IdDocumento "
+                                      "WHERE D.IdDocumento IN (SELECT IdDocumento FROM " JORNADA_VENDAS ") GROUP BY D.IdDocumento HAVING COUNT(*) <> 2 OR COUNT(DISTINCT L.RefProduto) <> 2"))
+                  .size(),
+              0)
+        << "a sale with a line lost or doubled";
+    QStringList l;
+    for (const Linha& r : j.linhas(QStringLiteral("SELECT RefArtLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M%1' ORDER BY IdLinPM").arg(mesa.toInt(), 2, 10, QChar(u'0'))))
+        l << r.texto(QStringLiteral("RefArtLinPM")).trimmed();
+    EXPECT_TRUE(l.isEmpty() || l == QStringList{QStringLiteral("CAF001")} || l == (QStringList{QStringLiteral("CAF001"), QStringLiteral("CAF003")}))
+        << l.join(u' ').toStdString();
+}
+
+class DeixadasSemTalaoJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// One till killed again and again between its sales' Total and the tables (often between the
+// commit and the ticket), started again each time on the same folder and database: every start
+// names, before its sale screen, each stored sale of its till without a ticket (exactly those)
+// and prints it from there. At the end every stored sale has one ticket, its original, and the
+// stock moved once a sale.
+TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    const double cafe0 = stock(j, QStringLiteral("CAF001"));
+    const int mortes = mortesPedidas(6);
+    qint64 duracao = -1;
+    int comDeixadas = 0, deixadas = 0;
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i <= mortes; ++i) {
+        SCOPED_TRACE(i);
+        const bool ultima = i == mortes;
+        const QStringList antes = semTalao(j, QStringLiteral("CX1"));
+        const Arranque a = arranca(j, QStringLiteral("1"), !ultima, duracao);
+        EXPECT_EQ(a.nomeados, antes) << j.registo().right(3000).toStdString();
+        if (ultima) EXPECT_EQ(a.saida, 0) << j.registo().right(3000).toStdString();
+        else EXPECT_TRUE(a.morto && a.saida == 128 + 9) << "exit " << a.saida << ": the sale point stopped selling";
+        for (const QString& n : antes)
+            EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt(), 1) << n.toStdString();
+        if (!antes.isEmpty()) ++comDeixadas;
+        deixadas += int(antes.size());
+        verificaRonda(j, QStringLiteral("1"));
+        if (HasFailure()) return;
+    }
+    const QList<Linha> docs = j.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
+    for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
+    umOriginalCada({&j}, docs);
+    EXPECT_EQ(verificaSeries(j), int(docs.size()));
+    EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
+    std::cout << "[ figures  ] " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
+              << " stored sales without a ticket and printed them; " << docs.size() << " sales, one original ticket each, "
+              << relogio.elapsed() / 1000 << " s" << std::endl;
+}
+
+// Two tills of one company, each its own folder, till and table, started together each round
+// and one or both killed: each start names only its own till's sales left without a ticket
+// (never the other's, which may be in the middle of its print), and prints them.
+TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
+{
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false);
+    ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
+    const std::vector<Jornada*> postos{&a, b.get()};
+    const QString caixas[2] = {QStringLiteral("CX1"), QStringLiteral("CX2")}, mesas[2] = {QStringLiteral("1"), QStringLiteral("5")};
+    const double cafe0 = stock(a, QStringLiteral("CAF001"));
+    const int rondas = mortesPedidas(4);
+    QRandomGenerator& sorte = *QRandomGenerator::global();
+    qint64 duracao[2] = {-1, -1};
+    int mortes = 0, comDeixadas = 0, deixadas = 0;
+    for (int i = 0; i <= rondas; ++i) {
+        SCOPED_TRACE(i);
+        const bool ultima = i == rondas;
+        // One or both killed: 1 the first, 2 the second, 3 both.
+        const int quais = ultima ? 0 : 1 + int(sorte.bounded(3));
+        QStringList antes[2];
+        for (int k = 0; k < 2; ++k) antes[k] = semTalao(a, caixas[k]);
+        Arranque r[2];
+        std::vector<std::thread> fios;
+        for (int k = 0; k < 2; ++k)
+            fios.emplace_back([&, k] { r[k] = arranca(*postos[size_t(k)], mesas[k], (quais >> k) & 1, duracao[k]); });
+        for (std::thread& f : fios) f.join();
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(caixas[k].toStdString());
+            EXPECT_EQ(r[k].nomeados, antes[k]) << postos[size_t(k)]->registo().right(3000).toStdString();
+            if ((quais >> k) & 1) {
+                EXPECT_TRUE(r[k].morto && r[k].saida == 128 + 9) << "exit " << r[k].saida << ": the sale point stopped selling";
+                ++mortes;
+            } else {
+                EXPECT_EQ(r[k].saida, 0) << postos[size_t(k)]->registo().right(3000).toStdString();
+            }
+            if (!antes[k].isEmpty()) ++comDeixadas;
+            deixadas += int(antes[k].size());
+            verificaRonda(a, mesas[k]);
+        }
+        if (HasFailure()) return;
+    }
+    const QList<Linha> docs = a.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
+    for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
+    umOriginalCada(postos, docs);
+    EXPECT_EQ(verificaSeries(a), int(docs.size()));
+    EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
+    std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
+              << " stored sales without a ticket and printed them; " << docs.size() << " sales, one original ticket each" << std::endl;
+}
+
+JORNADA_NOS_DOIS_MOTORES(DeixadasSemTalaoJornada);
 
 // ---- An outside reader of the live SQLite file ----
 

@@ -8,6 +8,7 @@
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
 #include "pos/OperacoesConta.h"
+#include "pos/PorImprimir.h"
 #include "pos/till/FechoCaixa.h"
 #include "pos/clsMesas.h"
 #include "posting/clsDocumento.h"
@@ -917,6 +918,86 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
     ASSERT_FALSE(resumo.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(resumo.contains("TOTAL" + QByteArray(32, ' ') + "12,46")) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains("saldo" + QByteArray(20, ' ') + "12,46")) << resumo.toStdString();
+}
+
+// A sale stored whose ticket did not print (the printer failed; a program killed between the
+// commit and the ticket leaves the same note) is named at the next start with its number, total
+// and account, and printed from there as its first print: the ticket headed "Original", the
+// document marked printed, the note gone. A sale the operator leaves is not asked again; a sale
+// whose commit failed, a note torn by a power cut or naming a document not stored owe nothing.
+TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
+{
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+    DV2004RotinasBase::Valores().PastaPrograma = folder();
+    const auto repoe = qScopeGuard([pasta] {
+        Brel2004Rotinas::setPastaImpressao({});
+        DV2004RotinasBase::Valores().PastaPrograma = pasta;
+    });
+    const QString notas = PorImprimir::caminho();
+    cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+    const auto vende = [&](bool impressa) {
+        imprimeOk_ = impressa;
+        kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+    };
+    // The ticket printed: nothing owed.
+    ASSERT_TRUE(vende(true));
+    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    // A commit that failed: nothing stored, nothing owed.
+    db::FaultInjection::failMatching(QStringLiteral("^COMMIT"), &cn());
+    EXPECT_FALSE(vende(true));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    // Two sales whose tickets failed, a torn line, a note of a number never stored.
+    ASSERT_TRUE(vende(false));
+    const qint32 primeira = fecho_->venda.mIdDocumento;
+    ASSERT_TRUE(vende(false));
+    const qint32 segunda = fecho_->venda.mIdDocumento;
+    PorImprimir::Nota fantasma = PorImprimir::le(notas).value(0);
+    fantasma.numero = 99;
+    PorImprimir::anota(notas, fantasma);
+    {
+        QFile f(notas);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("t1\t5\t");
+    }
+    const auto lidos = PorImprimir::pendentes(cn(), notas);
+    ASSERT_TRUE(lidos) << lidos.resultado().texto().toStdString();
+    ASSERT_EQ(lidos->size(), 2);
+    const PorImprimir::Pendente p = lidos->at(0);
+    EXPECT_EQ(p.nota.documento, primeira);
+    EXPECT_EQ(p.numero, coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(primeira)));
+    EXPECT_EQ(p.total, eur("0.80"));
+    EXPECT_EQ(p.nota.conta, QStringLiteral("M1"));
+    EXPECT_EQ(lidos->at(1).nota.documento, segunda);
+
+    // The start: the first printed, the second left.
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    kvtest::dialogs().answer(7);
+    const QByteArray antes = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 2) << ditas.join(u'|').toStdString();
+    EXPECT_TRUE(ditas[0].contains(p.numero) && ditas[0].contains(QStringLiteral("0,80")) && ditas[0].contains(QStringLiteral("M1"))
+                && ditas[0].contains(QStringLiteral("(1 de 2)")))
+        << ditas[0].toStdString();
+    const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder())).mid(antes.size());
+    EXPECT_TRUE(talao.contains(p.numero.toLatin1()) && talao.contains("Original")) << talao.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(primeira)), QStringLiteral("1"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(segunda)), QStringLiteral("0"));
+    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);
