@@ -26,12 +26,14 @@ QString codigoValido(const QString& c)
     return forma.match(c).hasMatch() ? c : QString();
 }
 
-// Every right the supervisor of the demo has, the ones granted only by name excepted, as
-// the demo's supervisor row gives them.
+// The demo supervisor's rights string, bit by bit: every position set but the ones whose bit
+// set takes a right away (the archive's own rights, the document list, the SAF-T file and the
+// reprint of the last document, the listings' lock), which a supervisor's session reads from
+// the string alone.
 QString permissoesSupervisor()
 {
     QString p(550, u'1');
-    p[549] = u'0';
+    for (const int proibicao : {399, 495, 496, 497, 508}) p[proibicao - 1] = u'0';
     return p;
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QRegularExpression>
+
 namespace {
 
 class EmpresaPropriaDb : public kvtest::DbTest {
@@ -58,6 +61,32 @@ TEST_P(EmpresaPropriaDb, BadDataAreRefusedAndAFailedMakingLeavesNothing)
     EXPECT_TRUE(kvtest::feito(base::VerificaBaseDadosEmpresa(cn(), false)));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NomeEmpresa FROM Config WHERE Id = 2")).toString(), dados().nome);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 1);
+}
+
+// The rights string of the demo's supervisor row, as its seed gives it.
+QString permissoesDoSupervisorDemo()
+{
+    QFile f(QStringLiteral(":/demo/seed/20_users.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QString seed = QString::fromUtf8(f.readAll());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("VALUES \\('SUPER',[^\\n]*\\n'([01]+)'")).match(seed);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The own company's supervisor has the demo supervisor's rights: position by position, so a
+// right given or taken away on one and not the other is named (as bits 399, 495-497 and 508,
+// whose bit set refuses the document list, the SAF-T file, the reprint and the archive).
+TEST_P(EmpresaPropriaDb, SupervisorHasTheDemoSupervisorsRightsBitByBit)
+{
+    const QString demo = permissoesDoSupervisorDemo();
+    ASSERT_EQ(demo.size(), 550) << "the demo's supervisor row";
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), dados())));
+    const QString propria = cn().Scalar(QStringLiteral("SELECT Permissoes FROM Users")).toString().trimmed();
+    ASSERT_EQ(propria.size(), demo.size());
+    for (qsizetype i = 0; i < demo.size(); ++i) EXPECT_EQ(propria[i].toLatin1(), demo[i].toLatin1()) << "right " << i + 1;
+    // Those the document list and the till's keys read set off, as on the demo.
+    for (const int n : {399, 495, 496, 497, 508}) EXPECT_EQ(propria[n - 1].toLatin1(), '0') << "right " << n;
 }
 
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);

@@ -161,30 +161,9 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
         j.assenta();
         antesDoFecho = j.trabalhos(QStringLiteral("impressoes/talao"));
 
-        // The close: what the screen shows, then confirmed.
-        jornada::abreMenu(j);
-        j.toca(QStringLiteral("Caixa"));
-        j.toca(QStringLiteral("Fechar o Caixa"));
-        j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
-        j.espera(QStringLiteral("Cartão de crédito"));
-        j.assenta();
-        fecho = j.textos();
-        j.fotoEcra(QStringLiteral("dia-caixa-fecho-") + jornada::nomeMotor(GetParam()));
-        j.toca(QStringLiteral("OK"));
-        j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
-        j.esperaQue([&] { return j.trabalhos(QStringLiteral("impressoes/talao")).contains("FECHO DE CAIXA"); }, QStringLiteral("the closing receipt"),
-                    60000);
-
-        // The session list.
-        jornada::abreMenu(j);
-        j.toca(QStringLiteral("Consultas"));
-        j.toca(QStringLiteral("Resumos de Caixa"));
-        j.espera(QStringLiteral("Imprimir Resumo da Sessão"), 30000);
-        j.assenta();
-        lista = j.tabela();
-        j.toca(QStringLiteral("Abandonar"));
-        j.assenta();
-        jornada::abreMenu(j);
+        // The close: what the screen shows, then confirmed; the session list.
+        fecho = jornada::fechoNoEcra(j, QStringLiteral("Cartão de crédito"), QStringLiteral("dia-caixa-fecho-") + jornada::nomeMotor(GetParam()));
+        lista = jornada::resumosDeCaixa(j);
         j.terminaPrograma();
     });
     ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();

@@ -1,5 +1,6 @@
 // A shop's own company, made by the README's command and sold on: the shop's name, NIF and
-// series on the ticket, none of the demo's rows.
+// series on the ticket, none of the demo's rows; its supervisor opens the document list, the
+// SAF-T screen and the reprint of the last document as the demo's does.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -60,6 +61,35 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE ATSerieTipoDoc LIKE 'DEMO%'")).toInt(), 0);
     EXPECT_EQ(j.valor(QStringLiteral("SELECT NumCtrEmpresa FROM Config")).toString().trimmed(), QStringLiteral("503504564"));
 
+    // The shop's supervisor has the demo supervisor's rights: the document list, the SAF-T
+    // screen and the reprint of the last document open for him.
+    QStringList lista;
+    QString saft;
+    bool reimpresso = false;
+    const auto supervisor = [&](Jornada& j) {
+        jornada::abreMenu(j);
+        jornada::abreListaDocumentos(j);
+        j.assenta();
+        for (const QStringList& l : j.tabela()) lista << l;
+        j.toca(QStringLiteral("Abandonar"));
+        j.esperaFim(QStringLiteral("frmListaDocumentos"), 30000);
+        jornada::abreMenu(j);
+        j.toca(QStringLiteral("Caixa"));
+        j.toca(QStringLiteral("Gerar ficheiro Mensal de vendas"));
+        j.esperaJanela(QStringLiteral("frmMsgBox"), 30000);
+        saft = j.textos().join(u' ');
+        j.toca(QStringLiteral("Fechar"));
+        j.assenta();
+        if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+        const qsizetype antes = j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).size();
+        j.toca(QStringLiteral("Imprimir últ. documento"));
+        j.espera(QStringLiteral("Imprimir último documento registado"), 30000);
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&] { return j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).size() > antes; },
+                    QStringLiteral("the reprinted ticket"), 60000);
+        reimpresso = true;
+        j.assenta();
+    };
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("ADMIN"), QStringLiteral("4321"));
         // A company with no product yet: the sale screen says so, and the file makes the first.
@@ -78,9 +108,14 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
         j.esperaQue([&] { return j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).contains("ATCUD:"); },
                     QStringLiteral("the ticket"), 60000);
         j.assenta();
+        supervisor(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
+    EXPECT_TRUE(lista.contains(QStringLiteral("FS A/1"))) << lista.join(u'|').toStdString();
+    EXPECT_FALSE(saft.contains(QStringLiteral("autorização")) || saft.contains(QStringLiteral("permissão"))) << saft.toStdString();
+    EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
+    EXPECT_TRUE(reimpresso) << "the last document printed again";
     const QList<jornada::Linha> d = j.linhas(QStringLiteral("SELECT TxtNumDocumento, TotDoc, SAFT_Assinatura FROM Documento"));
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].texto(QStringLiteral("TxtNumDocumento")).trimmed(), QStringLiteral("FS A/1"));

@@ -31,35 +31,6 @@ void vende(Jornada& j, const QString& produto)
 }
 
 
-// The document `numero` annulled from the document list, with a reason from its list.
-void anula(Jornada& j, const QString& numero)
-{
-    j.espera(QStringLiteral("Fechar Menu"));
-    j.toca(QStringLiteral("Consultas"));
-    j.toca(QStringLiteral("Lista de Documentos"));
-    j.espera(QStringLiteral("Visualizar"), 60000);
-    j.tocaCelula(numero);
-    j.toca(QStringLiteral("Alterar Estado"));
-    const QString motivo = QStringLiteral("Indique o motivo da alteração do estado");
-    j.espera(motivo, 30000);
-    j.tocaN(QStringLiteral("Anulado"), 1);
-    j.espera(QStringLiteral("MOTIVOS P/ ANULAÇÃO"));
-    j.tocaCelula(QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"));
-    j.toca(QStringLiteral("OK"));
-    j.toca(QStringLiteral("Executar"));
-    // Whatever it asks or tells on the way is answered.
-    for (int i = 0; i < 100 && j.janelaTopo() != u"frmListaDocumentos" && j.classeTopo() != u"frmListaDocumentos"; ++i) {
-        if (!j.ve(motivo))
-            for (const char* t : {"Sim", "OK", "Fechar"})
-                if (j.teclas().contains(QString::fromUtf8(t))) {
-                    j.toca(QString::fromUtf8(t));
-                    break;
-                }
-        j.assenta();
-    }
-    j.toca(QStringLiteral("Abandonar"));
-}
-
 TEST_P(MapasJornada, NumerosDoContabilista)
 {
     Jornada j(GetParam());
@@ -78,7 +49,8 @@ TEST_P(MapasJornada, NumerosDoContabilista)
         vende(j, QStringLiteral("Café"));
         vende(j, QStringLiteral("Café"));
         jornada::notaDeCredito(j, 1);
-        anula(j, j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE NumDocumento = 2 AND IdTipoDoc = "
+        j.espera(QStringLiteral("Fechar Menu"));
+        jornada::anulaNaLista(j, j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento WHERE NumDocumento = 2 AND IdTipoDoc = "
                                         "(SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS')")).toString().trimmed());
         for (int i = 0; i < mapas.size(); ++i) {
             const QString pdf = QDir(j.pasta()).filePath(QStringLiteral("mapa%1.pdf").arg(i));

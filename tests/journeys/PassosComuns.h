@@ -304,6 +304,68 @@ inline void vendeMesa(Jornada& j, const QString& mesa)
     j.espera(QStringLiteral("0,00 €"), 60000);
 }
 
+// The document `numero` annulled from the open options menu's document list (its type's key
+// `tipo` first, when given), with a reason from its list; whatever it asks or tells on the way
+// answered, the list left.
+inline void anulaNaLista(Jornada& j, const QString& numero, const QString& tipo = QString())
+{
+    abreListaDocumentos(j);
+    if (!tipo.isEmpty()) j.toca(tipo);
+    j.tocaCelula(numero);
+    j.toca(QStringLiteral("Alterar Estado"));
+    const QString motivo = QStringLiteral("Indique o motivo da alteração do estado");
+    j.espera(motivo, 30000);
+    j.tocaN(QStringLiteral("Anulado"), 1);
+    j.espera(QStringLiteral("MOTIVOS P/ ANULAÇÃO"));
+    j.tocaCelula(QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"));
+    j.toca(QStringLiteral("OK"));
+    j.toca(QStringLiteral("Executar"));
+    for (int i = 0; i < 100 && j.janelaTopo() != u"frmListaDocumentos" && j.classeTopo() != u"frmListaDocumentos"; ++i) {
+        if (!j.ve(motivo))
+            for (const char* t : {"Sim", "OK", "Fechar"})
+                if (j.teclas().contains(QString::fromUtf8(t))) {
+                    j.toca(QString::fromUtf8(t));
+                    break;
+                }
+        j.assenta();
+    }
+    j.toca(QStringLiteral("Abandonar"));
+}
+
+// The till's close from the options menu: the screen's texts once `visto` shows (a picture
+// of it named `foto`, when given), then confirmed and its closing ticket waited for.
+inline QStringList fechoNoEcra(Jornada& j, const QString& visto, const QString& foto = QString())
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Fechar o Caixa"));
+    j.esperaJanela(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 30000);
+    j.espera(visto);
+    j.assenta();
+    const QStringList textos = j.textos();
+    if (!foto.isEmpty()) j.fotoEcra(foto);
+    j.toca(QStringLiteral("OK"));
+    j.esperaFim(QStringLiteral("FECHAR SESSÃO DO CAIXA"), 60000);
+    j.esperaQue([&] { return j.trabalhos(QStringLiteral("impressoes/talao")).contains("FECHO DE CAIXA"); }, QStringLiteral("the closing receipt"),
+                60000);
+    return textos;
+}
+
+// The session list ("Resumos de Caixa") as its table shows it, then left, with the menu open.
+inline QList<QStringList> resumosDeCaixa(Jornada& j)
+{
+    abreMenu(j);
+    j.toca(QStringLiteral("Consultas"));
+    j.toca(QStringLiteral("Resumos de Caixa"));
+    j.espera(QStringLiteral("Imprimir Resumo da Sessão"), 30000);
+    j.assenta();
+    const QList<QStringList> lista = j.tabela();
+    j.toca(QStringLiteral("Abandonar"));
+    j.assenta();
+    abreMenu(j);
+    return lista;
+}
+
 // The day's credit note, made as a supervisor makes one: "Geral" -> "Gerar/Imprimir
 // Documentos", the first sale found by its type and number, "Gerar Nota Crédito", the credit
 // note's type, the reason.

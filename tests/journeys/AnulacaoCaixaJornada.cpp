@@ -1,0 +1,109 @@
+// An invoice-receipt annulled on the document list leaves the till as if it never came in: the
+// till opened with 50, a coffee sold to customer C1 as a Fatura-Recibo with 5,00 handed over
+// (change given), the document annulled by the supervisor; its movement is gone from the till
+// and its session, and the close screen, the summary ticket and the session list ("Resumos de
+// Caixa") show the float alone.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+namespace {
+using jornada::Jornada;
+using jornada::Linha;
+
+class AnulacaoCaixaJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// A coffee at table 3 paid with 5,00 as a Fatura-Recibo of customer C1.
+void cafeComFaturaRecibo(Jornada& j)
+{
+    jornada::cafeNaMesa(j);
+    j.toca(QStringLiteral("Pagamento"));
+    j.esperaJanela(QStringLiteral("Caixa"));
+    j.esperaFoco(QStringLiteral("EcrValor1"));
+    j.escreve(QStringLiteral("5"));
+    j.tecla(Qt::Key_Return);
+    j.assenta();
+    j.toca(QStringLiteral("Documento"));
+    j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+    j.toca(QStringLiteral("Fatura-Recibo"));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Cliente"));
+    j.espera(QStringLiteral("Dados do Cliente para Documento"));
+    j.toca(QStringLiteral("▼"));
+    j.tocaCelula(QStringLiteral("C1"));
+    j.assenta();
+    j.toca(QStringLiteral("OK"));
+    j.esperaJanela(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaFim(QStringLiteral("Caixa"), 60000);
+}
+
+QString aSeguir(const QStringList& t, const QString& rotulo)
+{
+    const qsizetype i = t.indexOf(rotulo);
+    return i >= 0 && i + 1 < t.size() ? t[i + 1] : QString();
+}
+
+TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList fecho;
+    QList<QStringList> lista;
+    double naSessao = 0;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        cafeComFaturaRecibo(j);
+        naSessao = j.valor(QStringLiteral("SELECT DebitoSessao FROM Sessao")).toDouble();
+        jornada::abreMenu(j);
+        jornada::anulaNaLista(j, j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                                    "WHERE T.CodTipoDoc = 'FR'")).toString().trimmed(),
+                              QStringLiteral("Fatura-Recibo"));
+        fecho = jornada::fechoNoEcra(j, QStringLiteral("SALDO FINAL"));
+        lista = jornada::resumosDeCaixa(j);
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    EXPECT_NEAR(naSessao, 50.80, 0.001) << "the sale came into the till first";
+    EXPECT_EQ(j.valor(QStringLiteral("SELECT Facturado FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
+                                     "WHERE T.CodTipoDoc = 'FR'")).toInt(),
+              2);
+    // The till holds the float and its close alone.
+    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(DebMovConta) AS D FROM MovimentoContaB WHERE IdMovCC <> 0"));
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].numero(QStringLiteral("N")), 0) << "the annulled sale's movement";
+    const QList<Linha> s = j.linhas(QStringLiteral("SELECT DebitoSessao, FechoSessao FROM Sessao"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_NEAR(s[0].numero(QStringLiteral("DebitoSessao")), 50, 0.001);
+    EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
+    EXPECT_EQ(aSeguir(fecho, QStringLiteral("SALDO FINAL")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
+    EXPECT_TRUE(fecho.contains(QStringLiteral("50,00 €")) && fecho.contains(QStringLiteral("0,00 €"))) << fecho.join(u'|').toStdString();
+    EXPECT_FALSE(fecho.join(u'|').contains(QStringLiteral("50,80"))) << fecho.join(u'|').toStdString();
+
+    const QString talao = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao")));
+    const qsizetype ini = talao.indexOf(QStringLiteral("RESUMO DA SESS"));
+    ASSERT_GE(ini, 0) << talao.toStdString();
+    const QString resumo = talao.mid(ini, talao.indexOf(QStringLiteral("FECHO DE CAIXA"), ini) - ini);
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\nNumer.rio  entradas +50,00\r\n")))) << resumo.toStdString();
+    EXPECT_FALSE(resumo.contains(QStringLiteral("0,80"))) << resumo.toStdString();
+
+    bool naLista = false;
+    for (const QStringList& l : lista)
+        if (l.contains(QStringLiteral("50,00")) && !l.join(u'|').contains(QStringLiteral("50,80"))) naLista = true;
+    EXPECT_TRUE(naLista) << [&] {
+        QStringList t;
+        for (const QStringList& l : lista) t << l.join(u'|');
+        return t.join(u'\n').toStdString();
+    }();
+}
+
+JORNADA_NOS_DOIS_MOTORES(AnulacaoCaixaJornada);
+} // namespace
