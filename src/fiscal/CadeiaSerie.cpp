@@ -11,6 +11,7 @@
 #include "platform/Val.h"
 
 #include <algorithm>
+#include <limits>
 #include <QDebug>
 #include <QHash>
 #include <QMutex>
@@ -345,18 +346,57 @@ QString naoAssina(const QString& porque)
                                              "poderia ser emitido outra vez).");
 }
 
-// Each number from de to ate, with its total and its sale point where the register has them.
-QString listaPerdidos(const QList<RegistoEmpresa::Entrada>& entradas, const QString& serie, qint64 de, qint64 ate)
+// A number the register holds, with its total and its sale point.
+QString nomePerdido(const RegistoEmpresa::Entrada& x, const QString& serie)
 {
-    QHash<qint64, RegistoEmpresa::Entrada> por;
-    for (const RegistoEmpresa::Entrada& x : entradas) por.insert(x.numero, x);
+    return QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
+}
+
+// The numbers the register holds from `de` on without a gap: what a database put back to
+// de - 1 has lost. Every append takes the number after the register's last (the next signer
+// appends what the database holds beyond the register before it signs), so the first number
+// missing ends the run, and a row far beyond it costs nothing. Read a page at a time; the
+// first kNomeados named with their totals and sale points, the rest as one range; past kLidos
+// rows the run is left there (the series closes at least at that number: nothing more is
+// issued in it anyway). ate 0: the register holds no number de.
+struct Perdidos {
+    qint32 ate = 0;
+    QString lista;
+    QString falha;
+};
+
+Perdidos perdidosDesde(db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de)
+{
+    constexpr int kPagina = 500, kNomeados = 40;
+    constexpr qint64 kLidos = 20000;
+    Perdidos p;
     QStringList itens;
-    for (qint64 n = de; n <= ate; ++n) {
-        const auto it = por.constFind(n);
-        if (it == por.constEnd()) itens << numeroNaSerie(serie, n);
-        else itens << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, n), RegistoEmpresa::totalLegivel(it->total), it->posto);
+    qint64 seguinte = std::max<qint64>(de, 1);
+    bool inteira = false;
+    while (!inteira && seguinte <= std::numeric_limits<qint32>::max()) {
+        if (seguinte - de >= kLidos) break;
+        const auto pagina = RegistoEmpresa::pagina(reg, empresa, tipo, qint32(seguinte), kPagina);
+        if (!pagina) {
+            p.falha = pagina.resultado().texto();
+            return p;
+        }
+        inteira = pagina->size() < kPagina;
+        for (const RegistoEmpresa::Entrada& x : *pagina) {
+            if (x.numero < seguinte) continue;
+            if (x.numero > seguinte) {
+                inteira = true;
+                break;
+            }
+            if (itens.size() < kNomeados) itens << nomePerdido(x, serie);
+            p.ate = x.numero;
+            ++seguinte;
+        }
     }
-    return itens.join(QStringLiteral(", "));
+    const qint64 quantos = p.ate > 0 ? p.ate - de + 1 : 0;
+    if (quantos > kNomeados) itens << QStringLiteral("%1 (mais %2 números)").arg(intervalo(serie, de + kNomeados, p.ate)).arg(quantos - kNomeados);
+    if (!inteira && p.ate > 0) itens << QStringLiteral("e os que o registo tiver a seguir a %1").arg(numeroNaSerie(serie, p.ate));
+    p.lista = itens.join(QStringLiteral(", "));
+    return p;
 }
 
 QString motivoDiferentes(const QStringList& documentos)
@@ -448,18 +488,28 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         c.falha = naoAssina(ultima.resultado().texto());
         return c;
     }
-    const RegistoEmpresa::Entrada& h = *ultima;
+    RegistoEmpresa::Entrada h = *ultima;
     const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = h.serie.isEmpty() ? serie : h.serie;
     if (h.numero > contador) {
-        const auto perdidas = RegistoEmpresa::desde(*reg, empresa, tipo, qint32(contador + 1));
-        if (!perdidas) {
-            c.falha = naoAssina(perdidas.resultado().texto());
+        const Perdidos p = perdidosDesde(*reg, empresa, tipo, nome, contador + 1);
+        if (!p.falha.isEmpty()) {
+            c.falha = naoAssina(p.falha);
             return c;
         }
-        c.motivo = motivoPerdidos(listaPerdidos(*perdidas, nome, contador + 1, h.numero), true);
-        c.fecharEm = h.numero;
-        return c;
+        if (p.ate > 0) {
+            c.motivo = motivoPerdidos(p.lista, true);
+            c.fecharEm = p.ate;
+            return c;
+        }
+        // Beyond a number the register does not hold: no append made it; the register's last is
+        // the one up to the counter.
+        const auto abaixo = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, qint32(contador));
+        if (!abaixo) {
+            c.falha = naoAssina(abaixo.resultado().texto());
+            return c;
+        }
+        h = *abaixo;
     }
     const QString conf = QStringLiteral("R|") + k + u'|' + QString::number(h.numero) + u'|' + h.resumo;
     if (!inteira && h.numero == contador && e.confirmados.contains(conf)) return c;
@@ -488,7 +538,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     if (!inteira && h.numero > 0) {
         const auto l = serieLida.find(h.numero);
         if (l == serieLida.end() || !l->second.assinada()) {
-            c.motivo = motivoPerdidos(listaPerdidos({h}, nome, h.numero, h.numero), true);
+            c.motivo = motivoPerdidos(nomePerdido(h, nome), true);
             c.fecharEm = h.numero;
             return c;
         }
@@ -525,15 +575,22 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
 
 // Only where the company's register holds numbers beyond contador: what comparaEmpresa says
 // of them (nothing read further, nothing appended); else nothing.
-Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool cc, const QString& empresa, qint32 tipo,
-                             const QString& serie, qint64 contador)
+Comparacao perdidosNaEmpresa(db::Connection& cn, const QString& empresa, qint32 tipo, const QString& serie, qint64 contador)
 {
     QString porque;
     db::Connection* reg = registoEmpresa(cn, empresa, porque);
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    return comparaEmpresa(e, cn, rsa, cc, empresa, tipo, serie, contador, nullptr, false);
+    const QString nome = h->serie.isEmpty() ? serie : h->serie;
+    const Perdidos p = perdidosDesde(*reg, empresa, tipo, nome, contador + 1);
+    Comparacao c;
+    if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
+    else if (p.ate > 0) {
+        c.motivo = motivoPerdidos(p.lista, true);
+        c.fecharEm = p.ate;
+    }
+    return c;
 }
 
 } // namespace
@@ -584,7 +641,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     // company's register is further on, its list is the whole (other sale points' numbers,
     // each with its total and its till) and the series closes at its highest.
     if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero) {
-        const Comparacao c = perdidosNaEmpresa(e, cn, rsa, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1);
+        const Comparacao c = perdidosNaEmpresa(cn, empresa, s.tipo, s.nome, numero - 1);
         if (c.fecharEm == 0) return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
         fechaParaTodos(cn, s.tipo, std::max(c.fecharEm, it->numero));
         return parar(c.motivo);

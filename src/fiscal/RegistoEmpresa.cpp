@@ -265,6 +265,26 @@ ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, q
     return out;
 }
 
+ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, int limite)
+{
+    QList<Entrada> out;
+    db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? ORDER BY Numero LIMIT %2").arg(kColunas).arg(limite),
+        {empresa, qlonglong(tipo), qlonglong(de)});
+    if (!rs.ok()) return erroLeitura(reg);
+    for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
+    return out;
+}
+
+ResultadoDe<Entrada> ultimaAte(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 ate)
+{
+    const db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero <= ? ORDER BY Numero DESC LIMIT 1").arg(kColunas),
+        {empresa, qlonglong(tipo), qlonglong(ate)});
+    if (!rs.ok()) return erroLeitura(reg);
+    return rs.Eof() ? Entrada{} : entradaDe(rs);
+}
+
 ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de)
 {
     return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max());

@@ -57,6 +57,11 @@ platform::ResultadoDe<db::Connection*> abre(db::Connection& cn, const QString& m
 platform::ResultadoDe<Entrada> ultima(db::Connection& reg, const QString& empresa, qint32 tipo);
 // The entries of the series from number `desde` on, by number.
 platform::ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde);
+// At most `limite` entries of the series from number `de` on, by number: one page of a list
+// read a page at a time (its size never set by the numbers the rows hold).
+platform::ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, int limite);
+// The highest entry of the series numbered `ate` or below (numero 0 when none).
+platform::ResultadoDe<Entrada> ultimaAte(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 ate);
 // The entries of the series numbered from `de` to `ate`, by number.
 platform::ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate);
 // The entries appended, in one unit: an entry already there with the same digest counts as

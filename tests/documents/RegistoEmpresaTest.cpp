@@ -164,9 +164,11 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
     const struct {
         const char* nome;
         Quem quem;
-    } casos[] = {{"the other sale point sells first", OutroVende},
-                 {"the other sale point starts first", OutroArranca},
-                 {"the same sale point, its own record deleted", MesmoSemRegistoProprio}};
+        int copia; // the copy's last number
+    } casos[] = {{"the other sale point sells first", OutroVende, 1},
+                 {"the other sale point starts first", OutroArranca, 1},
+                 {"the other sale point starts first, one number lost", OutroArranca, 2},
+                 {"the same sale point, its own record deleted", MesmoSemRegistoProprio, 1}};
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -176,7 +178,7 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         ASSERT_TRUE(escreve({tipo}).ok);
         ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
         ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)}).ok);
-        voltaAtras(tipo, 1);
+        voltaAtras(tipo, k.copia);
         QTemporaryDir outra;
         if (k.quem == MesmoSemRegistoProprio) {
             ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
@@ -184,8 +186,9 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         } else {
             outroPosto(outra.path());
         }
-        const QString esperado = QStringLiteral("a base de dados já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2)")
-                                     .arg(codigo, chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path()));
+        const QString eu = chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
+        const QString esperado = k.copia == 2 ? QStringLiteral("a base de dados já não tem FS %1/3 (total 0,80, posto %2), que o registo").arg(codigo, eu)
+                                              : QStringLiteral("a base de dados já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2)").arg(codigo, eu);
         const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
         if (k.quem == OutroArranca) {
             const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
@@ -201,6 +204,48 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         const Escrito nova = escreve({serie(codigo + u'N')});
         EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
     }
+}
+
+// Rows of the register beyond a number it does not hold (no append makes them: each takes the
+// number after the register's last) close nothing and cost nothing, however far they go; the
+// lost run after a database put back is read a page at a time and told as its first numbers
+// with their totals and sale points, then one range, and the series closes at the run's end.
+TEST_P(RegistoEmpresaTest, RowsPastAGapCloseNothingAndTheLostListIsBounded)
+{
+    const qint32 tipo = serie(QStringLiteral("R"));
+    for (int n = 0; n < 3; ++n) ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    const auto linha = [&](qint64 numero) {
+        return QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES ( '%1', %2, 'FS R', "
+                              "%3, '2024-05-02', '1', 'outro:posto', 'x' )")
+            .arg(marca_)
+            .arg(tipo)
+            .arg(numero);
+    };
+    QString erro;
+    for (const qint64 n : {qint64(2147483647), qint64(999999)}) ASSERT_TRUE(kvtest::clienteExterno(reg(), linha(n), erro)) << erro.toStdString();
+    CadeiaSerie::esquece();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    const Escrito quarta = escreve({tipo});
+    ASSERT_TRUE(quarta.ok) << quarta.mensagem.toStdString();
+    EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+
+    // 200 numbers after the sale point's four, then the database back at 1.
+    QList<RegistoEmpresa::Entrada> mais;
+    for (qint32 n = 5; n <= 204; ++n)
+        mais << RegistoEmpresa::Entrada{marca_, tipo, QStringLiteral("FS R"), n, QStringLiteral("2024-05-02"), QStringLiteral("1"), QStringLiteral("outro:posto"),
+                                        QStringLiteral("r%1").arg(n)};
+    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), mais));
+    voltaAtras(tipo, 1);
+    QTemporaryDir outra;
+    outroPosto(outra.path());
+    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("já não tem FS R/2 (total 2,20, posto "))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("FS R/41 (total 1,00, posto outro:posto), FS R/42 a FS R/204 (mais 163 números), que o registo")))
+        << dito.toStdString();
+    EXPECT_FALSE(dito.contains(QStringLiteral("FS R/43 "))) << dito.toStdString();
+    EXPECT_FALSE(dito.contains(QStringLiteral("999999"))) << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 204);
 }
 
 // SQLite: a raw copy of the live company file, or the sqlite3 shell's .backup of it (either

@@ -151,7 +151,7 @@ TEST_P(RegistoDoisPostosTest, TheRegistersReadSentAheadSeesANumberAddedBeforeThe
     const auto reg = RegistoEmpresa::abre(cn(), marca);
     ASSERT_TRUE(reg && *reg) << reg.resultado().texto().toStdString();
     const platform::Resultado escrita = RegistoEmpresa::acrescenta(
-        **reg, {{marca, tipo_, QStringLiteral("FS A"), 7, QStringLiteral("2024-05-02"), QStringLiteral("9.9"), QStringLiteral("outro:posto"), QStringLiteral("x")}});
+        **reg, {{marca, tipo_, QStringLiteral("FS A"), 3, QStringLiteral("2024-05-02"), QStringLiteral("9.9"), QStringLiteral("outro:posto"), QStringLiteral("x")}});
     ASSERT_TRUE(escrita) << escrita.texto().toStdString();
 
     EXPECT_FALSE(a.vende());
@@ -159,7 +159,7 @@ TEST_P(RegistoDoisPostosTest, TheRegistersReadSentAheadSeesANumberAddedBeforeThe
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 2);
     const platform::Resultado aberta = CadeiaSerie::SerieAberta(cn(), tipo_);
     EXPECT_FALSE(aberta);
-    EXPECT_TRUE(aberta.texto().contains(QStringLiteral("FS A/7"))) << aberta.texto().toStdString();
+    EXPECT_TRUE(aberta.texto().contains(QStringLiteral("FS A/3"))) << aberta.texto().toStdString();
 }
 
 KV_ON_BOTH_ENGINES(RegistoDoisPostosTest);
