@@ -389,8 +389,9 @@ int reporCopia(const QString& folder, const QString& copia, const QString& fiche
     int saida = Ok;
     const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--repor"), &saida);
     if (cs.isEmpty()) return saida;
-    // The sale point's file is named from its folder.
+    // The sale point's file is named from its folder, and the lost documents' list goes into it.
     QDir::setCurrent(dir);
+    Valores().PastaPrograma = dir;
     if (const QString nao = config::PodeRepor(cs); !nao.isEmpty()) {
         mainEscreve(stderr, db::maskPassword(nao));
         return ErroLigacao;

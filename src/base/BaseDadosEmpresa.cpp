@@ -306,12 +306,19 @@ platform::ResultadoDe<QString> VerificaBaseDadosArranque(const QString& connecti
 platform::ResultadoDe<QString> VerificaBaseDadosArranque(db::Connection& cn, const QString& pastaPosto, const QDate& hoje, bool primeira)
 {
     const db::ConnectionParams& p = cn.params();
+    // What a restore killed half-way left: the backup it read into a folder of its own.
+    const auto leituras = [](const QString& pasta) {
+        if (const int n = CopiaSeguranca::RemoveLeiturasAbandonadas(pasta); n > 0)
+            qWarning("%s", qPrintable(QStringLiteral("Removida(s) %1 leitura(s) de cópias de restauros interrompidos em %2.").arg(n).arg(pasta)));
+    };
+    if (!pastaPosto.isEmpty()) leituras(pastaPosto);
     if (p.engine != db::Engine::SQLite) {
         if (Resultado r = VerificaBaseDadosEmpresa(cn, false); !r) return r;
         return QString();
     }
     if (CopiaSeguranca::RemoveRestauroInterrompido(p.file))
         qWarning("%s", qPrintable(QStringLiteral("Removida a cópia de um restauro interrompido ao lado de %1.").arg(p.file)));
+    if (const QString pasta = QFileInfo(p.file).absolutePath(); QDir(pasta) != QDir(pastaPosto)) leituras(pasta);
     // The file the last full check was of, and its date: "yyyy-MM-dd<TAB>file".
     const QString ficheiro = QFileInfo(p.file).absoluteFilePath();
     QDate ultima;

@@ -29,6 +29,7 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -105,6 +106,103 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
 }
 
 } // namespace
+
+class CopiaLida {
+public:
+    CopiaLida() = default;
+    ~CopiaLida()
+    {
+        if (!pasta_.isEmpty()) QDir(pasta_).removeRecursively();
+        if (dono_ >= 0) ::close(dono_);
+    }
+    CopiaLida(const CopiaLida&) = delete;
+    CopiaLida& operator=(const CopiaLida&) = delete;
+    // The backup's path as given (absolute), the restore's own copy of it, and the SHA-256 of
+    // the bytes copied.
+    QString origem, caminho;
+    QByteArray resumo;
+
+    static platform::ResultadoDe<std::shared_ptr<const CopiaLida>> Le(const QString& ficheiro, const QString& pastaBase);
+
+private:
+    QString pasta_;
+    int dono_ = -1; // the folder, held locked (flock) while the copy lives
+};
+
+namespace {
+
+const QString kPrefixoLeitura = QStringLiteral(".kravelo-leitura-");
+
+// The folder a restore reads its backup into: beside the SQLite company file (the restore needs
+// room there anyway), else the sale point's folder, else the system's temporary folder.
+QString pastaLeitura(const db::ConnectionParams& p)
+{
+    if (p.engine == db::Engine::SQLite && !p.file.trimmed().isEmpty()) return QFileInfo(p.file).absolutePath();
+    const QString posto = DV2004RotinasBase::Valores().PastaPrograma.trimmed();
+    return posto.isEmpty() ? QDir::tempPath() : posto;
+}
+
+} // namespace
+
+platform::ResultadoDe<std::shared_ptr<const CopiaLida>> CopiaLida::Le(const QString& ficheiro, const QString& pastaBase)
+{
+    using platform::Falha;
+    using platform::Resultado;
+    const auto sistema = [](int e, const QString& oQue) { return platform::falhaDaMensagem(Falha::Motor, platform::mensagemSistema(e, oQue)); };
+    auto l = std::make_shared<CopiaLida>();
+    l->origem = QFileInfo(ficheiro).absoluteFilePath();
+    // One descriptor: what is read and digested is what was at the name when it was opened.
+    const int fd = ::open(QFile::encodeName(l->origem).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return sistema(errno, QStringLiteral("a cópia não se pode abrir"));
+    const struct Fecha {
+        int fd;
+        ~Fecha() { ::close(fd); }
+    } fechaOrigem{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return sistema(errno, QStringLiteral("a cópia não se pode ler"));
+    if (!S_ISREG(st.st_mode)) return Resultado::recusada(QStringLiteral("o ficheiro não é um ficheiro normal (pasta, canal, dispositivo ou socket)."));
+    QByteArray modelo = QFile::encodeName(QDir(pastaBase).filePath(kPrefixoLeitura + QStringLiteral("XXXXXX")));
+    if (!::mkdtemp(modelo.data())) return sistema(errno, QStringLiteral("a cópia não se pode ler para uma pasta do programa em %1").arg(pastaBase));
+    l->pasta_ = QFile::decodeName(modelo);
+    l->dono_ = ::open(modelo.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (l->dono_ < 0 || ::flock(l->dono_, LOCK_EX | LOCK_NB) != 0) return sistema(errno, QStringLiteral("a pasta %1 não se pode reservar").arg(l->pasta_));
+    l->caminho = QDir(l->pasta_).filePath(QStringLiteral("copia"));
+    const int para = ::openat(l->dono_, "copia", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (para < 0) return sistema(errno, QStringLiteral("a cópia não se pode ler para %1").arg(l->caminho));
+    const Fecha fechaCopia{para};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    std::vector<char> bloco(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(fd, bloco.data(), bloco.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return sistema(errno, QStringLiteral("a cópia não se pode ler"));
+        if (n == 0) break;
+        h.addData(QByteArrayView(bloco.data(), n));
+        for (ssize_t feito = 0; feito < n;) {
+            const ssize_t w = ::write(para, bloco.data() + feito, size_t(n - feito));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) return sistema(errno, QStringLiteral("a cópia não se pode ler para %1").arg(l->caminho));
+            feito += w;
+        }
+    }
+    l->resumo = h.result();
+    return std::shared_ptr<const CopiaLida>(std::move(l));
+}
+
+int RemoveLeiturasAbandonadas(const QString& pasta)
+{
+    int removidas = 0;
+    const QDir dir(pasta);
+    for (const QString& nome : dir.entryList({kPrefixoLeitura + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QString caminho = dir.filePath(nome);
+        const int fd = ::open(QFile::encodeName(caminho).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) continue;
+        // Held by the process reading it: not abandoned.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && QDir(caminho).removeRecursively()) ++removidas;
+        ::close(fd);
+    }
+    return removidas;
+}
 
 QString FerramentaPostgres(const QString& nome)
 {
@@ -327,9 +425,10 @@ platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor)
         return r;
     }
     if (motor == db::Engine::PostgreSQL) {
-        // The archive's table of contents reads whole.
+        // The archive's table of contents reads whole (written to nothing: a backup command
+        // scheduled by a shop says only its own steps).
         QString erro;
-        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &erro,
+        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), QStringLiteral("--file=") + QProcess::nullDevice(), ficheiro}, &erro,
                            DV2004RotinasBase::TipoFerramenta::ListaCopia))
             return platform::falhaDaMensagem(platform::Falha::Motor, erro);
         return Resultado::feito();
@@ -935,7 +1034,13 @@ platform::Resultado confereCopiaSqlite(db::Connection& bak, const Identidade& vi
         if (rs.Eof() || rs.Text(0) != u"ok")
             return Resultado::recusada(QStringLiteral("a cópia está danificada (verificação de integridade): ") + (rs.Eof() ? QString() : rs.Text(0).left(300)));
     }
-    if (Resultado r = base::VerificaBaseDadosEmpresa(bak, false); !r) return r;
+    // A file that holds none of the company's tables is told as what it is: no backup of a company.
+    if (Resultado r = base::VerificaBaseDadosEmpresa(bak, false); !r)
+        return r.tipo() == platform::Falha::Recusada
+                   ? Resultado::falha(platform::Falha::Recusada,
+                                      QStringLiteral("o ficheiro não é uma cópia de segurança de uma empresa deste programa (não tem as tabelas da empresa)."),
+                                      r.paraRegisto())
+                   : r;
     {
         db::Recordset a = bak.OpenRecordset(QStringLiteral("SELECT Assinatura FROM EstruturaBD"));
         if (!a.ok() || a.Eof() || a.Text(0).trimmed().isEmpty())
@@ -1007,8 +1112,8 @@ QString numeroSqlite(const QString& ficheiro, const char* pragma)
 // go into a file the program makes for its version beside the live one, with the highest
 // numbers the live database issued, in one unit; then into the live file's page size, which a
 // file in WAL mode must keep.
-platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo, const QString& vivo, const Identidade& viva, const Reposicao& r,
-                                    const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado preparaRestauro(const QString& ficheiro, const QString& nome, const QString& novo, const QString& vivo, const Identidade& viva,
+                                    const Reposicao& r, const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
     using platform::Falha;
     using platform::Resultado;
@@ -1065,7 +1170,7 @@ platform::Resultado preparaRestauro(const QString& ficheiro, const QString& novo
         if (cn.Execute(QStringLiteral("DETACH DATABASE ") + anexada) < 0) return cn.ultimaFalha();
         db::Transaccao t(cn);
         if (!t.ok()) return cn.ultimaFalha();
-        if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
+        if (Resultado f = registaRestauro(cn, r, nome, quem); !f) return f;
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
@@ -1163,8 +1268,8 @@ bool bloqueadoPorOutro(const QString& ficheiro)
     return preso;
 }
 
-platform::Resultado restauraSqlite(const QString& ficheiro, const db::ConnectionParams& p, const Reposicao& r, const Reposicao* aceite,
-                                   const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado restauraSqlite(const QString& ficheiro, const QString& nome, const db::ConnectionParams& p, const Reposicao& r,
+                                   const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
     using platform::Falha;
     using platform::Resultado;
@@ -1189,9 +1294,9 @@ platform::Resultado restauraSqlite(const QString& ficheiro, const db::Connection
     Identidade viva;
     if (fi.exists())
         if (Resultado f = identidadeBase(QStringLiteral("Provider=SQLite;Data Source=") + vivo, viva); !f) return f;
-    if (const Resultado f = preparaRestauro(ficheiro, novo, vivo, viva, r, aceite, quem, aviso); !f) {
+    if (const Resultado f = preparaRestauro(ficheiro, nome, novo, vivo, viva, r, aceite, quem, aviso); !f) {
         removeTemporario(novo);
-        return comNome(f, novo, ficheiro);
+        return comNome(f, novo, nome);
     }
     // As long as any statement waits for another connection's write.
     if (Resultado f = db::substituiSqlite(novo, vivo, p.commandTimeout > 0 ? p.commandTimeout * 1000 : 15000); !f) {
@@ -1214,10 +1319,13 @@ platform::Resultado EmpresaNovaSQLite(db::Connection& cn, const QString& ficheir
 bool RemoveRestauroInterrompido(const QString& vivo)
 {
     const QString novo = copiaRestauro(vivo);
-    // Its owner gone: removed at once, the owner file last.
+    // Its owner gone: removed at once, the owner file last; with the copy it was putting in
+    // (db::substituiSqlite's, beside the live file) when it was killed there.
     if (const int fd = donoAbandonado(novo); fd >= 0) {
-        const bool havia = QFileInfo::exists(novo);
+        const QString marcada = QFileInfo(vivo).absoluteFilePath() + QStringLiteral("-reposicao.db");
+        const bool havia = QFileInfo::exists(novo) || QFileInfo::exists(marcada);
         removeTemporario(novo);
+        removeTemporario(marcada);
         ::unlink(QFile::encodeName(donoRestauro(novo)).constData());
         ::close(fd);
         return havia;
@@ -1294,10 +1402,10 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
 
 // Empty when the backup carries the company's seal, or the owner said it came from outside.
 // A login that may not restore is told so first.
-QString seloPorConferir(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, bool deFora)
+QString seloPorConferir(const CopiaLida& lida, const db::ConnectionParams& p, const QString& connectionString, bool deFora)
 {
     if (deFora) return {};
-    const QString s = SeloCopia::Confere(p, ficheiro);
+    const QString s = SeloCopia::Confere(p, SeloCopia::Caminho(lida.origem), lida.resumo);
     if (s.isEmpty() || p.engine != db::Engine::PostgreSQL) return s;
     db::Connection cn;
     cn.ReadOnly = true;
@@ -1311,12 +1419,17 @@ platform::ResultadoDe<Reposicao> AnalisaReposicao(const QString& ficheiro, const
     using platform::Resultado;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
     if (!QFileInfo(ficheiro).isFile()) return Resultado::recusada(QStringLiteral("o ficheiro %1 não existe ou não é um ficheiro normal.").arg(ficheiro));
+    // Read once: what is checked here is what the restore of this analysis takes.
+    auto lida = CopiaLida::Le(ficheiro, pastaLeitura(p));
+    if (!lida) return lida.resultado();
+    const std::shared_ptr<const CopiaLida> copia = *lida;
     // The question, and the owner's code, only for a backup the restore will take.
-    if (const QString s = seloPorConferir(ficheiro, p, connectionString, deFora); !s.isEmpty()) return Resultado::recusada(s);
-    if (Resultado f = confereAceitavel(ficheiro, p, connectionString); !f) return f;
+    if (const QString s = seloPorConferir(*copia, p, connectionString, deFora); !s.isEmpty()) return Resultado::recusada(s);
+    if (Resultado f = confereAceitavel(copia->caminho, p, connectionString); !f) return comNome(f, copia->caminho, ficheiro);
     Reposicao r;
-    if (Resultado f = analisa(ficheiro, p, connectionString, r); !f) return f;
+    if (Resultado f = analisa(copia->caminho, p, connectionString, r); !f) return comNome(f, copia->caminho, ficheiro);
     r.deFora = deFora;
+    r.lida = copia;
     return r;
 }
 
@@ -1362,7 +1475,10 @@ QString Reposicao::pergunta(const QString& ficheiro) const
 QString Reposicao::codigo(const QString& ficheiro) const
 {
     const QFileInfo fi(ficheiro);
-    QStringList partes{fi.absoluteFilePath(), QString::number(fi.size()), QString::number(fi.lastModified().toMSecsSinceEpoch())};
+    // The bytes the analysis read, when it read them: the code names exactly those.
+    QStringList partes{fi.absoluteFilePath()};
+    if (lida) partes << QString::fromLatin1(lida->resumo.toHex());
+    else partes << QString::number(fi.size()) << QString::number(fi.lastModified().toMSecsSinceEpoch());
     for (const DocumentoPerdido& d : perdidos) partes << d.numero << d.data << d.total << d.caixa << d.operador;
     for (const SerieFechada& s : series) partes << s.serie << QString::number(s.ultimo);
     if (deFora) partes << SeloCopia::kOpcaoDeFora;
@@ -1390,8 +1506,8 @@ namespace {
 // into the structure the program made for this version, by the owner's connection in one
 // unit: the tables it brings emptied and filled, the guard of signed documents lifted and put
 // back, the highest numbers issued recorded. Nothing of the backup is ever run on the server.
-platform::Resultado restauraPostgres(const QString& ficheiro, const db::ConnectionParams& p, const QString& connectionString, const Reposicao& r,
-                                     const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
+platform::Resultado restauraPostgres(const QString& ficheiro, const QString& nome, const db::ConnectionParams& p, const QString& connectionString,
+                                     const Reposicao& r, const Reposicao* aceite, const QString& quem, const AvisoRestauro& aviso)
 {
     using platform::Falha;
     using platform::Resultado;
@@ -1435,7 +1551,7 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const db::Connecti
         if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
         if (platform::Resultado r = db::removeProteccaoAssinados(cn); !r) return r;
         if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
-        if (Resultado f = registaRestauro(cn, r, ficheiro, quem); !f) return f;
+        if (Resultado f = registaRestauro(cn, r, nome, quem); !f) return f;
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
         if (!marca.isEmpty() && cn.Execute(QStringLiteral("UPDATE MarcaBaseDados SET Marca = ?"), {marca}) < 0) return cn.ultimaFalha();
@@ -1482,25 +1598,38 @@ platform::Resultado RestauraBaseDados(const QString& ficheiro, const QString& co
     using platform::Resultado;
     const db::ConnectionParams p = db::parseConnectionString(connectionString);
     const QString base = p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath() : p.database;
+    QString propria;
     const auto restaura = [&]() -> Resultado {
         if (!QFileInfo(ficheiro).isFile()) return Resultado::recusada(QStringLiteral("o ficheiro não existe ou não é um ficheiro normal."));
-        if (const QString s = seloPorConferir(ficheiro, p, connectionString, aceite && aceite->deFora); !s.isEmpty()) return Resultado::recusada(s);
+        // The backup's bytes read once (those of the analysis the supervisor saw, when it read
+        // this file): the seal is checked over them and only they are read from here on; the
+        // backup's own file is not opened again.
+        std::shared_ptr<const CopiaLida> lida;
+        if (aceite && aceite->lida && aceite->lida->origem == QFileInfo(ficheiro).absoluteFilePath()) lida = aceite->lida;
+        if (!lida) {
+            auto lidaAgora = CopiaLida::Le(ficheiro, pastaLeitura(p));
+            if (!lidaAgora) return lidaAgora.resultado();
+            lida = *lidaAgora;
+        }
+        const QString copia = propria = lida->caminho;
+        if (const QString s = seloPorConferir(*lida, p, connectionString, aceite && aceite->deFora); !s.isEmpty()) return Resultado::recusada(s);
         // What it would take away, read again now: the live database may have moved since the
         // supervisor was asked.
         Reposicao r;
-        if (Resultado f = analisa(ficheiro, p, connectionString, r); !f) return f;
+        if (Resultado f = analisa(copia, p, connectionString, r); !f) return f;
         // A sale point selling meanwhile would go on writing into the restored database, or issue a
         // number the restore is about to give back.
         if (!r.outrosPostos.isEmpty())
             return Resultado::recusada(QStringLiteral("a base de dados está em uso: %1. Feche o programa nesse posto e repita.")
                                            .arg(r.outrosPostos.join(QStringLiteral("; "))));
         if (feita) *feita = r;
-        if (p.engine == db::Engine::SQLite) return restauraSqlite(ficheiro, p, r, aceite, quem, aviso);
-        if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(ficheiro, p, connectionString, r, aceite, quem, aviso);
+        if (p.engine == db::Engine::SQLite) return restauraSqlite(copia, ficheiro, p, r, aceite, quem, aviso);
+        if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(copia, ficheiro, p, connectionString, r, aceite, quem, aviso);
         return Resultado::falha(platform::Falha::Motor, QStringLiteral("Motor de base de dados desconhecido"));
     };
-    const Resultado f = restaura();
+    Resultado f = restaura();
     if (f) return f;
+    if (!propria.isEmpty()) f = comNome(f, propria, ficheiro);
     return db::falhaDe(f, QStringLiteral("Não foi possível restaurar a cópia %1: ").arg(ficheiro),
                        QStringLiteral("\nA base de dados %1 ficou como estava.").arg(base));
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -97,6 +98,12 @@ struct LinhaTipo {
 // documents that lost printed ones; the numbering refuses it.
 constexpr qint16 kEstadoSerieFechada = 9;
 
+// A backup as a restore takes it: its bytes read once, through one descriptor, into a file of
+// the restore's own (a folder of this program's for its user alone, the file 0600), digested as
+// they are copied. The seal is checked over that digest and only that file is read from then
+// on: nothing written into the backup afterwards reaches the company. Its folder goes with it.
+class CopiaLida;
+
 // What a restore of a backup would do to the live database, told before it is done.
 struct Reposicao {
     QStringList outrosPostos;         // other sale points (other processes) using the database now
@@ -117,6 +124,9 @@ struct Reposicao {
     QList<LinhaTipo> tipos;
     // The owner said the backup came from outside the program: taken without the company's seal.
     bool deFora = false;
+    // The backup's bytes the analysis read and checked; the restore of this analysis takes
+    // these same bytes.
+    std::shared_ptr<const CopiaLida> lida;
     // The supervisor's question: what is lost, what is closed.
     QString pergunta(const QString& ficheiro) const;
     // The lost documents, one a line, written whole into a file of the sale point's folder (the
@@ -142,8 +152,9 @@ using AvisoRestauro = base::restauro::AvisoProgresso;
 // connections of this program and of other processes; any failure leaves it as it was, and
 // says so naming the backup and why: refused (the checks below), cancelled, another restore
 // or another sale point's open sale in the way (Conflito), else the engine's, the disk's or
-// pg_restore's failure, their words apart. SQLite: the backup is read where it lies, for reading
-// only, and checked (the engine's check, the company's tables, the signature of this program's
+// pg_restore's failure, their words apart. Both engines: the backup is read once (CopiaLida; the
+// analysis's own when `aceite` read this file), its seal checked over those bytes, and only they
+// are read from then on. SQLite: that copy is opened for reading only, and checked (the engine's check, the company's tables, the signature of this program's
 // structure, no trigger, view, index, table or column that is not the program's); its rows go
 // into a file the program makes for its version beside the live one, which only then goes into
 // the live file by the engine's backup, one write transaction the open connections see as any
@@ -190,6 +201,9 @@ QString TextoSoDono(const db::ConnectionParams& p);
 // earlier version, only when its journals are unlocked and it was written over a minute ago.)
 // True when one was removed.
 bool RemoveRestauroInterrompido(const QString& vivo);
+// The folders of backups read by restores that were killed half-way (CopiaLida) in pasta,
+// removed; never one a process still holds. How many were removed.
+int RemoveLeiturasAbandonadas(const QString& pasta);
 
 // A new SQLite company file `ficheiro` (which must not exist), opened on cn: the structure this
 // version makes, kept once a process, with marks and date of its own as a database made anew.

@@ -108,7 +108,16 @@ platform::Resultado Sela(const db::ConnectionParams& p, const QString& copia, co
 
 QString Confere(const db::ConnectionParams& p, const QString& copia)
 {
-    const QString f = Caminho(copia);
+    const auto resumo = crypto::SeloHmac::ResumoFicheiro(copia);
+    if (!resumo && QFileInfo::exists(Caminho(copia))) {
+        const platform::Resultado& r = resumo.resultado();
+        return QStringLiteral("a cópia não se lê: %1.").arg(r.textoMotor().isEmpty() ? r.texto() : r.texto() + QStringLiteral(": ") + r.textoMotor());
+    }
+    return Confere(p, Caminho(copia), resumo ? *resumo : QByteArray());
+}
+
+QString Confere(const db::ConnectionParams& p, const QString& f, const QByteArray& resumo)
+{
     const QString deFora = QStringLiteral(" Se a cópia veio de fora do programa e confia nela, o dono repõe-na com a opção %1 do comando "
                                           "kravelo --repor.")
                                .arg(kOpcaoDeFora);
@@ -121,12 +130,8 @@ QString Confere(const db::ConnectionParams& p, const QString& copia)
     const auto linha = platform::readFirstLine(f, 256, &e);
     if (!linha) return QStringLiteral("o selo da cópia não se lê: %1.").arg(e) + deFora;
     const QByteArray esperado = linha->startsWith(kCabeca) ? QByteArray::fromHex(linha->mid(kCabeca.size()).trimmed()) : QByteArray();
-    const auto resumo = crypto::SeloHmac::ResumoFicheiro(copia);
-    if (!resumo) {
-        const platform::Resultado& r = resumo.resultado();
-        return QStringLiteral("a cópia não se lê: %1.").arg(r.textoMotor().isEmpty() ? r.texto() : r.texto() + QStringLiteral(": ") + r.textoMotor());
-    }
-    const QByteArray calculado = seloDe(p, *resumo, false, &e);
+    if (resumo.size() != 32) return QStringLiteral("a cópia não se lê.");
+    const QByteArray calculado = seloDe(p, resumo, false, &e);
     if (calculado.isEmpty()) return QStringLiteral("o selo da cópia não se pode conferir: %1.").arg(e) + deFora;
     if (!crypto::SeloHmac::Iguais(esperado, calculado))
         return QStringLiteral("o selo da cópia não confere: a cópia foi alterada depois de feita, ou não foi feita por esta empresa.") + deFora;

@@ -29,6 +29,9 @@ platform::Resultado Sela(const db::ConnectionParams& p, const QString& copia, co
 // backup is refused, in Portuguese (no seal, or a seal that fails: a changed backup, or one of
 // another company). PostgreSQL: p is the owner's login.
 QString Confere(const db::ConnectionParams& p, const QString& copia);
+// The same for bytes already read: resumo is the SHA-256 of the backup's bytes as the caller
+// took them (a restore's own copy), selo the seal's file of the backup they came from.
+QString Confere(const db::ConnectionParams& p, const QString& selo, const QByteArray& resumo);
 // The owner's word that a backup without the company's seal came from outside the program:
 // how the command takes it, for the refusals to name.
 inline const QString kOpcaoDeFora = QStringLiteral("--de-fora");

@@ -1,6 +1,7 @@
 // A SQLite restore killed half-way leaves its copy (as large as the database) beside the live
-// file: the next start removes it at once (nobody holds its owner file), and never the copy of
-// a restore another process still runs.
+// file, and the copy it was putting in: the next start removes them at once (nobody holds its
+// owner file), and never the copy of a restore another process still runs. The same for the
+// folder a restore read its backup into, on either engine.
 #include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
@@ -29,6 +30,8 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
 {
     QTemporaryDir dir;
     const QString vivo = dir.filePath("kravelo.db"), copia = dir.filePath(".kravelo.db.restauro"), dono = copia + ".dono";
+    // The copy the engine's backup was putting into the live file when it was killed.
+    const QString posta = vivo + "-reposicao.db";
     const QString cs = "Provider=SQLite;Data Source=" + vivo;
     kvtest::criaEmpresaSQLite(vivo);
     if (HasFatalFailure()) return;
@@ -59,6 +62,12 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
         ASSERT_TRUE(j.open(QIODevice::WriteOnly));
         j.close();
         if (c.velha) envelhece(copia);
+        if (c.dono != SemDono) {
+            for (const QString& f : {posta, posta + "-journal"}) {
+                QFile x(f);
+                ASSERT_TRUE(x.open(QIODevice::WriteOnly));
+            }
+        }
         QProcess presa, restauro;
         if (c.presa) {
             // Another process with a lock on the copy, as the engine takes them.
@@ -77,6 +86,10 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
         EXPECT_EQ(QFile::exists(copia), c.fica);
         EXPECT_EQ(QFile::exists(copia + "-journal"), c.fica);
         EXPECT_EQ(QFile::exists(dono), c.dono == DonoVivo);
+        if (c.dono != SemDono) {
+            EXPECT_EQ(QFile::exists(posta), c.fica);
+            EXPECT_EQ(QFile::exists(posta + "-journal"), c.fica);
+        }
         if (c.dono == DonoVivo) {
             // A second restore is refused while the first holds the copy, which stays as it was.
             CopiaSeguranca::Reposicao deFora;
@@ -90,10 +103,40 @@ TEST(RestauroInterrompido, TheNextStartRemovesTheLeftCopyOnly)
         QFile::remove(copia);
         QFile::remove(copia + "-journal");
         QFile::remove(dono);
+        QFile::remove(posta);
+        QFile::remove(posta + "-journal");
     }
     db::Connection cn;
     ASSERT_TRUE(cn.Open(cs)) << cn.lastError().toStdString();
     EXPECT_TRUE(cn.TableExists("Produto"));
+}
+
+// The folders restores read their backups into: one whose process was killed is removed at the
+// next start, one a process still holds stays (beside the company file and in the sale point's
+// folder alike).
+TEST(RestauroInterrompido, TheNextStartRemovesTheReadBackupOfAKilledRestoreOnly)
+{
+    QTemporaryDir dir;
+    const QString vivo = dir.filePath("kravelo.db"), cs = "Provider=SQLite;Data Source=" + vivo;
+    kvtest::criaEmpresaSQLite(vivo);
+    if (HasFatalFailure()) return;
+    const QString morta = dir.filePath(".kravelo-leitura-Morta1"), viva = dir.filePath(".kravelo-leitura-Viva22");
+    for (const QString& p : {morta, viva}) {
+        ASSERT_TRUE(QDir().mkpath(p));
+        QFile f(p + "/copia");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SQLite format 3");
+    }
+    QProcess restauro;
+    restauro.start("python3", {"-c", "import fcntl,os,sys,time\nf=os.open(sys.argv[1],os.O_RDONLY)\nfcntl.flock(f,fcntl.LOCK_EX)\n"
+                                     "print('dono',flush=True)\ntime.sleep(60)", viva});
+    ASSERT_TRUE(restauro.waitForReadyRead(10000));
+    const auto r = base::VerificaBaseDadosArranque(cs, dir.path(), QDate::currentDate(), true);
+    EXPECT_TRUE(r.ok()) << r.resultado().paraRegisto().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(morta));
+    EXPECT_TRUE(QFileInfo::exists(viva + "/copia"));
+    restauro.kill();
+    restauro.waitForFinished();
 }
 
 TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
@@ -121,4 +164,7 @@ TEST(RestauroInterrompido, ARestoreLeavesNeitherItsCopyNorItsOwnerFile)
     ASSERT_TRUE(kvtest::feito(CopiaSeguranca::RestauraBaseDados(copia, cs, &deFora)));
     EXPECT_EQ(vendas(), 0) << "the company is the copy's again";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".restauro"), QStringList());
+    // Nor the backup it read, nor a journal beside the backup.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter("leitura"), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(copia + "-shm"));
 }

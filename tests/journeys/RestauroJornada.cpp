@@ -139,6 +139,11 @@ TEST_P(RestauroJornada, RecusadoComOutroPostoENenhumNumeroDadoDuasVezes)
                 && pergunta.contains(QStringLiteral("a série FS A fecha no n.º 3")))
         << pergunta.toStdString();
     EXPECT_TRUE(reposta.contains(QStringLiteral("A série FS A ficou fechada no n.º 3"))) << reposta.toStdString();
+    // The lost documents' list is in the sale point's folder, as the question says, not beside the backup.
+    const QStringList listas = QDir(a.pasta()).entryList({QStringLiteral("DocumentosPerdidos-*.txt")}, QDir::Files);
+    ASSERT_EQ(listas.size(), 1) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(QDir(a.pasta()).absoluteFilePath(listas.front()))) << pergunta.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList({QStringLiteral("DocumentosPerdidos-*")}, QDir::Files), QStringList());
     EXPECT_EQ(depois, QStringLiteral("3"));
 
     // Every ticket's number: A's and B's together, each once; the database holds those the
