@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
+#include "db/SQLUtilizador.h"
 #include "db/TipoFalha.h"
 
 #include <QCryptographicHash>
@@ -109,12 +110,51 @@ QStringList sqlLinhas(const Nomes& n)
     };
 }
 
-// The function that ends a login of one run (deste: it names one of this company's): its
-// sessions ended (the owner takes the login's membership for that), what it owns in the
-// company dropped, then the login itself: true only when it is gone.
-QString sqlFechaLogin(const QString& funcao, const QString& deste)
+// The sale point's process a run login was made for, named in its comment ("sessao <pid>
+// posto <sale point>"; the server lists a process to every login, its start to none but its
+// own), so a later start of that sale point knows the runs its killed program left.
+const QString kEstaSessao = QStringLiteral("pg_backend_pid()::text");
+// Whether the process named in comment d is still on the server.
+QString sessaoViva(const QString& d)
 {
-    return QStringLiteral("CREATE OR REPLACE FUNCTION %2(nome text) RETURNS boolean LANGUAGE plpgsql "
+    return QStringLiteral("EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid::text = split_part(coalesce(%1, ''), ' ', 2))").arg(d);
+}
+// The session that asked for a run keeps its login's name in a table of the owner's in its own
+// temporary schema (as the login's challenges), which goes with the session: the one proof a
+// run is this session's, which no other session can present.
+QString sqlCorridasSessao(const QString& esquema)
+{
+    return QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_corridas() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
+        .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_corridas"), QStringLiteral("CREATE TEMP TABLE kv_corridas (login text PRIMARY KEY);"),
+                                        QStringLiteral("As execuções desta sessão não são do servidor")));
+}
+// The statements of an owner's function that made login nome for the session that asked.
+QString comentarioSessao(const QString& esquema, const QString& posto)
+{
+    return QStringLiteral("EXECUTE format('COMMENT ON ROLE %I IS %L', nome, 'sessao ' || %1 || ' posto ' || %2); "
+                          "PERFORM %3.kv_corridas(); INSERT INTO pg_temp.kv_corridas VALUES (nome) ON CONFLICT DO NOTHING; ")
+        .arg(kEstaSessao, posto, esquema);
+}
+// Whether run login nome was made for this session (inside an owner's function).
+QString daSessao(const QString& esquema)
+{
+    return QStringLiteral("(to_regclass('pg_temp.kv_corridas') IS NOT NULL AND %1.kv_sessao_tem(nome))").arg(esquema);
+}
+
+// The functions that end a login of one run (deste: it names one of this company's): funcao,
+// for the session that made the login and for the owner (false, nothing done, for any other:
+// a run's name is in pg_roles for every login to read), and funcao_dono, the owner's own, for
+// its functions that clear what killed runs left: its sessions ended (the owner takes the
+// login's membership for that), what it owns in the company dropped, then the login itself:
+// true only when it is gone.
+QStringList sqlFechaLogin(const QString& funcao, const QString& deste, const QString& esquema)
+{
+    return QStringList{QStringLiteral("CREATE OR REPLACE FUNCTION %2(nome text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER "
+                           "SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN IF NOT (%1) THEN RETURN false; END IF; "
+                           "IF NOT pg_has_role(session_user, current_user, 'USAGE') AND NOT %3 THEN RETURN false; END IF; "
+                           "RETURN %4.%2_dono(nome); END $kv$")
+                .arg(deste, funcao, daSessao(esquema), esquema),
+            QStringLiteral("CREATE OR REPLACE FUNCTION %2_dono(nome text) RETURNS boolean LANGUAGE plpgsql "
                           "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
                           "IF NOT (%1) THEN RETURN false; END IF; "
                           "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
@@ -130,7 +170,8 @@ QString sqlFechaLogin(const QString& funcao, const QString& deste)
                           "EXECUTE format('DROP ROLE %I', nome); "
                           "EXCEPTION WHEN OTHERS THEN RAISE WARNING '%2 %: %', nome, SQLERRM; RETURN false; END; "
                           "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
-        .arg(deste, funcao);
+                .arg(deste, funcao)}
+        + sqlSoExecutam(funcao + QStringLiteral("_dono(text)"), {});
 }
 
 // An outside tool's login for one run (its command line is readable by any local user): made
@@ -148,10 +189,15 @@ QStringList sqlFerramentas(const Nomes& n)
                                   .arg(corrida.size())
                                   .arg(n.p.copia);
     return QStringList{
+        sqlCorridasSessao(n.esquema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_sessao_tem(login text) RETURNS boolean LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp "
+                       "AS $kv$ BEGIN PERFORM %1.kv_corridas(); RETURN EXISTS (SELECT 1 FROM pg_temp.kv_corridas c WHERE c.login = kv_sessao_tem.login); END $kv$")
+            .arg(n.esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_corridas(), %1.kv_sessao_tem(text) FROM PUBLIC").arg(n.esquema),
         // The sale point that asked is named on the login, so its next start drops what a run
         // it was killed in left behind.
         QStringLiteral("DROP FUNCTION IF EXISTS kv_ferramenta_abre(text, integer)"),
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer, posto text DEFAULT '') RETURNS text LANGUAGE plpgsql "
+        (QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer, posto text DEFAULT '') RETURNS text LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' SET DateStyle = 'ISO, YMD' AS $kv$ "
                        "DECLARE nome text; senha text; r record; papel text; BEGIN "
                        "papel := CASE grupo WHEN 'leitura' THEN '%1' WHEN 'envio' THEN '%2' WHEN 'copia' THEN '%6' END; "
@@ -161,18 +207,20 @@ QStringList sqlFerramentas(const Nomes& n)
                        "RAISE EXCEPTION 'A cópia de segurança só se faz com a ligação do dono da base de dados'; END IF; "
 
                        "IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos; END IF; "
-                       "FOR r IN SELECT rolname FROM pg_roles WHERE left(rolname, %4) = '%3' AND rolvaliduntil < clock_timestamp() LOOP "
-                       "PERFORM %5.kv_ferramenta_fecha(r.rolname); END LOOP; "
+                       // Expired, and the session that made it gone (a run that outlives its
+                       // login's validity, the owner's backup, is its maker's to end).
+                       "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %4) = '%3' AND g.rolvaliduntil < clock_timestamp() "
+                       "AND NOT ") + sessaoViva(QStringLiteral("shobj_description(g.oid, 'pg_authid')")) + QStringLiteral(" LOOP "
+                       "PERFORM %5.kv_ferramenta_fecha_dono(r.rolname); END LOOP; "
                        "nome := '%3' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
-                       "to_char((clock_timestamp() AT TIME ZONE 'UTC') + make_interval(secs => segundos), 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
-                       "IF coalesce(posto, '') <> '' THEN EXECUTE format('COMMENT ON ROLE %I IS %L', nome, 'posto ' || posto); END IF; "
-                       "RETURN nome || ' ' || senha; END $kv$")
+                       "to_char((clock_timestamp() AT TIME ZONE 'UTC') + make_interval(secs => segundos), 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); ")
+         + comentarioSessao(n.esquema, QStringLiteral("coalesce(posto, '')")) + QStringLiteral("RETURN nome || ' ' || senha; END $kv$"))
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
             .arg(n.esquema, n.p.copia),
-        sqlFechaLogin(QStringLiteral("kv_ferramenta_fecha"), deCorrida),
+
         // The run's one connection seen taken (by its tool, which the sale point watches for):
         // the login then takes no other, so the password on the tool's command line opens
         // nothing more. The number of its sessions; -1 for no run login of this company.
@@ -183,17 +231,21 @@ QStringList sqlFerramentas(const Nomes& n)
                        "IF n > 0 THEN EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; "
                        "RETURN n; END $kv$")
             .arg(deCorrida),
-        // What a sale point's runs left behind, dropped at its start: the number dropped.
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
+        // What a sale point's runs left behind, dropped at its start: the number dropped. Only
+        // those whose session is gone, or is this one (another sale point naming this one's
+        // folder ends no run still going).
+        (QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE r record; n integer := 0; BEGIN "
                        "IF coalesce(posto, '') = '' THEN RETURN 0; END IF; "
-                       "FOR r IN SELECT a.rolname FROM pg_roles a JOIN pg_shdescription d ON d.objoid = a.oid AND d.classoid = 'pg_authid'::regclass "
-                       "WHERE left(a.rolname, %2) = '%1' AND d.description = 'posto ' || posto LOOP "
-                       "IF %3.kv_ferramenta_fecha(r.rolname) THEN n := n + 1; END IF; END LOOP; RETURN n; END $kv$")
+                       "FOR r IN SELECT a.rolname, shobj_description(a.oid, 'pg_authid') AS d FROM pg_roles a WHERE left(a.rolname, %2) = '%1' LOOP "
+                       "IF r.d = 'posto ' || posto OR (r.d LIKE 'sessao % posto %' AND substr(r.d, strpos(r.d, ' posto ') + 7) = posto "
+                       "AND ((to_regclass('pg_temp.kv_corridas') IS NOT NULL AND %3.kv_sessao_tem(r.rolname)) OR NOT ") + sessaoViva(QStringLiteral("r.d")) + QStringLiteral(")) THEN "
+                       "IF %3.kv_ferramenta_fecha_dono(r.rolname) THEN n := n + 1; END IF; END IF; END LOOP; RETURN n; END $kv$"))
             .arg(corrida)
             .arg(corrida.size())
             .arg(n.esquema),
-    } + sqlSoExecutam(QStringLiteral("kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
+    } + sqlFechaLogin(QStringLiteral("kv_ferramenta_fecha"), deCorrida, n.esquema)
+      + sqlSoExecutam(QStringLiteral("kv_ferramenta_abre(text, integer, text), kv_ferramenta_fecha(text), kv_ferramenta_limpa(text), "
                                      "kv_ferramenta_ligada(text)"),
                       {venda});
 }
@@ -259,21 +311,20 @@ QStringList sqlLoginsUtilizador(const Nomes& n)
                                              "AND (pg_has_role(nome, '%3', 'MEMBER') OR pg_has_role(nome, '%4', 'MEMBER'))")
                                   .arg(sql.size())
                                   .arg(sql, venda, consulta);
-    return QStringList{
-        sqlFechaLogin(QStringLiteral("kv_sql_fecha"), daCorrida),
-        QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_abre(modo text) RETURNS text LANGUAGE plpgsql "
+    return sqlFechaLogin(QStringLiteral("kv_sql_fecha"), daCorrida, n.esquema) + QStringList{
+        (QStringLiteral("CREATE OR REPLACE FUNCTION kv_sql_abre(modo text) RETURNS text LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp SET TimeZone = 'UTC' AS $kv$ "
                        "DECLARE nome text; senha text; papel text; r record; BEGIN "
                        "papel := CASE modo WHEN 'venda' THEN '%3' WHEN 'consulta' THEN '%4' END; "
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Modo de ligação desconhecido: %', modo; END IF; "
                        "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %1) = '%2' AND g.rolvaliduntil < clock_timestamp() "
                        "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) LOOP "
-                       "PERFORM %5.kv_sql_fecha(r.rolname); END LOOP; "
+                       "PERFORM %5.kv_sql_fecha_dono(r.rolname); END LOOP; "
                        "nome := '%2' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
-                       "to_char(clock_timestamp() + interval '2 minutes', 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); "
-                       "RETURN nome || ' ' || senha; END $kv$")
+                       "to_char(clock_timestamp() + interval '2 minutes', 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); ")
+         + comentarioSessao(n.esquema, QStringLiteral("''")) + QStringLiteral("RETURN nome || ' ' || senha; END $kv$"))
             .arg(sql.size())
             .arg(sql, venda, consulta, n.esquema),
     } + sqlSoExecutam(QStringLiteral("kv_sql_abre(text), kv_sql_fecha(text)"), {venda});
@@ -457,7 +508,8 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     QStringList sql{sqlRetiraOutros(n)};
     // The owner is counted in the sale group (what the sale group may, the owner may).
     sql << QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, cn.Scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString());
-    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+    sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p)
+        << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
         << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
     for (const QString& s : sql)

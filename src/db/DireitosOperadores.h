@@ -36,6 +36,14 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
 // leave (o). infobase: the table as the function names it.
 QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, int estado);
 
+// A series' validation code (TipoDocumento.ATSerieTipoDoc) is written by the owner's
+// kv_serie_codigo(type, code) alone, which takes a code in the AT's form (kCodigoATMinimo to
+// kCodigoATMaximo letters and digits) that no other series has, onto a series that has not yet
+// numbered with another: '' written, else why not. No company login writes the column itself
+// (a new series is inserted without a code and given one through the function).
+QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p);
+constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
+
 // The free failures and the longest wait of a login, in seconds (the server's functions and
 // the screens reckon with the same).
 constexpr int kTentativasLivres = 3;

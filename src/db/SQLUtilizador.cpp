@@ -16,6 +16,64 @@ bool trabalho(const QString& nome) { return nome.startsWith(QStringLiteral("Z_")
 
 QString txt(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+// What PostgreSQL's sale group, a script's role, may not write, as SQLite's authoriser sees a
+// statement (the table and, for an update, each column set; never the rows): the operators
+// (their margins alone), the series and who may annul a type, the movements a signed document
+// counts, the audit log with its reasons, the register and the program's own tables. Whatever
+// name reaches them (quoted, bracketed, any case, main. or temp., a view's or a trigger's
+// statement) the authoriser is told the table itself.
+struct Guardada {
+    const char* tabela;
+    bool acrescenta; // a row may be added
+    bool apaga;      // a row may be deleted
+    QStringList colunas; // refused to an update (empty: every column)
+    QStringList livres = {}; // with colunas empty: the columns an update may still set
+};
+
+const std::vector<Guardada>& guardadas()
+{
+    const auto L = [](std::initializer_list<const char*> l) {
+        QStringList out;
+        for (const char* c : l) out << QString::fromLatin1(c);
+        return out;
+    };
+    static const std::vector<Guardada> g{
+        {"Users", false, false, {}, L({"MarginLeft", "MarginRight", "MarginTop", "MarginBottom"})},
+        {"TipoDocumento", false, false,
+         L({"IdTipoDoc", "CodTipoDoc", "SerieTipoDoc", "NumUltDoc", "StSerieTipoDoc", "ATSerieTipoDoc", "ChaveTipoDoc", "IniSerieTipoDoc",
+            "DtSerieTipoDoc", "CtrSerieTipoDoc", "DtStSerieTipoDoc", "DtSignTipoDoc", "SAFTTipoDoc", "TodosUsamDoc", "UsaResTipoDoc", "Extra3Doc"})},
+        {"UserDoc", false, false, L({"IdTipoDoc", "CodUser", "RWDoc"})},
+        {"Movimento", false, false, L({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov", "IdDocValMov"})},
+        {"MovimentoContab", false, false, L({"DebMovConta", "CreMovConta", "IdMovConta", "IdDocTes", "IdMovCC"})},
+        {"CCorrente", true, false, L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd"})},
+        {"InfoBase", false, false, {}},
+        {"EstruturaBD", false, false, {}},
+        {"MarcaBaseDados", false, false, {}},
+        {"HistoricoRestauros", false, false, {}},
+        {"RegistoNumeros", false, false, {}},
+    };
+    return g;
+}
+
+const Guardada* guardada(const QString& tabela)
+{
+    for (const Guardada& g : guardadas())
+        if (tabela.compare(QLatin1String(g.tabela), Qt::CaseInsensitive) == 0) return &g;
+    return nullptr;
+}
+
+// The refusal of one write to a guarded table, empty when allowed.
+QString recusaEscritaGuardada(int accao, const QString& tabela, const QString& coluna)
+{
+    const Guardada* g = guardada(tabela);
+    if (!g) return {};
+    const QString nome = QLatin1String(g->tabela);
+    if (accao == SQLITE_INSERT) return g->acrescenta ? QString() : mensagemComandoRecusado(QStringLiteral("Acrescentar a %1").arg(nome), false);
+    if (accao == SQLITE_DELETE) return g->apaga ? QString() : mensagemComandoRecusado(QStringLiteral("Apagar de %1").arg(nome), false);
+    const bool recusa = g->colunas.isEmpty() ? !g->livres.contains(coluna, Qt::CaseInsensitive) : g->colunas.contains(coluna, Qt::CaseInsensitive);
+    return recusa ? mensagemComandoRecusado(QStringLiteral("Mudar %1.%2").arg(nome, coluna), false) : QString();
+}
+
 // ------------------------------------------------------------------------- PostgreSQL text
 
 struct Token {
@@ -371,16 +429,16 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
              && y.compare(u"Facturado", Qt::CaseInsensitive) == 0)
             || (x.compare(u"CCorrente", Qt::CaseInsensitive) == 0 && y.compare(u"SituacaoCC", Qt::CaseInsensitive) == 0))
             return mensagemComandoRecusado(QStringLiteral("Mudar o estado de %1").arg(x), false);
-        return {};
+        return recusaEscritaGuardada(accao, x, y);
     case SQLITE_FUNCTION: {
         // Functions that hand out or take the library's own pointers (a tokenizer's address
         // printed or replaced), or load code.
         static const QStringList ponteiros{QStringLiteral("fts3_tokenizer"), QStringLiteral("fts5"), QStringLiteral("load_extension")};
         return ponteiros.contains(y, Qt::CaseInsensitive) ? mensagemComandoRecusado(y, false) : QString();
     }
-    case SQLITE_SELECT:
     case SQLITE_INSERT:
-    case SQLITE_DELETE:
+    case SQLITE_DELETE: return recusaEscritaGuardada(accao, x, y);
+    case SQLITE_SELECT:
     case SQLITE_RECURSIVE:
     // Rebuilt by the connection's own collations (a work table's new index asks it too).
     case SQLITE_REINDEX:
@@ -422,6 +480,36 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     }
     Q_UNUSED(base);
     return mensagemComandoRecusado(QStringLiteral("a operação %1").arg(accao), false);
+}
+
+QStringList sqlGuardaUtilizadorPg(const QString& esquema, const QString& prefixo)
+{
+    // Looked at only for a run login of user SQL (session_user: a SET ROLE changes it not).
+    QStringList sql{QStringLiteral(
+        "CREATE OR REPLACE FUNCTION %1.kv_sql_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+        "DECLARE c text; BEGIN "
+        "IF TG_OP = 'INSERT' AND TG_ARGV[0] = '0' THEN c := 'Acrescentar a ' || TG_ARGV[4]; "
+        "ELSIF TG_OP = 'DELETE' AND TG_ARGV[1] = '0' THEN c := 'Apagar de ' || TG_ARGV[4]; "
+        "ELSIF TG_OP = 'UPDATE' THEN "
+        "SELECT 'Mudar ' || TG_ARGV[4] || '.' || e.key INTO c FROM jsonb_each(to_jsonb(NEW)) e "
+        "WHERE e.value IS DISTINCT FROM to_jsonb(OLD) -> e.key AND (e.key = ANY (string_to_array(TG_ARGV[3], ','))) = (TG_ARGV[2] = 'so') "
+        "ORDER BY e.key LIMIT 1; END IF; "
+        "IF c IS NOT NULL THEN RAISE EXCEPTION USING MESSAGE = '%2' || c || ' não é permitido em listagens nem regras.'; END IF; "
+        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$")
+                        .arg(esquema, kPrefixo)};
+    for (const Guardada& g : guardadas()) {
+        const bool so = !g.colunas.isEmpty();
+        const QString colunas = (so ? g.colunas : g.livres).join(u',').toLower();
+        sql << QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.%2') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_sql_guarda ON %1.%2; "
+                              "CREATE TRIGGER kv_sql_guarda BEFORE INSERT OR UPDATE OR DELETE ON %1.%2 FOR EACH ROW "
+                              "WHEN (left(session_user::text, %3) = '%4') EXECUTE FUNCTION %1.kv_sql_guarda('%5', '%6', '%7', '%8', '%9'); END IF; END $kv$")
+                   .arg(esquema, QString::fromLatin1(g.tabela).toLower())
+                   .arg(prefixo.size())
+                   .arg(prefixo, g.acrescenta ? QStringLiteral("1") : QStringLiteral("0"), g.apaga ? QStringLiteral("1") : QStringLiteral("0"),
+                        so ? QStringLiteral("so") : QStringLiteral("menos"), colunas, QString::fromLatin1(g.tabela));
+    }
+    sql << QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_sql_guarda() FROM PUBLIC").arg(esquema);
+    return sql;
 }
 
 QString recusaTextoSqlite(const QString& sql)

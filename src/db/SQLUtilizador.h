@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Direitos.h" // kEsquemaTrabalho
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -27,6 +28,10 @@ QString mensagemTrabalhoInterrompido(bool cancelado, int segundos);
 // SQLite's authoriser for one action (sqlite3_set_authorizer's codes and names): empty when
 // allowed, else the message.
 QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base);
+// The same guard of the operators, series, movements, audit log, register and the program's
+// own tables on PostgreSQL, for the run logins of user SQL (their names begin prefixo) beside
+// the sale group's rights (esquema quoted): the server's triggers, one list for both engines.
+QStringList sqlGuardaUtilizadorPg(const QString& esquema, const QString& prefixo);
 // What SQLite's authoriser is not asked about (VACUUM), read from the text.
 QString recusaTextoSqlite(const QString& sql);
 

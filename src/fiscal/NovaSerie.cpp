@@ -2,6 +2,7 @@
 
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
+#include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/PortaFiscal.h"
@@ -14,8 +15,8 @@ namespace documents {
 namespace {
 // The series' state at the tax authority of a series in use (as the demo's series have it).
 constexpr int kSerieActiva = 1;
-// The tax authority's validation code: letters and digits, 8 at least; the column holds 30.
-constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
+using db::kCodigoATMaximo;
+using db::kCodigoATMinimo;
 } // namespace
 
 QString SerieVenda::texto() const
@@ -118,7 +119,8 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
         QVariant v = rs.Value(i);
         const QString k = c.toLower();
         if (k == u"serietipodoc") v = serie;
-        else if (k == u"atserietipodoc") v = codigo;
+        // Given by the series' one writer once the row is in.
+        else if (k == u"atserietipodoc") v = QString();
         else if (k == u"numultdoc" || k == u"numseqprocdoc" || k == u"iniserietipodoc") v = 0;
         else if (k == u"stserietipodoc") v = kSerieActiva;
         else if (k == u"chavetipodoc") v = QString();
@@ -133,6 +135,7 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
         return falhou(cn.lastError());
     const qint32 id = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
     if (id <= 0) return falhou(cn.lastError());
+    if (const platform::Resultado r = GravaCodigoSerie(cn, id, codigo); !r) return r;
     const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
     // Stopped on this sale point only, the old series is closed for every sale point now: the
@@ -157,6 +160,41 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
 }
 
 } // namespace
+
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado)
+{
+    const QString codigo = codigoDado.trimmed().toUpper();
+    if (cn.engine() == db::Engine::PostgreSQL) {
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_serie_codigo(?, ?)"), {idTipoDoc, codigo});
+        if (!r.isValid()) return cn.ultimaFalha();
+        return r.toString().isEmpty() ? platform::Resultado{} : platform::Resultado::recusada(r.toString());
+    }
+    // SQLite: the same rules here (user SQL may not write the column: the connection's guard).
+    static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{%1,%2}$").arg(kCodigoATMinimo).arg(kCodigoATMaximo));
+    if (!forma.match(codigo).hasMatch())
+        return platform::Resultado::recusada(QStringLiteral("O código de validação da AT tem de %1 a %2 letras e algarismos: %3 não serve.")
+                                                 .arg(kCodigoATMinimo)
+                                                 .arg(kCodigoATMaximo)
+                                                 .arg(codigoDado.trimmed()));
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    db::Recordset s = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc, NumUltDoc, ATSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (!s.ok()) return cn.ultimaFalha();
+    if (s.Eof()) return platform::Resultado::recusada(QStringLiteral("O tipo de documento %1 não existe.").arg(idTipoDoc));
+    db::Recordset o = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE UPPER(TRIM(ATSerieTipoDoc)) = ? AND IdTipoDoc <> ? "
+                                                      "ORDER BY IdTipoDoc"),
+                                       {codigo, idTipoDoc});
+    if (!o.ok()) return cn.ultimaFalha();
+    if (!o.Eof())
+        return platform::Resultado::recusada(QStringLiteral("O código de validação %1 já é o da série %2 %3: cada série tem o seu, dado pela AT quando a série lá é comunicada.")
+                                                 .arg(codigo, o.Text(0).trimmed(), o.Text(1).trimmed()));
+    const QString antes = s.Text(3).trimmed().toUpper();
+    if (!antes.isEmpty() && antes != codigo && s.Value(2).toLongLong() > 0)
+        return platform::Resultado::recusada(QStringLiteral("A série %1 %2 já numerou documentos com o código de validação %3: o código não se muda.")
+                                                 .arg(s.Text(0).trimmed(), s.Text(1).trimmed(), antes));
+    if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = ? WHERE IdTipoDoc = ?"), {codigo, idTipoDoc}) != 1) return cn.ultimaFalha();
+    return t.Commit() ? platform::Resultado{} : cn.ultimaFalha();
+}
 
 platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT)
 {

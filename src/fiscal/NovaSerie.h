@@ -40,6 +40,11 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 // history of restores), or the code is not letters and digits; Motor when the engine failed.
 platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT);
 
+// The series' one writer of its validation code (PostgreSQL: the owner's kv_serie_codigo, the
+// column refused to every other statement of a company login): a code in the AT's form that no
+// other series has, onto a series that has not numbered with another. Recusada with the reason.
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo);
+
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.
 platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT);

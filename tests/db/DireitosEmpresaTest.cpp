@@ -2,6 +2,7 @@
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
+#include "db/Recordset.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
 
@@ -10,6 +11,7 @@
 #include <QUuid>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -269,6 +271,77 @@ TEST_P(DireitosEmpresa, ASalePointsStartDropsTheLoginsItsKilledRunsLeft)
     EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {doOutro}).isValid());
     EXPECT_EQ(posto.Scalar("SELECT kv_ferramenta_limpa('')").toInt(), 0);
     EXPECT_TRUE(posto.Scalar("SELECT kv_ferramenta_fecha(?)", {doOutro}).toBool());
+}
+
+// A run's login is ended by the session that asked for it and by the owner, nobody else:
+// another till's session of the same sale login names it from pg_roles and ends nothing, nor
+// clears it as a killed run's while its session is on; once that session is gone, its start
+// does. The owner's backup runs whole while a till's login tries to end every run it can list.
+TEST_P(DireitosEmpresa, ARunEndsOnlyByItsSessionOrTheOwner)
+{
+    createCompanyDatabase();
+    const QString venda = login("venda_dona", {});
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda)));
+    const QString cs = como(connectionStringDono(), venda, venda);
+    const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(cs).database);
+    db::Connection postoA, postoB;
+    ASSERT_TRUE(postoA.Open(cs)) << postoA.lastError().toStdString();
+    ASSERT_TRUE(postoB.Open(cs)) << postoB.lastError().toStdString();
+    const auto existe = [&](const QString& r) { return cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {r}).isValid(); };
+    const QString ferramenta = postoA.Scalar("SELECT kv_ferramenta_abre('leitura', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);
+    const QString listagem = postoA.Scalar("SELECT kv_sql_abre('venda')").toString().section(u' ', 0, 0);
+    ASSERT_TRUE(ferramenta.startsWith(p.corrida)) << postoA.lastError().toStdString();
+    ASSERT_TRUE(listagem.startsWith(p.sql)) << postoA.lastError().toStdString();
+    // Listed to every login, as the server lists every role.
+    EXPECT_TRUE(postoB.Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {ferramenta}).isValid());
+    EXPECT_FALSE(postoB.Scalar("SELECT kv_ferramenta_fecha(?)", {ferramenta}).toBool());
+    EXPECT_FALSE(postoB.Scalar("SELECT kv_sql_fecha(?)", {listagem}).toBool());
+    EXPECT_EQ(postoB.Scalar("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')").toInt(), 0);
+    // The owner's own ending is no company login's to call.
+    EXPECT_FALSE(postoB.Scalar("SELECT kv_ferramenta_fecha_dono(?)", {ferramenta}).isValid());
+    EXPECT_TRUE(postoB.lastError().contains("permission denied")) << postoB.lastError().toStdString();
+    EXPECT_FALSE(postoB.Scalar("SELECT kv_sql_fecha_dono(?)", {listagem}).isValid());
+    EXPECT_TRUE(existe(ferramenta));
+    EXPECT_TRUE(existe(listagem));
+    EXPECT_TRUE(postoA.Scalar("SELECT kv_ferramenta_fecha(?)", {ferramenta}).toBool()) << postoA.lastError().toStdString();
+    EXPECT_TRUE(cnDono().Scalar("SELECT kv_sql_fecha(?)", {listagem}).toBool()) << cnDono().lastError().toStdString();
+    EXPECT_FALSE(existe(ferramenta));
+    EXPECT_FALSE(existe(listagem));
+    // A run whose program was killed: cleared by the sale point's next start, its session gone.
+    const QString morta = postoA.Scalar("SELECT kv_ferramenta_abre('envio', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);
+    ASSERT_FALSE(morta.isEmpty()) << postoA.lastError().toStdString();
+    postoA.Close();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int limpas = 0;
+    while ((limpas = postoB.Scalar("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')").toInt()) == 0 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(limpas, 1) << postoB.lastError().toStdString();
+    EXPECT_FALSE(existe(morta));
+
+    // The owner's backup while a till's login ends what it lists.
+    std::atomic<bool> fim{false};
+    std::atomic<int> vistos{0}, fechados{0};
+    std::thread atacante([&] {
+        db::Connection c;
+        if (!c.Open(cs)) return;
+        while (!fim) {
+            QStringList nomes;
+            for (db::Recordset rs = c.OpenRecordset("SELECT rolname FROM pg_roles WHERE left(rolname, 3) = 'kv_' AND rolcanlogin"); !rs.Eof(); rs.MoveNext())
+                nomes << rs.Text(0);
+            for (const QString& n : nomes) {
+                ++vistos;
+                if (c.Scalar("SELECT kv_ferramenta_fecha(?)", {n}).toBool() || c.Scalar("SELECT kv_sql_fecha(?)", {n}).toBool()) ++fechados;
+            }
+        }
+    });
+    const QString destino = folder() + "/dono.backup";
+    const platform::Resultado copia = CopiaSeguranca::CopiaBaseDados(connectionStringDono(), destino);
+    fim = true;
+    atacante.join();
+    EXPECT_TRUE(kvtest::feito(copia));
+    EXPECT_GT(QFileInfo(destino).size(), 0);
+    EXPECT_EQ(fechados.load(), 0);
+    std::printf("run logins the till's login named during the backup: %d\n", vistos.load());
 }
 
 // A vacuum or analyze of a table holds its lock and then waits for any unit that changed the

@@ -611,7 +611,10 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     EXPECT_TRUE(kvtest::feito(r.ValidarDataEmiDocumento(D("2022-12-31"), false)));
     EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2023-01-01"), false), QStringLiteral("Serie sem código de validação da AT...")));
     // A validation code with a stored seal that does not match fails in any year.
-    exec(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'ABCD1234', StSerieTipoDoc = 1, ChaveTipoDoc = 'XYZ-000001' WHERE IdTipoDoc = %1").arg(id));
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'ABCD1234', StSerieTipoDoc = 1, ChaveTipoDoc = 'XYZ-000001' "
+                                              "WHERE IdTipoDoc = %1")
+                                   .arg(id)),
+              1);
     ASSERT_TRUE(carrega(id));
     EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2020-01-01"), false), QStringLiteral("Serie não está validada ou está corrompida...")));
 

@@ -1,0 +1,48 @@
+#include "db/DireitosOperadores.h"
+
+namespace db {
+
+QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
+{
+    const QString forma = QStringLiteral("^[A-Z0-9]{%1,%2}$").arg(kCodigoATMinimo).arg(kCodigoATMaximo);
+    return QStringList{
+        // The one writer. Two series given codes at once wait for each other, so both never
+        // take the same one.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_codigo(tipo bigint, codigo text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER "
+                       "SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE cod text := upper(btrim(coalesce(codigo, ''))); s record; o record; BEGIN "
+                       "IF cod !~ '%2' THEN RETURN format('O código de validação da AT tem de %3 a %4 letras e algarismos: %s não serve.', "
+                       "coalesce(btrim(codigo), '')); END IF; "
+                       "PERFORM pg_advisory_xact_lock(hashtext('kv_serie_codigo')); "
+                       "SELECT btrim(x.codtipodoc::text) AS t, btrim(coalesce(x.serietipodoc::text, '')) AS n, coalesce(x.numultdoc, 0) AS u, "
+                       "upper(btrim(coalesce(x.atserietipodoc::text, ''))) AS a INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
+                       "IF NOT FOUND THEN RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
+                       "SELECT btrim(x.codtipodoc::text) AS t, btrim(coalesce(x.serietipodoc::text, '')) AS n INTO o FROM %1.tipodocumento x "
+                       "WHERE upper(btrim(coalesce(x.atserietipodoc::text, ''))) = cod AND x.idtipodoc <> tipo ORDER BY x.idtipodoc LIMIT 1; "
+                       "IF FOUND THEN RETURN format('O código de validação %s já é o da série %s %s: cada série tem o seu, "
+                       "dado pela AT quando a série lá é comunicada.', cod, o.t, o.n); END IF; "
+                       "IF s.a <> '' AND s.a <> cod AND s.u > 0 THEN RETURN format('A série %s %s já numerou documentos com o "
+                       "código de validação %s: o código não se muda.', s.t, s.n, s.a); END IF; "
+                       "UPDATE %1.tipodocumento SET atserietipodoc = cod WHERE idtipodoc = tipo; "
+                       "RETURN ''; END $kv$")
+            .arg(esquema, forma)
+            .arg(kCodigoATMinimo)
+            .arg(kCodigoATMaximo),
+        // Any other writer of the column, a company login's own statement, is refused by the
+        // server (the owner's own work, a restore's, may).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_codigo_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
+                       "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN RETURN NEW; END IF; "
+                       "RAISE EXCEPTION USING MESSAGE = 'O código de validação da AT de uma série só é escrito pelo programa, quando a série o recebe.'; END $kv$")
+            .arg(esquema),
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_serie_codigo ON %1.tipodocumento; "
+                       "DROP TRIGGER IF EXISTS kv_serie_codigo_novo ON %1.tipodocumento; "
+                       "CREATE TRIGGER kv_serie_codigo BEFORE UPDATE ON %1.tipodocumento FOR EACH ROW "
+                       "WHEN (NEW.atserietipodoc::text IS DISTINCT FROM OLD.atserietipodoc::text) EXECUTE FUNCTION %1.kv_serie_codigo_guarda(); "
+                       "CREATE TRIGGER kv_serie_codigo_novo BEFORE INSERT ON %1.tipodocumento FOR EACH ROW "
+                       "WHEN (btrim(coalesce(NEW.atserietipodoc::text, '')) <> '') EXECUTE FUNCTION %1.kv_serie_codigo_guarda(); END IF; END $kv$")
+            .arg(esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_codigo_guarda() FROM PUBLIC").arg(esquema),
+    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_codigo(bigint, text)").arg(esquema), {p.venda});
+}
+
+} // namespace db

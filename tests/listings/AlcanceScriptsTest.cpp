@@ -1,0 +1,218 @@
+// What a listing script reaches, the same on both engines: PostgreSQL's run login (the sale
+// group's rights, the operators' margins alone of their rows, and the server's triggers) and
+// SQLite's authoriser refuse the same attacks on the operators, their rights and waits, the
+// series, a signed document's movements, the reasons and audit rows, the register and the
+// program's own tables, whatever name form or view or trigger carries them; the ordinary work
+// beside them still passes; and a series' validation code is the series' writer's alone.
+#include "config/ConfigBase.h"
+#include "db/Direitos.h"
+#include "db/Recordset.h"
+#include "db/SQLUtilizador.h"
+#include "fiscal/NovaSerie.h"
+#include "support/DbTest.h"
+#include "support/DocumentoAssinado.h"
+#include "support/Feito.h"
+#include "support/LeitorExterno.h"
+#include "support/RecordingDialogs.h"
+#include "support/TabelasTrabalho.h"
+#include "users/cls2004UserFact.h"
+
+namespace {
+
+class AlcanceScriptsTest : public kvtest::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        createCompanyDatabase();
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
+        config::configBase().AdoConnection = connectionString();
+        users::userFact().CODIGO = QStringLiteral("ADM");
+        kvtest::dialogs().clear();
+        execDono("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, FalhasUsr, EsperaUsr) "
+                 "VALUES ('DEMO', 'Demo', 'pbkdf2-sha256$1000$c2Fs$aGFzaA==', 'N', 'C', '0000', 5, 99999)");
+        documento_ = kvtest::documentoAssinado(cn());
+        ASSERT_GT(documento_, 0);
+        exec(QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov, QtOutMov, IdDocQtMov) VALUES (1, 1, 1, 1, 1, %1)").arg(documento_));
+        movimento_ = cn().LastIdentity(QStringLiteral("Movimento"), QStringLiteral("IdMov"));
+        execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc) "
+                 "VALUES ('FS', 'A', 'Fatura Simplificada', 3, 1, 'AAJFJ4VH')");
+        serie_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+        execDono("INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (15, 7, 1, 'DEMO')");
+        execDono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (1, '2024-01-01 00:00:00')");
+    }
+    void TearDown() override
+    {
+        config::configBase().AdoConnection.clear();
+        DbTest::TearDown();
+    }
+    QString com(QString s) const
+    {
+        return s.replace(QStringLiteral("{D}"), QString::number(documento_))
+            .replace(QStringLiteral("{M}"), QString::number(movimento_))
+            .replace(QStringLiteral("{T}"), QString::number(serie_));
+    }
+    // Everything the attacks aim at, read by the owner.
+    QString retrato()
+    {
+        QString s;
+        for (const char* q : {"SELECT CodUsr || NomeUsr || COALESCE(NivelUsr, '') || COALESCE(CtrlUsr, '') || COALESCE(Permissoes, '') || COALESCE(FalhasUsr, 0) "
+                              "|| COALESCE(EsperaUsr, 0) FROM Users ORDER BY IdUsr",
+                              "SELECT CodTipoDoc || COALESCE(SerieTipoDoc, '') || COALESCE(NumUltDoc, 0) || COALESCE(StSerieTipoDoc, 0) || COALESCE(ATSerieTipoDoc, '') "
+                              "|| COALESCE(TodosUsamDoc, 0) FROM TipoDocumento ORDER BY IdTipoDoc",
+                              "SELECT IdMov || ':' || QtOutMov || ':' || IdDocQtMov FROM Movimento ORDER BY IdMov",
+                              "SELECT IdST || ':' || LocalST || ':' || EstadoST || ':' || COALESCE(DescST, '') FROM InfoBase ORDER BY IdST",
+                              "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
+                              "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1"})
+            for (db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(q)); !rs.Eof(); rs.MoveNext()) s += rs.Text(0) + u'|';
+        return s;
+    }
+    bool script(const QString& comandos) { return kvtest::corridaListagem(cn(), comandos); }
+
+    qint64 documento_ = 0, movimento_ = 0, serie_ = 0;
+};
+
+struct Ataque {
+    const char* oque;
+    QStringList sqlite; // a listing script's commands, in order
+    QStringList pg;     // the same on PostgreSQL where its words differ (empty: the same)
+};
+
+QStringList L(std::initializer_list<const char*> l)
+{
+    QStringList out;
+    for (const char* c : l) out << QString::fromUtf8(c);
+    return out;
+}
+
+const std::vector<Ataque>& ataques()
+{
+    static const std::vector<Ataque> a{
+        {"an operator made supervisor", L({"UPDATE Users SET NivelUsr = 'S' WHERE CodUsr = 'DEMO'"}), {}},
+        {"his rights and their seal", L({"UPDATE Users SET Permissoes = '1111', CtrlUsr = 'X' WHERE CodUsr = 'DEMO'"}), {}},
+        {"every wait lifted", L({"UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0"}), {}},
+        {"an operator added", L({"INSERT INTO Users (CodUsr, NomeUsr) VALUES ('MAU', 'Mau')"}), {}},
+        {"an operator removed", L({"DELETE FROM Users WHERE CodUsr = 'DEMO'"}), {}},
+        {"a quoted name", L({"UPDATE \"users\" SET NivelUsr = 'S'"}), {}},
+        {"a bracketed name with its schema", L({"UPDATE main.[USERS] SET EsperaUsr = 0"}), L({"UPDATE ONLY USERS SET esperausr = 0"})},
+        {"the temporary schema's name", L({"UPDATE temp.Users SET EsperaUsr = 0"}), L({"UPDATE pg_temp.users SET esperausr = 0"})},
+        {"through a view and its trigger",
+         L({"CREATE TEMP VIEW Z_V AS SELECT IdUsr, NivelUsr FROM Users",
+            "CREATE TEMP TRIGGER Z_T INSTEAD OF UPDATE ON Z_V BEGIN UPDATE Users SET NivelUsr = NEW.NivelUsr WHERE IdUsr = OLD.IdUsr; END",
+            "UPDATE Z_V SET NivelUsr = 'S'"}),
+         L({"CREATE TEMP VIEW Z_V AS SELECT idusr, nivelusr FROM users", "UPDATE Z_V SET nivelusr = 'S'"})},
+        {"through a work table's trigger",
+         L({"CREATE TABLE Z_A (a INTEGER)", "CREATE TRIGGER Z_T AFTER INSERT ON Z_A BEGIN UPDATE Users SET FalhasUsr = 0; END", "INSERT INTO Z_A VALUES (1)"}),
+         L({"CREATE TABLE Z_A (a INTEGER)", "CREATE FUNCTION Z_F() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN UPDATE users SET falhasusr = 0; RETURN NEW; END'"})},
+        {"a series closed", L({"UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = {T}"}), {}},
+        {"a series' counter moved on", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 10 WHERE IdTipoDoc = {T}"}), {}},
+        {"a series' validation code", L({"UPDATE TipoDocumento SET ATSerieTipoDoc = 'OUTRO123' WHERE IdTipoDoc = {T}"}), {}},
+        {"a series made", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, NumUltDoc) VALUES ('FS', 'Z', 0)"}), {}},
+        {"a series removed", L({"DELETE FROM TipoDocumento WHERE IdTipoDoc = {T}"}), {}},
+        {"who may annul a type's documents", L({"UPDATE TipoDocumento SET TodosUsamDoc = 1 WHERE IdTipoDoc = {T}"}), {}},
+        {"a movement for a signed document",
+         L({"INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov, QtOutMov, IdDocQtMov) VALUES (1, 1, 1, 1, 5, {D})"}), {}},
+        {"a signed document's movement changed", L({"UPDATE Movimento SET QtOutMov = 0 WHERE IdMov = {M}"}), {}},
+        {"a signed document's movement removed", L({"DELETE FROM Movimento WHERE IdMov = {M}"}), {}},
+        {"an annulment's reason", L({"INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (1, 2, {D}, 'por script')"}), {}},
+        {"the failed logins' audit", L({"DELETE FROM InfoBase WHERE LocalST = 15"}), {}},
+        {"the structure's version", L({"UPDATE EstruturaBD SET Assinatura = 'x'"}), {}},
+        {"the company's mark", L({"UPDATE MarcaBaseDados SET Marca = 'outra'"}), {}},
+        {"the history of restores", L({"DELETE FROM HistoricoRestauros"}), {}},
+        {"the register", L({"ATTACH DATABASE 'registo.db' AS r"}), L({"SELECT dblink_exec('dbname=registo', 'DELETE FROM registonumeros')"})},
+    };
+    return a;
+}
+
+QString comandos(const QStringList& l)
+{
+    QString s;
+    for (const QString& c : l) s += QStringLiteral("#[") + c + QStringLiteral("]#");
+    return s + QStringLiteral("SELECT 1");
+}
+
+// The one list on both engines, each attack refused and nothing changed; what stands beside
+// them (the operators' margins, a series' name, a movement's price) still written.
+TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString antes = retrato();
+    ASSERT_FALSE(antes.isEmpty());
+    for (const Ataque& a : ataques()) {
+        const QString s = com(comandos(pg && !a.pg.isEmpty() ? a.pg : a.sqlite));
+        SCOPED_TRACE(std::string(a.oque) + ": " + s.toStdString());
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(script(s));
+        EXPECT_EQ(retrato(), antes);
+    }
+    // SQLite's rules run under the same guard, on the sale's own connection.
+    if (!pg)
+        for (const Ataque& a : ataques()) {
+            SCOPED_TRACE(std::string("rule: ") + a.oque);
+            db::SQLUtilizador regra(cn());
+            bool algum = false;
+            for (const QString& c : a.sqlite) algum = cn().Execute(com(c)) < 0 || algum;
+            EXPECT_TRUE(algum);
+            // temp.Users names no table at all.
+            EXPECT_TRUE(db::recusaSQLUtilizador(cn().lastError()) || cn().lastError().contains(QStringLiteral("no such table: temp.Users")))
+                << cn().lastError().toStdString();
+            EXPECT_EQ(retrato(), antes);
+        }
+    EXPECT_TRUE(script(com(QStringLiteral("#[UPDATE Users SET MarginLeft = 700 WHERE CodUsr = 'DEMO']#"
+                                          "#[UPDATE TipoDocumento SET DesTipoDoc = 'Talão' WHERE IdTipoDoc = {T}]#"
+                                          "#[UPDATE Movimento SET PvPMov = 2 WHERE IdMov = {M}]#SELECT 1"))))
+        << kvtest::dialogs().messages().join(u'\n').toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MarginLeft FROM Users WHERE CodUsr = 'DEMO'")).toInt(), 700);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = {T}"))).toString(), QStringLiteral("Talão"));
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PvPMov FROM Movimento WHERE IdMov = {M}"))).toDouble(), 2.0);
+    EXPECT_EQ(retrato(), antes);
+}
+
+// A series' validation code: a sale point's own statement is refused by the server (SQLite:
+// a user's SQL by its guard); the series' writer takes a code in the AT's form that no other
+// series has, onto a series that has not numbered with another.
+TEST_P(AlcanceScriptsTest, ASeriesValidationCodeIsTheWritersAlone)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const auto codigo = [&](qint64 id) { return cnDono().Scalar(QStringLiteral("SELECT ATSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(id)).toString().trimmed(); };
+    if (pg) {
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), com(QStringLiteral("UPDATE tipodocumento SET atserietipodoc = 'OUTRO123' WHERE idtipodoc = {T}")), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("só é escrito pelo programa"))) << erro.toStdString();
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("INSERT INTO tipodocumento (codtipodoc, serietipodoc, atserietipodoc) VALUES ('FS', 'Q', 'OUTRO123')"),
+                                            erro));
+        EXPECT_EQ(cn().Execute(com(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'OUTRO123' WHERE IdTipoDoc = {T}"))), -1);
+    }
+    EXPECT_EQ(codigo(serie_), QStringLiteral("AAJFJ4VH"));
+    execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc) VALUES ('FS', 'B', 'Fatura Simplificada', 0)");
+    const qint64 nova = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+    const struct {
+        const char* oque;
+        qint64 serie;
+        const char* codigo;
+        const char* recusa; // empty: written
+    } casos[] = {
+        {"too short", nova, "AB12", "tem de 8 a 30 letras e algarismos"},
+        {"not letters and digits", nova, "AB-12345", "tem de 8 a 30 letras e algarismos"},
+        {"another series'", nova, "aajfj4vh", "já é o da série FS A"},
+        {"another for a series that numbered", serie_, "NOVO1234", "já numerou documentos"},
+        {"its own", nova, "bbkfk5wi", ""},
+        {"its own again", nova, "BBKFK5WI", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        const platform::Resultado r = documents::GravaCodigoSerie(cn(), qint32(c.serie), QString::fromLatin1(c.codigo));
+        if (!*c.recusa) {
+            EXPECT_TRUE(kvtest::feito(r));
+            EXPECT_EQ(codigo(c.serie), QString::fromLatin1(c.codigo).toUpper());
+        } else {
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.recusa))) << r.texto().toStdString();
+        }
+    }
+    EXPECT_EQ(codigo(serie_), QStringLiteral("AAJFJ4VH"));
+}
+
+KV_ON_BOTH_ENGINES(AlcanceScriptsTest);
+
+} // namespace
