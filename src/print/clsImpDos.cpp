@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/LinhaImpressa.h"
 #include "print/ConsultaModelo.h"
 #include "print/ControloImpressao.h"
 
@@ -556,7 +557,7 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
         if (linhas.size() > 1 && linhas.last().isEmpty()) linhas.removeLast();
         return emLinhas(linhas);
     }
-    const QString t = TextoImprimivel(v.Formata(c.formato));
+    const QString t = TextoImprimivel(v.Formata(mascaraDaLinha(c, linha)));
     // The legal phrase is never cut: wider than its field, it goes on over the next lines, at
     // the blanks.
     if ((c.codigo == u"E10" || c.codigo == u"E11") && w > 0 && t.trimmed().size() > w) {
@@ -572,6 +573,21 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
         return emLinhas(linhas);
     }
     return TextoImpressora(CamposModelo::Alinha(t, c.alinhamento, w));
+}
+
+QString clsImpDos::mascaraDaLinha(const CamposModelo::Campo& c, const db::Recordset* linha) const
+{
+    // The line's quantity as sold and its unit price with the decimals that make quantity x
+    // price its gross to the cent (with VAT for a price with VAT), whatever the template's mask.
+    const bool quantidade = c.codigo.compare(QLatin1String("V01"), Qt::CaseInsensitive) == 0;
+    const bool preco = c.codigo.compare(QLatin1String("V02"), Qt::CaseInsensitive) == 0;
+    if ((!quantidade && !preco) || !linha || !linha->HasField(QStringLiteral("QuantLinhaDoc"))) return c.formato;
+    const double qt = impDosNumero(linha, "QuantLinhaDoc");
+    if (quantidade) return LinhaImpressa::mascaraQuantidade(c.formato, qt);
+    const bool incluido = linha->HasField(QStringLiteral("IvaIncLinhaDoc")) && impDosNumero(linha, "IvaIncLinhaDoc") != 0;
+    const Currency bruto = incluido ? impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc") + descontoComIva(linha)
+                                    : impDosMoeda(linha, "IliquidoLinhaDoc");
+    return LinhaImpressa::mascaraPreco(c.formato, qt, impDosMoeda(linha, "PvpLinhaDoc").toDouble(), bruto.toDouble());
 }
 
 Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* linha)

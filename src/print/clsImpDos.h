@@ -132,6 +132,8 @@ public:
     // the tests; a field that reads a missing row or column throws.
     QByteArray ExpandeLinhaModelo(const QString& texto, const db::Recordset* linha);
     QByteArray FormataCampoModelo(const QString& campo, const db::Recordset* linha);
+    // The mask a template's line quantity (V01) or unit price (V02) prints with (LinhaImpressa); any other field's own.
+    QString mascaraDaLinha(const CamposModelo::Campo& c, const db::Recordset* linha) const;
     CamposModelo::Valor ValorCampoModelo(const QString& codigo, const db::Recordset* linha);
 
     // Template value queries.

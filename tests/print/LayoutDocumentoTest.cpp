@@ -293,6 +293,41 @@ TEST_P(LayoutDocumentoTest, DiscountedDocumentAddsUpOnEveryDemoMap)
     }
 }
 
+// The morning's lines of a café: 3 toasts at 1,80 with VAT, 15 % off (gross 4,78 without
+// VAT), 0,347 kg of cheese at 9,90 with VAT (3,25), less 0,16. Every demo map prints the
+// weighed quantity as sold and each price with the decimals that make quantity x price less
+// the discount the printed line, to the cent.
+TEST_P(LayoutDocumentoTest, WeighedAndDiscountedLinesAddUpAsPrinted)
+{
+    exec("DELETE FROM LinhaDocumento WHERE IdDocumento = 1");
+    exec("UPDATE Documento SET TotIli = 8.03, TotDesc = 1.07, TotIva = 0.69, TotDoc = 7.65, Iva1 = 13, IncIva1 = 3.87, ValIva1 = 0.50, "
+         "Iva2 = 6, IncIva2 = 3.09, ValIva2 = 0.19 WHERE IdDocumento = 1");
+    for (const char* l : {"1, 'TORRADA', 'Torrada', 1.80, 3, 13, 3.87, 4.78, 0.50, 0.91, 15",
+                          "2, 'QUEIJO', 'Queijo', 9.90, 0.347, 6, 3.09, 3.25, 0.19, 0.16, 0"})
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, RefProduto, DesProduto, PvpLinhaDoc, QuantLinhaDoc, IvaLinhaDoc, "
+                            "LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc, Desc1LinhaDoc, IdProduto, IvaIncLinhaDoc, "
+                            "Desc2LinhaDoc) VALUES (1, %1, 1, 1, 0)")
+                 .arg(QString::fromLatin1(l)));
+    const auto valor = [](QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); };
+    const QRegularExpression linha(QStringLiteral("(Torrada|Queijo) ([0-9,]+) ([0-9,]+) ([0-9,]+) (?:13|6)% ([0-9,]+)"));
+    for (const char* m : {"FT", "FR", "FS", "NC"}) {
+        SCOPED_TRACE(m);
+        imprimir().Modelo = QString::fromLatin1(m);
+        const QStringList p = paginasPdf(corre(1, QStringLiteral("Pesado%1.pdf").arg(QString::fromLatin1(m))));
+        ASSERT_EQ(p.size(), 1);
+        const QString t = p[0].simplified();
+        EXPECT_TRUE(t.contains(QStringLiteral("Queijo 0,347 9,37 0,16 6% 3,09"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Torrada 3,00 1,593 0,91 13% 3,87"))) << t.toStdString();
+        int linhas = 0;
+        for (auto i = linha.globalMatch(t); i.hasNext(); ++linhas) {
+            const auto x = i.next();
+            const long long bruto = std::llround(valor(x.captured(2)) * valor(x.captured(3)) * 100);
+            EXPECT_EQ(bruto - std::llround(valor(x.captured(4)) * 100), std::llround(valor(x.captured(5)) * 100)) << x.captured(0).toStdString();
+        }
+        EXPECT_EQ(linhas, 2);
+    }
+}
+
 // A document printed once is never headed "Original" again, on any demo map, with the
 // company's copy control off as the demo has it: the reprint of an annulled invoice says
 // "2.ª Via" (the second copy "2.ª Via - Duplicado"), its state, and keeps its ATCUD, QR code and

@@ -413,6 +413,36 @@ TEST_P(ModeloDocumentoTest, DiscountedLinesAddUpOnEveryDemoTicket)
     }
 }
 
+// Weighed and several units on the ticket: 0,347 kg of cheese at 9,90 and 3 toasts at 1,80,
+// with VAT, the toasts' discount taking them to 3,87 and 0,50 of VAT; each line's quantity as sold, its price, its gross less its discount
+// add up as printed, to the cent.
+TEST_P(ModeloDocumentoTest, WeighedLineAddsUpOnTheTicket)
+{
+    exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (4, 'QUEIJO', 'Queijo')");
+    exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto) VALUES (5, 'TORRADA', 'Torrada')");
+    documento(40, 1, 1, "FS A/40", "234567890", "Marta Lopes", 7.81, 0.69);
+    exec("UPDATE Documento SET Iva1 = 13, IncIva1 = 3.87, ValIva1 = 0.50, Iva2 = 6, IncIva2 = 3.24, ValIva2 = 0.19, TotIli = 8.02, TotDesc = 0.91 "
+         "WHERE IdDocumento = 40");
+    for (const char* l : {"1, 4, 'QUEIJO', 'Queijo', 0.347, 9.90, 6, 0, 3.25, 3.25, 0.19, 0", "2, 5, 'TORRADA', 'Torrada', 3, 1.80, 13, 15, 3.87, 4.78, 0.50, 0.91"})
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, QuantLinhaDoc, PvpLinhaDoc, "
+                            "IvaLinhaDoc, Desc1LinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, TotDescLinhaDoc, IvaIncLinhaDoc, Desc2LinhaDoc) "
+                            "VALUES (40, %1, 1, 0)").arg(QString::fromLatin1(l)));
+    const QString t = platform::TextFile::decode(imprime(1, 40, QStringLiteral("DOSFS"), QStringLiteral("TALAO80"))).remove(u'\r');
+    const QRegularExpression linha(QStringLiteral("^ *([0-9,]+) x +([0-9.,]+) +(?:13|6)% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    QStringList quantidades;
+    long long soma = 0;
+    for (auto m = linha.globalMatch(t); m.hasNext();) {
+        const auto x = m.next();
+        quantidades << x.captured(1);
+        EXPECT_EQ(std::llround(valorImpresso(x.captured(1)) * valorImpresso(x.captured(2)) * 100), std::llround(valorImpresso(x.captured(3)) * 100))
+            << x.captured(0).toStdString();
+        soma += std::llround(valorImpresso(x.captured(3)) * 100);
+    }
+    EXPECT_EQ(quantidades, (QStringList{QStringLiteral("0,347"), QStringLiteral("3")})) << t.toStdString();
+    EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Desconto +-1,03")))) << t.toStdString();
+    EXPECT_EQ(soma - 103, 781) << t.toStdString();
+}
+
 namespace {
 
 // Readable text of printed bytes: CR LF as "|", control bytes dropped.

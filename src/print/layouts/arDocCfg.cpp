@@ -1,4 +1,5 @@
 #include "print/layouts/arDocCfg.h"
+#include "print/LinhaImpressa.h"
 #include "print/ControloImpressao.h"
 #include "print/ClsImprimir.h"
 #include "print/ChaveAssinatura.h"
@@ -18,6 +19,7 @@
 #include "base/RotinasDocumento.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
+
 
 #include <QDate>
 #include <QImage>
@@ -417,9 +419,23 @@ QString arDocCfg::valor(const Cls07EditObj& e, const QHash<QString, QVariant>& l
         const double d = v.toString().trimmed().toDouble(&ok);
         if (ok) v = d;
     }
-    QString t = v.isNull() ? QString() : (semFormato || formato.isEmpty() ? db::Recordset::textOf(v) : platform::FormatVariant(v, formato));
+    const QString mascara = semFormato || v.isNull() ? formato : mascaraDaLinha(campo.toLower(), formato, v);
+    QString t = v.isNull() ? QString() : (semFormato || mascara.isEmpty() ? db::Recordset::textOf(v) : platform::FormatVariant(v, mascara));
     if (!texto.isEmpty() && !t.isEmpty()) t = texto + u' ' + t;
     return t.trimmed().isEmpty() ? QString() : t;
+}
+
+QString arDocCfg::mascaraDaLinha(const QString& campo, const QString& formato, const QVariant& v) const
+{
+    // The line's quantity as sold and its unit price with the decimals that make quantity x
+    // price the line's gross to the cent, whatever decimals the map's mask gives them.
+    const bool quantidade = campo == u"quantlinhadoc", preco = campo == u"precosemiva";
+    if ((!quantidade && !preco) || numeroCampo(QStringLiteral("IdLinhaDoc")) == 0) return formato;
+    const double qt = numeroCampo(QStringLiteral("QuantLinhaDoc"));
+    if (quantidade) return LinhaImpressa::mascaraQuantidade(formato, qt);
+    bool ok = false;
+    const double p = v.toString().trimmed().toDouble(&ok);
+    return ok ? LinhaImpressa::mascaraPreco(formato, qt, p, numeroCampo(QStringLiteral("IliquidoLinhaDoc"))) : formato;
 }
 
 void arDocCfg::formata(int banda)

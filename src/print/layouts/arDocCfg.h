@@ -87,6 +87,8 @@ protected:
     };
     void formata(int banda);
     QString valor(const Cls07EditObj& e, const QHash<QString, QVariant>& linha) const;
+    // The mask a line's quantity or unit price prints with (LinhaImpressa); any other field's as given.
+    QString mascaraDaLinha(const QString& campo, const QString& formato, const QVariant& v) const;
     // A field code ($...), a fuel-tax total (#...) or a query's rows joined.
     QString codigoCampo(const QString& x, const QString& formato, bool& semFormato) const;
     // A one-operator expression on a field's value (* / - + > < S D E I C V X F @).

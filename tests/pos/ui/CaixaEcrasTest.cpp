@@ -57,6 +57,7 @@ struct Impressao {
     QString ids;
     qint32 sessao = 0;
     QString modelo, impressora;
+    long long movimentosVistos = 0; // the till's movements another connection saw as it printed
 };
 
 // The demo company and its sale point (till CX1, cash movements ABT, TRC, REF, SGR, CMP),
@@ -101,7 +102,9 @@ protected:
     db::Recordset le(const QString& sql) { return cn().Query(sql); }
     void imprimePara(std::function<void(const QString&, qint32, const QString&, const QString&)>& f)
     {
-        f = [this](const QString& ids, qint32 s, const QString& m, const QString& i) { impressos.push_back({ids, s, m, i}); };
+        f = [this](const QString& ids, qint32 s, const QString& m, const QString& i) {
+            impressos.push_back({ids, s, m, i, fora(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB"))});
+        };
     }
     // An open session of the till on a date, through the session object.
     void abre(const QDate& d, Currency valor = 0)
@@ -192,6 +195,7 @@ TEST_P(EcrasCaixa, OpeningPostsTheAmountAndPrintsAfterCommit)
     EXPECT_EQ(impressos[0].sessao, s.SessaoPrincipalID);
     EXPECT_EQ(impressos[0].modelo, posto().ModeloAbertura());
     EXPECT_EQ(impressos[0].impressora, posto().ImprimirAbertura());
+    EXPECT_EQ(impressos[0].movimentosVistos, 1) << "the receipt printed before the opening was committed";
 
     // With the session open the screen only says so.
     frmCxOpen g;

@@ -431,6 +431,28 @@ TEST_P(EcraTroco, TwoKindsAndMoreThanDue)
     EXPECT_EQ(t.ValorPagar, c("15"));
 }
 
+// A split payment confirmed at once: 10 in cash added, the card chosen (its field shows the 5
+// still to pay), "Confirmar": the card pays that rest, not the total, and the sale is paid 15.
+TEST_P(EcraTroco, SplitPaymentConfirmPaysTheRestShown)
+{
+    linha("CAF003", "10", "1.50");
+    frmTroco& t = abre("15");
+    escreve(t, "10");
+    t.btMais_Click();
+    ASSERT_EQ(mpag->CountPag(), 1);
+    t.BtPagamento_Press(1);
+    EXPECT_EQ(t.EcrValor[1]->valor(), c("5")) << "the rest, shown";
+    t.PressBotao(0);
+    ASSERT_TRUE(t.bOk) << dialogs().messages().join("|").toStdString();
+    ASSERT_EQ(mpag->CountPag(), 2);
+    EXPECT_EQ(mpag->PagCodigo(2), posto().PagamentoCod(1));
+    EXPECT_EQ(mpag->PagValor(2), c("5"));
+    EXPECT_EQ(mpag->TotalPag(), c("15"));
+    EXPECT_EQ(t.ValorEntregue, c("15"));
+    EXPECT_EQ(t.ValorTroco, Currency());
+    EXPECT_EQ(t.ValorPagar, c("15"));
+}
+
 TEST_P(EcraTroco, LinesThatDoNotCoverTheTotalAreRefused)
 {
     linha("CAF003", "5", "2.50");
