@@ -937,6 +937,13 @@ int Programa::Entrada(int argc, char** argv)
     widgets::tomaAvisoImagem();
     // The engine set up before anything of the process opens a database file.
     db::sqlite::configuraMotor();
+    // A backup taken on the owner's word is checked for signed documents the company's key
+    // does not confirm (another company's) before the restore takes them.
+    CopiaSeguranca::DefineVerificaAssinados([](db::Connection& cn) -> platform::ResultadoDe<QStringList> {
+        const platform::ResultadoDe<CadeiaSerie::Verificados> vistos = CadeiaSerie::verificaTudo(cn);
+        if (!vistos) return vistos.resultado();
+        return vistos->falhas;
+    });
     PastaPrivada::LimitaFicheirosCore();
     const bool headless = semEcra();
     if (headless && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

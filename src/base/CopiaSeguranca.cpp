@@ -105,7 +105,15 @@ bool correPostgres(const QString& nome, const db::ConnectionParams& p, QStringLi
     return false;
 }
 
+VerificaAssinados& verificaAssinados()
+{
+    static VerificaAssinados v;
+    return v;
+}
+
 } // namespace
+
+void DefineVerificaAssinados(VerificaAssinados verifica) { verificaAssinados() = std::move(verifica); }
 
 class CopiaLida {
 public:
@@ -1400,6 +1408,30 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
     return {};
 }
 
+// The signed documents of a SQLite backup (read for reading only) that the company's public key
+// does not confirm; none where nothing checks them or the backup holds no signed column.
+platform::ResultadoDe<QStringList> alheiosSqlite(const QString& copia)
+{
+    if (!verificaAssinados()) return QStringList();
+    db::Connection cn;
+    cn.ReadOnly = true;
+    if (!cn.Open(QStringLiteral("Provider=SQLite;Data Source=") + copia)) return cn.ultimaFalha();
+    if (!DV2004RotinasBase::ExisteCampo(QStringLiteral("SAFT_Assinatura"), QStringLiteral("Documento"), cn)
+        || !DV2004RotinasBase::ExisteCampo(QStringLiteral("SAFT_Assinatura"), QStringLiteral("CCorrente"), cn))
+        return QStringList();
+    return verificaAssinados()(cn);
+}
+
+QString textoAlheios(const QStringList& alheios)
+{
+    QStringList n = alheios;
+    if (n.size() > 20) n = n.mid(0, 20) << QStringLiteral("...");
+    return QStringLiteral("%1 documento(s) assinado(s) de outra empresa (a sua assinatura não confere com a chave pública desta empresa; "
+                          "ou foram alterados depois de assinados): %2")
+        .arg(alheios.size())
+        .arg(n.join(QStringLiteral(", ")));
+}
+
 // Empty when the backup carries the company's seal, or the owner said it came from outside.
 // A login that may not restore is told so first.
 QString seloPorConferir(const CopiaLida& lida, const db::ConnectionParams& p, const QString& connectionString, bool deFora)
@@ -1430,6 +1462,12 @@ platform::ResultadoDe<Reposicao> AnalisaReposicao(const QString& ficheiro, const
     if (Resultado f = analisa(copia->caminho, p, connectionString, r); !f) return comNome(f, copia->caminho, ficheiro);
     r.deFora = deFora;
     r.lida = copia;
+    // Without the seal nothing says whose its signed documents are: the company's key does.
+    if (deFora && p.engine == db::Engine::SQLite) {
+        auto alheios = alheiosSqlite(copia->caminho);
+        if (!alheios) return comNome(alheios.resultado(), copia->caminho, ficheiro);
+        r.alheios = std::move(alheios).valor();
+    }
     return r;
 }
 
@@ -1457,6 +1495,8 @@ QString Reposicao::ficheiroPerdidos(const QString& ficheiro) const
 QString Reposicao::pergunta(const QString& ficheiro) const
 {
     QString t = QStringLiteral("A base de dados da empresa vai ficar como estava na cópia %1: o que foi registado depois dela perde-se.").arg(ficheiro);
+    if (!alheios.isEmpty())
+        t += QStringLiteral("\n\nA cópia traz %1, que passam a estar nesta base de dados como se fossem desta empresa.").arg(textoAlheios(alheios));
     if (!perdidos.isEmpty()) {
         t += QStringLiteral("\n\nPerdem-se %1 documento(s) assinado(s), de todos os postos, já impressos:").arg(perdidos.size());
         // Every one of them (the message scrolls), and the same list in a file kept after it.
@@ -1482,6 +1522,7 @@ QString Reposicao::codigo(const QString& ficheiro) const
     for (const DocumentoPerdido& d : perdidos) partes << d.numero << d.data << d.total << d.caixa << d.operador;
     for (const SerieFechada& s : series) partes << s.serie << QString::number(s.ultimo);
     if (deFora) partes << SeloCopia::kOpcaoDeFora;
+    partes << alheios;
     return QString::fromLatin1(QCryptographicHash::hash(partes.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex().left(8));
 }
 
@@ -1551,6 +1592,13 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const QString& nom
         if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
         if (platform::Resultado r = db::removeProteccaoAssinados(cn); !r) return r;
         if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
+        // Taken on the owner's word: its signed documents as they now are in the unit, each
+        // confirmed by the company's key, else nothing of it stays.
+        if (aceite && aceite->deFora && verificaAssinados()) {
+            const auto alheios = verificaAssinados()(cn);
+            if (!alheios) return alheios.resultado();
+            if (!alheios->isEmpty()) return Resultado::recusada(QStringLiteral("a cópia traz %1: não é reposta.").arg(textoAlheios(*alheios)));
+        }
         if (Resultado f = registaRestauro(cn, r, nome, quem); !f) return f;
         for (const QString& sql : sqlFecho(r))
             if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("a numeração das séries que perdem documentos não ficou registada: "));
@@ -1622,6 +1670,14 @@ platform::Resultado RestauraBaseDados(const QString& ficheiro, const QString& co
         if (!r.outrosPostos.isEmpty())
             return Resultado::recusada(QStringLiteral("a base de dados está em uso: %1. Feche o programa nesse posto e repita.")
                                            .arg(r.outrosPostos.join(QStringLiteral("; "))));
+        // Another company's signed documents come in only as the question named them.
+        if (aceite && aceite->deFora && p.engine == db::Engine::SQLite) {
+            auto alheios = alheiosSqlite(copia);
+            if (!alheios) return alheios.resultado();
+            r.alheios = std::move(alheios).valor();
+            if (!r.alheios.isEmpty() && r.alheios != aceite->alheios)
+                return Resultado::recusada(QStringLiteral("a cópia traz %1, que a pergunta não nomeou.").arg(textoAlheios(r.alheios)));
+        }
         if (feita) *feita = r;
         if (p.engine == db::Engine::SQLite) return restauraSqlite(copia, ficheiro, p, r, aceite, quem, aviso);
         if (p.engine == db::Engine::PostgreSQL) return restauraPostgres(copia, ficheiro, p, connectionString, r, aceite, quem, aviso);

@@ -127,6 +127,11 @@ struct Reposicao {
     // The backup's bytes the analysis read and checked; the restore of this analysis takes
     // these same bytes.
     std::shared_ptr<const CopiaLida> lida;
+    // A backup taken on the owner's word (deFora): its signed documents that the company's
+    // public key does not confirm (another company's, or changed after they were signed),
+    // named ("FS A/1"), which the restore would bring in. SQLite only: on PostgreSQL the
+    // archive's rows are checked once they are in, inside the restore's unit, and refuse it.
+    QStringList alheios;
     // The supervisor's question: what is lost, what is closed.
     QString pergunta(const QString& ficheiro) const;
     // The lost documents, one a line, written whole into a file of the sale point's folder (the
@@ -138,6 +143,13 @@ struct Reposicao {
     // owner's command asks it back before it restores).
     QString codigo(const QString& ficheiro) const;
 };
+// The signed documents of a company database (cn) that the company's public key does not
+// confirm, named; or why they could not be checked. The area that signs gives it at the
+// program's start (it sits above this one); unset, a backup taken on the owner's word is not
+// checked for them.
+using VerificaAssinados = std::function<platform::ResultadoDe<QStringList>(db::Connection& cn)>;
+void DefineVerificaAssinados(VerificaAssinados verifica);
+
 // Compares the backup with the live database of the connection string: what the restore would
 // do. Refused when the restore would refuse the backup: without the company's seal (SeloCopia)
 // unless deFora (the owner's word that it came from outside the program), damaged, of another

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/socket.h>
@@ -1619,19 +1620,20 @@ bool Connection::LePaginas(const QString& sql, int primeira, int maxima, const s
     int tamanho = std::max(1, primeira);
     const auto cresce = [&] { tamanho = std::max(tamanho, std::min(maxima, tamanho * 5)); };
     if (params_.engine == Engine::PostgreSQL) {
-        // Leaving the guard rolls back: inside another unit that would be the caller's work.
-        if (!frames_.empty()) {
-            setError(0, QStringLiteral("A leitura por páginas não pode correr dentro de uma transacção."));
-            return false;
-        }
-        Transaccao leitura(*this); // a read: rolled back when left, nothing to keep
-        if (!leitura.ok() || Execute(QStringLiteral("DECLARE kv_paginas NO SCROLL CURSOR FOR ") + sql) < 0) return false;
+        // Outside a unit, a read of its own (rolled back when left, nothing to keep); inside the
+        // caller's unit (which a guard left would roll back) the cursor is that unit's, closed
+        // once read, so the rows the unit wrote are the ones read.
+        const bool propria = frames_.empty();
+        std::optional<Transaccao> leitura;
+        if (propria) leitura.emplace(*this);
+        if ((leitura && !leitura->ok()) || Execute(QStringLiteral("DECLARE kv_paginas NO SCROLL CURSOR FOR ") + sql) < 0) return false;
+        const auto fecha = [&] { return propria || Execute(QStringLiteral("CLOSE kv_paginas")) >= 0; };
         for (bool primeiraPagina = true;; primeiraPagina = false) {
             Recordset rs = OpenRecordset(QStringLiteral("FETCH %1 FROM kv_paginas").arg(tamanho));
             if (!rs.ok()) return false;
             const int n = rs.RecordCount();
-            if ((n > 0 || primeiraPagina) && !pagina(std::move(rs))) return true;
-            if (n < tamanho) return true;
+            if ((n > 0 || primeiraPagina) && !pagina(std::move(rs))) return fecha();
+            if (n < tamanho) return fecha();
             cresce();
         }
     }

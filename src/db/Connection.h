@@ -202,7 +202,7 @@ public:
     // times larger up to `maxima`; the last may be short, and a result without rows still
     // hands one empty page (it names the fields). pagina answers false to stop; it must not
     // use this connection. SQLite steps one statement through; PostgreSQL fetches from a
-    // cursor in a read transaction (the connection must be outside one). False with
+    // cursor in a read transaction of its own, or inside the caller's unit in that unit. False with
     // lastError() when the query failed.
     bool LePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&& pagina)>& pagina);
     // First column of the first row, or an invalid QVariant when none / on failure.

@@ -143,11 +143,17 @@ TEST_P(ConnectionTest, APagedReadHandsGrowingPagesInOrderAndStopsWhenAsked)
     EXPECT_FALSE(cn().lastError().isEmpty());
     EXPECT_EQ(chamadas, 0);
     if (engine() == db::Engine::PostgreSQL) {
+        // Inside the caller's unit: its rows, the one it wrote included, twice over (the first
+        // read's cursor closed), and the unit left whole.
         db::Transaccao t(cn());
         exec("INSERT INTO T VALUES (9, 'n')");
-        EXPECT_FALSE(cn().LePaginas("SELECT Id FROM T", 2, 5, [&](db::Recordset&&) { return ++chamadas > 0; }));
-        EXPECT_EQ(chamadas, 0);
-        EXPECT_TRUE(t.Commit()); // the caller's unit is left whole
+        for (int vez = 0; vez < 2; ++vez) {
+            int linhas = 0;
+            EXPECT_TRUE(cn().LePaginas("SELECT Id FROM T", 2, 5, [&](db::Recordset&& p) { return (linhas += p.RecordCount()) > 0; }))
+                << cn().lastError().toStdString();
+            EXPECT_EQ(linhas, 9);
+        }
+        EXPECT_TRUE(t.Commit());
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM T").toInt(), 9);
     }
 }
