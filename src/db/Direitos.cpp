@@ -295,6 +295,16 @@ QStringList sqlConsulta(const Nomes& n)
                        "AND has_column_privilege('%3', attrelid, attnum, 'SELECT'); "
                        "IF c IS NOT NULL THEN EXECUTE format('GRANT SELECT (%s) ON %1.users TO %2', c); END IF; END $kv$")
             .arg(esquema, consulta, n.p.leitura),
+        // None of the program's functions either: one the schema still lets PUBLIC run (not
+        // a trigger's, which runs only as one, nor one with the owner's rights, which goes to
+        // the roles its maker names) goes to the company's other groups by name.
+        QStringLiteral("DO $kv$ DECLARE f regprocedure; BEGIN FOR f IN SELECT p.oid::regprocedure FROM pg_proc p "
+                       "WHERE p.pronamespace = current_schema()::regnamespace AND p.proname LIKE 'kv\\_%' AND p.prorettype <> 'trigger'::regtype "
+                       "AND NOT p.prosecdef AND pg_has_role(p.proowner, 'USAGE') AND EXISTS (SELECT 1 FROM aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a "
+                       "WHERE a.grantee = 0 AND a.privilege_type = 'EXECUTE') LOOP "
+                       "EXECUTE format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', f); "
+                       "EXECUTE format('GRANT EXECUTE ON FUNCTION %s TO %1, %2, %3, %4', f); END LOOP; END $kv$")
+            .arg(n.p.venda, n.p.leitura, n.p.envio, n.p.copia),
     };
 }
 

@@ -87,6 +87,35 @@ bool LigacaoUtilizador::lePaginas(const QString& sql, int primeira, int maxima, 
     return ok;
 }
 
+bool LigacaoUtilizador::leSoLeitura(const QString& sql, Recordset& rs, QString& erro)
+{
+    if (!ok()) return false;
+    if (cn_->engine() != Engine::PostgreSQL) {
+        rs = cn_->OpenRecordset(sql);
+        erro = rs.error();
+        return rs.ok();
+    }
+    // The transaction's control is the program's: the user's statement alone is a user's.
+    ambito_.reset();
+    bool lido = false;
+    {
+        Transaccao t(*cn_);
+        if (!t.ok() || cn_->Execute(QStringLiteral("SET TRANSACTION READ ONLY")) < 0) {
+            erro = cn_->lastError();
+        } else {
+            {
+                SQLUtilizador utilizador(*cn_);
+                rs = cn_->OpenRecordset(sql);
+            }
+            erro = rs.error();
+            lido = rs.ok();
+        }
+        // Left without a commit: undone, whatever it was.
+    }
+    ambito_ = std::make_unique<SQLUtilizador>(*cn_);
+    return lido;
+}
+
 bool LigacaoUtilizador::temTrabalho()
 {
     if (!ok() || cn_->engine() != Engine::PostgreSQL) return false;

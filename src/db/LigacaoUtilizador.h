@@ -45,6 +45,10 @@ public:
     bool temTrabalho();
     // Held by whoever uses the connection from another thread (a grid's reader).
     std::mutex& uso() { return uso_; }
+    // A query that only reads (a template's field), its rows in rs; else false with erro. On
+    // PostgreSQL in a transaction of its own made read-only before it runs: once a query has
+    // run the server keeps it so, whatever the text turns off (a setting, under any name).
+    bool leSoLeitura(const QString& sql, Recordset& rs, QString& erro);
     // A query that only reads (checked before: recusaSoLeitura) read in pages on this
     // connection (Connection::LePaginas), the run's rights its wall.
     bool lePaginas(const QString& sql, int primeira, int maxima, const std::function<bool(Recordset&&)>& pagina);

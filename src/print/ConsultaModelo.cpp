@@ -18,15 +18,16 @@ bool ConsultaModelo::consulta(const QString& sql, db::Recordset& rs, bool* vazio
     *vazio = false;
     if (!programa_) return false;
     if (!ligacao_) ligacao_ = std::make_shared<db::LigacaoUtilizador>(*programa_, db::LigacaoUtilizador::Leitura);
+    // The reading first gives a clear message; what holds is the run's role, which writes
+    // nothing and runs none of the program's functions, and the server's read-only transaction.
     QString erro = db::recusaSoLeitura(sql);
     if (!erro.isEmpty()) {
     } else if (!ligacao_->ok()) {
         erro = ligacao_->abertura().paraRegisto();
     } else {
-        rs = ligacao_->cn().OpenRecordset(sql);
-        if (rs.ok()) return true;
-        erro = rs.error();
-        if (!db::recusaSQLUtilizador(erro) && !erro.startsWith(QStringLiteral("Comando interrompido"))) return false;
+        if (ligacao_->leSoLeitura(sql, rs, erro)) return true;
+        if (!db::recusaSQLUtilizador(erro) && !erro.startsWith(QStringLiteral("Comando interrompido")) && !erro.contains(QStringLiteral("read-only transaction")))
+            return false;
     }
     *vazio = true;
     if (!avisado_) {

@@ -142,6 +142,43 @@ TEST_P(PapeisSQLUtilizadorTest, ATemplatesFieldsReadWhatTheyMayShowAndHarmNothin
     }
 }
 
+// A template's field runs in a transaction the server keeps read-only, on a role that writes
+// nothing and runs none of the program's functions: what its text turns off, under names no
+// reading knows, makes nothing writable, and the next field still reads.
+TEST_P(PapeisSQLUtilizadorTest, ATemplatesReadOnlyGuardIsTheServers)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite opens the template's file for reading only";
+    const QString antes = retrato();
+    auto modelo = std::make_unique<ConsultaModelo>(&cn());
+    const auto le = [&](const QString& sql) {
+        db::Recordset rs;
+        bool vazio = false;
+        return modelo->consulta(sql, rs, &vazio) && !rs.Eof() ? rs.Text(0) : QStringLiteral("(recusado)");
+    };
+    // The transaction's own mode, turned off by a query inside the query: refused by the server.
+    EXPECT_EQ(le(QStringLiteral("SELECT count(*) FROM ts_stat('SELECT to_tsvector(set_config(''transaction_read_only'', ''off'', true))')")),
+              QStringLiteral("(recusado)"));
+    // The session's default turned off: the next field's transaction is read-only all the same.
+    le(QStringLiteral("SELECT U&\"set\\005fconfig\"('default_transaction_read_only', 'off', false)"));
+    le(QStringLiteral("SELECT * FROM ts_stat('SELECT to_tsvector(set_config(''default_transaction_read_only'', ''off'', false))')"));
+    EXPECT_EQ(le(QStringLiteral("SELECT current_setting('transaction_read_only')")), QStringLiteral("on"));
+    // What needs no right to write, a large object, is undone with the field's transaction.
+    le(QStringLiteral("SELECT U&\"lo\\005fcreate\"(0)"));
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+    EXPECT_EQ(le(QStringLiteral("SELECT NomeUsr FROM Users WHERE CodUsr = 'SUPER'")), QStringLiteral("Supervisor"));
+    modelo.reset();
+    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")).toInt(), 0);
+    // The role: no program function of the schema to run but a trigger's (which runs only as one).
+    const db::Recordset f = cnDono().OpenRecordset(
+        QStringLiteral("SELECT count(*), coalesce(string_agg(p.proname, ',') FILTER (WHERE has_function_privilege(?, p.oid, 'EXECUTE')), '') FROM pg_proc p "
+                       "WHERE p.pronamespace = current_schema()::regnamespace AND p.proname LIKE 'kv\\_%' AND p.prorettype <> 'trigger'::regtype"),
+        {papeis().consulta});
+    ASSERT_TRUE(f.ok()) << f.error().toStdString();
+    EXPECT_GT(f.Value(0).toInt(), 20);
+    EXPECT_EQ(f.Text(1), QString());
+}
+
 // A document's state is the program's to set: a supervisor's listing script that logs its
 // own reason and sets a signed document annulled is refused on either engine, from either
 // till, and the document stays as it was; on SQLite no state column is a script's to write.

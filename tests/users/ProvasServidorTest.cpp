@@ -673,6 +673,40 @@ TEST_P(ProvasServidor, TheOwnersFunctionsAreForTheRolesThatUseThem)
     EXPECT_GT(n, 5);
 }
 
+// The operators' functions, the owner's and their helpers alike, run for the sale group alone:
+// PUBLIC and every other group of the company (reading, sending, the backup's, user SQL's
+// reading one) may run none, and a reading tool's login is refused by the server.
+TEST_P(ProvasServidor, TheOperatorsFunctionsRunForTheSaleGroupAlone)
+{
+    const db::PapeisEmpresa p = db::papeisEmpresa(db::parseConnectionString(connectionStringDono()).database);
+    db::Recordset rs = cnDono().OpenRecordset(
+        "SELECT p.oid::regprocedure::text, has_function_privilege('public', p.oid, 'EXECUTE'), has_function_privilege(?, p.oid, 'EXECUTE'), "
+        "has_function_privilege(?, p.oid, 'EXECUTE'), has_function_privilege(?, p.oid, 'EXECUTE'), has_function_privilege(?, p.oid, 'EXECUTE') "
+        "FROM pg_proc p WHERE p.pronamespace = current_schema()::regnamespace "
+        "AND (p.proname LIKE 'kv\\_operador\\_%' OR p.proname IN ('kv_hmac', 'kv_desafios')) ORDER BY 1",
+        {p.leitura, p.envio, p.copia, p.consulta});
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    int n = 0;
+    for (; !rs.Eof(); rs.MoveNext(), ++n) {
+        SCOPED_TRACE(rs.Text(0).toStdString());
+        for (int i = 1; i <= 5; ++i) EXPECT_FALSE(rs.Value(i).toBool()) << "column " << i;
+    }
+    EXPECT_GE(n, 12);
+    const QString leitor = QStringLiteral("kvt_%1_leitor").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1' IN ROLE %2").arg(leitor, p.leitura)), 0) << cnDono().lastError().toStdString();
+    {
+        db::Connection c;
+        ASSERT_TRUE(c.Open(como(leitor))) << c.lastError().toStdString();
+        for (const char* sql : {"SELECT kv_operador_sal('SUPER')", "SELECT kv_operador_desafio('SUPER')", "SELECT kv_operador_confere('a', 'b', 'c')",
+                                "SELECT kv_operador_julga('SUPER', 'x', 'p')"}) {
+            EXPECT_FALSE(c.Scalar(QString::fromLatin1(sql)).isValid()) << sql;
+            EXPECT_TRUE(c.lastError().contains("permission denied")) << sql << ": " << c.lastError().toStdString();
+        }
+    }
+    cnDono().Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(leitor));
+    superIntacto();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ProvasServidor, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace
