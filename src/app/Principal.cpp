@@ -32,6 +32,7 @@
 #include "platform/Relogio.h"
 #include "platform/Val.h"
 #include "pos/PorImprimir.h"
+#include "pos/RelogioPosto.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/frmRecolha.h"
 #include "config/ClsFTEletronica.h"
@@ -351,6 +352,7 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         }
         // The restores this start has seen: one after it is told before the next sale.
         CopiaSeguranca::ConheceRestauros(adoPosto);
+        if (!RelogioPosto::confereArranque(adoPosto)) { adoPosto.Close(); return ErroVerificacao; }
     }
     // Until the program ends normally: a start that finds this mark checks the whole file.
     std::optional<base::UsoBaseDados> emUso;

@@ -7,6 +7,7 @@
 #include "documents/ConfereDocumento.h"
 #include "documents/EscritaDocumento.h"
 #include "fiscal/EditarDocSQL.h"
+#include "fiscal/OrdemHoras.h"
 #include "fiscal/PortaFiscal.h"
 #include "documents/ParametrosEmpresa.h"
 #include "documents/clsCertificarDoc.h"
@@ -60,6 +61,7 @@ platform::ResultadoDe<QString> assinTextoAssinatura(const db::Recordset& rs, con
         if (!c.anteriorFalta.isEmpty() && a->numero != c.numero - 1) return Resultado::recusada(c.anteriorFalta);
         if (a->estado == c.estadoAberto) return Resultado::recusada(kAssinAnteriorAberto);
         anterior = a->assinatura;
+        if (const QString recua = fiscal::horaRecua(d, *a); !recua.isEmpty()) return Resultado::recusada(recua);
         if (!c.chaveSerie.isEmpty()) {
             const int barra = a->numeroSaft.indexOf(u'/');
             if (barra < 0) return Resultado::recusada(QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior."));
@@ -288,11 +290,15 @@ Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QStri
         // The rows the numbering's statement read already are the same rows: the series' counter
         // has been held since. Whoever read them, the signature is stored only on the row they
         // showed, with the previous signature they showed.
-        const db::Recordset lidas = cadeia ? *cadeia : cn().QueryFixa(sql, chave);
+        db::Recordset lidas = cadeia ? *cadeia : cn().QueryFixa(sql, chave);
         // The series confirmed before anything is chained onto it (its previous document, what
         // this sale point issued).
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie};
         if (Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) return r;
+        // Saved a moment before its predecessor, it takes its time; further behind, refused.
+        const platform::ResultadoDe<bool> acertada = fiscal::acertaHora(cn(), lidas, t.IdTipoDoc(), Numero, DocID, false);
+        if (!acertada) return acertada.resultado();
+        if (*acertada) lidas = cn().QueryFixa(sql, chave);
         const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
@@ -417,9 +423,12 @@ Resultado clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QSt
         const QString naoEncontrado = QStringLiteral("Documento a assinar (CC) (") + t.CODIGO() + QStringLiteral(" N. ")
                                     + QString::number(Numero) + QStringLiteral(") não foi encontrado.");
         const QString versao = QString::number(rsa_.Versao());
-        const db::Recordset lidas = abre(cn(), sql);
+        db::Recordset lidas = abre(cn(), sql);
         const CadeiaSerie::Serie serie{t.IdTipoDoc(), t.CODIGO(), chaveSerie, true};
         if (Resultado r = CadeiaSerie::confereAntes(cn(), rsa_, serie, Numero, DocID, lidas); !r) return r;
+        const platform::ResultadoDe<bool> acertada = fiscal::acertaHora(cn(), lidas, t.IdTipoDoc(), Numero, DocID, true);
+        if (!acertada) return acertada.resultado();
+        if (*acertada) lidas = abre(cn(), sql);
         const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
                                 const QString assinatura = SQLTexto(s);

@@ -126,6 +126,46 @@ TEST_P(EditarDocAssinaturaTest, SignedTextTakesTheStoredDatesNumberAndTwoDecimal
               rsa.GeraSHA1(QStringLiteral("2023-05-02;2023-05-02T10:00:00;FT A/42;1.00;") + anterior41));
 }
 
+// A series' saving times only go forward (the time is in the signed text): a document saved
+// up to five minutes before its predecessor (two sale points taking the series in turn, a
+// clock a little off) is signed with the predecessor's time; further behind (a clock set
+// back) it is refused with the reason, and nothing of it stays.
+TEST_P(EditarDocAssinaturaTest, SavingTimesOfASeriesOnlyGoForward)
+{
+    const struct {
+        const char* gravado;
+        const char* assinado; // empty: refused
+    } casos[] = {
+        {"2024-05-02 10:00:00", "2024-05-02T10:00:00"}, {"2024-05-02 10:00:01", "2024-05-02T10:00:01"},
+        {"2024-05-02 09:57:00", "2024-05-02T10:00:00"}, {"2024-05-02 09:55:00", "2024-05-02T10:00:00"},
+        {"2024-05-02 09:54:59", ""},                    {"2024-05-01 10:00:00", ""},
+    };
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.gravado);
+        const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("H%1").arg(++i)}});
+        Documento primeiro{tipo};
+        primeiro.gravado = QStringLiteral("2024-05-02 10:00:00");
+        ASSERT_TRUE(escreve(primeiro).ok);
+        Documento d{tipo};
+        d.gravado = QString::fromLatin1(k.gravado);
+        const Escrito e = escreve(d);
+        const QString assinado = QString::fromLatin1(k.assinado);
+        ASSERT_EQ(e.ok, !assinado.isEmpty()) << e.mensagem.toStdString();
+        if (e.ok) {
+            const QString texto = textoGuardado(e.id);
+            EXPECT_TRUE(texto.startsWith(QStringLiteral("2024-05-02;") + assinado + u';')) << texto.toStdString();
+            verificaOpenssl(texto, coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id)));
+            EXPECT_EQ(numUltDoc(tipo), 2);
+        } else {
+            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("as horas de uma série só andam para a frente"))) << e.mensagem.toStdString();
+            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("FT A/1 (2024-05-02 10:00:00)"))) << e.mensagem.toStdString();
+            EXPECT_EQ(numUltDoc(tipo), 1);
+            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+        }
+    }
+}
+
 // ATCUD: the series validation code, "-", the number; from 2023 a signing series needs a code.
 TEST_P(EditarDocAssinaturaTest, AtcudOfTheSeries)
 {

@@ -393,6 +393,8 @@ struct Arranque {
     int gancho = -1;
     // The X screen the program is given (":N"), or none.
     QString display;
+    // The time zone the program reads its clock in (TZ), or the test command's.
+    QString fuso;
     // What the program reads on its standard input (as typed at a terminal's prompt), or none.
     QByteArray entrada;
     // Its standard output in the log too (a command's steps), else the journey's own.
@@ -427,7 +429,8 @@ QStringList ambienteDoPrograma(const Arranque& a)
     else if (!plataforma.startsWith(u"offscreen"))
         passados << QStringLiteral("DISPLAY") << QStringLiteral("WAYLAND_DISPLAY") << QStringLiteral("XAUTHORITY");
     for (const QString& n : passados)
-        if (inicio.contains(n)) define(n, inicio.value(n));
+        if (inicio.contains(n) && !(n == u"TZ" && !a.fuso.isEmpty())) define(n, inicio.value(n));
+    if (!a.fuso.isEmpty()) define(QStringLiteral("TZ"), a.fuso);
     define(QStringLiteral("HOME"), a.casa);
     define(QStringLiteral("XDG_CONFIG_HOME"), a.casa + QStringLiteral("/.config"));
     define(QStringLiteral("XDG_CACHE_HOME"), a.casa + QStringLiteral("/.cache"));
@@ -548,6 +551,8 @@ struct Jornada::Estado {
     std::unique_ptr<QTemporaryDir> temp;
     QString registo;
     QSize ecra{800, 600};
+    // The time zone the next runs read their clock in (TZ), or the test command's.
+    QString fuso;
     // The user's home the program is given (shared by the sale points of one user).
     QString casa;
     // The class names of the windows the program showed, as the hook last said.
@@ -1120,6 +1125,7 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
     a << switches;
     Arranque ar{a, log, e_->casa, definicoes_, e_->display.isEmpty() ? ecraOffscreen(raiz_, e_->ecra) : QStringLiteral("xcb"), tubo[0]};
     ar.display = e_->display;
+    ar.fuso = e_->fuso;
     const pid_t p = arranca(ar);
     ::close(tubo[0]);
     if (p < 0) {
@@ -1540,6 +1546,7 @@ void Jornada::fotoEcra(const QString& nome)
 }
 
 void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
+void Jornada::defineFuso(const QString& tz) { e_->fuso = tz; }
 
 QString Jornada::registoEcraX() const
 {

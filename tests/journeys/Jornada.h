@@ -123,6 +123,9 @@ public:
     // The size of the screen the next runs get (the offscreen platform's one screen), as a
     // user's screen is the one he has; 800x600 unless set.
     void defineEcra(const QSize& tamanho);
+    // The clock the next runs read, as a machine whose clock is set wrong reads it: their time
+    // zone (TZ, a POSIX text, its name of three letters at least: "RLG-24" is a day ahead of UTC); empty, the test command's.
+    void defineFuso(const QString& tz);
     // The next runs on a real X screen of the size defineEcra gives, with no window manager:
     // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
     bool usaEcraX(QString* erro);

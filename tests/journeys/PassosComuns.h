@@ -8,14 +8,16 @@
 namespace jornada {
 
 // The sale document's number of each ticket the till printed, ticket by ticket: a number
-// printed twice shows twice.
+// printed twice shows twice. A sale ticket's number heads its own line (after the printer's
+// codes); the till's summary lists the session's documents after their dates, and is no sale.
 inline QStringList numerosDosTaloes(const Jornada& j)
 {
     QStringList r;
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]/\\d+"));
+    static const QRegularExpression numero(QStringLiteral("^(?:\\x1b.|[\\x00-\\x1f ])*(FS [A-Z]/\\d+)"),
+                                           QRegularExpression::MultilineOption);
     for (const QString& f : j.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
         const QRegularExpressionMatch m = numero.match(QString::fromLatin1(j.ficheiro(QStringLiteral("impressoes/talao/") + f)));
-        if (m.hasMatch()) r << m.captured(0);
+        if (m.hasMatch()) r << m.captured(1);
     }
     return r;
 }

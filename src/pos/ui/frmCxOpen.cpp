@@ -12,6 +12,7 @@
 #include "exchange/ui/frmCodeTelAT.h"
 #include "platform/Twips.h"
 #include "platform/Val.h"
+#include "pos/RelogioPosto.h"
 #include "pos/clsSessao.h"
 #include "pos/till/FechoCaixa.h"
 #include "pos/ui/EcraCaixa.h"
@@ -238,12 +239,14 @@ void frmCxOpen::Cancelar()
 
 bool frmCxOpen::ValidaDataAbertura(QString& mensagem)
 {
+    db::Connection* cn = postoActual().AdoCn();
+    if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
+    // A clock a day away from the company's time dates no session.
+    if (mensagem = RelogioPosto::confere(*cn); !mensagem.isEmpty()) return false;
     if (!postoActual().IgnoraDataCaixa() && Data() > QDate::currentDate()) {
         mensagem = QStringLiteral("A data indicada é superior à data do seu computador...");
         return false;
     }
-    db::Connection* cn = postoActual().AdoCn();
-    if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
     // A session of this till (open or closed) on a later date.
     if (cn->Exec(QStringLiteral("UPDATE Sessao SET DtIniSEssao = DtIniSessao  WHERE DtIniSessao > %1 AND IdCaixaSessao = %2")
                      .arg(DV2004RotinasBase::SQLData(Data()), QString::number(postoActual().CaixaID()))) > 0) {

@@ -1,0 +1,247 @@
+// Two tills of one company, one of them on a machine whose clock is set wrong (its time zone
+// a day ahead or behind, as the program reads its clock), the other at the right time: the
+// wrong one is told so at its start and before it opens a session, each box is left by a
+// touch, the program ends cleanly from there, and it dates no session and no document; the
+// other till sells throughout. A clock a little behind (half an hour) starts, but the series'
+// saving times never go backwards: on SQLite, where the till's clock dates them, its sale is
+// refused with the reason; on PostgreSQL the server's clock dates it. The right till's
+// closing summary is no sale ticket.
+#include "journeys/Jornada.h"
+#include "journeys/PassosComuns.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+namespace {
+using jornada::Jornada;
+using jornada::Linha;
+
+const QString kRelogioErrado = QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO");
+const QString kAcerte = QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa.");
+const QString kSerieRecua = QStringLiteral("as horas de uma série só andam para a frente");
+
+// Why the zones below cannot shift this machine's clock: they are written against UTC.
+QString semFusos()
+{
+    if (QDateTime::currentDateTime().offsetFromUtc() != 0) return QStringLiteral("the test command's time zone is not UTC");
+    return {};
+}
+
+// The till's code of every session, with its start date.
+QStringList sessoes(Jornada& j)
+{
+    QStringList r;
+    for (const Linha& l : j.linhas(QStringLiteral("SELECT B.CodContaB, S.DtIniSessao FROM Sessao AS S INNER JOIN Contabanco AS B "
+                                                  "ON B.IdContaB = S.IdCaixaSessao ORDER BY S.IdSessao")))
+        r << l.texto(QStringLiteral("CodContaB")).trimmed() + u' ' + l.texto(QStringLiteral("DtIniSessao")).left(10);
+    return r;
+}
+
+struct Venda {
+    QString numero, emitido, gravado, quem;
+};
+
+// The sales in the order of their series, with their issue date and saving time.
+QList<Venda> vendas(Jornada& j)
+{
+    QList<Venda> r;
+    const QString gravado = j.motor() == jornada::Motor::SQLite ? QStringLiteral("REPLACE(SUBSTR(InsertDate, 1, 19), ' ', 'T')")
+                                                                : QStringLiteral("to_char(InsertDate, 'YYYY-MM-DD\"T\"HH24:MI:SS')");
+    for (const Linha& l : j.linhas(QStringLiteral("SELECT SAFT_TxtNo, DataEmiDocumento, %1 AS Gravado, ControloUser FROM " JORNADA_VENDAS
+                                                  " ORDER BY NumDocumento")
+                                       .arg(gravado)))
+        r << Venda{l.texto(QStringLiteral("SAFT_TxtNo")).trimmed(), l.texto(QStringLiteral("DataEmiDocumento")).left(10),
+                   l.texto(QStringLiteral("Gravado")), l.texto(QStringLiteral("ControloUser")).trimmed()};
+    return r;
+}
+
+void seriesEmOrdem(const QList<Venda>& v)
+{
+    for (qsizetype i = 1; i < v.size(); ++i)
+        EXPECT_LE(v[i - 1].gravado, v[i].gravado) << v[i - 1].numero.toStdString() << " saved after " << v[i].numero.toStdString();
+}
+
+// Waits for the clock's message and touches its one key; its words.
+QString leAvisoRelogio(Jornada& j)
+{
+    j.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+    j.esperaQue([&] { return !j.procuraTexto({kRelogioErrado}).isEmpty(); }, kRelogioErrado, 60000);
+    const QString dito = j.textos().join(u'\n');
+    j.toca(QStringLiteral("Fechar"));
+    return dito;
+}
+
+// The company's demo in a, and its second till (CX2) set up beside it, reading its clock in
+// the zone `fuso`; null, with why, when either could not be made.
+std::unique_ptr<Jornada> outroCaixa(Jornada& a, const QString& fuso, QString* erro)
+{
+    if (!a.criaDemo(erro)) return nullptr;
+    std::unique_ptr<Jornada> b = Jornada::novoPosto(a, true);
+    if (!b->criaDemo(erro)) return nullptr;
+    b->defineFuso(fuso);
+    return b;
+}
+
+struct Caso {
+    jornada::Motor motor;
+    const char* fuso;
+    const char* nome;
+};
+
+class RelogioDiaJornada : public testing::TestWithParam<Caso> {};
+
+// A till a day ahead or behind starts while the right one sells: its start says so and ends
+// at the touch of OK; the right till sells before and after.
+TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
+{
+    const Caso c = GetParam();
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    Jornada a(c.motor);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    const std::unique_ptr<Jornada> b = outroCaixa(a, QString::fromLatin1(c.fuso), &erro);
+    ASSERT_TRUE(b) << erro.toStdString();
+
+    QString dito;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        saidaB = b->corre({}, [&](Jornada& b) {
+            dito = leAvisoRelogio(b);
+            b.esperaQue([&] { return !b.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+        });
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    // The start's checks refused it (5): no crash, no box left behind.
+    EXPECT_EQ(saidaB, 5) << b->registo().toStdString();
+    EXPECT_TRUE(dito.contains(kAcerte)) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QString::fromLatin1(c.nome).contains(u"frente") ? QStringLiteral("à frente") : QStringLiteral("atrás")))
+        << dito.toStdString();
+
+    // Only the right till's session and sales, dated today.
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(sessoes(a), QStringList{QStringLiteral("CX1 ") + hoje});
+    const QList<Venda> v = vendas(a);
+    ASSERT_EQ(v.size(), 2);
+    for (const Venda& x : v) {
+        EXPECT_EQ(x.emitido, hoje) << x.numero.toStdString();
+        EXPECT_EQ(x.gravado.left(10), hoje) << x.numero.toStdString();
+        EXPECT_EQ(x.quem, QStringLiteral("SUPER")) << x.numero.toStdString();
+    }
+    seriesEmOrdem(v);
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RelogioDiaJornada,
+                         testing::Values(Caso{jornada::Motor::SQLite, "RLG-24", "SQLite_frente"},
+                                         Caso{jornada::Motor::SQLite, "RLG+24", "SQLite_atras"},
+                                         Caso{jornada::Motor::PostgreSQL, "RLG-24", "PostgreSQL_frente"},
+                                         Caso{jornada::Motor::PostgreSQL, "RLG+24", "PostgreSQL_atras"}),
+                         [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+// SQLite: a till a day ahead starts while no other till is at work (nothing tells its clock
+// wrong then); the right till opens and sells; the wrong one's opening is refused, saying why,
+// its box left by OK and the opening by Cancelar; it ends from its menu.
+// (On PostgreSQL the server's clock tells it at the start: ArranqueDizERecusa.)
+TEST(RelogioAberturaJornada, AberturaRecusadaDeixaSair)
+{
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    Jornada a(jornada::Motor::SQLite);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    const std::unique_ptr<Jornada> b = outroCaixa(a, QStringLiteral("RLG-24"), &erro);
+    ASSERT_TRUE(b) << erro.toStdString();
+
+    QString dito;
+    int saidaA = -1;
+    const int saidaB = b->corre({}, [&](Jornada& b) {
+        b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+        saidaA = a.corre({}, [&](Jornada& a) {
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            a.abreCaixa(QStringLiteral("50"));
+            jornada::cafePeloTotal(a, QStringLiteral("3"));
+            a.terminaPrograma();
+        });
+        jornada::abreMenu(b);
+        b.toca(QStringLiteral("Caixa"));
+        b.toca(QStringLiteral("Abertura do Caixa"));
+        const QString janela = QStringLiteral("ABERTURA DE SESSÃO NO CAIXA");
+        b.esperaJanela(janela);
+        b.toca(QStringLiteral("OK"));
+        dito = leAvisoRelogio(b);
+        b.esperaJanela(janela);
+        b.toca(QStringLiteral("Cancelar"));
+        b.esperaFim(janela);
+        b.terminaPrograma();
+    });
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("à frente")) && dito.contains(QStringLiteral("CX1"))) << dito.toStdString();
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(sessoes(a), QStringList{QStringLiteral("CX1 ") + hoje});
+
+    // The right till sells on, closes its till: its tickets are its sales, once each.
+    const int outra = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        jornada::fechaCaixa(a);
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(outra, 0) << a.registo().toStdString();
+    EXPECT_GE(a.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).size(), 3) << "no closing summary printed";
+    QString todos;
+    for (const QString& f : a.ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")))
+        todos += f + u'\n' + QString::fromLatin1(a.ficheiro(QStringLiteral("impressoes/talao/") + f)) + u'\n';
+    EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")})) << todos.toStdString();
+    seriesEmOrdem(vendas(a));
+}
+
+class RelogioJornada : public testing::TestWithParam<jornada::Motor> {};
+
+// Half an hour behind: the till starts and opens its session (today's date); its sale after
+// the right till's is refused on SQLite, where its clock would save it before, and sold on
+// PostgreSQL, where the server's clock saves it. The series' saving times never go back.
+TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
+{
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    if (QTime::currentTime() < QTime(0, 45)) GTEST_SKIP() << "half an hour behind is yesterday's date now";
+    Jornada a(GetParam());
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    const std::unique_ptr<Jornada> b = outroCaixa(a, QStringLiteral("RLG+00:30"), &erro);
+    ASSERT_TRUE(b) << erro.toStdString();
+    const bool sqlite = GetParam() == jornada::Motor::SQLite;
+
+    jornada::Tentativa tentada;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        saidaB = b->corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            b.abreCaixa(QStringLiteral("5"));
+            jornada::cafePeloTotal(a, QStringLiteral("3"));
+            tentada = jornada::tentaVenda(b, QStringLiteral("5"));
+            b.terminaPrograma();
+        });
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    EXPECT_EQ(tentada.vendeu, !sqlite) << tentada.avisos.toStdString();
+    if (sqlite) EXPECT_TRUE(tentada.avisos.contains(kSerieRecua)) << tentada.avisos.toStdString();
+    const QList<Venda> v = vendas(a);
+    ASSERT_EQ(v.size(), sqlite ? 2 : 3);
+    seriesEmOrdem(v);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RelogioJornada, testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),
+                         [](const testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+} // namespace
