@@ -2,6 +2,7 @@
 #include "platform/Currency.h"
 
 #include <QString>
+#include <vector>
 
 // The rounding and VAT routines that document values are built from (the rounding, cutting
 // and text readings are the base routines of DV2004RotinasBase). Every product or
@@ -16,6 +17,41 @@ Currency CalculaIva(int isento, Currency valor, Currency taxa, int casas);
 // VAT contained in a VAT-inclusive amount: amount - amount / (1 + rate), rounded half up.
 // A rate of -1 divides by zero (VbError 11).
 Currency CalculaIvaIncluido(int isento, Currency valor, double taxa, int casas);
+// One line's money from its gross and its discounts, each already in the currency's decimals
+// (casas): on a VAT-inclusive price both are amounts with VAT, and the line's value with VAT is
+// exactly gross - discount; its VAT is the VAT contained in that value, its net the rest, and
+// the line is restated without VAT (the gross less its own VAT, the discount the difference to
+// the net). On a price net of VAT the net is gross - discount and the VAT rate x net, rounded
+// half up. Exempt: no VAT. Every result is in the currency's decimals.
+struct FigurasLinha {
+    Currency iliquido, descontos, liquido, iva;
+};
+FigurasLinha ValoresLinha(Currency bruto, Currency desconto, Currency taxa, bool ivaIncluido, bool isento, int casas);
+
+// A line of a sale before the discount on the whole sale: its value with VAT, its rate and the
+// kind of its price (without VAT, the value is net + rate x net).
+struct ParteVenda {
+    Currency valor;
+    Currency taxa;
+    bool ivaIncluido = true;
+};
+// How much of a discount on the whole sale each line takes, as an amount off its value with
+// VAT, in the currency's decimals: shared by the lines' values (the largest remainders take
+// the odd cents, earlier lines first among equals), the lines with a price net of VAT first,
+// each taking the net discount that comes nearest its share with its VAT, the difference
+// carried to the next line, so that the shares add up exactly to the discount. Where no net
+// discount can give what is left (a VAT step of two cents and no VAT-inclusive line to take
+// the cent) the last cent goes to the customer: the shares then add up to a cent more.
+// desconto and the values share one sign (a credit account is negative throughout); a line of
+// the other sign, or of no value, takes nothing.
+struct ParteDesconto {
+    Currency reducao;         // off the line's value with VAT
+    Currency descontoLiquido; // the line's discount on its own price's basis (net of VAT or not)
+};
+std::vector<ParteDesconto> RepartirDesconto(Currency desconto, const std::vector<ParteVenda>& linhas, bool isento, int casas);
+// The discount that RepartirDesconto places (the sum of its shares).
+Currency DescontoColocado(const std::vector<ParteDesconto>& partes);
+
 // Characters after the first "." of a number format ("#,##0.00" -> 2); 0 without one.
 int NumeroCasasDecimais(const QString& formato);
 // Number written as text, first "," read as ".", taken to four decimals (ties to even).

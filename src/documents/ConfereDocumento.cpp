@@ -5,6 +5,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/CalculoValores.h"
 #include "documents/EscritaDocumento.h"
 #include "documents/ParametrosEmpresa.h"
 #include "platform/Format.h"
@@ -109,9 +110,17 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
     const long long meia = r.meia + 1, umaLinha = r.porLinha(l.taxa);
     const long long conversao = convertido ? umaLinha : 0;
     const Currency esperado = Regras::ivaDe(l.base, l.taxa);
+    // A price with VAT: its VAT is the one its value holds, by the one rule that made it, to the
+    // cent (a row a cent off, its base and VAT traded, is no longer within a line's rounding).
+    if (l.ivaIncluido && !convertido) {
+        const Currency contido = CalculoValores::CalculaIvaIncluido(0, l.base + l.iva, l.taxa.toDouble() * 0.01, r.casas);
+        if (l.iva != contido)
+            return nome + QStringLiteral(": o IVA %1 não é o IVA a %2 contido no valor %3 (%4)")
+                              .arg(euros(l.iva), taxaTexto(l.taxa), euros(l.base + l.iva), euros(contido));
+    }
     // A VAT of its own (not taken out of a price with VAT) is rate x base, or that rounded to
     // what it prints: never a value in between, which would print as one and add up as another.
-    const bool fora = distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao;
+    const bool fora = (!l.ivaIncluido || convertido) && distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao;
     const bool noMeio = !l.ivaIncluido && !convertido && distancia(l.iva, esperado) > 1 && !impresso(l.iva, casasImpressas);
     if (fora || noMeio)
         return nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)")
@@ -330,16 +339,25 @@ struct Reunidas {
         g.iva += l.iva;
         f.detalhe.push_back(std::move(l));
     }
-    QString confere()
+    FigurasDocumento& figuras()
     {
         for (const auto& [chave, g] : grupos) f.linhas.push_back(g);
-        return desacerto(f);
+        grupos.clear();
+        return f;
     }
+    QString confere() { return desacerto(figuras()); }
 };
 
 } // namespace
 
 QString desacerto(db::Connection& cn, qint32 idDocumento)
+{
+    const std::optional<FigurasDocumento> f = figurasGuardadas(cn, idDocumento);
+    if (!f) return QStringLiteral("Documento a assinar não foi encontrado.");
+    return desacerto(*f);
+}
+
+std::optional<FigurasDocumento> figurasGuardadas(db::Connection& cn, qint32 idDocumento)
 {
     // The header and its lines, in one statement (every sale signs); each column of a fixed
     // type, kept prepared on PostgreSQL.
@@ -374,7 +392,7 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
     if (sql.isEmpty()) sql = texto(cn.motor());
     db::Recordset rs = cn.QueryFixa(sql, {qlonglong(idDocumento)});
     if (!rs.ok()) throw db::DbError(-1, rs.error());
-    if (rs.Eof()) return QStringLiteral("Documento a assinar não foi encontrado.");
+    if (rs.Eof()) return std::nullopt;
     Reunidas r;
     FigurasDocumento& f = r.f;
     f.TotDoc = rs.Cur(QStringLiteral("TotDoc"));
@@ -406,7 +424,7 @@ QString desacerto(db::Connection& cn, qint32 idDocumento)
             if (rs.Cur(QLatin1String(c)) == Currency(100)) l.descontoTotal = true;
         r.linha(l, rs.Long(QStringLiteral("NumLinhaDoc")));
     }
-    return r.confere();
+    return r.figuras();
 }
 
 QString desacerto(const Cabecalho& c, const std::vector<Linha>& linhas)

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <optional>
 #include <vector>
 
 namespace db { class Connection; }
@@ -59,6 +60,9 @@ QString desacerto(const FigurasDocumento& f);
 
 // The same on the stored document (Documento, LinhaDocumento).
 QString desacerto(db::Connection& cn, qint32 idDocumento);
+// The figures that check reads of a stored document, its lines summed by rate; none when the
+// document is not there. Throws db::DbError on a failed read.
+std::optional<FigurasDocumento> figurasGuardadas(db::Connection& cn, qint32 idDocumento);
 
 // The same on the header and lines a writer has just inserted, as they were bound (no read),
 // taken as in the company's currency: a document in another currency is checked stored.

@@ -70,7 +70,8 @@ void clsCalculoLinha::passoD(bool formaKV)
         descTotal_[0] = valD1_;
     } else if (usoKV_ && formaKV) {
         const Currency porUnidade = halfUp(pct(pvp_, txDE_[0]));
-        descTotal_[0] = porUnidade.mulDouble(quant_);
+        // Rounded again on the whole quantity: a weighed line's discount is money too.
+        descTotal_[0] = halfUp(porUnidade.mulDouble(quant_));
     } else {
         descTotal_[0] = disc(pct(iliquido_, txDE_[0]));
     }

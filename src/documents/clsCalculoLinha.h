@@ -6,7 +6,8 @@
 // Values one document line: gross amount, five cascaded discounts, net amount, VAT and the
 // per-unit extra charge. Write the inputs, call Calculo, read the results. Touches no
 // database. Rounding: results half up (ties towards plus infinity) to the decimals of the
-// sales format of Moeda; percentage discounts cut unless DescontosOLD. Overflow, a rate of
+// sales format of Moeda (the touch-sale discount on the whole quantity too, so every result is
+// money in those decimals); percentage discounts cut unless DescontosOLD. Overflow, a rate of
 // -100 % and an index outside 0..4 throw platform::VbError; the results are then unusable.
 class clsCalculoLinha {
 public:

@@ -84,6 +84,35 @@ Totais CalculaTotais(Currency soma, Currency percentagem, int casas)
     return t;
 }
 
+Totais TotaisVenda(const std::vector<CalculoValores::ParteVenda>& linhas, Currency percentagem, bool isento, int casas,
+                   std::vector<CalculoValores::ParteDesconto>* partes)
+{
+    Currency soma;
+    for (const CalculoValores::ParteVenda& l : linhas) soma += l.valor;
+    Totais t = CalculaTotais(soma, percentagem, casas);
+    const std::vector<CalculoValores::ParteDesconto> p = CalculoValores::RepartirDesconto(t.desconto, linhas, isento, casas);
+    t.desconto = CalculoValores::DescontoColocado(p);
+    t.liquido = t.total - t.desconto;
+    if (partes) *partes = p;
+    return t;
+}
+
+std::vector<CalculoValores::ParteVenda> PartesVenda(const TabelaTroco& linhas, int numLinhas)
+{
+    std::vector<CalculoValores::ParteVenda> r;
+    for (int i = 1; i <= numLinhas; ++i)
+        r.push_back({linhas.Valor(8, i).value<Currency>(), linhas.Valor(10, i).value<Currency>(), linhas.Valor(11, i).toLongLong() == 0});
+    return r;
+}
+
+Totais TotaisLidas(const TabelaTroco& linhas, int numLinhas, Currency soma, Currency percentagem, int casas)
+{
+    const std::vector<CalculoValores::ParteVenda> partes = PartesVenda(linhas, numLinhas);
+    Currency s;
+    for (const CalculoValores::ParteVenda& l : partes) s += l.valor;
+    return s == soma ? TotaisVenda(partes, percentagem, false, casas) : CalculaTotais(soma, percentagem, casas);
+}
+
 Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas)
 {
     Currency s;

@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/CalculoValores.h"
 #include "platform/Currency.h"
 
 #include <QString>
@@ -27,6 +28,17 @@ struct Totais {
 // to even) is taken off and the net rounded half up; the discount is then what makes the
 // rounded total and the rounded net agree. Running it again on its own answer changes nothing.
 Totais CalculaTotais(Currency soma, Currency percentagem, int casas);
+// The amount due of a sale of these lines (their values with VAT, as the account holds them):
+// the discount CalculaTotais gives on their total, placed over them as the document places it
+// (CalculoValores::RepartirDesconto), so the amount asked is the document's total to the cent.
+// partes, when given, receives each line's share.
+Totais TotaisVenda(const std::vector<CalculoValores::ParteVenda>& linhas, Currency percentagem, bool isento, int casas,
+                   std::vector<CalculoValores::ParteDesconto>* partes = nullptr);
+// The lines of the list LerLinhasConta fills (value, rate, kind of price), for TotaisVenda.
+std::vector<CalculoValores::ParteVenda> PartesVenda(const TabelaTroco& linhas, int numLinhas);
+// The payment screen's amounts over the list LerLinhasConta read (soma its open sum): TotaisVenda
+// over its lines, or CalculaTotais on the open sum where lines were paid in part before.
+Totais TotaisLidas(const TabelaTroco& linhas, int numLinhas, Currency soma, Currency percentagem, int casas);
 // The same over the loaded lines (their column 8 totals): the net is rounded half to even.
 Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas);
 

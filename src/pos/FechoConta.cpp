@@ -16,6 +16,8 @@
 #include "exchange/LancadoresExternos.h"
 #include "pos/ContaMesa.h"
 #include "pos/PorImprimir.h"
+#include "pos/ContaTroco.h"
+#include "documents/CalculoValores.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
 #include "print/RotinasImpressao.h"
@@ -652,14 +654,22 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const config::ConfigBase& cb = config::configBase();
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(cb.VendasFormato);
     const QString conta = mesas->MesaActual().trimmed();
+    // The discount shown for a partial payment, placed over its lines as it stands.
+    const Currency descontoParcial = totalDesconto;
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
     const QString& colunas = colunasConta();
     const QString& juncoes = juncoesConta();
-    const bool kvOff = posto->DescontosModoKV_OFF();
     const QDate dataSessao = sessao->SessaoData;
+    // Each line's gross and its own discount in cents, before the discount on the whole sale.
+    struct Bruto {
+        Currency bruto, desconto;
+    };
+    std::vector<Bruto> brutos;
+    std::vector<CalculoValores::ParteVenda> partes;
+    const auto meio = [casas](Currency v) { return platform::arredonda(v, casas, platform::Rounding::HalfUp); };
 
-    // One account row into a valued matrix row.
+    // One account row into a matrix row, valued without the discount on the whole sale.
     const auto valoriza = [&](const db::Recordset& rs, Currency q, bool abs) {
         // A line whose product is no longer on file is billed by no sale: it stays out of the
         // lines and so out of the document's total.
@@ -675,35 +685,28 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         }
         const QString mudanca = txt(rs, cc::DtTxIVA);
         if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, cc::TxIvaOld);
-        clsCalculoLinha& c = calculo;
-        c.setMoeda(config::empresa().MoedaBase);
-        c.setQuant(q.toDouble());
-        for (int i = 2; i < 5; ++i) c.setTxDE(i, Currency());
-        if (moeda(rs, cc::De1LinPM) > Currency()) {
-            c.setPvp(moeda(rs, cc::PvpLinPM));
-            c.setTxDE(0, moeda(rs, cc::De1LinPM));
-            c.setTxDE(1, percDesconto);
+        // The line is worth what the account showed: quantity x its price, in cents. A discount
+        // of its own is the table price's gross less that, so the customer pays what he was told.
+        const Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM), pct = moeda(rs, cc::De1LinPM);
+        Bruto b{meio(preco * q), Currency()};
+        l.colPreco = preco;
+        if (pct > Currency() && tabela > Currency() && meio(tabela * q) - b.bruto >= Currency()) {
+            b.desconto = meio(tabela * q) - b.bruto;
+            b.bruto = meio(tabela * q);
+            l.colPreco = tabela;
+            l.colDesconto1 = pct;
+            l.colDesconto2 = percDesconto;
         } else {
-            c.setPvp(moeda(rs, cc::PvpArtLinPM));
-            c.setTxDE(0, percDesconto);
-            c.setTxDE(1, Currency());
+            l.colDesconto1 = percDesconto;
         }
-        c.setUsoKV(kvOff ? incluido : true);
-        c.setIva(taxa);
-        c.setIliquido(platform::arredonda(c.Pvp() * q, casas, platform::Rounding::HalfEven));
-        c.Calculo(mIvaIsento, incluido ? 1 : 0);
+        const CalculoValores::FigurasLinha fl = CalculoValores::ValoresLinha(b.bruto, b.desconto, taxa, incluido, false, casas);
+        partes.push_back({fl.liquido + fl.iva, taxa, incluido});
+        brutos.push_back(b);
         l.colRefArtigo = txt(rs, cc::RefArtLinPM);
         l.colQuantidade = q;
         l.colDescricao = txt(rs, cc::DescLinPM);
-        l.colPreco = c.Pvp();
-        l.colLiquido = c.Liquido();
-        l.colIliquido = c.Iliquido();
-        l.colValorDesconto = c.Descontos();
-        l.colValorIva = c.IvaTotal();
         l.colTaxaIva = taxa;
         l.colIvaIncluido = incluido ? 1 : 0;
-        l.colDesconto1 = c.TxDE(0);
-        l.colDesconto2 = c.TxDE(1);
         l.colIdProduto = inteiro(rs, cc::IdProduto);
         l.colControloUser = txt(rs, cc::ControloUser);
         l.colRegisto = txt(rs, cc::Registo);
@@ -727,9 +730,6 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         l.colArea = figura(cc::DimYProduto);
         l.colVolume = figura(cc::DimZProduto);
         l.colServico = inteiro(rs, cc::SaftProduto) == 1;
-        totalIliquido = totalIliquido + l.colLiquido;
-        totalIva = totalIva + l.colValorIva;
-        totalDesconto = totalDesconto + l.colValorDesconto;
         matriz.push_back(std::move(l));
     };
 
@@ -761,6 +761,24 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     }
     contexto().Executou = false;
     if (resultado) {
+        // The discount on the whole sale as the payment screen placed it: in cents over the
+        // lines, adding up to the discount it showed; each line's figures then in cents, and
+        // the document's totals their sums.
+        std::vector<CalculoValores::ParteDesconto> quotas;
+        if (parcial) quotas = CalculoValores::RepartirDesconto(descontoParcial, partes, false, casas);
+        else ContaTroco::TotaisVenda(partes, percDesconto, false, casas, &quotas);
+        for (size_t i = 0; i < matriz.size() && i < brutos.size(); ++i) {
+            LinhaVenda& l = matriz[i];
+            const CalculoValores::FigurasLinha fl = CalculoValores::ValoresLinha(
+                brutos[i].bruto, brutos[i].desconto + quotas[i].descontoLiquido, l.colTaxaIva, l.colIvaIncluido == 1, mIvaIsento != 0, casas);
+            l.colIliquido = fl.iliquido;
+            l.colValorDesconto = fl.descontos;
+            l.colLiquido = fl.liquido;
+            l.colValorIva = fl.iva;
+            totalIliquido = totalIliquido + l.colLiquido;
+            totalIva = totalIva + l.colValorIva;
+            totalDesconto = totalDesconto + l.colValorDesconto;
+        }
         // The document is worth what its lines are worth (net + VAT): never the amount shown
         // before they were read, which another sale point may have changed since.
         totalIliquido = totalIliquido + totalDesconto;

@@ -165,6 +165,11 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         l.preco = l.quantidade > Currency()
                       ? platform::arredonda(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2, platform::Rounding::HalfUp)
                       : liquido;
+        // Never more than was paid: a price rounded up gives a weighed or split line back a cent
+        // more than its line held, which the credit's own check then refuses.
+        while (l.quantidade > Currency() && l.preco > Currency()
+               && platform::arredonda(l.preco * l.quantidade, 2, platform::Rounding::HalfUp) > liquido)
+            l.preco -= Currency::fromRaw(100);
         l.desconto = moedaTexto(c, QStringLiteral("Desc1LinhaDoc"));
         l.precoTabela = moedaTexto(c, QStringLiteral("PvpLinhaDoc"));
         l.taxaIva = moedaTexto(c, QStringLiteral("IvaLinhaDoc"));
@@ -177,6 +182,26 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         r.push_back(l);
     }
     return r;
+}
+
+ContaMesa::LinhaPedido PedidoCredito(const LinhaCredito& c, const QString& conta)
+{
+    ContaMesa::LinhaPedido l;
+    l.conta = conta;
+    l.referencia = c.referencia;
+    l.quantidade = c.quantidade;
+    l.preco = c.preco;
+    l.desconto = c.desconto;
+    l.precoTabela = c.precoTabela;
+    l.ivaIncluido = c.ivaIncluido;
+    l.taxaIva = c.taxaIva;
+    l.descricao = c.descricao;
+    l.observacoes = c.observacoes;
+    l.lote = c.lote;
+    l.codIsencao = c.codIsencao;
+    l.idDoc = c.idDoc;
+    l.idLinha = c.idLinha;
+    return l;
 }
 
 std::vector<LinhaCredito> LinhasVale(db::Connection& cn, int32_t documento, const QString& refVale)

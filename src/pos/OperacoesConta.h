@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "pos/ContaMesa.h"
 
 #include <QString>
 #include <cstdint>
@@ -82,5 +83,7 @@ struct LinhaCredito {
 };
 std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t documento);
 std::vector<LinhaCredito> LinhasVale(db::Connection& cn, int32_t documento, const QString& refVale);
+// The account line (on conta) that brings one of them in, as the credit key puts it.
+ContaMesa::LinhaPedido PedidoCredito(const LinhaCredito& c, const QString& conta);
 
 } // namespace OperacoesConta

@@ -62,7 +62,8 @@ const Caso kCasos[] = {
     {"desc_sem_iva", 1, "12.3", "23", "10", "0", 1, 0, false, false, true, false, 0, "0", "0", "0", "10", "1", "0", "9", "2.07"},
     {"desc_sem_iva_off", 1, "12.3", "23", "10", "0", 1, 0, false, false, false, false, 0, "0", "0", "0", "10", "0", "1", "9", "2.07"},
     {"taxa_incluida_limite", 1, "1", "23", "50", "0", 0, 0, false, false, false, true, 10, "0.1", "0", "0", "1", "0.5", "0", "0.5", "0.12", "0.5"},
-    {"kv_fraccao", 0.333, "2.99", "6", "10", "0", 1, 0, true, false, false, false, 0, "0", "0", "0", "0.94", "0", "0.0899", "0.8501", "0.05"},
+    // The touch-sale discount of a weighed line, 0.30 a unit x 0.333, is 0.10: money in cents.
+    {"kv_fraccao", 0.333, "2.99", "6", "10", "0", 1, 0, true, false, false, false, 0, "0", "0", "0", "0.94", "0", "0.09", "0.85", "0.05"},
     {"empate_negativo", -1, "0.125", "0", "0", "0", 0, 0, false, false, false, false, 0, "0", "0", "0", "-0.12", "0", "0", "-0.12", "0"},
     {"empate_positivo", 1, "0.125", "0", "0", "0", 0, 0, false, false, false, false, 0, "0", "0", "0", "0.13", "0", "0", "0.13", "0"},
     {"quantidade_zero_kv", 0, "5", "23", "10", "10", 0, 0, true, false, false, false, 0, "0", "0", "0", "0", "0", "0", "0", "0"},

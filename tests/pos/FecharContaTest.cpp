@@ -73,20 +73,7 @@ protected:
         // Made after the fixture's signing keys: its signer takes them when created.
         fecho_ = std::make_unique<FechoConta>();
         estacao_ = posto(cn());
-        clsPostoVenda& pv = estacao_->posto;
-        pv.setEntidadeCodigo(QStringLiteral("CF"));
-        pv.setTipoDocID(0, tipo_);
-        pv.setPagamentoCod(0, QStringLiteral("NUM"));
-        pv.setPagamentoDesc(0, QStringLiteral("Numerário"));
-        fecho_->mAdoPosto = &cn();
-        fecho_->posto = &pv;
-        fecho_->sessao = &sessao_;
-        fecho_->mesas = &mesas_;
-        fecho_->cfg = &cfg_;
-        fecho_->venda.mAdoPosto = &cn();
-        fecho_->venda.posto = &pv;
-        fecho_->venda.sessao = &sessao_;
-        fecho_->docEmUso.setCodigoUtilizador(QStringLiteral("ANA"));
+        ligaFecho(*fecho_, *estacao_, mesas_, cfg_, QStringLiteral("CF"));
         fecho_->lerTotal = [this] { return total_; };
         // Printing to memory: what was printed, and whether the sale was already committed
         // (seen from another connection) when it printed.

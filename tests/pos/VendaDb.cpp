@@ -117,6 +117,24 @@ std::unique_ptr<VendaDb::Posto> VendaDb::posto(db::Connection& c)
     return p;
 }
 
+void VendaDb::ligaFecho(FechoConta& f, Posto& p, clsMesas& mesas, clsVunkeCfg& cfg, const QString& entidade)
+{
+    clsPostoVenda& pv = p.posto;
+    pv.setEntidadeCodigo(entidade);
+    pv.setTipoDocID(0, tipo_);
+    pv.setPagamentoCod(0, QStringLiteral("NUM"));
+    pv.setPagamentoDesc(0, QStringLiteral("Numerário"));
+    f.mAdoPosto = &cn();
+    f.posto = &pv;
+    f.sessao = &sessao_;
+    f.mesas = &mesas;
+    f.cfg = &cfg;
+    f.venda.mAdoPosto = &cn();
+    f.venda.posto = &pv;
+    f.venda.sessao = &sessao_;
+    f.docEmUso.setCodigoUtilizador(QStringLiteral("ANA"));
+}
+
 qint32 pede(db::Connection& c, const QString& conta, const char* ref, const char* qt, const char* preco, const char* taxa)
 {
     ContaMesa::LinhaPedido p;

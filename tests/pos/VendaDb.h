@@ -71,6 +71,10 @@ protected:
         VendaRecolha venda;
     };
     std::unique_ptr<Posto> posto(db::Connection& c);
+    // A checkout on the fixture's connection: sale point p (entity code entidade, the fixture's
+    // type in slot 0, cash in payment slot 0), the fixture's session, the tables and context
+    // given, operator ANA.
+    void ligaFecho(FechoConta& f, Posto& p, clsMesas& mesas, clsVunkeCfg& cfg, const QString& entidade);
 
     double numero(const QString& sql) { return coluna(sql).toDouble(); }
 

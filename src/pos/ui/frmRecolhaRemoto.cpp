@@ -196,24 +196,8 @@ void frmRecolha::CarregaLinhasCredito(long documento, bool, bool vale)
                          0, QString());
             return;
         }
-        for (const OperacoesConta::LinhaCredito& c : linhas) {
-            ContaMesa::LinhaPedido l;
-            l.conta = conta;
-            l.referencia = c.referencia;
-            l.quantidade = c.quantidade;
-            l.preco = c.preco;
-            l.desconto = c.desconto;
-            l.precoTabela = c.precoTabela;
-            l.ivaIncluido = c.ivaIncluido;
-            l.taxaIva = c.taxaIva;
-            l.descricao = c.descricao;
-            l.observacoes = c.observacoes;
-            l.lote = c.lote;
-            l.codIsencao = c.codIsencao;
-            l.idDoc = c.idDoc;
-            l.idLinha = c.idLinha;
-            InserirLinhaPedido(l); // a refused row shows its own message; the next one goes on
-        }
+        // A refused row shows its own message; the next one goes on.
+        for (const OperacoesConta::LinhaCredito& c : linhas) InserirLinhaPedido(OperacoesConta::PedidoCredito(c, conta));
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO CARREGAR LINHAS DO DOCUMENTO"), e.number(), e.description());
     }

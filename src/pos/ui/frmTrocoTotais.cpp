@@ -58,7 +58,9 @@ void frmTroco::CalculaTotaisConta(const QString& conta)
     mNumLinhasTalao = n;
     mTalao_->Recarrega();
 
-    const ContaTroco::Totais t = ContaTroco::CalculaTotais(soma, EcrDesconto->valor(), d);
+    // The discount as the document will place it over these lines: the amount asked is then the
+    // document's total.
+    const ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, EcrDesconto->valor(), d);
     setValor(3, t.liquido);
     desconto = t.total - valor(3);
     const Currency liquido = t.total - desconto;

@@ -1,0 +1,360 @@
+// Money to the cent whatever the basket: baskets made up from a seed go through the sale's own
+// checkout and save, and each stored document is then read as a tax auditor reads it.
+#include "VendaDb.h"
+#include "config/clsVunkeCfg.h"
+#include "db/Recordset.h"
+#include "documents/ConfereDocumento.h"
+#include "documents/TextoQRCode.h"
+#include "documents/clsCertificarDoc.h"
+#include "pos/ContaMesa.h"
+#include "pos/ContaTroco.h"
+#include "pos/FechoConta.h"
+#include "pos/OperacoesConta.h"
+#include "pos/TabelaTroco.h"
+#include "pos/clsMesas.h"
+#include "pos/till/FechoCaixa.h"
+#include "support/CestosGerados.h"
+#include "support/Feito.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QScopeGuard>
+
+#include <map>
+#include <optional>
+
+namespace dinheirocestos {
+
+using kvtest::Cesto;
+using kvtest::LinhaCesto;
+using kvtest::Colunas;
+
+Currency eur(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
+QString dois(Currency v) { return QString::number(v.toDouble(), 'f', 2); }
+bool emCentimos(Currency v) { return v.raw() % 100 == 0; }
+
+// A counter sale point issuing invoice-receipts (FR) to customer C1 and credit notes (NC) of
+// them, cash in slot 0 and card in slot 1, selling the generator's catalogue.
+class DinheiroCestosTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kvtest::dialogs().clear();
+        const Colunas comum{{QStringLiteral("StSerieTipoDoc"), 1}, {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoStockDoc"), 0},
+                            {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("FazMovTesDoc"), 1}, {QStringLiteral("NDigNumDoc"), 6}};
+        Colunas fr = comum, nc = comum;
+        for (const auto& [c, v] : {std::pair{"CodTipoDoc", QVariant(QStringLiteral("FR"))}, {"TipoMovDoc", 1}, {"ActValorDoc", 1}, {"ActExiDoc", 1}, {"TipoCCDoc", 3}})
+            fr.emplace_back(QString::fromLatin1(c), v);
+        for (const auto& [c, v] : {std::pair{"CodTipoDoc", QVariant(QStringLiteral("NC"))}, {"TipoMovDoc", 2}, {"TipoCCDoc", 4}})
+            nc.emplace_back(QString::fromLatin1(c), v);
+        fr_ = tipoSaft(27, QStringLiteral("AAJFJ4VH"), fr);
+        validaSerie(fr_);
+        nc_ = tipoSaft(4, QStringLiteral("AAJFJ4VH"), nc);
+        validaSerie(nc_);
+        insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+               {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Café Central, Lda")},
+                {QStringLiteral("NCtrEntidade"), QStringLiteral("123456789")}, {QStringLiteral("ActivaEntidade"), 1}});
+        cartao_ = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
+                         {{QStringLiteral("CodTipoPagamento"), QStringLiteral("MB")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Multibanco")},
+                          {QStringLiteral("DesignIniTipoPagamento"), QStringLiteral("Multibanco")}, {QStringLiteral("NumerarioMov"), 0}});
+        const Colunas comStock{{QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 1}, {QStringLiteral("QtStockProduto"), 100}};
+        for (const kvtest::ProdutoCesto& p : kvtest::ProdutosCesto()) {
+            const QString ref = QString::fromLatin1(p.referencia);
+            if (coluna(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto = '%1'").arg(ref)) == u"0") produto(ref, p.taxa, comStock);
+        }
+        produto(QStringLiteral("PAS"), "13", comStock);
+        insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
+        clsMesas::Registo registo;
+        registo.codigo = QStringLiteral("M1");
+        registo.nome = QStringLiteral("Mesa 1");
+        registo.grupo = QStringLiteral("Sala");
+        mesas_.RegistaMesa(registo);
+        mesas_.setIndiceActual(1);
+
+        fecho_ = std::make_unique<FechoConta>();
+        estacao_ = posto(cn());
+        ligaFecho(*fecho_, *estacao_, mesas_, cfg_, QStringLiteral("C1"));
+        clsPostoVenda& pv = estacao_->posto;
+        pv.setTipoDocID(0, fr_);
+        pv.setTipoDocID(3, nc_);
+        pv.setTipoDocSAFT(3, 4);
+        fecho_->lerTotal = [this] { return mostrado_; };
+        fecho_->imprime = [](const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool) { return true; };
+        ASSERT_TRUE(fecho_->CarregaClientePosto());
+        direitos_ = users::userFact().Propriedades;
+        users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+    }
+    void TearDown() override
+    {
+        users::userFact().Propriedades = direitos_;
+        VendaDb::TearDown();
+    }
+
+    // The lines on the account as the sale screen's keys put them: a line discount gives the
+    // price less it, rounded half up, beside the table price.
+    QString pedeCesto(const Cesto& c)
+    {
+        for (const LinhaCesto& x : c.linhas) {
+            ContaMesa::LinhaPedido p;
+            p.conta = QStringLiteral("M1");
+            p.referencia = p.descricao = x.referencia;
+            p.quantidade = x.quantidade;
+            p.precoTabela = x.preco;
+            p.preco = x.desconto.isZero() ? x.preco
+                                          : platform::arredonda(Currency::fromDouble(x.preco.toDouble() * (1.0 - x.desconto.toDouble() / 100.0)), 2,
+                                                                platform::Rounding::HalfUp);
+            p.desconto = x.desconto;
+            p.taxaIva = x.taxa;
+            p.ivaIncluido = x.ivaIncluido;
+            p.codIsencao = x.isencao;
+            if (ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")) <= 0) return QStringLiteral("linha recusada na conta");
+        }
+        return {};
+    }
+
+    // The payment screen as it works out what it asks (the account's list and its totals), then
+    // confirmed: cash handed over in a round note above it, or the card for the amount.
+    void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo)
+    {
+        fecho_->mostraTroco = [this, percentagem, cartao, motivo](TrocoEntrada& e, TrocoResultado& r) {
+            TabelaTroco lidas(15, 1);
+            Currency soma;
+            const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma);
+            const ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
+            pedido_ = t.liquido;
+            mostradoEcra_ = Currency::fromDouble(e.myTotDocEuro);
+            Currency entregue = pedido_;
+            if (cartao) {
+                e.ObjMPag->AddPag(cartao_, QStringLiteral("MB"), QStringLiteral("Multibanco"), pedido_, Currency());
+            } else {
+                entregue = entregue_ >= pedido_ ? entregue_ : Currency(int((pedido_.raw() + 49999) / 50000) * 5);
+                e.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), pedido_, entregue - pedido_);
+            }
+            r.bOk = true;
+            r.iMotivoNC = motivo;
+            r.ValorPagar = pedido_;
+            r.ValorEntregue = entregue;
+            r.ValorTroco = entregue - pedido_;
+            r.PercDesc = percentagem;
+            r.desconto = t.total - t.liquido;
+            r.Cliente.CopiarDe(e.Cliente);
+        };
+    }
+
+    // Sells the account at the payment screen; the document's id, or 0 with why in falha.
+    qint32 fecha(Currency percentagem, bool cartao, qint16 motivo, QString& falha)
+    {
+        mostrado_ = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+        ecraPagamento(percentagem, cartao, motivo);
+        kvtest::dialogs().clear();
+        if (!fecho_->FecharConta(false, true, QString(), false, Currency(-1))) {
+            falha = QStringLiteral("não gravado: ") + kvtest::dialogs().messages().join(u'|');
+            return 0;
+        }
+        if (mostradoEcra_ != mostrado_) falha = QStringLiteral("o ecrã de pagamento recebeu %1, a venda mostrava %2").arg(dois(mostradoEcra_), dois(mostrado_));
+        return fecho_->venda.mIdDocumento;
+    }
+
+    // The credit note of some lines of a sale, loaded as the credit key loads them.
+    qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha)
+    {
+        const std::vector<OperacoesConta::LinhaCredito> linhas = OperacoesConta::LinhasNotaCredito(cn(), venda);
+        for (size_t i : quais) {
+            if (i >= linhas.size()) continue;
+            const ContaMesa::LinhaPedido l = OperacoesConta::PedidoCredito(linhas[i], QStringLiteral("M1"));
+            if (ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")) <= 0) {
+                falha = QStringLiteral("linha de crédito recusada na conta");
+                return 0;
+            }
+        }
+        clsPostoVenda& pv = estacao_->posto;
+        mesas_.setMesaCredito(true);
+        mesas_.setDocOrigem(venda);
+        pv.setTipoDocSel(3);
+        const auto repoe = qScopeGuard([&] {
+            mesas_.setMesaCredito(false);
+            mesas_.setDocOrigem(0);
+            pv.setTipoDocSel(0);
+        });
+        return fecha(Currency(), false, 2, falha);
+    }
+
+    // What an auditor finds wrong with a stored document; empty when it holds: every money
+    // figure in cents; lines, VAT by rate and totals adding up exactly; the amount asked the
+    // stored, signed and QR total, and the customer's entry; the signer refusing any row of it
+    // a cent off.
+    QString audita(qint32 id, Currency pedido)
+    {
+        // The document as the signer reads it.
+        const std::optional<documento::FigurasDocumento> lido = documento::figurasGuardadas(cn(), id);
+        if (!lido) return QStringLiteral("documento não encontrado");
+        const documento::FigurasDocumento& f = *lido;
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT IdTipoDoc, NumDocumento, TotDocEuros FROM Documento WHERE IdDocumento = ?"), {id});
+        for (const Currency v : {f.TotDoc, f.TotIli, f.TotDesc, f.TotIva, d.Cur(QStringLiteral("TotDocEuros"))})
+            if (!emCentimos(v)) return QStringLiteral("o documento guarda %1").arg(v.toString());
+        std::map<long long, std::pair<Currency, Currency>> porSlot;
+        Currency bases, ivas;
+        for (int k = 0; k < 4; ++k) {
+            if (!emCentimos(f.IncIva[k]) || !emCentimos(f.ValIva[k]))
+                return QStringLiteral("o resumo do IVA guarda %1 / %2").arg(f.IncIva[k].toString(), f.ValIva[k].toString());
+            if (f.Iva[k] >= Currency()) porSlot[f.Iva[k].raw()] = {f.IncIva[k], f.ValIva[k]};
+            bases += f.IncIva[k];
+            ivas += f.ValIva[k];
+        }
+        if (f.TotDoc != pedido) return QStringLiteral("o ecrã pediu %1, o documento tem %2").arg(pedido.toString(), f.TotDoc.toString());
+        if (bases + ivas != f.TotDoc || ivas != f.TotIva || f.TotIli - f.TotDesc + f.TotIva != f.TotDoc)
+            return QStringLiteral("os totais não somam: %1 + %2, IVA %3, %4 - %5").arg(bases.toString(), ivas.toString(), f.TotIva.toString(),
+                                                                                     f.TotIli.toString(), f.TotDesc.toString());
+        // The lines, in cents, summed by rate against the summary.
+        std::map<long long, std::pair<Currency, Currency>> porTaxa;
+        for (const documento::LinhaFigura& l : f.detalhe) {
+            for (const Currency v : {l.pvp, l.iliquido, l.descontos, l.base, l.iva})
+                if (!emCentimos(v)) return QStringLiteral("a linha %1 guarda %2").arg(l.numero).arg(v.toString());
+            porTaxa[l.taxa.raw()].first += l.base;
+            porTaxa[l.taxa.raw()].second += l.iva;
+        }
+        for (const auto& [taxa, s] : porTaxa) {
+            const auto slot = porSlot.find(taxa);
+            if (slot == porSlot.end() || slot->second != s)
+                return QStringLiteral("as linhas a %1% somam %2 / %3, o resumo tem outra coisa").arg(Currency::fromRaw(taxa).toString(), s.first.toString(),
+                                                                                                   s.second.toString());
+        }
+
+        // The signed total and the QR code's: the amount asked, its VAT by rate the summary's.
+        clsCertificarDoc certificar;
+        certificar.AdoCn = &cn();
+        if (!certificar.ValidarCertificacao(0, d.Long(QStringLiteral("IdTipoDoc")), d.Long(QStringLiteral("NumDocumento"))))
+            return QStringLiteral("a assinatura não confere");
+        const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn());
+        if (!qr) return QStringLiteral("sem código QR: ") + qr.resultado().texto();
+        std::map<QString, QString> campos;
+        for (const QString& c : qr->split(u'*')) campos[c.section(u':', 0, 0)] = c.section(u':', 1);
+        if (campos[QStringLiteral("O")] != dois(pedido) || campos[QStringLiteral("N")] != dois(f.TotIva))
+            return QStringLiteral("o código QR diz O:%1 N:%2").arg(campos[QStringLiteral("O")], campos[QStringLiteral("N")]);
+        for (const auto& [taxa, b, v] : {std::tuple{600, "I3", "I4"}, {1300, "I5", "I6"}, {2300, "I7", "I8"}}) {
+            const auto s = porSlot.find(taxa * 100);
+            // A field left out is nothing at that rate.
+            const QString eb = s == porSlot.end() ? dois(Currency()) : dois(s->second.first), ev = s == porSlot.end() ? dois(Currency()) : dois(s->second.second);
+            const auto lido = [&](const char* k) { const auto i = campos.find(QString::fromLatin1(k)); return i == campos.end() ? dois(Currency()) : i->second; };
+            if (lido(b) != eb || lido(v) != ev)
+                return QStringLiteral("o código QR diz %1:%2 %3:%4 onde o resumo tem %5 / %6").arg(QString::fromLatin1(b), lido(b), QString::fromLatin1(v), lido(v), eb, ev);
+        }
+        const QString conta = coluna(QStringLiteral("SELECT CASE WHEN ValorDebCC <> 0 THEN ValorDebCC ELSE ValorCreCC END FROM CCorrente WHERE IdDocumento = %1").arg(id));
+        if (Currency::fromText(conta) != pedido) return QStringLiteral("a conta corrente tem %1").arg(conta);
+
+        // The signer: the document holds; any row of it a cent off (its base and VAT traded,
+        // the summary's slot with it, so that every sum still adds up) is refused.
+        if (const QString r = documento::desacerto(f); !r.isEmpty()) return QStringLiteral("o assinante recusa o documento: ") + r;
+        for (size_t i = 0; i < f.detalhe.size(); ++i) {
+            const documento::LinhaFigura& l = f.detalhe[i];
+            if (l.base.isZero() && l.iva.isZero()) continue;
+            for (const int sentido : {1, -1}) {
+                documento::FigurasDocumento g = f;
+                const Currency cent = Currency::fromRaw(100 * sentido);
+                g.detalhe[i].iva += cent;
+                g.detalhe[i].base -= cent;
+                for (documento::LinhasTaxa& t : g.linhas)
+                    if (t.taxa == l.taxa && t.ivaIncluido == l.ivaIncluido) {
+                        t.iva += cent;
+                        t.base -= cent;
+                    }
+                for (int k = 0; k < 4; ++k)
+                    if (g.Iva[k] == l.taxa) {
+                        g.ValIva[k] += cent;
+                        g.IncIva[k] -= cent;
+                        break;
+                    }
+                g.TotIva += cent;
+                g.TotIli -= cent;
+                if (documento::desacerto(g).isEmpty()) return QStringLiteral("o assinante aceita a linha %1 um cêntimo ao lado").arg(l.numero);
+            }
+        }
+        return {};
+    }
+
+    clsMesas mesas_;
+    clsVunkeCfg cfg_;
+    std::unique_ptr<FechoConta> fecho_;
+    std::unique_ptr<Posto> estacao_;
+    qint32 fr_ = 0, nc_ = 0, cartao_ = 0;
+    Currency mostrado_, mostradoEcra_, pedido_;
+    Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
+    QString direitos_;
+};
+
+// The morning's basket: Galão x2, Torrada 3 x 1,80 at 15 % off, Pastel de nata, Queijo flamengo
+// 0,347 kg x 9,90, 5 % off on the payment screen, an invoice-receipt for C1 paid with 20,00.
+// The screen asks 11,43 (12,03 less 0,60) and the document is worth exactly that: its 0,60
+// shared 0,14 / 0,23 / 0,06 / 0,17 over the lines, its VAT by rate from their cents.
+TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
+{
+    Cesto c;
+    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
+                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
+        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    ASSERT_EQ(pedeCesto(c), QString());
+    EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur("12.03"));
+    QString falha;
+    entregue_ = eur("20");
+    const qint32 id = fecha(eur("5"), false, 0, falha);
+    ASSERT_GT(id, 0) << falha.toStdString();
+    EXPECT_EQ(pedido_, eur("11.43"));
+    EXPECT_EQ(audita(id, pedido_), QString());
+    EXPECT_EQ(numero(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(id)), 11.43);
+    // The VAT by rate from the lines' cents: 6 % 3,08 + 0,19 (the cheese's 3,27), 13 % 7,22 + 0,94.
+    std::map<QString, QString> resumo;
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id});
+    for (int k = 1; k <= 4; ++k)
+        if (d.Cur(QStringLiteral("Iva%1").arg(k)) >= Currency())
+            resumo[d.Cur(QStringLiteral("Iva%1").arg(k)).toString()] = dois(d.Cur(QStringLiteral("IncIva%1").arg(k))) + u' ' + dois(d.Cur(QStringLiteral("ValIva%1").arg(k)));
+    EXPECT_EQ(resumo, (std::map<QString, QString>{{QStringLiteral("6"), QStringLiteral("3.08 0.19")}, {QStringLiteral("13"), QStringLiteral("7.22 0.94")}}));
+    // The cash handed over, the change from the amount charged.
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_EQ(t.entradas, eur("11.43"));
+    EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT SUM(TrocoMov) FROM MovimentoContaB"))), eur("8.57"));
+}
+
+// Thousands of baskets (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE), each sold through
+// the checkout and audited; a fifth of them credited in part afterwards. The first that fails
+// is printed with the seed, to be kept as a fixed case.
+TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
+{
+    const int n = kvtest::numeroCestos(300);
+    kvtest::GeradorCestos gerador(kvtest::sementeCestos());
+    Currency entrou, saiu, cartao; // cash in, cash given back, card
+    for (int i = 1; i <= n; ++i) {
+        const Cesto c = gerador.proximo();
+        const auto diz = [&](const QString& falha) {
+            return QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5").arg(gerador.semente()).arg(i).arg(n).arg(falha, c.texto()).toStdString();
+        };
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        QString falha = pedeCesto(c);
+        ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
+        ASSERT_GT(venda, 0) << diz(falha);
+        ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        (c.cartao ? cartao : entrou) += pedido_;
+        falha = audita(venda, pedido_);
+        ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        if (c.creditadas.empty()) continue;
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        const qint32 credito = credita(venda, c.creditadas, falha);
+        ASSERT_GT(credito, 0) << diz(QStringLiteral("nota de crédito: ") + falha);
+        saiu += pedido_;
+        falha = audita(credito, pedido_);
+        ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
+    }
+    // What the till took over the run: in cash what the screens asked, the credit notes given
+    // back; by card the rest.
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_EQ(t.entradas, entrou);
+    EXPECT_EQ(t.saidas, saiu);
+    EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(DebMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
+              cartao);
+}
+
+KV_ON_BOTH_ENGINES(DinheiroCestosTest);
+
+} // namespace dinheirocestos
