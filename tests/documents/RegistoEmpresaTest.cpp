@@ -285,6 +285,56 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
     }
 }
 
+// A register made before its rows kept their signatures, as an older company has it (the
+// sale group could INSERT into it): brought up by the owner's upgrade (PostgreSQL) or the sale
+// point's start (SQLite), its rows are kept and the key takes the digest; the sale group then
+// writes only through the writer, and the shop sells on (the older rows verify nothing, so
+// they close nothing).
+TEST_P(RegistoEmpresaTest, AnOlderRegisterIsBroughtUpKeepingItsRows)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const qint32 tipo = serie(QStringLiteral("V"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    const QList<RegistoEmpresa::Entrada> antes = entradas(tipo);
+    ASSERT_EQ(antes.size(), 1);
+    const QStringList antiga{
+        QStringLiteral("DROP TABLE RegistoNumeros"),
+        QStringLiteral("CREATE TABLE RegistoNumeros ( Empresa VARCHAR(64) NOT NULL, IdTipoDoc INTEGER NOT NULL, Serie VARCHAR(60) NOT NULL, Numero INTEGER "
+                       "NOT NULL, DataEmissao VARCHAR(10) NOT NULL, Total VARCHAR(30) NOT NULL, Posto VARCHAR(400) NOT NULL, Resumo VARCHAR(64) NOT NULL, "
+                       "Gravado TIMESTAMP DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY ( Empresa, IdTipoDoc, Numero ) )"),
+        QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES ( '%1', %2, 'FS V', 1, "
+                       "'%3', '%4', '%5', '%6' )")
+            .arg(marca_)
+            .arg(tipo)
+            .arg(antes[0].data, antes[0].total, antes[0].posto, antes[0].resumo)};
+    {
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(pg ? kvtest::comoDono(reg().ConnectionString()) : reg().ConnectionString())) << dono.lastError().toStdString();
+        for (const QString& sql : antiga) ASSERT_GE(dono.Execute(sql), 0) << sql.toStdString() << dono.lastError().toStdString();
+        if (pg) ASSERT_GE(dono.Execute(QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(db::papeisEmpresa(cn().params().database).venda)), 0);
+    }
+    CadeiaSerie::esquece();
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(pg ? cnDono() : cn()).texto(), QString());
+    CadeiaSerie::esquece();
+    const QList<RegistoEmpresa::Entrada> depois = entradas(tipo);
+    ASSERT_EQ(depois.size(), 1);
+    EXPECT_EQ(depois[0].resumo, antes[0].resumo);
+    EXPECT_TRUE(depois[0].assinatura.isEmpty());
+    QString erro;
+    EXPECT_EQ(kvtest::clienteExterno(reg(),
+                                     QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES "
+                                                    "( '%1', %2, 'FS V', 1, '2024-05-02', '1', 'p', 'outro' )")
+                                         .arg(marca_)
+                                         .arg(tipo),
+                                     erro),
+              !pg)
+        << erro.toStdString();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+    EXPECT_EQ(entradas(tipo).size(), pg ? 3 : 4);
+    EXPECT_FALSE(entradas(tipo).back().assinatura.isEmpty());
+}
+
 // The lost run after a database put back is read a page at a time and told as its first
 // numbers with their totals and sale points, then one range; the series closes at the run's
 // end, whatever rows lie past a number it does not hold.
