@@ -209,6 +209,12 @@ void clsRSACrypto::setPasta(const QString& pasta)
     privadaValida_ = publicaValida_ = false;
 }
 
+void clsRSACrypto::setChavePublica(const QString& pem)
+{
+    publicaDada_ = pem;
+    publicaValida_ = false;
+}
+
 quint32 clsRSACrypto::CodigoChave(const QString& chavePem)
 {
     const PKey k = chaveDe(chavePem, chavePem.contains(QStringLiteral("PRIVATE KEY")));
@@ -261,7 +267,7 @@ platform::Resultado clsRSACrypto::ValidarPrivateKey()
 platform::Resultado clsRSACrypto::ValidarPublicKey()
 {
     ERR_clear_error();
-    textoPublica_ = basCrPKI::LerChavePublica(caminhoPublica_);
+    textoPublica_ = publicaDada_.isEmpty() ? basCrPKI::LerChavePublica(caminhoPublica_) : publicaDada_;
     if (textoPublica_.trimmed().isEmpty())
         return platform::Resultado::recusada(QStringLiteral("RSA: Falha na Leitura da Chave Publica(") + basCrPKI::UltimoErroPKI() + u')');
     chavePublica_ = chaveGuardada(textoPublica_, false);

@@ -36,6 +36,9 @@ public:
     void setPasta(const QString& pasta);
     void setFrase(const QString& frase) { frase_ = frase; }
     void setCodigoChave(quint32 codigo) { codigoEsperado_ = codigo; }
+    // The public key given as PEM text in place of the folder's file (one kept where only the
+    // company's owner writes it); empty: the folder's again.
+    void setChavePublica(const QString& pem);
 
     // The 32-bit hash code of a key (PEM text, private or public): the first four bytes of
     // the SHA-1 of its modulus. Both keys of one pair give the same code; 0 on failure.
@@ -49,6 +52,7 @@ private:
     QString caminhoPublica_;
     QString textoPrivada_;
     QString textoPublica_;
+    QString publicaDada_; // setChavePublica's
     // The keys as read, held so that a signature uses them without parsing the PEM text
     // again. The private key is only held once it passed the key test; its hash code is kept
     // beside it for the test of each signature.

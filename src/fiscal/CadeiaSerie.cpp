@@ -3,6 +3,8 @@
 #include "db/DocumentosAssinados.h"
 #include "base/DefinicoesAssinatura.h"
 #include "crypto/clsRSACrypto.h"
+#include "crypto/basCrPKI.h"
+#include "base/ExecutaEEspera.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
@@ -17,6 +19,7 @@
 #include <QMutex>
 #include <QSet>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -352,44 +355,104 @@ QString nomePerdido(const RegistoEmpresa::Entrada& x, const QString& serie)
     return QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
 }
 
-// The numbers the register holds from `de` on without a gap: what a database put back to
-// de - 1 has lost. Every append takes the number after the register's last (the next signer
-// appends what the database holds beyond the register before it signs), so the first number
-// missing ends the run, and a row far beyond it costs nothing. Read a page at a time; the
-// first kNomeados named with their totals and sale points, the rest as one range; past kLidos
-// rows the run is left there (the series closes at least at that number: nothing more is
-// issued in it anyway). ate 0: the register holds no number de.
+// The signer that verifies the register's rows: the company's key as its owner left it in the
+// register (PostgreSQL), else this sale point's.
+clsRSACrypto assinanteRegisto(db::Connection& reg)
+{
+    clsRSACrypto rsa = DefinicoesAssinatura::Assinante();
+    if (const QString chave = RegistoEmpresa::chavePublica(reg); !chave.isEmpty()) rsa.setChavePublica(chave);
+    return rsa;
+}
+
+// A register row is the company's only where its signature verifies with the company's key
+// over the text it keeps, that text names its number, and the digest is the one of both;
+// anterior (where known) is the signature its text chains onto. Without a key to verify with
+// (nothing is signed here then either) a row is taken as it is.
+Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+{
+    if (x.assinatura.isEmpty() || RegistoEmpresa::resumo(x.assinatura, x.texto) != x.resumo) return Verificacao::Invalida;
+    const QStringList campos = x.texto.split(u';');
+    if (campos.size() != 5 || campos[2] != numeroNaSerie(x.serie, x.numero) || (anterior && campos[4] != *anterior)) return Verificacao::Invalida;
+    QString erro;
+    return verifica(rsa, x.texto, x.assinatura, erro);
+}
+
+QString textoForjada(const RegistoEmitidos::Forjada& f)
+{
+    return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
+                          "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. O dono da base de dados pode apagá-la.")
+        .arg(numeroNaSerie(f.serie, f.numero), f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login,
+             f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado);
+}
+
+// A register row that did not verify: kept in this sale point's record, to be told once to
+// the supervisor at the next start, and in the log now. A register full of them is not
+// copied whole into the record.
+void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
+{
+    constexpr int kMaximo = 64;
+    RegistoEmitidos::Forjada f{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false};
+    auto& forjadas = registo(e).forjadas;
+    if (forjadas.contains(f.chave()) || forjadas.size() >= kMaximo) return;
+    forjadas.insert(f.chave(), f);
+    qWarning().noquote() << textoForjada(f);
+    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
+}
+
+// The numbers the register holds from `de` on without a gap, each row the company's (it
+// verifies, and chains onto the one before; `anterior`, where known, the signature the first
+// one chains onto): what a database put back to de - 1 has lost. Every append takes the
+// number after the register's last (the next signer appends what the database holds beyond
+// the register before it signs), so the first number without a row of the company's ends the
+// run, and a row far beyond it costs nothing. Read a page at a time; the first kNomeados named
+// with their totals and sale points, the rest as one range; past kLidos rows the run is left
+// there (the series closes at least at that number: nothing more is issued in it anyway).
+// Rows that do not verify are noted as forged. ate 0: no row of the company's at number de.
 struct Perdidos {
     qint32 ate = 0;
     QString lista;
     QString falha;
 };
 
-Perdidos perdidosDesde(db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de)
+Perdidos perdidosDesde(Estado& e, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
+                       const QString* anterior)
 {
     constexpr int kPagina = 500, kNomeados = 40;
     constexpr qint64 kLidos = 20000;
     Perdidos p;
     QStringList itens;
-    qint64 seguinte = std::max<qint64>(de, 1);
+    qint64 seguinte = std::max<qint64>(de, 1), lidos = 0;
+    QString liga = anterior ? *anterior : QString();
+    bool sabeLiga = anterior != nullptr;
+    qint32 cursor = qint32(seguinte);
+    QString cursorResumo;
     bool inteira = false;
-    while (!inteira && seguinte <= std::numeric_limits<qint32>::max()) {
-        if (seguinte - de >= kLidos) break;
-        const auto pagina = RegistoEmpresa::pagina(reg, empresa, tipo, qint32(seguinte), kPagina);
+    while (!inteira) {
+        if (lidos >= kLidos) break;
+        const auto pagina = RegistoEmpresa::pagina(reg, empresa, tipo, cursor, cursorResumo, kPagina);
         if (!pagina) {
             p.falha = pagina.resultado().texto();
             return p;
         }
+        lidos += pagina->size();
         inteira = pagina->size() < kPagina;
         for (const RegistoEmpresa::Entrada& x : *pagina) {
-            if (x.numero < seguinte) continue;
+            cursor = x.numero;
+            cursorResumo = x.resumo;
+            if (x.numero < seguinte) continue; // another row of a number settled already
             if (x.numero > seguinte) {
                 inteira = true;
                 break;
             }
+            if (linhaCrida(rsa, x, sabeLiga ? &liga : nullptr) == Verificacao::Invalida) {
+                notaForjada(e, x);
+                continue;
+            }
             if (itens.size() < kNomeados) itens << nomePerdido(x, serie);
             p.ate = x.numero;
-            ++seguinte;
+            liga = x.assinatura;
+            sabeLiga = true;
+            if (++seguinte > std::numeric_limits<qint32>::max()) inteira = true;
         }
     }
     const qint64 quantos = p.ate > 0 ? p.ate - de + 1 : 0;
@@ -412,6 +475,18 @@ QString motivoDiferentes(const QStringList& documentos)
 // where the series is closed for all); where it is behind, the documents the database holds
 // beyond it, verified with the public key, appended. lidas: rows read already (any may be
 // missing). inteira: every signed document the register has compared by its digest.
+// perdidosDesde after the database's counter: the number after it chains onto the database's
+// document at the counter.
+Perdidos perdidosAcima(Estado& e, db::Connection& cn, bool cc, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo,
+                       const QString& nome, qint64 contador)
+{
+    const std::map<qint32, Linha> noContador = linhasSerie(cn, cc, tipo, qint32(contador));
+    const auto b = noContador.find(qint32(contador));
+    const bool sabe = contador == 0 || (b != noContador.end() && b->second.assinada());
+    const QString liga = sabe && contador > 0 ? b->second.assinatura : QString();
+    return perdidosDesde(e, reg, rsa, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
+}
+
 struct Comparacao {
     QString motivo;     // stop the series here
     qint32 fecharEm = 0; // and close it for every sale point at this number
@@ -419,6 +494,17 @@ struct Comparacao {
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
 };
+
+// For an append: another row at the number counts only where it is the company's (the rest
+// are noted).
+std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Estado& e, clsRSACrypto& rsa)
+{
+    return [&e, &rsa](const RegistoEmpresa::Entrada& x) {
+        if (linhaCrida(rsa, x) != Verificacao::Invalida) return true;
+        notaForjada(e, x);
+        return false;
+    };
+}
 
 // Every signed document of the series against the register's digest of its number, both read
 // in number order a page at a time (a year's series is never held whole): the documents that
@@ -438,6 +524,7 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
     QStringList diferentes;
     Linha anterior;
     bool houve = false;
+    std::optional<clsRSACrypto> rsaReg;
     const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
         struct Lida {
             QString nome, assinatura, resumo;
@@ -453,19 +540,37 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
             houve = true;
         }
         if (lidas.empty()) return true;
+        // A number may hold rows that are not the company's: bounded at 16 a number.
         const auto entradas = RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
         if (!entradas) {
             porque = entradas.resultado().texto();
             return false;
         }
-        for (const RegistoEmpresa::Entrada& x : *entradas) {
-            const auto l = lidas.find(x.numero);
-            if (l == lidas.end()) continue;
-            if (l->second.resumo != x.resumo) diferentes << l->second.nome;
-            else if (x.posto == eu && x.numero > noPosto) {
-                c.doPosto << x;
-                c.assinaturas.insert(x.numero, l->second.assinatura);
+        // By number: the database's own row among them, else one that verifies (the database's
+        // document differs from what was issued), else none of the company's (noted, and the
+        // number as if the register did not hold it).
+        std::map<qint32, QList<const RegistoEmpresa::Entrada*>> porNumero;
+        for (const RegistoEmpresa::Entrada& x : *entradas)
+            if (lidas.count(x.numero)) porNumero[x.numero] << &x;
+        for (const auto& [numero, ali] : porNumero) {
+            const Lida& l = lidas.at(numero);
+            const RegistoEmpresa::Entrada* igual = nullptr;
+            for (const RegistoEmpresa::Entrada* x : ali)
+                if (x->resumo == l.resumo) igual = x;
+            if (igual) {
+                if (igual->posto == eu && numero > noPosto) {
+                    c.doPosto << *igual;
+                    c.assinaturas.insert(numero, l.assinatura);
+                }
+                continue;
             }
+            if (!rsaReg) rsaReg = assinanteRegisto(reg);
+            bool crida = false;
+            for (const RegistoEmpresa::Entrada* x : ali) {
+                if (linhaCrida(*rsaReg, *x) != Verificacao::Invalida) crida = true;
+                else notaForjada(e, *x);
+            }
+            if (crida) diferentes << l.nome;
         }
         return true;
     });
@@ -490,9 +595,21 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     }
     RegistoEmpresa::Entrada h = *ultima;
     const QString k = RegistoEmitidos::chave(empresa, tipo);
-    const QString nome = h.serie.isEmpty() ? serie : h.serie;
+    const QString nome = serie.isEmpty() ? h.serie : serie;
+    // The register's rows are verified only where one would close the series or stop the sale.
+    std::optional<clsRSACrypto> rsaReg;
+    const auto assinante = [&]() -> clsRSACrypto& {
+        if (!rsaReg) rsaReg = assinanteRegisto(*reg);
+        return *rsaReg;
+    };
+    const auto abaixo = [&](qint32 ate) {
+        const auto a = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, ate);
+        if (!a) c.falha = naoAssina(a.resultado().texto());
+        else h = *a;
+        return bool(a);
+    };
     if (h.numero > contador) {
-        const Perdidos p = perdidosDesde(*reg, empresa, tipo, nome, contador + 1);
+        const Perdidos p = perdidosAcima(e, cn, cc, *reg, assinante(), empresa, tipo, nome, contador);
         if (!p.falha.isEmpty()) {
             c.falha = naoAssina(p.falha);
             return c;
@@ -502,88 +619,115 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             c.fecharEm = p.ate;
             return c;
         }
-        // Beyond a number the register does not hold: no append made it; the register's last is
-        // the one up to the counter.
-        const auto abaixo = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, qint32(contador));
-        if (!abaixo) {
-            c.falha = naoAssina(abaixo.resultado().texto());
-            return c;
-        }
-        h = *abaixo;
+        // Beyond a number the register holds no row of the company's at: no append made it
+        // (its highest, where it does not verify, is noted); the register's last is the one up
+        // to the counter.
+        if (linhaCrida(assinante(), h) == Verificacao::Invalida) notaForjada(e, h);
+        if (!abaixo(qint32(contador))) return c;
     }
-    const QString conf = QStringLiteral("R|") + k + u'|' + QString::number(h.numero) + u'|' + h.resumo;
-    if (!inteira && h.numero == contador && e.confirmados.contains(conf)) return c;
-    if (inteira) {
-        const QStringList diferentes = comparaCadeia(e, cn, cc, *reg, empresa, tipo, nome, c, porque);
-        if (!porque.isEmpty()) {
-            c.falha = naoAssina(porque);
-            return c;
-        }
-        if (!diferentes.isEmpty()) {
-            c.motivo = motivoDiferentes(diferentes);
-            return c;
-        }
-    }
-    // The rows from the one before the register's highest on (from its highest for the whole
-    // chain, compared already): each one's signed text takes its previous document's signature.
-    const qint32 desdeNumero = inteira ? h.numero : std::max<qint32>(h.numero - 1, 0);
-    bool todas = lidas != nullptr && !inteira;
-    for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
-    const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
-    const auto texto = [&](const Linha& l) {
-        const auto ant = serieLida.find(l.numero - 1);
-        return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
-    };
-    const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
-    if (!inteira && h.numero > 0) {
-        const auto l = serieLida.find(h.numero);
-        if (l == serieLida.end() || !l->second.assinada()) {
-            c.motivo = motivoPerdidos(nomePerdido(h, nome), true);
-            c.fecharEm = h.numero;
-            return c;
-        }
-        if (RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) != h.resumo) {
-            c.motivo = motivoOutra(nomeDe(l->second));
-            c.fecharEm = h.numero;
-            return c;
-        }
-    }
-    // Behind: what the database holds past the register, each verified along the chain.
-    QList<RegistoEmpresa::Entrada> novas;
     const QString eu = RegistoEmpresa::postoActual();
-    for (auto it = serieLida.upper_bound(h.numero); it != serieLida.end() && it->first <= contador; ++it) {
-        const Linha& l = it->second;
-        if (!l.assinada()) continue;
-        const QString t = texto(l);
-        QString erro;
-        switch (verifica(rsa, t, l.assinatura, erro)) {
-        case Verificacao::SemChave: c.falha = erro; return c;
-        case Verificacao::Invalida: c.motivo = motivoAssinatura(nomeDe(l)); return c;
-        case Verificacao::Valida: break;
+    // A row at the register's last number that is not the database's document: another row
+    // there may be; one that verifies means the document was lost or replaced; none that
+    // verifies, the register is taken as ending below it (at most 16 numbers back).
+    for (int volta = 0;; ++volta) {
+        const QString conf = QStringLiteral("R|") + k + u'|' + QString::number(h.numero) + u'|' + h.resumo;
+        if (!inteira && h.numero == contador && e.confirmados.contains(conf)) return c;
+        if (inteira && volta == 0) {
+            const QStringList diferentes = comparaCadeia(e, cn, cc, *reg, empresa, tipo, nome, c, porque);
+            if (!porque.isEmpty()) {
+                c.falha = naoAssina(porque);
+                return c;
+            }
+            if (!diferentes.isEmpty()) {
+                c.motivo = motivoDiferentes(diferentes);
+                return c;
+            }
         }
-        novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), eu,
-                                         RegistoEmpresa::resumo(l.assinatura, t)};
-    }
-    if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas); !r) {
-        c.falha = naoAssina(r.texto());
+        // The rows from the one before the register's highest on (from its highest for the whole
+        // chain, compared already): each one's signed text takes its previous document's signature.
+        const qint32 desdeNumero = inteira ? h.numero : std::max<qint32>(h.numero - 1, 0);
+        bool todas = lidas != nullptr && !inteira;
+        for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
+        const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
+        const auto texto = [&](const Linha& l) {
+            const auto ant = serieLida.find(l.numero - 1);
+            return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
+        };
+        const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
+        if (!inteira && h.numero > 0) {
+            const auto l = serieLida.find(h.numero);
+            const bool lida = l != serieLida.end() && l->second.assinada();
+            const QString dele = lida ? RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) : QString();
+            if (!lida || dele != h.resumo) {
+                const auto ali = RegistoEmpresa::doNumero(*reg, empresa, tipo, h.numero);
+                if (!ali) {
+                    c.falha = naoAssina(ali.resultado().texto());
+                    return c;
+                }
+                const RegistoEmpresa::Entrada* igual = nullptr;
+                const RegistoEmpresa::Entrada* crida = nullptr;
+                for (const RegistoEmpresa::Entrada& x : *ali)
+                    if (lida && x.resumo == dele) igual = &x;
+                if (!igual)
+                    for (const RegistoEmpresa::Entrada& x : *ali) {
+                        if (linhaCrida(assinante(), x) == Verificacao::Invalida) notaForjada(e, x);
+                        else if (!crida) crida = &x;
+                    }
+                if (igual) {
+                    h = *igual;
+                } else if (crida) {
+                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(*crida, nome), true);
+                    c.fecharEm = h.numero;
+                    return c;
+                } else if (volta < 16) {
+                    if (!abaixo(h.numero - 1)) return c;
+                    continue;
+                } else {
+                    c.falha = naoAssina(QStringLiteral("O registo dos números emitidos da empresa tem linhas que não conferem com a assinatura da "
+                                                       "empresa em demasiados números seguidos da série %1.")
+                                            .arg(nome));
+                    return c;
+                }
+            }
+        }
+        // Behind: what the database holds past the register, each verified along the chain. Who
+        // signed each is not in the database: the row says it was copied from it, and by whom.
+        QList<RegistoEmpresa::Entrada> novas;
+        const QString copiado = QStringLiteral("desconhecido, copiado da base de dados por %1").arg(eu);
+        for (auto it = serieLida.upper_bound(h.numero); it != serieLida.end() && it->first <= contador; ++it) {
+            const Linha& l = it->second;
+            if (!l.assinada()) continue;
+            const QString t = texto(l);
+            QString erro;
+            switch (verifica(rsa, t, l.assinatura, erro)) {
+            case Verificacao::SemChave: c.falha = erro; return c;
+            case Verificacao::Invalida: c.motivo = motivoAssinatura(nomeDe(l)); return c;
+            case Verificacao::Valida: break;
+            }
+            novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado,
+                                             RegistoEmpresa::resumo(l.assinatura, t), l.assinatura, t, {}, {}};
+        }
+        if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, [&](const RegistoEmpresa::Entrada& x) { return contaNoRegisto(e, assinante())(x); }); !r) {
+            c.falha = naoAssina(r.texto());
+            return c;
+        }
+        const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
+        e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
         return c;
     }
-    const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
-    e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
-    return c;
 }
 
-// Only where the company's register holds numbers beyond contador: what comparaEmpresa says
-// of them (nothing read further, nothing appended); else nothing.
-Comparacao perdidosNaEmpresa(db::Connection& cn, const QString& empresa, qint32 tipo, const QString& serie, qint64 contador)
+// Only where the company's register holds numbers of the company's beyond contador: what
+// comparaEmpresa says of them (nothing read further, nothing appended); else nothing.
+Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, bool cc, const QString& empresa, qint32 tipo, const QString& serie, qint64 contador)
 {
     QString porque;
     db::Connection* reg = registoEmpresa(cn, empresa, porque);
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    const QString nome = h->serie.isEmpty() ? serie : h->serie;
-    const Perdidos p = perdidosDesde(*reg, empresa, tipo, nome, contador + 1);
+    clsRSACrypto rsa = assinanteRegisto(*reg);
+    const Perdidos p = perdidosAcima(e, cn, cc, *reg, rsa, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
     Comparacao c;
     if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
     else if (p.ate > 0) {
@@ -641,7 +785,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     // company's register is further on, its list is the whole (other sale points' numbers,
     // each with its total and its till) and the series closes at its highest.
     if (const auto it = registo(e).ultimos.constFind(k); it != registo(e).ultimos.constEnd() && it->numero >= numero) {
-        const Comparacao c = perdidosNaEmpresa(cn, empresa, s.tipo, s.nome, numero - 1);
+        const Comparacao c = perdidosNaEmpresa(e, cn, s.contaCorrente, empresa, s.tipo, s.nome, numero - 1);
         if (c.fecharEm == 0) return perdidos(motivoPerdidos(intervalo(s.nome, numero, it->numero)));
         fechaParaTodos(cn, s.tipo, std::max(c.fecharEm, it->numero));
         return parar(c.motivo);
@@ -727,7 +871,7 @@ Emitido emitido(db::Connection& cn, const Serie& s, qint32 numero, qint32 docume
     const QString texto = actual.texto(anterior.assinatura);
     return {.doPosto = {empresa, s.tipo, s.nome, numero, actual.emitido.trimmed(), RegistoEmitidos::resumoAssinatura(assinatura), documento},
             .daEmpresa = {empresa, s.tipo, s.nome, numero, actual.emitido.trimmed().left(10), actual.total.trimmed(), RegistoEmpresa::postoActual(),
-                          RegistoEmpresa::resumo(actual.assinatura, texto)},
+                          RegistoEmpresa::resumo(actual.assinatura, texto), actual.assinatura, texto, {}, {}},
             .assinatura = actual.assinatura,
             .texto = texto};
 }
@@ -754,7 +898,12 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
     if (reg && erro.isEmpty())
-        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}); !escrita) erro = escrita.texto();
+        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, [&](const RegistoEmpresa::Entrada& x) {
+                clsRSACrypto rsa = assinanteRegisto(*reg);
+                return contaNoRegisto(e, rsa)(x);
+            });
+            !escrita)
+            erro = escrita.texto();
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     if (e.ficheiro.isEmpty()) return {};
@@ -860,7 +1009,7 @@ Resultado confereArranque(db::Connection& cn)
             }
             const RegistoEmpresa::Entrada& h = *ultima;
             if (h.numero == 0 && !comAssinados.contains(tipo)) continue;
-            const QString serie = !h.serie.isEmpty() ? h.serie : comAssinados.value(tipo, t->codigo);
+            const QString serie = comAssinados.value(tipo, !h.serie.isEmpty() ? h.serie : t->codigo);
             const Comparacao c = comparaEmpresa(e, cn, rsa, t->cc, empresa, tipo, serie, t->contador, nullptr, true);
             if (!c.falha.isEmpty()) {
                 porque = c.falha;
@@ -912,6 +1061,16 @@ Resultado confereArranque(db::Connection& cn)
         if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
     }
     if (!porque.isEmpty()) mensagens << porque;
+    // The register's rows found forged since the last start: told once.
+    QStringList forjadas;
+    for (RegistoEmitidos::Forjada& f : registo(e).forjadas) {
+        if (f.empresa != empresa || f.dita) continue;
+        forjadas << textoForjada(f);
+        f.dita = true;
+        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
+    }
+    forjadas.sort();
+    mensagens << forjadas;
     // The series stopped before: still stopped, said again.
     QStringList antes;
     for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
@@ -969,8 +1128,12 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     const QMutexLocker trava(&e.m);
     const QString empresa = marca(e, cn);
     if (empresa.isEmpty()) return {};
-    if (cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa))) return {};
-    if (Resultado r = RegistoEmpresa::prepara(cn, empresa); !r) return r;
+    // Made, or brought up (an older one's rows keep no signature); the key the company signs
+    // with kept by the owner beside it (PostgreSQL).
+    const bool havia = cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa));
+    const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
+    if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
+    if (havia) return {};
     // Found missing before: opened afresh.
     RegistoEmpresa::esquece();
     return {};

@@ -39,6 +39,12 @@ QByteArray linhaParagem(const Paragem& p)
     return linha("P;" + campo(p.empresa) + ';' + QByteArray::number(p.tipo) + ';' + campo(p.serie) + ';' + p.mensagem.toUtf8().toBase64());
 }
 
+QByteArray linhaForjada(const Forjada& f)
+{
+    return linha("F;" + campo(f.empresa) + ';' + QByteArray::number(f.tipo) + ';' + campo(f.serie) + ';' + QByteArray::number(f.numero) + ';'
+                 + campo(f.resumo) + ';' + campo(f.login) + ';' + campo(f.gravado) + ';' + (f.dita ? '1' : '0'));
+}
+
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
 
 platform::Resultado erroSistema(const QString& ficheiro, int e)
@@ -69,6 +75,23 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         const QString k = chave(e.empresa, e.tipo);
         const auto it = c.ultimos.constFind(k);
         if (it == c.ultimos.constEnd() || it->numero <= e.numero) c.ultimos.insert(k, e);
+        return true;
+    }
+    if (f.value(0) == "F" && f.size() == 9) {
+        Forjada x;
+        x.empresa = texto(f[1]);
+        x.tipo = f[2].toInt(&ok);
+        if (!ok) return false;
+        x.serie = texto(f[3]);
+        x.numero = f[4].toInt(&ok);
+        if (!ok) return false;
+        x.resumo = texto(f[5]);
+        x.login = texto(f[6]);
+        x.gravado = texto(f[7]);
+        x.dita = f[8] == "1";
+        // Told once: a later line of it does not make it untold.
+        x.dita = x.dita || c.forjadas.value(x.chave()).dita;
+        c.forjadas.insert(x.chave(), x);
         return true;
     }
     if (f.value(0) == "P" && f.size() == 5) {
@@ -174,6 +197,10 @@ platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& en
 
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p) { return anexa(ficheiro, linhaParagem(p)); }
 
+platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f) { return anexa(ficheiro, linhaForjada(f)); }
+
+QString Forjada::chave() const { return RegistoEmitidos::chave(empresa, tipo) + u'|' + QString::number(numero) + u'|' + resumo; }
+
 platform::Resultado dobra(const QString& ficheiro)
 {
     const platform::ResultadoDe<Conteudo> c = le(ficheiro);
@@ -181,6 +208,7 @@ platform::Resultado dobra(const QString& ficheiro)
     QByteArray b;
     for (const Entrada& e : std::as_const(c->ultimos)) b += linhaEntrada(e);
     for (const Paragem& p : std::as_const(c->paradas)) b += linhaParagem(p);
+    for (const Forjada& x : std::as_const(c->forjadas)) b += linhaForjada(x);
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

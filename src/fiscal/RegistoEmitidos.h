@@ -32,9 +32,24 @@ struct Paragem {
     QString mensagem;
 };
 
+// A row of the company's register that did not verify, as it was found, and whether the
+// supervisor was told of it (once).
+struct Forjada {
+    QString empresa;
+    qint32 tipo = 0;
+    QString serie;
+    qint32 numero = 0;
+    QString resumo; // the row's digest: with the series and number, which row
+    QString login;  // who wrote it, as the register says
+    QString gravado;
+    bool dita = false;
+    QString chave() const;
+};
+
 struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
+    QHash<QString, Forjada> forjadas; // by Forjada::chave()
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -55,6 +70,7 @@ platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p)
 // Appends bytes to a file of the sale point whole and synced, the file made owner-only. A last
 // line left torn by a power cut is ended first, so the new line is read as a line of its own.
 platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
+platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);
 // Size past which an append folds the record (a few hundred lines).

@@ -26,13 +26,54 @@ namespace {
 
 const QString kTabela = QStringLiteral("RegistoNumeros");
 
-// Written once, valid on both engines.
+// Written once, valid on both engines. A number may hold more than one row (one that does not
+// verify beside the company's own): the key takes the digest too.
 const QString kCriaTabela = QStringLiteral(
     "CREATE TABLE IF NOT EXISTS RegistoNumeros ( Empresa VARCHAR(64) NOT NULL, IdTipoDoc INTEGER NOT NULL, Serie VARCHAR(60) NOT NULL, "
     "Numero INTEGER NOT NULL, DataEmissao VARCHAR(10) NOT NULL, Total VARCHAR(30) NOT NULL, Posto VARCHAR(400) NOT NULL, "
-    "Resumo VARCHAR(64) NOT NULL, Gravado TIMESTAMP DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY ( Empresa, IdTipoDoc, Numero ) )");
+    "Resumo VARCHAR(64) NOT NULL, Gravado TIMESTAMP DEFAULT CURRENT_TIMESTAMP, Assinatura VARCHAR(2000) NOT NULL DEFAULT '', "
+    "Texto VARCHAR(4000) NOT NULL DEFAULT '', Login VARCHAR(128) NOT NULL DEFAULT '', PRIMARY KEY ( Empresa, IdTipoDoc, Numero, Resumo ) )");
 
-const QString kColunas = QStringLiteral("Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo");
+const QString kColunasEscritas = QStringLiteral("Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto, Login");
+const QString kColunas = kColunasEscritas + QStringLiteral(", Gravado");
+
+// PostgreSQL: the one writer of the register's rows. The number is the next of its series: the
+// signed text names it (its third field) and chains onto a row of the number before by that
+// row's signature (its last field), or starts the series below every row of it (no previous
+// signature). The digest, the login and the time are the server's. Another row at the number
+// does not stop it (the reader believes only the row that verifies): it answers how many.
+const QString kFuncao = QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION RegistaNumero(p_empresa VARCHAR, p_tipo INTEGER, p_serie VARCHAR,
+  p_numero INTEGER, p_data VARCHAR, p_total VARCHAR, p_posto VARCHAR, p_assinatura VARCHAR, p_texto VARCHAR) RETURNS INTEGER
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $f$
+DECLARE
+  v_resumo VARCHAR(64) := encode(sha256(convert_to(p_assinatura || chr(10) || p_texto, 'UTF8')), 'hex');
+  v_ligacao VARCHAR := regexp_replace(p_texto, '^.*;', '');
+  v_outros INTEGER;
+BEGIN
+  IF p_numero IS NULL OR p_numero < 1 OR coalesce(p_assinatura, '') = '' OR btrim(p_assinatura) <> p_assinatura
+     OR split_part(p_texto, ';', 3) <> p_serie || '/' || p_numero THEN
+    RAISE EXCEPTION 'O registo dos números emitidos só guarda um documento assinado com o seu número.' USING ERRCODE = 'P0001';
+  END IF;
+  PERFORM pg_advisory_xact_lock(hashtext('RegistoNumeros|' || p_empresa), p_tipo);
+  IF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo = v_resumo) THEN
+    IF v_ligacao = '' THEN
+      IF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero < p_numero) THEN
+        RAISE EXCEPTION 'O registo dos números emitidos não começa a série %/% abaixo dos números que já tem.', p_serie, p_numero USING ERRCODE = 'P0001';
+      END IF;
+    ELSIF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero - 1
+                      AND (Assinatura = v_ligacao OR Assinatura = '')) THEN
+      RAISE EXCEPTION 'O registo dos números emitidos só guarda %/% a seguir ao documento que o antecede.', p_serie, p_numero USING ERRCODE = 'P0001';
+    END IF;
+    IF (SELECT count(*) FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero) >= 16 THEN
+      RAISE EXCEPTION 'O registo dos números emitidos já tem demasiadas linhas com o número %/%.', p_serie, p_numero USING ERRCODE = 'P0001';
+    END IF;
+    INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto, Login, Gravado )
+      VALUES ( p_empresa, p_tipo, p_serie, p_numero, p_data, p_total, p_posto, v_resumo, p_assinatura, p_texto, session_user, clock_timestamp() );
+  END IF;
+  SELECT count(*) INTO v_outros FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo <> v_resumo;
+  RETURN v_outros;
+END
+$f$)SQL");
 
 enum class Estado { Pronto, Ausente, Falha };
 
@@ -87,31 +128,51 @@ Resultado falhaDe(const db::Connection& reg, const QString& texto)
 }
 
 // The table, and on SQLite the triggers that refuse a change or a removal (PostgreSQL refuses
-// them by the rights given: none but reading and adding).
+// them by the rights given: none but reading and the owner's writer). A register made before
+// rows kept their signature is brought up: its rows kept (they verify nothing, so they close
+// nothing), the key widened to the digest.
 Resultado estrutura(db::Connection& reg)
 {
-    QStringList sql{kCriaTabela};
-    if (reg.engine() == db::Engine::SQLite)
+    const bool sqlite = reg.engine() == db::Engine::SQLite;
+    QStringList sql;
+    if (reg.TableExists(kTabela) && !reg.ColumnExists(kTabela, QStringLiteral("Assinatura"))) {
+        if (sqlite)
+            sql << QStringLiteral("ALTER TABLE RegistoNumeros RENAME TO RegistoNumerosAntes") << kCriaTabela
+                << QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Gravado ) SELECT "
+                                  "Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Gravado FROM RegistoNumerosAntes")
+                << QStringLiteral("DROP TABLE RegistoNumerosAntes");
+        else
+            sql << QStringLiteral("ALTER TABLE RegistoNumeros ADD COLUMN Assinatura VARCHAR(2000) NOT NULL DEFAULT '', ADD COLUMN Texto VARCHAR(4000) NOT NULL "
+                                  "DEFAULT '', ADD COLUMN Login VARCHAR(128) NOT NULL DEFAULT ''")
+                << QStringLiteral("ALTER TABLE RegistoNumeros DROP CONSTRAINT registonumeros_pkey, ADD PRIMARY KEY ( Empresa, IdTipoDoc, Numero, Resumo )");
+    }
+    sql << kCriaTabela;
+    if (sqlite)
         sql << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoAltera BEFORE UPDATE ON RegistoNumeros BEGIN "
                               "SELECT RAISE(ABORT, 'O registo dos números emitidos não se altera.'); END")
             << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
                               "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
+    else
+        sql << kFuncao << QStringLiteral("CREATE TABLE IF NOT EXISTS ChavePublica ( Chave VARCHAR(8000) NOT NULL )");
     for (const QString& s : sql)
         if (reg.Execute(s) < 0) return falhaDe(reg, reg.lastError());
     return {};
 }
 
 // The rights on the register's database: only the company's groups connect; the sale group
-// reads and adds, the reading group reads; nothing else of anyone's.
+// reads and writes through the owner's function, the reading group reads; nothing else of
+// anyone's.
 QStringList direitos(const QString& base, const db::PapeisEmpresa& p)
 {
+    const QString funcao = QStringLiteral("FUNCTION RegistaNumero(VARCHAR, INTEGER, VARCHAR, INTEGER, VARCHAR, VARCHAR, VARCHAR, VARCHAR, VARCHAR)");
     return {QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(aspas(base)),
             QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(aspas(base), p.venda, p.leitura),
             QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
             QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(p.venda, p.leitura),
-            QStringLiteral("REVOKE ALL ON RegistoNumeros FROM PUBLIC, %1, %2").arg(p.venda, p.leitura),
-            QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(p.venda),
-            QStringLiteral("GRANT SELECT ON RegistoNumeros TO %1").arg(p.leitura)};
+            QStringLiteral("REVOKE ALL ON RegistoNumeros, ChavePublica FROM PUBLIC, %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("GRANT SELECT ON RegistoNumeros, ChavePublica TO %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC, %2").arg(funcao, p.leitura),
+            QStringLiteral("GRANT EXECUTE ON %1 TO %2").arg(funcao, p.venda)};
 }
 
 Entrada entradaDe(const db::Recordset& rs)
@@ -124,7 +185,11 @@ Entrada entradaDe(const db::Recordset& rs)
     e.data = rs.Text(QStringLiteral("DataEmissao"));
     e.total = rs.Text(QStringLiteral("Total"));
     e.posto = rs.Text(QStringLiteral("Posto"));
-    e.resumo = rs.Text(QStringLiteral("Resumo"));
+    e.resumo = rs.Text(QStringLiteral("Resumo")).trimmed();
+    e.assinatura = rs.Text(QStringLiteral("Assinatura")).trimmed();
+    e.texto = rs.Text(QStringLiteral("Texto"));
+    e.login = rs.Text(QStringLiteral("Login")).trimmed();
+    e.gravado = rs.Text(QStringLiteral("Gravado"));
     return e;
 }
 
@@ -159,7 +224,7 @@ QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
     return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(m));
 }
 
-Resultado prepara(db::Connection& cn, const QString& marca)
+Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave)
 {
     const QString cs = ligacao(cn, marca);
     if (cs.isEmpty()) return Resultado::recusada(QStringLiteral("A base de dados da empresa não tem marca: o registo dos números emitidos não se pode fazer."));
@@ -189,6 +254,10 @@ Resultado prepara(db::Connection& cn, const QString& marca)
     if (Resultado r = estrutura(reg); !r) return r;
     for (const QString& s : direitos(base, papeis))
         if (reg.Execute(s) < 0) return falhaDe(reg, QStringLiteral("Direitos do registo dos números emitidos: %1 [%2]").arg(reg.lastError(), s));
+    // The key the company signs with, kept once by the owner: what a row must verify with.
+    if (!chave.trimmed().isEmpty() && !reg.Scalar(QStringLiteral("SELECT 1 FROM ChavePublica")).isValid()
+        && reg.Execute(QStringLiteral("INSERT INTO ChavePublica ( Chave ) VALUES ( ? )"), {chave.trimmed()}) < 0)
+        return falhaDe(reg, reg.lastError());
     if (!t.Commit()) return falhaDe(reg, reg.lastError());
     return {};
 }
@@ -254,23 +323,34 @@ void largaAdiantada(db::Connection& cn)
     if (it != r.porEmpresa.end() && it->second.reg) it->second.reg->largaEnviada();
 }
 
-ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate)
+namespace {
+ResultadoDe<QList<Entrada>> entreLimitado(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, qint64 limite)
 {
     QList<Entrada> out;
     db::Recordset rs = reg.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? ORDER BY Numero").arg(kColunas),
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? ORDER BY Numero, Resumo%2")
+            .arg(kColunas, limite > 0 ? QStringLiteral(" LIMIT %1").arg(limite) : QString()),
         {empresa, qlonglong(tipo), qlonglong(de), qlonglong(ate)});
     if (!rs.ok()) return erroLeitura(reg);
     for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
     return out;
 }
+} // namespace
 
-ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, int limite)
+ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate)
+{
+    return entreLimitado(reg, empresa, tipo, de, ate, 0);
+}
+
+ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, const QString& resumo, int limite)
 {
     QList<Entrada> out;
+    const bool primeira = resumo.isEmpty();
     db::Recordset rs = reg.OpenRecordset(
-        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? ORDER BY Numero LIMIT %2").arg(kColunas).arg(limite),
-        {empresa, qlonglong(tipo), qlonglong(de)});
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND %2 ORDER BY Numero, Resumo LIMIT %3")
+            .arg(kColunas, primeira ? QStringLiteral("Numero >= ?") : QStringLiteral("( Numero > ? OR ( Numero = ? AND Resumo > ? ) )"))
+            .arg(limite),
+        primeira ? QVariantList{empresa, qlonglong(tipo), qlonglong(de)} : QVariantList{empresa, qlonglong(tipo), qlonglong(de), qlonglong(de), resumo});
     if (!rs.ok()) return erroLeitura(reg);
     for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
     return out;
@@ -290,32 +370,63 @@ ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, q
     return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max());
 }
 
-Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas)
+ResultadoDe<QList<Entrada>> doNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero)
+{
+    return entreLimitado(reg, empresa, tipo, numero, numero, 16);
+}
+
+QString chavePublica(db::Connection& reg)
+{
+    if (reg.engine() != db::Engine::PostgreSQL) return {};
+    return reg.Scalar(QStringLiteral("SELECT MIN(Chave) FROM ChavePublica")).toString().trimmed();
+}
+
+Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas, const std::function<bool(const Entrada&)>& conta)
 {
     if (entradas.isEmpty()) return {};
+    const bool pg = reg.engine() == db::Engine::PostgreSQL;
     const auto falhou = [&] {
         return falhaDe(reg, QStringLiteral("O registo dos números emitidos da empresa não se pôde gravar: ") + reg.lastError());
     };
-    // The insert, then only where the number is there already the digest it holds: the same
-    // document (appended by another sale point) counts as written, another one fails.
+    // Written by the register's writer; then, only where the number holds other rows, those
+    // read: one the caller takes as the company's means the number was issued by another
+    // document.
     const auto grava = [&](const Entrada& e) -> Resultado {
-        const long long n = reg.Execute(QStringLiteral("INSERT INTO RegistoNumeros ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ? ) ON CONFLICT DO NOTHING").arg(kColunas),
-                                        {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, e.resumo});
-        if (n < 0) return falhou();
-        if (n > 0) return {};
-        const db::Recordset rs = reg.OpenRecordset(QStringLiteral("SELECT Resumo FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ?"),
-                                                   {e.empresa, qlonglong(e.tipo), qlonglong(e.numero)});
-        if (!rs.ok() || rs.Eof()) return falhou();
-        if (rs.Text(QStringLiteral("Resumo")).trimmed() != e.resumo)
-            return Resultado::recusada(QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
-                                                      "e impresso antes por outro documento).")
-                                           .arg(e.serie)
-                                           .arg(e.numero));
+        // Never NULL: a row without them is kept, and verifies nothing.
+        const QString assinatura = e.assinatura.isNull() ? QStringLiteral("") : e.assinatura.trimmed();
+        const QString texto = e.texto.isNull() ? QStringLiteral("") : e.texto;
+        const QString meu = resumo(assinatura, texto);
+        qlonglong outros = 0;
+        if (pg) {
+            const QVariant n = reg.Scalar(QStringLiteral("SELECT RegistaNumero(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                          {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, assinatura, texto});
+            if (!n.isValid()) return falhou();
+            outros = n.toLongLong();
+        } else {
+            const QString login = qEnvironmentVariable("USER", QStringLiteral(""));
+            if (reg.Execute(QStringLiteral("INSERT INTO RegistoNumeros ( %1 ) VALUES ( ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ? ) ON CONFLICT DO NOTHING").arg(kColunasEscritas),
+                            {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, meu, assinatura, texto, login})
+                < 0)
+                return falhou();
+            const QVariant n = reg.Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ? AND Resumo <> ?"),
+                                          {e.empresa, qlonglong(e.tipo), qlonglong(e.numero), meu});
+            if (!n.isValid()) return falhou();
+            outros = n.toLongLong();
+        }
+        if (outros == 0) return {};
+        const auto ali = doNumero(reg, e.empresa, e.tipo, e.numero);
+        if (!ali) return ali.resultado();
+        for (const Entrada& x : *ali)
+            if (x.resumo != meu && (!conta || conta(x)))
+                return Resultado::recusada(QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
+                                                          "e impresso antes por outro documento).")
+                                               .arg(e.serie)
+                                               .arg(e.numero));
         return {};
     };
-    // One entry on PostgreSQL: its insert commits by itself, as durably as a unit's COMMIT, in
-    // one round trip instead of two; the check after it only reads.
-    if (entradas.size() == 1 && reg.engine() == db::Engine::PostgreSQL) return grava(entradas.front());
+    // One entry on PostgreSQL: the writer's call commits by itself, as durably as a unit's
+    // COMMIT, in one round trip instead of two; the check after it only reads.
+    if (entradas.size() == 1 && pg) return grava(entradas.front());
     db::Transaccao t(reg);
     if (!t.ok()) return falhou();
     for (const Entrada& e : entradas)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
+
 namespace db {
 class Connection;
 }
@@ -17,10 +19,16 @@ class Connection;
 //
 // PostgreSQL: a database of its own on the company's server (see nomeBase), made and brought
 // up by the owner with the company (prepara); the sale group may only read it and add rows
-// (no UPDATE, DELETE or TRUNCATE is granted), the owner owns the table. No backup of the
-// company holds it, no restore of the company touches it.
+// through the owner's function RegistaNumero (no INSERT, UPDATE, DELETE or TRUNCATE is
+// granted), which takes a document's number only after the row its signed text chains onto,
+// computes the digest and records the login and the server's time itself. The company's
+// public key is kept in it by the owner (ChavePublica). No backup of the company holds it, no
+// restore of the company touches it.
 // SQLite: a file of its own beside the company file, named by the company's mark, made at the
 // sale point's start; its triggers refuse any change or removal of a row.
+// On both, a row is believed only where its signature verifies with the company's key over the
+// text it keeps (a row from any other client is written by whoever holds the file or the login):
+// the reader checks that (CadeiaSerie), and a number may hold more than one row.
 //
 // A register not made yet (an older company whose owner has not brought it up) is Ausente: the
 // sale point's own record (RegistoEmitidos) is then the only witness.
@@ -33,8 +41,12 @@ struct Entrada {
     qint32 numero = 0;
     QString data;    // issue date, yyyy-MM-dd
     QString total;   // the document's total as stored
-    QString posto;   // the sale point that appended it
-    QString resumo;  // resumo(): its signature and signed text
+    QString posto;   // the sale point that signed it
+    QString resumo;  // resumo(): its signature and signed text (made by the register's writer)
+    QString assinatura; // the document's signature, trimmed
+    QString texto;      // the text it signs: the row is a fact only where it verifies
+    QString login;      // read: the login that wrote the row (PostgreSQL: the server's)
+    QString gravado;    // read: when (the server's time)
 };
 
 // The database of the register of the company database `base` (PostgreSQL): "<base>_registo",
@@ -46,7 +58,8 @@ QString ficheiro(const QString& ficheiroEmpresa, const QString& marca);
 // Made where missing and its rights given: on PostgreSQL by the owner of the company on cn
 // (outside any unit: a database is made on its own), after the company's roles exist; on
 // SQLite the file beside cn's.
-platform::Resultado prepara(db::Connection& cn, const QString& marca);
+// chave: the company's public key (PEM), kept by the owner where the register keeps none.
+platform::Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave = {});
 
 // The register of cn's company, opened once per process and company and kept; nullptr when it
 // is not made (an older company) or cn's company has no mark; the failure when it cannot be
@@ -57,17 +70,26 @@ platform::ResultadoDe<db::Connection*> abre(db::Connection& cn, const QString& m
 platform::ResultadoDe<Entrada> ultima(db::Connection& reg, const QString& empresa, qint32 tipo);
 // The entries of the series from number `desde` on, by number.
 platform::ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 desde);
-// At most `limite` entries of the series from number `de` on, by number: one page of a list
-// read a page at a time (its size never set by the numbers the rows hold).
-platform::ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, int limite);
+// At most `limite` entries of the series after (de, resumo) on, by number and digest (from
+// number de on with resumo empty): one page of a list read a page at a time (its size never
+// set by the numbers the rows hold).
+platform::ResultadoDe<QList<Entrada>> pagina(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, const QString& resumo, int limite);
 // The highest entry of the series numbered `ate` or below (numero 0 when none).
 platform::ResultadoDe<Entrada> ultimaAte(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 ate);
 // The entries of the series numbered from `de` to `ate`, by number.
 platform::ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate);
-// The entries appended, in one unit: an entry already there with the same digest counts as
-// written (another sale point appended it); one there with another digest fails the whole
-// (refused; nothing of them then written).
-platform::Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas);
+// The entries appended, in one unit, each with its digest made by the writer: an entry already
+// there with the same digest counts as written (another sale point appended it); one there
+// with another digest that `conta` takes as the company's (none given: any) fails the whole
+// (refused; nothing of them then written). PostgreSQL's writer also refuses an entry whose
+// signed text does not name its number or does not chain onto the row before.
+platform::Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas,
+                               const std::function<bool(const Entrada&)>& conta = {});
+// At most 16 entries numbered `numero`.
+platform::ResultadoDe<QList<Entrada>> doNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero);
+// The company's public key as its owner left it in the register (PostgreSQL); empty where it
+// keeps none (SQLite, or a register not brought up since).
+QString chavePublica(db::Connection& reg);
 
 // PostgreSQL: ultima() of the series of a sale about to be made, sent now on the register cn's
 // company opened before, its answer left for the ultima() that asks it (the register is on a

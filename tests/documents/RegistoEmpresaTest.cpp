@@ -1,4 +1,5 @@
 #include "DocumentosAssinados.h"
+#include "documents/RegistoAssinado.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
@@ -129,6 +130,9 @@ TEST_P(RegistoEmpresaTest, EverySaleIsAppendedAndNoRowChangesFromOutside)
     EXPECT_EQ(e[1].posto, RegistoEmpresa::postoActual());
     EXPECT_EQ(e[1].resumo.size(), 64);
     EXPECT_NE(e[0].resumo, e[1].resumo);
+    EXPECT_EQ(e[1].resumo, RegistoEmpresa::resumo(e[1].assinatura, e[1].texto));
+    EXPECT_TRUE(e[1].texto.endsWith(u';' + e[0].assinatura)) << "the row keeps the text its signature signs";
+    if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(e[1].login, cn().params().user);
 
     const QString antes = kvtest::CadaFalha::retrato(reg(), QStringLiteral("RegistoNumeros"));
     const struct {
@@ -151,6 +155,16 @@ TEST_P(RegistoEmpresaTest, EverySaleIsAppendedAndNoRowChangesFromOutside)
         EXPECT_EQ(kvtest::clienteExterno(reg(), QString::fromLatin1(k.sql), erro), k.aceite) << erro.toStdString();
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(reg(), QStringLiteral("RegistoNumeros")), antes);
+    // PostgreSQL: a row only through the owner's writer.
+    QString erro;
+    EXPECT_EQ(kvtest::clienteExterno(reg(),
+                                     QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES "
+                                                    "( '%1', %2, 'FS A', 9, '2024-05-02', '1', 'p', 'r' )")
+                                         .arg(marca_)
+                                         .arg(tipo),
+                                     erro),
+              engine() == db::Engine::SQLite)
+        << erro.toStdString();
 }
 
 // The company database put back to an older copy (its documents and counter back at number
@@ -206,35 +220,141 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
     }
 }
 
-// Rows of the register beyond a number it does not hold (no append makes them: each takes the
-// number after the register's last) close nothing and cost nothing, however far they go; the
-// lost run after a database put back is read a page at a time and told as its first numbers
-// with their totals and sale points, then one range, and the series closes at the run's end.
-TEST_P(RegistoEmpresaTest, RowsPastAGapCloseNothingAndTheLostListIsBounded)
+// A register row the till's own login writes from its client (psql, the sqlite3 shell):
+// PostgreSQL takes none but through the owner's writer, which takes only the number after the
+// row its text chains onto (so a number past the counter, or 2147483647, is refused there);
+// SQLite's file takes any. Whatever got in closes nothing: the next sale is signed, the series
+// stays open, the start costs what it did, and the next start tells the supervisor once which
+// row did not verify and who wrote it.
+TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce)
 {
-    const qint32 tipo = serie(QStringLiteral("R"));
-    for (int n = 0; n < 3; ++n) ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
-    const auto linha = [&](qint64 numero) {
-        return QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES ( '%1', %2, 'FS R', "
-                              "%3, '2024-05-02', '1', 'outro:posto', 'x' )")
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const struct {
+        const char* nome;
+        qint64 numero; // 0: the next one
+        bool novaSerie; // for a series the company makes only later
+        bool pelaFuncao; // PostgreSQL: the owner's writer takes it
+    } casos[] = {{"above the counter", 5, false, false},
+                 {"the next number, a made-up signature", 0, false, true},
+                 {"2147483647", 2147483647, false, false},
+                 {"a series not made yet", 1, true, true}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString codigo = QStringLiteral("Q%1").arg(++i);
+        qint32 tipo = k.novaSerie ? coluna(QStringLiteral("SELECT MAX(IdTipoDoc) FROM TipoDocumento")).toInt() + 1 : serie(codigo);
+        if (!k.novaSerie)
+            for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        const qint64 numero = k.numero > 0 ? k.numero : 3;
+        const QString antes = k.novaSerie ? QString() : coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo)).trimmed();
+        const QString texto = QStringLiteral("2024-05-02;2024-05-02T10:00:00;FS %1/%2;1.00;%3").arg(codigo).arg(numero).arg(antes);
+        // The till's login from its client: the row as SQL, then through the owner's writer.
+        const auto cliente = [&](const QString& sql) {
+            QString erro;
+            const bool ok = kvtest::clienteExterno(reg(), sql.arg(marca_).arg(tipo).arg(codigo).arg(numero).arg(texto), erro);
+            return std::make_pair(ok, erro.toStdString());
+        };
+        const auto inserido = cliente(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, "
+                                                     "Assinatura, Texto ) VALUES ( '%1', %2, 'FS %3', %4, '2024-05-02', '1', 'outro:posto', 'x', 'QUFBQQ==', '%5' )"));
+        EXPECT_EQ(inserido.first, !pg) << inserido.second;
+        if (pg) {
+            const auto escrito = cliente(QStringLiteral("SELECT RegistaNumero('%1', %2, 'FS %3', %4, '2024-05-02', '1', 'outro:posto', 'QUFBQQ==', '%5')"));
+            EXPECT_EQ(escrito.first, k.pelaFuncao) << escrito.second;
+        }
+        const bool entrou = !pg || k.pelaFuncao;
+        if (k.novaSerie) {
+            ASSERT_EQ(serie(codigo), tipo);
+            ASSERT_TRUE(escreve({tipo}).ok);
+        }
+        CadeiaSerie::esquece();
+        const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+        const QString forjada = QStringLiteral("tem uma linha de FS %1/%2 que não confere com a assinatura da empresa (escrita por %3")
+                                    .arg(codigo)
+                                    .arg(numero)
+                                    .arg(pg ? cn().params().user : QStringLiteral("um utilizador sem nome"));
+        EXPECT_EQ(dito.contains(forjada), entrou) << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("parada"))) << dito.toStdString();
+        for (int n = 0; n < 2; ++n) {
+            const Escrito e = escreve({tipo});
+            ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+        }
+        EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        CadeiaSerie::esquece();
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString()) << "told once";
+        EXPECT_TRUE(escreve({tipo}).ok);
+    }
+}
+
+// A register made before its rows kept their signatures, as an older company has it (the
+// sale group could INSERT into it): brought up by the owner's upgrade (PostgreSQL) or the sale
+// point's start (SQLite), its rows are kept and the key takes the digest; the sale group then
+// writes only through the writer, and the shop sells on (the older rows verify nothing, so
+// they close nothing).
+TEST_P(RegistoEmpresaTest, AnOlderRegisterIsBroughtUpKeepingItsRows)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const qint32 tipo = serie(QStringLiteral("V"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    const QList<RegistoEmpresa::Entrada> antes = entradas(tipo);
+    ASSERT_EQ(antes.size(), 1);
+    const QStringList antiga{
+        QStringLiteral("DROP TABLE RegistoNumeros"),
+        QStringLiteral("CREATE TABLE RegistoNumeros ( Empresa VARCHAR(64) NOT NULL, IdTipoDoc INTEGER NOT NULL, Serie VARCHAR(60) NOT NULL, Numero INTEGER "
+                       "NOT NULL, DataEmissao VARCHAR(10) NOT NULL, Total VARCHAR(30) NOT NULL, Posto VARCHAR(400) NOT NULL, Resumo VARCHAR(64) NOT NULL, "
+                       "Gravado TIMESTAMP DEFAULT CURRENT_TIMESTAMP, PRIMARY KEY ( Empresa, IdTipoDoc, Numero ) )"),
+        QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES ( '%1', %2, 'FS V', 1, "
+                       "'%3', '%4', '%5', '%6' )")
             .arg(marca_)
             .arg(tipo)
-            .arg(numero);
-    };
-    QString erro;
-    for (const qint64 n : {qint64(2147483647), qint64(999999)}) ASSERT_TRUE(kvtest::clienteExterno(reg(), linha(n), erro)) << erro.toStdString();
+            .arg(antes[0].data, antes[0].total, antes[0].posto, antes[0].resumo)};
+    {
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(pg ? kvtest::comoDono(reg().ConnectionString()) : reg().ConnectionString())) << dono.lastError().toStdString();
+        for (const QString& sql : antiga) ASSERT_GE(dono.Execute(sql), 0) << sql.toStdString() << dono.lastError().toStdString();
+        if (pg) ASSERT_GE(dono.Execute(QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(db::papeisEmpresa(cn().params().database).venda)), 0);
+    }
     CadeiaSerie::esquece();
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(pg ? cnDono() : cn()).texto(), QString());
+    CadeiaSerie::esquece();
+    const QList<RegistoEmpresa::Entrada> depois = entradas(tipo);
+    ASSERT_EQ(depois.size(), 1);
+    EXPECT_EQ(depois[0].resumo, antes[0].resumo);
+    EXPECT_TRUE(depois[0].assinatura.isEmpty());
+    QString erro;
+    EXPECT_EQ(kvtest::clienteExterno(reg(),
+                                     QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) VALUES "
+                                                    "( '%1', %2, 'FS V', 1, '2024-05-02', '1', 'p', 'outro' )")
+                                         .arg(marca_)
+                                         .arg(tipo),
+                                     erro),
+              !pg)
+        << erro.toStdString();
     EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
-    const Escrito quarta = escreve({tipo});
-    ASSERT_TRUE(quarta.ok) << quarta.mensagem.toStdString();
-    EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+    EXPECT_EQ(entradas(tipo).size(), pg ? 3 : 4);
+    EXPECT_FALSE(entradas(tipo).back().assinatura.isEmpty());
+}
 
-    // 200 numbers after the sale point's four, then the database back at 1.
-    QList<RegistoEmpresa::Entrada> mais;
-    for (qint32 n = 5; n <= 204; ++n)
-        mais << RegistoEmpresa::Entrada{marca_, tipo, QStringLiteral("FS R"), n, QStringLiteral("2024-05-02"), QStringLiteral("1"), QStringLiteral("outro:posto"),
-                                        QStringLiteral("r%1").arg(n)};
-    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), mais));
+// The lost run after a database put back is read a page at a time and told as its first
+// numbers with their totals and sale points, then one range; the series closes at the run's
+// end, whatever rows lie past a number it does not hold.
+TEST_P(RegistoEmpresaTest, TheLostListIsBoundedWhateverTheRowsSay)
+{
+    const qint32 tipo = serie(QStringLiteral("R"));
+    for (int n = 0; n < 4; ++n) ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    const QString quarta = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 4").arg(tipo)).trimmed();
+    // 200 numbers after the sale point's four, signed as the program signs, and one far beyond.
+    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), kvtest::registoAssinado(marca_, tipo, QStringLiteral("FS R"), 5, 204, quarta)));
+    if (engine() == db::Engine::SQLite) {
+        QString erro;
+        ASSERT_TRUE(kvtest::clienteExterno(reg(),
+                                           QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo ) "
+                                                          "VALUES ( '%1', %2, 'FS R', 2147483647, '2024-05-02', '1', 'outro:posto', 'x' )")
+                                               .arg(marca_)
+                                               .arg(tipo),
+                                           erro))
+            << erro.toStdString();
+    }
     voltaAtras(tipo, 1);
     QTemporaryDir outra;
     outroPosto(outra.path());
@@ -243,7 +363,7 @@ TEST_P(RegistoEmpresaTest, RowsPastAGapCloseNothingAndTheLostListIsBounded)
     EXPECT_TRUE(dito.contains(QStringLiteral("FS R/41 (total 1,00, posto outro:posto), FS R/42 a FS R/204 (mais 163 números), que o registo")))
         << dito.toStdString();
     EXPECT_FALSE(dito.contains(QStringLiteral("FS R/43 "))) << dito.toStdString();
-    EXPECT_FALSE(dito.contains(QStringLiteral("999999"))) << dito.toStdString();
+    EXPECT_FALSE(dito.contains(QStringLiteral("2147483647"))) << dito.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 204);
 }
@@ -396,11 +516,15 @@ TEST_P(RegistoEmpresaTest, StartNamesEverySignedRowThatDiffersFromTheRegister)
 // there with another digest fails the whole append.
 TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
 {
-    const auto entrada = [&](qint32 numero, const QString& resumo) {
-        return RegistoEmpresa::Entrada{marca_, 77, QStringLiteral("FS Z"), numero, QStringLiteral("2024-05-02"), QStringLiteral("2.2"),
-                                       QStringLiteral("posto"), resumo};
+    using RegistoEmpresa::Entrada;
+    const QList<Entrada> cadeia = kvtest::registoAssinado(marca_, 77, QStringLiteral("FS Z"), 1, 3, {});
+    // Another document signed with number n (another total), chained as the first one.
+    const auto outro = [&](qint32 n) {
+        return kvtest::registoAssinado(marca_, 77, QStringLiteral("FS Z"), n, n, n == 1 ? QString() : cadeia[n - 2].assinatura, QStringLiteral("posto"),
+                                       QStringLiteral("9"))
+            .front();
     };
-    const platform::Resultado primeira = RegistoEmpresa::acrescenta(reg(), {entrada(1, QStringLiteral("r1"))});
+    const platform::Resultado primeira = RegistoEmpresa::acrescenta(reg(), {cadeia[0]});
     ASSERT_TRUE(primeira) << primeira.texto().toStdString();
     // The owner's connection to the register: the rows a clean run added taken away again.
     const auto repor = [&] {
@@ -418,7 +542,7 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
     };
     // Each of the append's statements failed in turn: nothing of it written, the rest put back.
-    const auto cadaFalha = [&](const QList<RegistoEmpresa::Entrada>& entradas) {
+    const auto cadaFalha = [&](const QList<Entrada>& entradas) {
         kvtest::CadaFalha f(reg());
         f.tabelas = {"RegistoNumeros"};
         f.ignoradas = {"Gravado"};
@@ -431,38 +555,41 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         repor();
         return vezes;
     };
-    EXPECT_GE(cadaFalha({entrada(1, QStringLiteral("r1")), entrada(2, QStringLiteral("r2")), entrada(3, QStringLiteral("r3"))}), 4);
+    EXPECT_GE(cadaFalha(cadeia), 4);
 
-    const platform::Resultado recusada = RegistoEmpresa::acrescenta(reg(), {entrada(4, QStringLiteral("r4")), entrada(1, QStringLiteral("outro"))});
+    const platform::Resultado recusada = RegistoEmpresa::acrescenta(reg(), {cadeia[1], outro(1)});
     EXPECT_EQ(recusada.tipo(), platform::Falha::Recusada);
     EXPECT_TRUE(recusada.texto().contains(QStringLiteral("FS Z/1 já está no registo"))) << recusada.texto().toStdString();
     EXPECT_EQ(entradas(77).size(), 1) << "nothing of the refused append was written";
 
-    // One entry, as a sale appends it after its unit: on PostgreSQL its insert commits by
-    // itself in one round trip; the number there already is checked by its digest.
-    EXPECT_GE(cadaFalha({entrada(2, QStringLiteral("r2"))}), 1);
+    // One entry, as a sale appends it after its unit: on PostgreSQL the writer's call commits by
+    // itself in one round trip and answers whether the number holds another row, read then (the
+    // refused entry stays: it was signed and stored).
+    EXPECT_GE(cadaFalha({cadeia[1]}), 1);
+    const bool pg = engine() == db::Engine::PostgreSQL;
     const struct {
-        qint32 numero;
-        const char* resumo;
+        const char* nome;
+        Entrada entrada;
         bool aceite;
         long long idas; // PostgreSQL
-    } casos[] = {{5, "r5", true, 1}, {5, "r5", true, 2}, {5, "outro", false, 2}, {1, "outro", false, 2}};
+    } casos[] = {{"the next one", cadeia[1], true, 1}, {"the same again", cadeia[1], true, 1}, {"another FS Z/2", outro(2), false, 2}, {"another FS Z/1", outro(1), false, 2}};
     for (const auto& k : casos) {
-        SCOPED_TRACE(k.numero);
-        SCOPED_TRACE(k.resumo);
+        SCOPED_TRACE(k.nome);
         const long long antes = db::Connection::Idas();
-        const platform::Resultado r = RegistoEmpresa::acrescenta(reg(), {entrada(k.numero, QLatin1String(k.resumo))});
+        const platform::Resultado r = RegistoEmpresa::acrescenta(reg(), {k.entrada});
         EXPECT_EQ(r.ok(), k.aceite) << r.texto().toStdString();
-        if (engine() == db::Engine::PostgreSQL) {
-            EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
-        }
-        if (!k.aceite) {
-            EXPECT_TRUE(r.texto().contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.numero))) << r.texto().toStdString();
-        }
+        if (pg) EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
+        if (!k.aceite) EXPECT_TRUE(r.texto().contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.entrada.numero))) << r.texto().toStdString();
     }
-    const QList<RegistoEmpresa::Entrada> todas = entradas(77);
-    ASSERT_EQ(todas.size(), 2);
-    EXPECT_EQ(todas.back().resumo, QStringLiteral("r5")) << "the refused entry changed nothing";
+    // A row at the number that the caller does not take as the company's does not refuse it.
+    Entrada feita = cadeia[2];
+    feita.assinatura = QStringLiteral("QUFBQQ==");
+    ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), {feita}));
+    const platform::Resultado depois =
+        RegistoEmpresa::acrescenta(reg(), {cadeia[2]}, [&](const Entrada& x) { return x.assinatura != feita.assinatura; });
+    EXPECT_TRUE(depois) << depois.texto().toStdString();
+    EXPECT_FALSE(RegistoEmpresa::acrescenta(reg(), {cadeia[2]}));
+    EXPECT_EQ(entradas(77).size(), pg ? 6 : 4);
 }
 
 // The sale point's record on a disk that stops taking writes, the company's register beside

@@ -330,6 +330,23 @@ TEST_P(GravarVendaTest, FalhaDoMotorNaNumeracaoNaoSeTomaPorRecusa)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
+// PostgreSQL: a unique key another sale point took under the header's insert (23505) is a
+// conflict, not a refusal: the save starts again and the sale is stored whole, once.
+TEST_P(GravarVendaTest, UmaChaveUnicaTomadaPorOutroPostoRepeteAGravacao)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a unique violation raised once, across the attempt's rollback, needs a sequence";
+    exec(QStringLiteral("CREATE SEQUENCE avaria_vez"));
+    exec(QStringLiteral("CREATE FUNCTION avaria() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$BEGIN "
+                        "IF nextval('avaria_vez') = 1 THEN RAISE EXCEPTION 'chave tomada' USING ERRCODE = 'unique_violation'; END IF; RETURN NEW; END$$"));
+    exec(QStringLiteral("CREATE TRIGGER avaria BEFORE INSERT ON Documento FOR EACH ROW EXECUTE FUNCTION avaria()"));
+    const VendaRecolha::Desfecho d = vendeEmNumerario();
+    EXPECT_TRUE(d.resultado.ok()) << d.resultado.paraRegisto().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT nextval('avaria_vez')")), QStringLiteral("3")) << "the header inserted twice: refused once, then stored";
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1' AND IdDocumento = 0")), QStringLiteral("0"));
+}
+
 // The engine failing under the customer's entry is its failure, not the account's refusal: the
 // operator reads the poster's words, the engine's are kept apart, and nothing stays.
 TEST_P(GravarVendaTest, FalhaDoMotorNaContaCorrenteNaoSeTomaPorRecusa)

@@ -6,6 +6,7 @@
 #include "fiscal/CadeiaSerie.h"
 #include "documents/ChavesTeste.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "documents/RegistoAssinado.h"
 #include "support/Filho.h"
 #include "support/LeitorExterno.h"
 
@@ -150,8 +151,9 @@ TEST_P(RegistoDoisPostosTest, TheRegistersReadSentAheadSeesANumberAddedBeforeThe
     const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
     const auto reg = RegistoEmpresa::abre(cn(), marca);
     ASSERT_TRUE(reg && *reg) << reg.resultado().texto().toStdString();
-    const platform::Resultado escrita = RegistoEmpresa::acrescenta(
-        **reg, {{marca, tipo_, QStringLiteral("FS A"), 3, QStringLiteral("2024-05-02"), QStringLiteral("9.9"), QStringLiteral("outro:posto"), QStringLiteral("x")}});
+    const QString segunda = coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo_)).trimmed();
+    const platform::Resultado escrita =
+        RegistoEmpresa::acrescenta(**reg, kvtest::registoAssinado(marca, tipo_, QStringLiteral("FS A"), 3, 3, segunda, QStringLiteral("outro:posto")));
     ASSERT_TRUE(escrita) << escrita.texto().toStdString();
 
     EXPECT_FALSE(a.vende());
