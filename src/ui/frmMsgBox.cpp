@@ -166,5 +166,9 @@ void frmMsgBox::keyPressEvent(QKeyEvent* e)
 
 void frmMsgBox::closeEvent(QCloseEvent* e)
 {
+    // Closed by the window manager: a box with one key, or with Cancel, is left as by that key
+    // (a refusal never holds the screen); a Yes/No question waits for its answer.
     e->ignore();
+    if (conjunto_ == 0) Bt[1]->click();
+    else if (conjunto_ == 2) Bt[2]->click();
 }

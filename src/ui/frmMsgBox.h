@@ -6,7 +6,8 @@ namespace widgets { class BtnEnh; }
 
 // The touch message box. The caller sets myButton (classic style code), myMsg and MyTitle,
 // calls Carrega() and shows it modally; myResp is the answer: 1 OK, 2 Cancel, 6 Yes, 7 No
-// (1 until a button is pressed). No close box: only a shown button leaves.
+// (1 until a button is pressed). No close box: a shown button leaves; closed by the window
+// manager, a box of one key or with Cancel answers as that key, a Yes/No question stays.
 class frmMsgBox : public QDialog {
     Q_OBJECT
 public:

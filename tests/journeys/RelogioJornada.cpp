@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(, RelogioDiaJornada,
 
 // SQLite: a till a day ahead starts while no other till is at work (nothing tells its clock
 // wrong then); the right till opens and sells; the wrong one's opening is refused, saying why,
-// its box left by OK and the opening by Cancelar; it ends from its menu.
+// its box left by its key (and, the second time, by the window's close key) and the opening by
+// Cancelar; it ends from its menu.
 // (On PostgreSQL the server's clock tells it at the start: ArranqueDizERecusa.)
 TEST(RelogioAberturaJornada, AberturaRecusadaDeixaSair)
 {
@@ -174,6 +175,11 @@ TEST(RelogioAberturaJornada, AberturaRecusadaDeixaSair)
         b.esperaJanela(janela);
         b.toca(QStringLiteral("OK"));
         dito = leAvisoRelogio(b);
+        b.esperaJanela(janela);
+        // Asked again, the refusal is left by the window's close key too.
+        b.toca(QStringLiteral("OK"));
+        b.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+        b.fechaJanela();
         b.esperaJanela(janela);
         b.toca(QStringLiteral("Cancelar"));
         b.esperaFim(janela);
@@ -235,7 +241,9 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
     EXPECT_EQ(tentada.vendeu, !sqlite) << tentada.avisos.toStdString();
-    if (sqlite) EXPECT_TRUE(tentada.avisos.contains(kSerieRecua)) << tentada.avisos.toStdString();
+    if (sqlite) {
+        EXPECT_TRUE(tentada.avisos.contains(kSerieRecua)) << tentada.avisos.toStdString();
+    }
     const QList<Venda> v = vendas(a);
     ASSERT_EQ(v.size(), sqlite ? 2 : 3);
     seriesEmOrdem(v);

@@ -34,6 +34,8 @@
 #include "widgets/BtnEnh.h"
 #include "widgets/PainelBotoes.h"
 #include "support/Feito.h"
+#include "pos/RelogioPosto.h"
+#include "support/RelogioTeste.h"
 
 #include <QDateEdit>
 #include <QTest>
@@ -239,6 +241,62 @@ TEST_P(EcrasCaixa, OpeningWithoutAmountDatesAndNumbers)
     frmCxOpen c;
     c.Cancelar();
     EXPECT_TRUE(c.bCancela);
+}
+
+// The till's clock against the company's time, and the opening it refuses: on PostgreSQL the
+// server's clock, a day away either way (half an hour is no wrong day); on SQLite what the
+// company last wrote (a clock before its latest document's day), and a day past its latest
+// document only while another till's session is open (a shop shut for a day is no wrong
+// clock). A refused opening writes nothing and names the way on.
+TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
+{
+    const qint64 agora = platform::AgoraMs(), dia = 24LL * 3600 * 1000;
+    const bool servidor = engine() == db::Engine::PostgreSQL;
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
+    const auto diz = [&](qint64 desvio) {
+        kvtest::RelogioTeste relogio(agora + desvio);
+        return RelogioPosto::confere(cn());
+    };
+    const QString acerte = QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa.");
+    EXPECT_EQ(diz(0), QString());
+    // Half an hour behind, on the same day (not in the first hour of one).
+    if (QTime::currentTime() >= QTime(1, 0)) {
+        EXPECT_EQ(diz(-dia / 48), QString());
+    }
+    EXPECT_TRUE(diz(-dia).contains(QStringLiteral("atrás"))) << diz(-dia).toStdString();
+    EXPECT_TRUE(diz(-dia).contains(acerte));
+    EXPECT_EQ(diz(dia).contains(QStringLiteral("à frente")), servidor) << diz(dia).toStdString();
+    if (servidor) {
+        EXPECT_TRUE(diz(dia).contains(QStringLiteral("servidor da base de dados")));
+    }
+    // Another till at work (its session open): a day past the company's last document is ahead.
+    exec(QStringLiteral("INSERT INTO Contabanco (CodContaB) VALUES ('CX9')"));
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao) "
+                        "SELECT IdContaB, 0, '%1', 1 FROM Contabanco WHERE CodContaB = 'CX9'")
+             .arg(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_TRUE(diz(dia).contains(QStringLiteral("à frente"))) << diz(dia).toStdString();
+    if (!servidor) {
+        EXPECT_TRUE(diz(dia).contains(QStringLiteral("feche primeiro a sessão do caixa CX9")));
+    }
+
+    // The opening on a clock a day ahead: refused with the message, nothing written, and the
+    // screen's Cancel leaves it.
+    const long long antes = n("SELECT COUNT(*) FROM Sessao");
+    {
+        kvtest::RelogioTeste relogio(agora + dia);
+        frmCxOpen f;
+        imprimePara(f.Imprime);
+        f.VerificaSessao();
+        kvtest::dialogs().answer(6);
+        f.AbrirSessao();
+        ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+        EXPECT_TRUE(kvtest::dialogs().messages().value(0).startsWith(QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO")))
+            << kvtest::dialogs().messages().value(0).toStdString();
+        EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao"), antes);
+        EXPECT_TRUE(impressos.empty());
+        f.Cancelar();
+        EXPECT_TRUE(f.bCancela);
+    }
 }
 
 // The older screen: never an AT code (the station that demands one refuses every opening under
