@@ -454,7 +454,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
          {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true,
          "IVA a 23%: o IVA 0,30 não é 23% da base 1,20 (0,28)"},
         {"a VAT-inclusive line a cent over its rate", "1.23", "0.24", {{"23", "0.99", "0.24"}}, {{"0.99", "23", "0.24", 1}}, false,
-         "a linha 1: o IVA 0,24 não é 23% da base 0,99 (0,23)"},
+         "a linha 1: o IVA 0,24 não é o IVA a 23% contido no valor 1,23 (0,23)"},
         // Another currency: each line within its conversion, the rate's lines within one rounding.
         {"another currency, 200 lines of 1,00 each 0,006 of VAT short", "244.80", "44.80", {{"23", "200", "44.80"}},
          vezes(200, {"1", "23", "0.224"}), false, "IVA a 23%: as linhas somam IVA 44,80, à taxa dão 46,00", nullptr, 2, 3, 5},

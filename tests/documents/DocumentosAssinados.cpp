@@ -1,4 +1,5 @@
 #include "DocumentosAssinados.h"
+#include "documents/CalculoValores.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
@@ -102,8 +103,8 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
         size_t u = liquidos.size() - 1; // the last line with a value (a text line stays empty)
         while (u > 0 && liquidos[u].isZero()) --u;
         const Currency resto = d.total - soma + liquidos[u] + ivaLinhas[u];
-        liquidos[u] = Currency::fromDouble(std::round(resto.toDouble() / (1 + d.linhas[u].iva.toDouble() / 100) * 100) / 100);
-        ivaLinhas[u] = resto - liquidos[u];
+        ivaLinhas[u] = CalculoValores::CalculaIvaIncluido(0, resto, d.linhas[u].iva.toDouble() / 100, 2);
+        liquidos[u] = resto - ivaLinhas[u];
     }
     Currency taxas[4] = {Currency(-1), Currency(-1), Currency(-1), Currency(-1)}, bases[4], valores[4], iva;
     for (size_t i = 0; i < d.linhas.size(); ++i) {

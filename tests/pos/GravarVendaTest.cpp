@@ -80,7 +80,7 @@ protected:
     void preparaConta(db::Connection& c, VendaRecolha& v, const QString& conta = QStringLiteral("M1"))
     {
         struct L { const char* ref; qint32 prod; const char* qt; const char* preco; const char* taxa; const char* liq; const char* iva; const char* desc; };
-        const L ls[] = {{"CAF", cafe_, "2", "0.80", "13", "1.2743", "0.1657", "0.16"}, {"VIN", vinho_, "1", "12.30", "23", "10", "2.30", "0"}};
+        const L ls[] = {{"CAF", cafe_, "2", "0.80", "13", "1.27", "0.17", "0.16"}, {"VIN", vinho_, "1", "12.30", "23", "10", "2.30", "0"}};
         v.mMatrizLinhas.clear();
         for (const L& l : ls) {
             ContaMesa::LinhaPedido p;
@@ -114,9 +114,9 @@ protected:
         texto.colDescricao = QStringLiteral("Obrigado pela visita");
         v.mMatrizLinhas.push_back(LinhaVenda());
         v.mMatrizLinhas.push_back(texto);
-        v.mTotalIliquido = kvtest::C("11.4343");
+        v.mTotalIliquido = kvtest::C("11.43");
         v.mTotalDesconto = kvtest::C("0.16");
-        v.mTotalIva = kvtest::C("2.4657");
+        v.mTotalIva = kvtest::C("2.47");
         v.mTotalDocumento = kvtest::C("13.74");
     }
 
@@ -185,7 +185,7 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_EQ(d.Cur("Iva2"), Currency(13));
     EXPECT_EQ(d.Cur("Iva3"), Currency(23));
     EXPECT_EQ(d.Cur("Iva4"), Currency(-1));
-    EXPECT_EQ(d.Cur("IncIva2"), kvtest::C("1.2743"));
+    EXPECT_EQ(d.Cur("IncIva2"), kvtest::C("1.27"));
     EXPECT_EQ(d.Cur("ValIva3"), kvtest::C("2.3"));
     EXPECT_EQ(d.Cur("TotDoc"), kvtest::C("13.74"));
     EXPECT_EQ(d.Cur("TotIli") - d.Cur("TotDesc") + d.Cur("TotIva"), kvtest::C("13.74"));
@@ -649,7 +649,7 @@ TEST_P(GravarVendaTest, LinhaComIvaQueNaoEDaSuaTaxaNaoSeAssina)
         p->venda.mMatrizLinhas[0].colTaxaIva = kvtest::C("6");
         QString msg;
         EXPECT_FALSE(grava(p->venda, msg));
-        EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,17 não é 6% da base 1,27 (0,08). "
+        EXPECT_EQ(msg, QStringLiteral("Os totais do documento não conferem: a linha 1: o IVA 0,17 não é o IVA a 6% contido no valor 1,44 (0,08). "
                                       "O documento não foi assinado."));
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
         EXPECT_EQ(numUltDoc(tipo_), 0);
@@ -1146,9 +1146,9 @@ TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
             for (int tentativa = 0; tentativa < 50; ++tentativa) {
                 // The prepared lines of this account (a failed save may have changed the totals).
                 p->venda.mMatrizLinhas = matrizes.at(QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i));
-                p->venda.mTotalIliquido = kvtest::C("11.4343");
+                p->venda.mTotalIliquido = kvtest::C("11.43");
                 p->venda.mTotalDesconto = kvtest::C("0.16");
-                p->venda.mTotalIva = kvtest::C("2.4657");
+                p->venda.mTotalIva = kvtest::C("2.47");
                 p->venda.mTotalDocumento = kvtest::C("13.74");
                 if (grava(p->venda, msg, QStringLiteral("%1%2").arg(QString::fromLatin1(prefixo)).arg(i))) {
                     msg.clear();

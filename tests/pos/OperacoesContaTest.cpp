@@ -202,7 +202,8 @@ TEST_P(OperacoesContaTest, LinhasDeNotaDeCreditoEVale)
          "IvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc) VALUES (77, 1, 'CAF', 2, 9.99, 5.5, 13, 1, 10)");
     const auto l = OperacoesConta::LinhasNotaCredito(cn(), 77);
     ASSERT_EQ(l.size(), 2u);
-    EXPECT_EQ(l[0].preco, opM("5")); // 4.995 half up
+    // 4.995 a unit: 5,00 would give back 10,00 of the 9,99 paid; 4,99 gives 9,98.
+    EXPECT_EQ(l[0].preco, opM("4.99"));
     EXPECT_EQ(l[0].quantidade, Currency(2));
     EXPECT_TRUE(l[0].ivaIncluido);
     EXPECT_EQ(l[0].desconto, Currency(10));

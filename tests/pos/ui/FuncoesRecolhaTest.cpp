@@ -476,7 +476,8 @@ TEST_P(FuncoesRecolha, NotaDeCreditoEValeNaConta)
          "IvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc) VALUES (88, 1, 'CAF001', 2, 9.99, 5, 13, 1, 0)");
     f->CarregaLinhasCredito(88, true, false);
     ASSERT_EQ(linhas(), 1);
-    EXPECT_EQ(contar("CodMesa = 'M10' AND IdDoc = 88 AND IdLinha > 0 AND PvpArtLinPM = 5"), 1);
+    // 2 x 4,99 of the 9,99 paid: never more than the line held.
+    EXPECT_EQ(contar("CodMesa = 'M10' AND IdDoc = 88 AND IdLinha > 0 AND PvpArtLinPM = 4.99"), 1);
     EXPECT_TRUE(f->ObjMesas.MesaCredito());
     kvtest::gravaEcra(f.get(), "funcoes-nota-credito");
     // A credit account takes no more lines: the voucher's row is refused with the insert's message.
