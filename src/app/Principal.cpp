@@ -259,8 +259,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     {
         db::clsTesteOBDC teste;
         if (const platform::Resultado ligada = teste.Connect(v.LigacaoPrincipal, leitura); !ligada) {
-            const QString dsn = QStringLiteral("DSN(ODBC)=") + db::maskPassword(v.LigacaoPrincipal);
-            e.erro(QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+            const QString dsn = frm2004Erro::TextoLigacao(db::maskPassword(v.LigacaoPrincipal));
+            e.erro(frm2004Erro::TextoFalha());
             e.erro(dsn);
             e.erro(ligada.texto());
             frm2004Erro falha;

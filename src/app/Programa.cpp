@@ -923,6 +923,25 @@ QString comoCriarEmpresa(const QString& pasta)
         .arg(pasta);
 }
 
+// The command line the program takes, as `--help` prints it.
+QString usoDoPrograma()
+{
+    return QStringLiteral(
+        "Utilização: kravelo [--posto <pasta do posto>] [<nome do posto>]\n"
+        "  Sem opções, abre o posto de venda da pasta ./demo (ou a de KRAVELO_POSTO).\n"
+        "  --create-demo <pasta> [--dono <ficheiro>]   cria a empresa de demonstração\n"
+        "  --nova-empresa <pasta> --nome \"<nome>\" --nif <NIF> --morada \"<morada>\" --codigo-postal \"<código postal>\"\n"
+        "      --localidade <localidade> --serie <tipo>=<código de validação da AT> [--supervisor <código>]\n"
+        "      [--nome-supervisor \"<nome>\"]              cria a empresa da sua loja\n"
+        "  --novo-posto <pasta> --de <pasta do primeiro posto> [--definicoes-de <pasta>]   acrescenta um posto\n"
+        "  --actualizar <pasta> --dono <ficheiro>        actualiza a estrutura e os direitos (PostgreSQL)\n"
+        "  --copia <ficheiro> --posto <pasta> [--dono <ficheiro>]   faz uma cópia de segurança\n"
+        "  --repor <ficheiro> --posto <pasta> --dono <ficheiro>     repõe uma cópia de segurança\n"
+        "  --levantar-espera <código> --posto <pasta> [--dono <ficheiro>]   levanta a espera de um operador\n"
+        "  --verificar-assinaturas                       confere as assinaturas dos documentos\n"
+        "  --help, -h                                    mostra esta ajuda e termina");
+}
+
 } // namespace
 
 int Programa::Entrada(int argc, char** argv)
@@ -985,6 +1004,10 @@ int Programa::Entrada(int argc, char** argv)
     const QStringList args = app.arguments().mid(1);
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
+        if (a == u"--help" || a == u"-h" || a == u"--ajuda") {
+            mainEscreve(stdout, usoDoPrograma());
+            return 0;
+        }
         if (a == u"--posto" || a == u"--create-demo" || a == u"--novo-posto" || a == u"--de" || a == u"--definicoes-de" || a == u"--actualizar"
             || a == u"--dono" || a == u"--repor" || a == u"--confirmo" || a == u"--levantar-espera" || a == u"--copia" || a == u"--copiar") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
@@ -1103,7 +1126,7 @@ int Programa::Entrada(int argc, char** argv)
     Valores().PastaPrograma = pasta;
     DefineAjudas(pasta);
 
-    const QString dsnVazio = QStringLiteral("DSN(ODBC)=");
+    const QString dsnVazio = frm2004Erro::TextoLigacao(QString());
     if (!QFileInfo(pasta).isDir()) {
         mainEscreve(stderr, QStringLiteral("A pasta do posto de venda não existe: %1").arg(pasta));
         mainEscreve(stderr, comoCriarEmpresa(pasta));

@@ -130,9 +130,7 @@ void frmLogin::verifica()
         return;
     }
     // The certification phrases the signed documents print after their signature characters.
-    const QString certificado = DV2004RotinasBase::CertificadoAT();
-    emp.setCertificadoMsg(QStringLiteral("Programa certificado no.") + certificado + QStringLiteral("/AT"));
-    emp.setCertificadoMapa(QStringLiteral("Processado por programa certificado no.") + certificado + QStringLiteral("/AT"));
+    emp.DefinirCertificado(DV2004RotinasBase::CertificadoAT());
     TerminaVerificacao(2);
     clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
     posto.setIndiceConfig(-1);

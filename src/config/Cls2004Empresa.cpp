@@ -113,8 +113,13 @@ void Cls2004Empresa::DefinirAplicacao(const QString& titulo, int major, int mino
     AppNome = titulo + QStringLiteral(" v") + numeros + sufixo;
     AppTitulo = AppNome;
     AppVersao = QStringLiteral(" v") + numeros + QStringLiteral(" ") + sufixo;
-    setCertificadoMsg(QStringLiteral("Programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
-    setCertificadoMapa(QStringLiteral("Processado por programa certificado no.") + numeroCertificado + QStringLiteral("/AT"));
+    DefinirCertificado(numeroCertificado);
+}
+
+void Cls2004Empresa::DefinirCertificado(const QString& numeroCertificado)
+{
+    setCertificadoMsg(QStringLiteral("Programa certificado n.º") + numeroCertificado + QStringLiteral("/AT"));
+    setCertificadoMapa(QStringLiteral("Processado por programa certificado n.º") + numeroCertificado + QStringLiteral("/AT"));
 }
 
 void Cls2004Empresa::LerLicenca()

@@ -94,6 +94,9 @@ public:
 
     // The start-up settings after LerConfig: application texts from the version numbers
     // and the certification phrases from the certificate number.
+    // The certification phrases of the program's certificate with the tax authority, as the
+    // rule writes them ("n.º", printed as the printers' code page has it).
+    void DefinirCertificado(const QString& numeroCertificado);
     void DefinirAplicacao(const QString& titulo, int major, int minor, int revisao, const QString& sufixo,
                           const QString& numeroCertificado);
 

@@ -28,8 +28,7 @@ frm2004Erro::frm2004Erro(QWidget* parent) : QDialog(parent)
     lblTitle->setText(TituloVersao(QString::fromLatin1(DV2004RotinasBase::TituloPrograma), DV2004RotinasBase::VersaoMaior,
                                    DV2004RotinasBase::VersaoMenor, DV2004RotinasBase::VersaoRevisao));
 
-    lblTexto = new QLabel(
-        QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."), this);
+    lblTexto = new QLabel(TextoFalha(), this);
     lblTexto->setObjectName(QStringLiteral("lblTexto"));
     lblTexto->setWordWrap(true);
 
@@ -74,3 +73,10 @@ bool frm2004Erro::event(QEvent* e)
     }
     return QDialog::event(e);
 }
+
+QString frm2004Erro::TextoFalha()
+{
+    return QStringLiteral("A base de dados da empresa não foi encontrada, não abriu ou está em uso exclusivo.");
+}
+
+QString frm2004Erro::TextoLigacao(const QString& ligacao) { return QStringLiteral("Ligação à base de dados: ") + ligacao; }

@@ -17,6 +17,10 @@ public:
 
     // "<title> - Versão <major>.<minor>.<revision in two digits>"
     static QString TituloVersao(const QString& title, int major, int minor, int revision);
+    // The dialog's words: that the company's database was not opened, and the connection tried
+    // (its password masked by the caller; empty when there was none to try).
+    static QString TextoFalha();
+    static QString TextoLigacao(const QString& ligacao);
 
 protected:
     bool event(QEvent* e) override;

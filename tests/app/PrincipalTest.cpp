@@ -233,7 +233,7 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
                 || crypto::SenhaGuardada::Refaz(naSessao, "1234") == cnDono().Scalar("SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO'").toString())
         << naSessao.toStdString();
     // The signed tickets end with the certification phrase, not with blanks.
-    EXPECT_EQ(config::empresa().CertificadoMapa(), "Processado por programa certificado no." + CertificadoAT() + "/AT");
+    EXPECT_EQ(config::empresa().CertificadoMapa(), "Processado por programa certificado n.º" + CertificadoAT() + "/AT");
 
     // AUTO first shows the start button, which must be pressed.
     sessao().Limpar();

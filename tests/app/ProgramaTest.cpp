@@ -53,7 +53,7 @@ TEST(frm2004Erro, TitleCaptionAndHelpFile)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Comunicação com a  Base de Dados"));
     EXPECT_TRUE(f.lblTitle->text().startsWith("Kravelo - Versão "));
     EXPECT_EQ(f.lblTexto->text(),
-              QStringLiteral("Canal de comunicação com a  Base de Dados não foi encontrada ou está em uso exclusivo."));
+              QStringLiteral("A base de dados da empresa não foi encontrada, não abriu ou está em uso exclusivo."));
     EXPECT_EQ(v.AjudaActual, "/opt/loja/helpVunkeDV");
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(&f, &activate);
@@ -63,6 +63,23 @@ TEST(frm2004Erro, TitleCaptionAndHelpFile)
 
 // Every bad start ends with a clear message and a non-zero exit, never a crash, and the
 // password appears nowhere.
+// --help (and -h) prints how the program is started and ends there: no sale point is opened
+// or made, whatever other options follow.
+TEST(Programa, HelpPrintsTheUsageAndEnds)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("posto");
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h", "--create-demo", posto}}) {
+        const kvtest::Saida s = kvtest::corre(args, dir.filePath("cfg"), posto);
+        EXPECT_FALSE(s.crashed) << args.join(' ').toStdString();
+        EXPECT_EQ(s.code, 0) << s.err.toStdString();
+        EXPECT_TRUE(s.out.startsWith(QStringLiteral("Utilização: kravelo"))) << s.out.toStdString();
+        for (const char* opcao : {"--nova-empresa", "--create-demo", "--novo-posto", "--posto", "--help"})
+            EXPECT_TRUE(s.out.contains(QLatin1String(opcao))) << opcao;
+        EXPECT_FALSE(QFileInfo::exists(posto)) << "no sale point made";
+    }
+}
+
 TEST(Programa, BadConnectionFilesEndCleanly)
 {
     QTemporaryDir dir;
@@ -84,11 +101,11 @@ TEST(Programa, BadConnectionFilesEndCleanly)
         {"no file", QByteArray(), 2, "InstDV.txt"},
         {"empty file", QByteArray(""), 2, "InstDV.txt"},
         {"blank first line", QByteArray("   \r\nProvider=SQLite;Data Source=x.db\r\n"), 2, "InstDV.txt"},
-        {"unknown provider", QByteArray("Provider=Oracle;SERVER=h;UID=u;PWD=Segredo#991"), 3, "DSN(ODBC)=Provider=Oracle;SERVER=h;UID=u;PWD=********"},
+        {"unknown provider", QByteArray("Provider=Oracle;SERVER=h;UID=u;PWD=Segredo#991"), 3, "Ligação à base de dados: Provider=Oracle;SERVER=h;UID=u;PWD=********"},
         {"missing sqlite file", ("Provider=SQLite;Data Source=" + dir.filePath("nada.db")).toUtf8(), 3, "nada.db"},
         {"not a database", ("Provider=SQLite;Data Source=" + f.fileName() + ";PWD=Segredo#991").toUtf8(), 3, "lixo.db"},
         {"unreachable server", QByteArray("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;DATABASE=x;UID=u;PWD=Segredo#991;Connect Timeout=2"), 3, "PWD=********"},
-        {"enciphered value that opens under no cipher", QByteArray("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;UID=u;PWD=[DV]Segredo#991"), 3, "DSN(ODBC)="},
+        {"enciphered value that opens under no cipher", QByteArray("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=1;UID=u;PWD=[DV]Segredo#991"), 3, "Ligação à base de dados: "},
     };
     for (const auto& c : casos) {
         QFile::remove(inst);

@@ -118,12 +118,12 @@ TEST(Cls2004EmpresaDerived, CountryCurrencyAndPhrases)
     e.DefinirAplicacao(QStringLiteral("Kravelo"), 1, 2, 5, QStringLiteral("R"), QStringLiteral("9999"));
     EXPECT_EQ(e.AppNome, "Kravelo v1.2.05R");
     EXPECT_EQ(e.AppVersao, " v1.2.05 R");
-    EXPECT_EQ(e.CertificadoMapa(), "Processado por programa certificado no.9999/AT");
-    EXPECT_EQ(e.CertificadoMsg(), "Programa certificado no.9999/AT");
+    EXPECT_EQ(e.CertificadoMapa(), "Processado por programa certificado n.º9999/AT");
+    EXPECT_EQ(e.CertificadoMsg(), "Programa certificado n.º9999/AT");
     for (const char* pais : {"ES", "pt"}) {
         e.LicencaPais = QString::fromLatin1(pais);
         EXPECT_EQ(e.CertificadoMapa(), "");
-        EXPECT_EQ(e.CertificadoMsg(), "Programa certificado no.9999/AT em PORTUGAL");
+        EXPECT_EQ(e.CertificadoMsg(), "Programa certificado n.º9999/AT em PORTUGAL");
     }
     e.LicencaMoeda = QStringLiteral("euro");
     EXPECT_TRUE(e.LicencaEuros());

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -278,6 +279,9 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     EXPECT_TRUE(copia.contains("2.\xaa Via")) << copia.toStdString();
     EXPECT_TRUE(copia.contains(("ATCUD:" + atcud).toLatin1())) << copia.toStdString();
     EXPECT_TRUE(copia.contains((chave + QStringLiteral("-Proc. programa certificado")).toLatin1())) << copia.toStdString();
+    // The rule's "n.º", in the printers' code page (Windows-1252).
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("programa certificado\\s+n\\.\u00BA *[0-9]+/AT")).match(QString::fromLatin1(copia)).hasMatch())
+        << copia.toStdString();
     EXPECT_TRUE(copia.contains(("*H:" + atcud + "*").toLatin1())) << "the QR command's text";
 
     // The A4 page and the fixed layout's page: a copy, ATCUD, QR code, phrase.

@@ -84,6 +84,7 @@ FrmQt2012::FrmQt2012(QWidget* parent) : QDialog(parent)
         connect(SelVisor[i], &QAbstractButton::clicked, this, [this, i] { SeleccionaCampo(i); });
     }
     NewVisor[CampoQt]->setEtiquetaVisible(false); // a quantity is no amount of money
+    NewVisor[CampoDesconto]->setEtiqueta(QStringLiteral("%")); // the line's discount is a percentage
     frTeclado = new QFrame(this);
     Teclado = new widgets::DVTeclNumKV(frTeclado);
     Teclado->setEscReturn(true);

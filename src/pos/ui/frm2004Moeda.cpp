@@ -65,7 +65,7 @@ frm2004Moeda::frm2004Moeda(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
         auto* b = new widgets::BtnEnh(base);
         b->setGeometry(twipsToPixels((k % 3 == 0 ? 0 : k % 3 == 1 ? 1020 : 2070)), twipsToPixels(780 + (k / 3) * 900), twipsToPixels(975),
                        twipsToPixels(855));
-        b->setText(i < 10 ? QString::number(i) : i == 10 ? QStringLiteral(".") : QStringLiteral("Limpar"));
+        b->setText(i < 10 ? QString::number(i) : i == 10 ? QString(separador_) : QStringLiteral("Limpar"));
         b->setFont(i == 11 ? font() : kf);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAbstractButton::clicked, this, [this, i] { Tecla(i); });
@@ -117,6 +117,8 @@ void frm2004Moeda::ReloadForm()
 {
     const QString s = platform::Format(1.1, QStringLiteral("#.0"));
     separador_ = s.size() > 1 && s[1] == u'.' ? u'.' : u',';
+    // The decimal key shows the mark it types, the display's own ("0,00": ",").
+    BtTecla[10]->setText(QString(separador_));
     texto_ = QStringLiteral("0");
     valor->setValor(0);
     // The station's keypad look, where the program holds its pictures.

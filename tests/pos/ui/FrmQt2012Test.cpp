@@ -252,6 +252,10 @@ TEST_F(EcraQuantidade, KeypadTextsAndTheWorkOffOpening)
     f.QtProvisoria = true;
     abre(f, Currency(2), false);
     EXPECT_EQ(f.LblProduto->text(), QStringLiteral("Café expresso"));
+    // The price in euros, the discount a percentage, the quantity neither.
+    EXPECT_EQ(f.NewVisor[FrmQt2012::CampoPreco]->Etiqueta(), QStringLiteral("€"));
+    EXPECT_EQ(f.NewVisor[FrmQt2012::CampoDesconto]->Etiqueta(), QStringLiteral("%"));
+    EXPECT_FALSE(f.NewVisor[FrmQt2012::CampoQt]->EtiquetaVisible());
     f.QtProvisoria = false;
     f.Confirmar = true;
     f.MyTitle.clear();

@@ -478,14 +478,17 @@ TEST_P(EcraTroco, CashPadAddsItsAmount)
 {
     linha("CAF003", "10", "1.50");
     frmTroco& t = abre("15");
-    servicos().janela = [](QObject& j) {
+    QString separador;
+    servicos().janela = [&separador](QObject& j) {
         auto* m = qobject_cast<frm2004Moeda*>(&j);
         if (!m) return int(QDialog::Rejected);
+        separador = m->BtTecla[10]->text();
         m->Moeda(2); // a 20 note
         QTest::mouseClick(m->btOk, Qt::LeftButton);
         return int(QDialog::Accepted);
     };
     t.btDinheiro_Click();
+    EXPECT_EQ(separador, QStringLiteral(",")) << "the pad's decimal key, as its display writes it";
     EXPECT_EQ(mpag->CountPag(), 0);
     EXPECT_EQ(t.EcrValor[2]->valor(), c("5"));
     t.PressBotao(0);
