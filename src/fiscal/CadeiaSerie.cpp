@@ -301,6 +301,14 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
 {
     const RegistoEmitidos::Conteudo& r = registo(e);
     const auto it = r.ultimos.constFind(k);
+    // Beyond this sale point's own: what it saw in the company's register, which the database
+    // had then (the register and the database both put back since).
+    const qint32 visto = r.vistos.value(k);
+    if (visto > (it == r.ultimos.constEnd() ? 0 : it->numero) && contador < visto)
+        return QStringLiteral("a base de dados já não tem %1, que este posto viu no registo dos números emitidos da empresa (a base de dados e o "
+                              "registo foram repostos). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde "
+                              "os talões impressos deles.")
+            .arg(intervalo(serie, contador + 1, visto));
     if (it == r.ultimos.constEnd()) return {};
     const RegistoEmitidos::Entrada& h = *it;
     if (contador < h.numero) return motivoPerdidos(intervalo(serie, contador + 1, h.numero));
@@ -493,6 +501,7 @@ struct Comparacao {
     QString falha;      // the register could not be read or written: nothing signed, nothing kept
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
+    qint32 visto = 0;                       // the register's last number of the company's, as found
 };
 
 // For an append: another row at the number counts only where it is the company's (the rest
@@ -713,6 +722,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         }
         const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
         e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
+        c.visto = topo.numero;
         return c;
     }
 }
@@ -778,7 +788,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
     // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
-        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)));
         return parar(motivo);
     };
     // A number this sale point issued already: the database has forgotten it. Where the
@@ -996,6 +1006,7 @@ Resultado confereArranque(db::Connection& cn)
     // The company's register: every open series against it, each signed document by its
     // digest, and this sale point's record against what the register says it issued.
     QString porque;
+    QList<QPair<QString, qint32>> vistosAgora;
     if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
         db::Connection& reg = *registoEmpresa(cn, empresa, porque);
         for (const qint32 tipo : std::as_const(ordem)) {
@@ -1015,6 +1026,7 @@ Resultado confereArranque(db::Connection& cn)
                 porque = c.falha;
                 break;
             }
+            if (c.motivo.isEmpty() && c.visto > std::max(registo(e).vistos.value(k), registo(e).ultimos.value(k).numero)) vistosAgora << qMakePair(k, c.visto);
             if (!c.motivo.isEmpty()) {
                 if (c.fecharEm > 0) fechaParaTodos(cn, tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
                 parar(tipo, serie, c.motivo);
@@ -1047,6 +1059,24 @@ Resultado confereArranque(db::Connection& cn)
             }
         }
     }
+    // What this sale point saw in the register, kept before anything prints: the witness of
+    // the day the register and the database are both put back.
+    if (!vistosAgora.isEmpty() && !e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaVistos(e.ficheiro, vistosAgora)) {
+        e.id = idRegisto(e.ficheiro);
+        for (const auto& [k, n] : std::as_const(vistosAgora)) registo(e).vistos.insert(k, n);
+    }
+    // The series only seen there, against the database.
+    for (auto v = registo(e).vistos.cbegin(); v != registo(e).vistos.cend(); ++v) {
+        const qint32 tipo = v.key().section(u'|', -1).toInt();
+        if (v.key() != RegistoEmitidos::chave(empresa, tipo) || registo(e).ultimos.contains(v.key()) || vistas.contains(v.key())) continue;
+        const auto t = tipos.constFind(tipo);
+        if (t == tipos.constEnd() || t->fechada) continue;
+        const QString nome = comAssinados.value(tipo, t->codigo);
+        const QString r = confereRegisto(e, cn, t->cc, v.key(), nome, tipo, t->contador, nullptr);
+        if (r.isEmpty()) continue;
+        parar(tipo, nome, r);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, tipo, v.value());
+    }
     // What this sale point issued, against the database (after the register, whose list of
     // what was lost is the whole one).
     for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
@@ -1058,7 +1088,7 @@ Resultado confereArranque(db::Connection& cn)
         const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
         if (r.isEmpty()) continue;
         parar(h.tipo, h.serie, r);
-        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, std::max(h.numero, registo(e).vistos.value(k)));
     }
     if (!porque.isEmpty()) mensagens << porque;
     // The register's rows found forged since the last start: told once.

@@ -50,6 +50,9 @@ struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
     QHash<QString, Forjada> forjadas; // by Forjada::chave()
+    // The highest number of each series this sale point has seen in the company's register
+    // (at its start), by chave(): a database behind it lost a number some till printed.
+    QHash<QString, qint32> vistos;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -68,6 +71,8 @@ platform::ResultadoDe<Conteudo> le(const QString& ficheiro);
 platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas);
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
+// The numbers seen in the company's register: chave() and number, whole and synced in one write.
+platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);
 // Size past which an append folds the record (a few hundred lines).

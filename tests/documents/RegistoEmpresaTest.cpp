@@ -285,6 +285,53 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
     }
 }
 
+// The company database and its register both put back (last week's folder, or both
+// PostgreSQL databases restored) after sale point A printed FS X/2 and X/3 and sale point B,
+// which printed none of them, started and read the register: B's record keeps what it saw, so
+// B's next start refuses the series and closes it for every till at 3. The limit: sale point C,
+// which never read the register past 1, sells before B starts and prints X/2 again; nothing in
+// the database, the register or C's record tells it (the later stop names the number).
+TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointThatSawTheNumbers)
+{
+    const qint32 tipo = serie(QStringLiteral("X"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    QTemporaryDir pastaB, pastaC;
+    outroPosto(pastaC.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    posto();
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    outroPosto(pastaB.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    // Both put back to number 1.
+    voltaAtras(tipo, 1);
+    if (engine() == db::Engine::SQLite) {
+        db::Connection f;
+        ASSERT_TRUE(f.Open(reg().ConnectionString()));
+        for (const char* sql : {"DROP TRIGGER RegistoNumeros_NaoApaga", "DELETE FROM RegistoNumeros WHERE Numero > 1"}) ASSERT_GE(f.Execute(QLatin1String(sql)), 0);
+        f.Close();
+        ASSERT_TRUE(RegistoEmpresa::prepara(cn(), marca_));
+    } else {
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
+        ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
+    }
+    outroPosto(pastaC.path());
+    const Escrito c = escreve({tipo});
+    EXPECT_TRUE(c.ok) << "the limit: C never saw X/2 or X/3, and prints X/2 again";
+    outroPosto(pastaB.path());
+    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS X/3, que este posto viu no registo dos números emitidos da empresa")))
+        << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+    for (QTemporaryDir* p : {&pastaB, &pastaC}) {
+        outroPosto(p->path());
+        EXPECT_FALSE(escreve({tipo}).ok);
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+}
+
 // A register made before its rows kept their signatures, as an older company has it (the
 // sale group could INSERT into it): brought up by the owner's upgrade (PostgreSQL) or the sale
 // point's start (SQLite), its rows are kept and the key takes the digest; the sale group then
