@@ -407,6 +407,28 @@ void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
 }
 
+// The register's rows verified as they are met: the company's signer made only when one is,
+// and a row noted as forged already taken as it was found (no signature checked again).
+struct Verificador {
+    Estado& e;
+    db::Connection& reg;
+    std::optional<clsRSACrypto> rsa;
+    Verificacao operator()(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+    {
+        if (registo(e).forjadas.contains(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave()))
+            return Verificacao::Invalida;
+        if (!rsa) rsa = assinanteRegisto(reg);
+        return linhaCrida(*rsa, x, anterior);
+    }
+    // Believed, or noted as forged.
+    bool crida(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+    {
+        if ((*this)(x, anterior) != Verificacao::Invalida) return true;
+        notaForjada(e, x);
+        return false;
+    }
+};
+
 // The numbers the register holds from `de` on without a gap, each row the company's (it
 // verifies, and chains onto the one before; `anterior`, where known, the signature the first
 // one chains onto): what a database put back to de - 1 has lost. Every append takes the
@@ -422,7 +444,7 @@ struct Perdidos {
     QString falha;
 };
 
-Perdidos perdidosDesde(Estado& e, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
+Perdidos perdidosDesde(Verificador& v, db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
                        const QString* anterior)
 {
     constexpr int kPagina = 500, kNomeados = 40;
@@ -452,10 +474,7 @@ Perdidos perdidosDesde(Estado& e, db::Connection& reg, clsRSACrypto& rsa, const 
                 inteira = true;
                 break;
             }
-            if (linhaCrida(rsa, x, sabeLiga ? &liga : nullptr) == Verificacao::Invalida) {
-                notaForjada(e, x);
-                continue;
-            }
+            if (!v.crida(x, sabeLiga ? &liga : nullptr)) continue;
             if (itens.size() < kNomeados) itens << nomePerdido(x, serie);
             p.ate = x.numero;
             liga = x.assinatura;
@@ -485,14 +504,14 @@ QString motivoDiferentes(const QStringList& documentos)
 // missing). inteira: every signed document the register has compared by its digest.
 // perdidosDesde after the database's counter: the number after it chains onto the database's
 // document at the counter.
-Perdidos perdidosAcima(Estado& e, db::Connection& cn, bool cc, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo,
+Perdidos perdidosAcima(Verificador& v, db::Connection& cn, bool cc, db::Connection& reg, const QString& empresa, qint32 tipo,
                        const QString& nome, qint64 contador)
 {
     const std::map<qint32, Linha> noContador = linhasSerie(cn, cc, tipo, qint32(contador));
     const auto b = noContador.find(qint32(contador));
     const bool sabe = contador == 0 || (b != noContador.end() && b->second.assinada());
     const QString liga = sabe && contador > 0 ? b->second.assinatura : QString();
-    return perdidosDesde(e, reg, rsa, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
+    return perdidosDesde(v, reg, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
 }
 
 struct Comparacao {
@@ -506,13 +525,9 @@ struct Comparacao {
 
 // For an append: another row at the number counts only where it is the company's (the rest
 // are noted).
-std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Estado& e, clsRSACrypto& rsa)
+std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Verificador& v)
 {
-    return [&e, &rsa](const RegistoEmpresa::Entrada& x) {
-        if (linhaCrida(rsa, x) != Verificacao::Invalida) return true;
-        notaForjada(e, x);
-        return false;
-    };
+    return [&v](const RegistoEmpresa::Entrada& x) { return v.crida(x); };
 }
 
 // Every signed document of the series against the register's digest of its number, both read
@@ -533,7 +548,7 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
     QStringList diferentes;
     Linha anterior;
     bool houve = false;
-    std::optional<clsRSACrypto> rsaReg;
+    Verificador verificador{e, reg, {}};
     const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
         struct Lida {
             QString nome, assinatura, resumo;
@@ -573,12 +588,8 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
                 }
                 continue;
             }
-            if (!rsaReg) rsaReg = assinanteRegisto(reg);
             bool crida = false;
-            for (const RegistoEmpresa::Entrada* x : ali) {
-                if (linhaCrida(*rsaReg, *x) != Verificacao::Invalida) crida = true;
-                else notaForjada(e, *x);
-            }
+            for (const RegistoEmpresa::Entrada* x : ali) crida = verificador.crida(*x) || crida;
             if (crida) diferentes << l.nome;
         }
         return true;
@@ -606,11 +617,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
-    std::optional<clsRSACrypto> rsaReg;
-    const auto assinante = [&]() -> clsRSACrypto& {
-        if (!rsaReg) rsaReg = assinanteRegisto(*reg);
-        return *rsaReg;
-    };
+    Verificador verificador{e, *reg, {}};
     const auto abaixo = [&](qint32 ate) {
         const auto a = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, ate);
         if (!a) c.falha = naoAssina(a.resultado().texto());
@@ -618,7 +625,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         return bool(a);
     };
     if (h.numero > contador) {
-        const Perdidos p = perdidosAcima(e, cn, cc, *reg, assinante(), empresa, tipo, nome, contador);
+        const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, nome, contador);
         if (!p.falha.isEmpty()) {
             c.falha = naoAssina(p.falha);
             return c;
@@ -631,7 +638,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         // Beyond a number the register holds no row of the company's at: no append made it
         // (its highest, where it does not verify, is noted); the register's last is the one up
         // to the counter.
-        if (linhaCrida(assinante(), h) == Verificacao::Invalida) notaForjada(e, h);
+        (void)verificador.crida(h);
         if (!abaixo(qint32(contador))) return c;
     }
     const QString eu = RegistoEmpresa::postoActual();
@@ -679,8 +686,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                     if (lida && x.resumo == dele) igual = &x;
                 if (!igual)
                     for (const RegistoEmpresa::Entrada& x : *ali) {
-                        if (linhaCrida(assinante(), x) == Verificacao::Invalida) notaForjada(e, x);
-                        else if (!crida) crida = &x;
+                        if (verificador.crida(x) && !crida) crida = &x;
                     }
                 if (igual) {
                     h = *igual;
@@ -716,7 +722,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado,
                                              RegistoEmpresa::resumo(l.assinatura, t), l.assinatura, t, {}, {}};
         }
-        if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, [&](const RegistoEmpresa::Entrada& x) { return contaNoRegisto(e, assinante())(x); }); !r) {
+        if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, contaNoRegisto(verificador)); !r) {
             c.falha = naoAssina(r.texto());
             return c;
         }
@@ -736,8 +742,8 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, bool cc, const QStri
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    clsRSACrypto rsa = assinanteRegisto(*reg);
-    const Perdidos p = perdidosAcima(e, cn, cc, *reg, rsa, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
+    Verificador verificador{e, *reg, {}};
+    const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
     Comparacao c;
     if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
     else if (p.ate > 0) {
@@ -907,13 +913,10 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     QString erro;
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
-    if (reg && erro.isEmpty())
-        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, [&](const RegistoEmpresa::Entrada& x) {
-                clsRSACrypto rsa = assinanteRegisto(*reg);
-                return contaNoRegisto(e, rsa)(x);
-            });
-            !escrita)
-            erro = escrita.texto();
+    if (reg && erro.isEmpty()) {
+        Verificador verificador{e, *reg, {}};
+        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, contaNoRegisto(verificador)); !escrita) erro = escrita.texto();
+    }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     if (e.ficheiro.isEmpty()) return {};
