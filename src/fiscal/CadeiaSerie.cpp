@@ -22,6 +22,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,6 +31,9 @@ namespace CadeiaSerie {
 using platform::Resultado;
 
 namespace {
+
+// The file in the sale point folder that asks its start to make the SQLite register again.
+constexpr const char* kRefazerRegisto = "refazer-registo-numeros";
 
 // The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
 constexpr int kSerieFechada = 9;
@@ -340,12 +344,33 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
 
 // The company's register of cn's company: nullptr where it is not made (motivo empty) or
 // cannot be opened (motivo says why).
+// Why nothing is signed where the register this sale point used is gone.
+QString registoDesaparecido(db::Connection& cn, const QString& empresa)
+{
+    const bool sqlite = cn.engine() == db::Engine::SQLite;
+    return QStringLiteral("O registo dos números emitidos da empresa (%1) desapareceu: este posto já o usou, e um registo novo, vazio, não "
+                          "testemunharia os números já impressos. Nada é assinado até ele voltar: reponha-o (ou a cópia de segurança dele); se "
+                          "se perdeu de vez, %2 (o registo é feito de novo a partir da base de dados).")
+        .arg(sqlite ? RegistoEmpresa::ficheiro(cn.params().file, empresa) : RegistoEmpresa::nomeBase(cn.params().database),
+             sqlite ? QStringLiteral("crie na pasta do posto um ficheiro vazio «%1» e reinicie o programa").arg(QLatin1String(kRefazerRegisto))
+                    : QStringLiteral("o dono corre no servidor: kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>"));
+}
+
+// The company's register of cn's company: nullptr where it is not made (motivo empty) or
+// cannot be opened (motivo says why); one this sale point used before, gone, signs nothing.
+// Caller holds the state's lock.
 db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QString& motivo)
 {
     motivo.clear();
     if (empresa.isEmpty()) return nullptr;
     const platform::ResultadoDe<db::Connection*> reg = RegistoEmpresa::abre(cn, empresa);
     if (!reg) motivo = reg.resultado().texto();
+    Estado& e = estado();
+    if (reg && !*reg && registo(e).comRegisto.contains(empresa)) motivo = registoDesaparecido(cn, empresa);
+    if (reg && *reg && !registo(e).comRegisto.contains(empresa)) {
+        registo(e).comRegisto.insert(empresa);
+        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaComRegisto(e.ficheiro, empresa)) e.id = idRegisto(e.ficheiro);
+    }
     return reg ? *reg : nullptr;
 }
 
@@ -1164,6 +1189,12 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // Made, or brought up (an older one's rows keep no signature); the key the company signs
     // with kept by the owner beside it (PostgreSQL).
     const bool havia = cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa));
+    // SQLite: one this sale point used, gone, is made again only when asked (PostgreSQL's is
+    // the owner's own doing).
+    const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
+    if (cn.engine() == db::Engine::SQLite && !havia && registo(e).comRegisto.contains(empresa) && !QFileInfo::exists(refazer))
+        return Resultado::recusada(registoDesaparecido(cn, empresa));
+    QFile::remove(refazer);
     const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
     if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
     if (havia) return {};

@@ -46,6 +46,8 @@ QByteArray linhaForjada(const Forjada& f)
                  + campo(f.resumo) + ';' + campo(f.login) + ';' + campo(f.gravado) + ';' + (f.dita ? '1' : '0'));
 }
 
+QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(empresa)); }
+
 QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
@@ -95,6 +97,10 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         // Told once: a later line of it does not make it untold.
         x.dita = x.dita || c.forjadas.value(x.chave()).dita;
         c.forjadas.insert(x.chave(), x);
+        return true;
+    }
+    if (f.value(0) == "R" && f.size() == 2) {
+        c.comRegisto.insert(texto(f[1]));
         return true;
     }
     if (f.value(0) == "V" && f.size() == 3) {
@@ -211,6 +217,8 @@ platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p)
 
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f) { return anexa(ficheiro, linhaForjada(f)); }
 
+platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa) { return anexa(ficheiro, linhaComRegisto(empresa)); }
+
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
 {
     QByteArray b;
@@ -229,6 +237,7 @@ platform::Resultado dobra(const QString& ficheiro)
     for (const Paragem& p : std::as_const(c->paradas)) b += linhaParagem(p);
     for (const Forjada& x : std::as_const(c->forjadas)) b += linhaForjada(x);
     for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
+    for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

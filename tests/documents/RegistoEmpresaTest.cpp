@@ -1,5 +1,6 @@
 #include "DocumentosAssinados.h"
 #include "documents/RegistoAssinado.h"
+#include "base/ExecutaEEspera.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
@@ -69,10 +70,12 @@ protected:
     {
         return tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
     }
-    // The register gone, as one not made yet (the sale point signs on its own record).
-    void semRegisto()
+    // The register gone; doPosto: as one not made yet, to a sale point that never used one (its
+    // record gone too: it signs on a record of its own).
+    void semRegisto(bool doPosto = true)
     {
         CadeiaSerie::esquece();
+        if (doPosto) QFile::remove(RegistoEmitidos::caminho());
         if (engine() == db::Engine::SQLite) {
             ASSERT_TRUE(QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_)));
             for (const char* x : {"-wal", "-shm"}) QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_) + QLatin1String(x));
@@ -330,6 +333,48 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
         EXPECT_FALSE(escreve({tipo}).ok);
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+}
+
+// The register gone (its file deleted, its database dropped) for a company whose sale point
+// used it: nothing is signed and the start says why, and it is not made again empty (which
+// would witness nothing already printed) until asked: on SQLite by an empty file in the sale
+// point folder, on PostgreSQL by the owner's upgrade. Made again, it is filled from the
+// database and the shop goes on.
+TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
+{
+    const bool sqlite = engine() == db::Engine::SQLite;
+    const qint32 tipo = serie(QStringLiteral("G"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    semRegisto(false);
+    const QString ficheiro = RegistoEmpresa::ficheiro(cn().params().file, marca_);
+    if (sqlite) {
+        const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn());
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.texto().contains(QStringLiteral("desapareceu"))) << r.texto().toStdString();
+        EXPECT_FALSE(QFile::exists(ficheiro));
+    }
+    const Escrito e = escreve({tipo});
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("O registo dos números emitidos da empresa (%1) desapareceu")
+                                        .arg(sqlite ? ficheiro : RegistoEmpresa::nomeBase(cn().params().database))))
+        << e.mensagem.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("desapareceu")));
+    if (sqlite) {
+        const QString pedido = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QStringLiteral("refazer-registo-numeros"));
+        QFile f(pedido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        EXPECT_FALSE(QFile::exists(pedido));
+        CadeiaSerie::esquece();
+    } else {
+        refazRegisto();
+    }
+    const Escrito depois = escreve({tipo});
+    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+    EXPECT_EQ(entradas(tipo).size(), 2);
 }
 
 // A register made before its rows kept their signatures, as an older company has it (the
