@@ -378,9 +378,9 @@ bool encheSerie(Empresa* e, QString& erro)
     if (db::Connection* reg = *aberto) {
         const QString assinatura = cn.Scalar(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ?"), {e->cheia, n})
                                        .toString();
-        const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, {{marca, e->cheia, prefixo.chopped(1), qint32(n), QStringLiteral("2024-05-01"),
-                                                                          QStringLiteral("1"), RegistoEmpresa::postoActual(),
-                                                                          RegistoEmpresa::resumo(assinatura, assinado)}});
+        const platform::Resultado r =
+            RegistoEmpresa::acrescenta(*reg, {{marca, e->cheia, prefixo.chopped(1), qint32(n), QStringLiteral("2024-05-01"), QStringLiteral("1"),
+                                               RegistoEmpresa::postoActual(), RegistoEmpresa::resumo(assinatura, assinado), assinatura.trimmed(), assinado, {}, {}}});
         if (!r) {
             erro = r.texto();
             return false;

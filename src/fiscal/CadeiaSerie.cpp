@@ -22,6 +22,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -30,6 +31,9 @@ namespace CadeiaSerie {
 using platform::Resultado;
 
 namespace {
+
+// The file in the sale point folder that asks its start to make the SQLite register again.
+constexpr const char* kRefazerRegisto = "refazer-registo-numeros";
 
 // The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
 constexpr int kSerieFechada = 9;
@@ -301,6 +305,14 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
 {
     const RegistoEmitidos::Conteudo& r = registo(e);
     const auto it = r.ultimos.constFind(k);
+    // Beyond this sale point's own: what it saw in the company's register, which the database
+    // had then (the register and the database both put back since).
+    const qint32 visto = r.vistos.value(k);
+    if (visto > (it == r.ultimos.constEnd() ? 0 : it->numero) && contador < visto)
+        return QStringLiteral("a base de dados já não tem %1, que este posto viu no registo dos números emitidos da empresa (a base de dados e o "
+                              "registo foram repostos). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde "
+                              "os talões impressos deles.")
+            .arg(intervalo(serie, contador + 1, visto));
     if (it == r.ultimos.constEnd()) return {};
     const RegistoEmitidos::Entrada& h = *it;
     if (contador < h.numero) return motivoPerdidos(intervalo(serie, contador + 1, h.numero));
@@ -332,12 +344,33 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
 
 // The company's register of cn's company: nullptr where it is not made (motivo empty) or
 // cannot be opened (motivo says why).
+// Why nothing is signed where the register this sale point used is gone.
+QString registoDesaparecido(db::Connection& cn, const QString& empresa)
+{
+    const bool sqlite = cn.engine() == db::Engine::SQLite;
+    return QStringLiteral("O registo dos números emitidos da empresa (%1) desapareceu: este posto já o usou, e um registo novo, vazio, não "
+                          "testemunharia os números já impressos. Nada é assinado até ele voltar: reponha-o (ou a cópia de segurança dele); se "
+                          "se perdeu de vez, %2 (o registo é feito de novo a partir da base de dados).")
+        .arg(sqlite ? RegistoEmpresa::ficheiro(cn.params().file, empresa) : RegistoEmpresa::nomeBase(cn.params().database),
+             sqlite ? QStringLiteral("crie na pasta do posto um ficheiro vazio «%1» e reinicie o programa").arg(QLatin1String(kRefazerRegisto))
+                    : QStringLiteral("o dono corre no servidor: kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>"));
+}
+
+// The company's register of cn's company: nullptr where it is not made (motivo empty) or
+// cannot be opened (motivo says why); one this sale point used before, gone, signs nothing.
+// Caller holds the state's lock.
 db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QString& motivo)
 {
     motivo.clear();
     if (empresa.isEmpty()) return nullptr;
     const platform::ResultadoDe<db::Connection*> reg = RegistoEmpresa::abre(cn, empresa);
     if (!reg) motivo = reg.resultado().texto();
+    Estado& e = estado();
+    if (reg && !*reg && registo(e).comRegisto.contains(empresa)) motivo = registoDesaparecido(cn, empresa);
+    if (reg && *reg && !registo(e).comRegisto.contains(empresa)) {
+        registo(e).comRegisto.insert(empresa);
+        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaComRegisto(e.ficheiro, empresa)) e.id = idRegisto(e.ficheiro);
+    }
     return reg ? *reg : nullptr;
 }
 
@@ -399,6 +432,28 @@ void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
 }
 
+// The register's rows verified as they are met: the company's signer made only when one is,
+// and a row noted as forged already taken as it was found (no signature checked again).
+struct Verificador {
+    Estado& e;
+    db::Connection& reg;
+    std::optional<clsRSACrypto> rsa;
+    Verificacao operator()(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+    {
+        if (registo(e).forjadas.contains(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave()))
+            return Verificacao::Invalida;
+        if (!rsa) rsa = assinanteRegisto(reg);
+        return linhaCrida(*rsa, x, anterior);
+    }
+    // Believed, or noted as forged.
+    bool crida(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+    {
+        if ((*this)(x, anterior) != Verificacao::Invalida) return true;
+        notaForjada(e, x);
+        return false;
+    }
+};
+
 // The numbers the register holds from `de` on without a gap, each row the company's (it
 // verifies, and chains onto the one before; `anterior`, where known, the signature the first
 // one chains onto): what a database put back to de - 1 has lost. Every append takes the
@@ -414,7 +469,7 @@ struct Perdidos {
     QString falha;
 };
 
-Perdidos perdidosDesde(Estado& e, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
+Perdidos perdidosDesde(Verificador& v, db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
                        const QString* anterior)
 {
     constexpr int kPagina = 500, kNomeados = 40;
@@ -444,10 +499,7 @@ Perdidos perdidosDesde(Estado& e, db::Connection& reg, clsRSACrypto& rsa, const 
                 inteira = true;
                 break;
             }
-            if (linhaCrida(rsa, x, sabeLiga ? &liga : nullptr) == Verificacao::Invalida) {
-                notaForjada(e, x);
-                continue;
-            }
+            if (!v.crida(x, sabeLiga ? &liga : nullptr)) continue;
             if (itens.size() < kNomeados) itens << nomePerdido(x, serie);
             p.ate = x.numero;
             liga = x.assinatura;
@@ -477,14 +529,14 @@ QString motivoDiferentes(const QStringList& documentos)
 // missing). inteira: every signed document the register has compared by its digest.
 // perdidosDesde after the database's counter: the number after it chains onto the database's
 // document at the counter.
-Perdidos perdidosAcima(Estado& e, db::Connection& cn, bool cc, db::Connection& reg, clsRSACrypto& rsa, const QString& empresa, qint32 tipo,
+Perdidos perdidosAcima(Verificador& v, db::Connection& cn, bool cc, db::Connection& reg, const QString& empresa, qint32 tipo,
                        const QString& nome, qint64 contador)
 {
     const std::map<qint32, Linha> noContador = linhasSerie(cn, cc, tipo, qint32(contador));
     const auto b = noContador.find(qint32(contador));
     const bool sabe = contador == 0 || (b != noContador.end() && b->second.assinada());
     const QString liga = sabe && contador > 0 ? b->second.assinatura : QString();
-    return perdidosDesde(e, reg, rsa, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
+    return perdidosDesde(v, reg, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
 }
 
 struct Comparacao {
@@ -493,17 +545,14 @@ struct Comparacao {
     QString falha;      // the register could not be read or written: nothing signed, nothing kept
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
+    qint32 visto = 0;                       // the register's last number of the company's, as found
 };
 
 // For an append: another row at the number counts only where it is the company's (the rest
 // are noted).
-std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Estado& e, clsRSACrypto& rsa)
+std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Verificador& v)
 {
-    return [&e, &rsa](const RegistoEmpresa::Entrada& x) {
-        if (linhaCrida(rsa, x) != Verificacao::Invalida) return true;
-        notaForjada(e, x);
-        return false;
-    };
+    return [&v](const RegistoEmpresa::Entrada& x) { return v.crida(x); };
 }
 
 // Every signed document of the series against the register's digest of its number, both read
@@ -524,7 +573,7 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
     QStringList diferentes;
     Linha anterior;
     bool houve = false;
-    std::optional<clsRSACrypto> rsaReg;
+    Verificador verificador{e, reg, {}};
     const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
         struct Lida {
             QString nome, assinatura, resumo;
@@ -564,12 +613,8 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
                 }
                 continue;
             }
-            if (!rsaReg) rsaReg = assinanteRegisto(reg);
             bool crida = false;
-            for (const RegistoEmpresa::Entrada* x : ali) {
-                if (linhaCrida(*rsaReg, *x) != Verificacao::Invalida) crida = true;
-                else notaForjada(e, *x);
-            }
+            for (const RegistoEmpresa::Entrada* x : ali) crida = verificador.crida(*x) || crida;
             if (crida) diferentes << l.nome;
         }
         return true;
@@ -597,11 +642,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
-    std::optional<clsRSACrypto> rsaReg;
-    const auto assinante = [&]() -> clsRSACrypto& {
-        if (!rsaReg) rsaReg = assinanteRegisto(*reg);
-        return *rsaReg;
-    };
+    Verificador verificador{e, *reg, {}};
     const auto abaixo = [&](qint32 ate) {
         const auto a = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, ate);
         if (!a) c.falha = naoAssina(a.resultado().texto());
@@ -609,7 +650,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         return bool(a);
     };
     if (h.numero > contador) {
-        const Perdidos p = perdidosAcima(e, cn, cc, *reg, assinante(), empresa, tipo, nome, contador);
+        const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, nome, contador);
         if (!p.falha.isEmpty()) {
             c.falha = naoAssina(p.falha);
             return c;
@@ -622,7 +663,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         // Beyond a number the register holds no row of the company's at: no append made it
         // (its highest, where it does not verify, is noted); the register's last is the one up
         // to the counter.
-        if (linhaCrida(assinante(), h) == Verificacao::Invalida) notaForjada(e, h);
+        (void)verificador.crida(h);
         if (!abaixo(qint32(contador))) return c;
     }
     const QString eu = RegistoEmpresa::postoActual();
@@ -670,8 +711,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                     if (lida && x.resumo == dele) igual = &x;
                 if (!igual)
                     for (const RegistoEmpresa::Entrada& x : *ali) {
-                        if (linhaCrida(assinante(), x) == Verificacao::Invalida) notaForjada(e, x);
-                        else if (!crida) crida = &x;
+                        if (verificador.crida(x) && !crida) crida = &x;
                     }
                 if (igual) {
                     h = *igual;
@@ -707,12 +747,13 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado,
                                              RegistoEmpresa::resumo(l.assinatura, t), l.assinatura, t, {}, {}};
         }
-        if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, [&](const RegistoEmpresa::Entrada& x) { return contaNoRegisto(e, assinante())(x); }); !r) {
+        if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, contaNoRegisto(verificador)); !r) {
             c.falha = naoAssina(r.texto());
             return c;
         }
         const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
         e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
+        c.visto = topo.numero;
         return c;
     }
 }
@@ -726,8 +767,8 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, bool cc, const QStri
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    clsRSACrypto rsa = assinanteRegisto(*reg);
-    const Perdidos p = perdidosAcima(e, cn, cc, *reg, rsa, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
+    Verificador verificador{e, *reg, {}};
+    const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
     Comparacao c;
     if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
     else if (p.ate > 0) {
@@ -778,7 +819,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
     // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
-        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, registo(e).ultimos.value(k).numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)));
         return parar(motivo);
     };
     // A number this sale point issued already: the database has forgotten it. Where the
@@ -897,13 +938,10 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     QString erro;
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
-    if (reg && erro.isEmpty())
-        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, [&](const RegistoEmpresa::Entrada& x) {
-                clsRSACrypto rsa = assinanteRegisto(*reg);
-                return contaNoRegisto(e, rsa)(x);
-            });
-            !escrita)
-            erro = escrita.texto();
+    if (reg && erro.isEmpty()) {
+        Verificador verificador{e, *reg, {}};
+        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, contaNoRegisto(verificador)); !escrita) erro = escrita.texto();
+    }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     if (e.ficheiro.isEmpty()) return {};
@@ -996,6 +1034,7 @@ Resultado confereArranque(db::Connection& cn)
     // The company's register: every open series against it, each signed document by its
     // digest, and this sale point's record against what the register says it issued.
     QString porque;
+    QList<QPair<QString, qint32>> vistosAgora;
     if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
         db::Connection& reg = *registoEmpresa(cn, empresa, porque);
         for (const qint32 tipo : std::as_const(ordem)) {
@@ -1015,6 +1054,7 @@ Resultado confereArranque(db::Connection& cn)
                 porque = c.falha;
                 break;
             }
+            if (c.motivo.isEmpty() && c.visto > std::max(registo(e).vistos.value(k), registo(e).ultimos.value(k).numero)) vistosAgora << qMakePair(k, c.visto);
             if (!c.motivo.isEmpty()) {
                 if (c.fecharEm > 0) fechaParaTodos(cn, tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
                 parar(tipo, serie, c.motivo);
@@ -1047,6 +1087,24 @@ Resultado confereArranque(db::Connection& cn)
             }
         }
     }
+    // What this sale point saw in the register, kept before anything prints: the witness of
+    // the day the register and the database are both put back.
+    if (!vistosAgora.isEmpty() && !e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaVistos(e.ficheiro, vistosAgora)) {
+        e.id = idRegisto(e.ficheiro);
+        for (const auto& [k, n] : std::as_const(vistosAgora)) registo(e).vistos.insert(k, n);
+    }
+    // The series only seen there, against the database.
+    for (auto v = registo(e).vistos.cbegin(); v != registo(e).vistos.cend(); ++v) {
+        const qint32 tipo = v.key().section(u'|', -1).toInt();
+        if (v.key() != RegistoEmitidos::chave(empresa, tipo) || registo(e).ultimos.contains(v.key()) || vistas.contains(v.key())) continue;
+        const auto t = tipos.constFind(tipo);
+        if (t == tipos.constEnd() || t->fechada) continue;
+        const QString nome = comAssinados.value(tipo, t->codigo);
+        const QString r = confereRegisto(e, cn, t->cc, v.key(), nome, tipo, t->contador, nullptr);
+        if (r.isEmpty()) continue;
+        parar(tipo, nome, r);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, tipo, v.value());
+    }
     // What this sale point issued, against the database (after the register, whose list of
     // what was lost is the whole one).
     for (const RegistoEmitidos::Entrada& h : std::as_const(registo(e).ultimos)) {
@@ -1058,7 +1116,7 @@ Resultado confereArranque(db::Connection& cn)
         const QString r = confereRegisto(e, cn, t != tipos.constEnd() && t->cc, k, h.serie, h.tipo, t == tipos.constEnd() ? 0 : t->contador, nullptr);
         if (r.isEmpty()) continue;
         parar(h.tipo, h.serie, r);
-        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, h.numero);
+        if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, std::max(h.numero, registo(e).vistos.value(k)));
     }
     if (!porque.isEmpty()) mensagens << porque;
     // The register's rows found forged since the last start: told once.
@@ -1131,6 +1189,12 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // Made, or brought up (an older one's rows keep no signature); the key the company signs
     // with kept by the owner beside it (PostgreSQL).
     const bool havia = cn.engine() == db::Engine::SQLite && QFileInfo::exists(RegistoEmpresa::ficheiro(cn.params().file, empresa));
+    // SQLite: one this sale point used, gone, is made again only when asked (PostgreSQL's is
+    // the owner's own doing).
+    const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
+    if (cn.engine() == db::Engine::SQLite && !havia && registo(e).comRegisto.contains(empresa) && !QFileInfo::exists(refazer))
+        return Resultado::recusada(registoDesaparecido(cn, empresa));
+    QFile::remove(refazer);
     const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
     if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
     if (havia) return {};

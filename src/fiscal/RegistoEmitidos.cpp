@@ -2,6 +2,7 @@
 #include "base/ValoresPrograma.h"
 #include "platform/SafeFile.h"
 
+#include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -44,6 +45,10 @@ QByteArray linhaForjada(const Forjada& f)
     return linha("F;" + campo(f.empresa) + ';' + QByteArray::number(f.tipo) + ';' + campo(f.serie) + ';' + QByteArray::number(f.numero) + ';'
                  + campo(f.resumo) + ';' + campo(f.login) + ';' + campo(f.gravado) + ';' + (f.dita ? '1' : '0'));
 }
+
+QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(empresa)); }
+
+QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
 
@@ -92,6 +97,17 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         // Told once: a later line of it does not make it untold.
         x.dita = x.dita || c.forjadas.value(x.chave()).dita;
         c.forjadas.insert(x.chave(), x);
+        return true;
+    }
+    if (f.value(0) == "R" && f.size() == 2) {
+        c.comRegisto.insert(texto(f[1]));
+        return true;
+    }
+    if (f.value(0) == "V" && f.size() == 3) {
+        const qint32 n = f[2].toInt(&ok);
+        if (!ok) return false;
+        qint32& v = c.vistos[texto(f[1])];
+        v = std::max(v, n);
         return true;
     }
     if (f.value(0) == "P" && f.size() == 5) {
@@ -199,6 +215,15 @@ platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p)
 
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f) { return anexa(ficheiro, linhaForjada(f)); }
 
+platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa) { return anexa(ficheiro, linhaComRegisto(empresa)); }
+
+platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
+{
+    QByteArray b;
+    for (const auto& [k, n] : vistos) b += linhaVisto(k, n);
+    return b.isEmpty() ? platform::Resultado{} : anexa(ficheiro, b);
+}
+
 QString Forjada::chave() const { return RegistoEmitidos::chave(empresa, tipo) + u'|' + QString::number(numero) + u'|' + resumo; }
 
 platform::Resultado dobra(const QString& ficheiro)
@@ -209,6 +234,8 @@ platform::Resultado dobra(const QString& ficheiro)
     for (const Entrada& e : std::as_const(c->ultimos)) b += linhaEntrada(e);
     for (const Paragem& p : std::as_const(c->paradas)) b += linhaParagem(p);
     for (const Forjada& x : std::as_const(c->forjadas)) b += linhaForjada(x);
+    for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
+    for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 
@@ -50,6 +51,12 @@ struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
     QHash<QString, Forjada> forjadas; // by Forjada::chave()
+    // The highest number of each series this sale point has seen in the company's register
+    // (at its start), by chave(): a database behind it lost a number some till printed.
+    QHash<QString, qint32> vistos;
+    // The companies (marks) whose register this sale point has used: one found missing
+    // later was removed, and is not made again empty without a word.
+    QSet<QString> comRegisto;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -71,6 +78,9 @@ platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p)
 // line left torn by a power cut is ended first, so the new line is read as a line of its own.
 platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
+// The numbers seen in the company's register: chave() and number, whole and synced in one write.
+platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
+platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);
 // Size past which an append folds the record (a few hundred lines).

@@ -40,7 +40,8 @@ const QString kColunas = kColunasEscritas + QStringLiteral(", Gravado");
 // PostgreSQL: the one writer of the register's rows. The number is the next of its series: the
 // signed text names it (its third field) and chains onto a row of the number before by that
 // row's signature (its last field), or starts the series below every row of it (no previous
-// signature). The digest, the login and the time are the server's. Another row at the number
+// signature), or is the first row of a series the register did not hold yet (made after the
+// series had signed). The digest, the login and the time are the server's. Another row at the number
 // does not stop it (the reader believes only the row that verifies): it answers how many.
 const QString kFuncao = QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION RegistaNumero(p_empresa VARCHAR, p_tipo INTEGER, p_serie VARCHAR,
   p_numero INTEGER, p_data VARCHAR, p_total VARCHAR, p_posto VARCHAR, p_assinatura VARCHAR, p_texto VARCHAR) RETURNS INTEGER
@@ -60,8 +61,9 @@ BEGIN
       IF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero < p_numero) THEN
         RAISE EXCEPTION 'O registo dos números emitidos não começa a série %/% abaixo dos números que já tem.', p_serie, p_numero USING ERRCODE = 'P0001';
       END IF;
-    ELSIF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero - 1
-                      AND (Assinatura = v_ligacao OR Assinatura = '')) THEN
+    ELSIF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo)
+          AND NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero - 1
+                          AND (Assinatura = v_ligacao OR Assinatura = '')) THEN
       RAISE EXCEPTION 'O registo dos números emitidos só guarda %/% a seguir ao documento que o antecede.', p_serie, p_numero USING ERRCODE = 'P0001';
     END IF;
     IF (SELECT count(*) FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero) >= 16 THEN

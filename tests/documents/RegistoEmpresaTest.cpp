@@ -1,5 +1,6 @@
 #include "DocumentosAssinados.h"
 #include "documents/RegistoAssinado.h"
+#include "base/ExecutaEEspera.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
@@ -69,10 +70,12 @@ protected:
     {
         return tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
     }
-    // The register gone, as one not made yet (the sale point signs on its own record).
-    void semRegisto()
+    // The register gone; doPosto: as one not made yet, to a sale point that never used one (its
+    // record gone too: it signs on a record of its own).
+    void semRegisto(bool doPosto = true)
     {
         CadeiaSerie::esquece();
+        if (doPosto) QFile::remove(RegistoEmitidos::caminho());
         if (engine() == db::Engine::SQLite) {
             ASSERT_TRUE(QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_)));
             for (const char* x : {"-wal", "-shm"}) QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_) + QLatin1String(x));
@@ -283,6 +286,95 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
         EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString()) << "told once";
         EXPECT_TRUE(escreve({tipo}).ok);
     }
+}
+
+// The company database and its register both put back (last week's folder, or both
+// PostgreSQL databases restored) after sale point A printed FS X/2 and X/3 and sale point B,
+// which printed none of them, started and read the register: B's record keeps what it saw, so
+// B's next start refuses the series and closes it for every till at 3. The limit: sale point C,
+// which never read the register past 1, sells before B starts and prints X/2 again; nothing in
+// the database, the register or C's record tells it (the later stop names the number).
+TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointThatSawTheNumbers)
+{
+    const qint32 tipo = serie(QStringLiteral("X"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    QTemporaryDir pastaB, pastaC;
+    outroPosto(pastaC.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    posto();
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    outroPosto(pastaB.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    // Both put back to number 1.
+    voltaAtras(tipo, 1);
+    if (engine() == db::Engine::SQLite) {
+        db::Connection f;
+        ASSERT_TRUE(f.Open(reg().ConnectionString()));
+        for (const char* sql : {"DROP TRIGGER RegistoNumeros_NaoApaga", "DELETE FROM RegistoNumeros WHERE Numero > 1"}) ASSERT_GE(f.Execute(QLatin1String(sql)), 0);
+        f.Close();
+        ASSERT_TRUE(RegistoEmpresa::prepara(cn(), marca_));
+    } else {
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
+        ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
+    }
+    outroPosto(pastaC.path());
+    const Escrito c = escreve({tipo});
+    EXPECT_TRUE(c.ok) << "the limit: C never saw X/2 or X/3, and prints X/2 again";
+    outroPosto(pastaB.path());
+    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS X/3, que este posto viu no registo dos números emitidos da empresa")))
+        << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+    for (QTemporaryDir* p : {&pastaB, &pastaC}) {
+        outroPosto(p->path());
+        EXPECT_FALSE(escreve({tipo}).ok);
+    }
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+}
+
+// The register gone (its file deleted, its database dropped) for a company whose sale point
+// used it: nothing is signed and the start says why, and it is not made again empty (which
+// would witness nothing already printed) until asked: on SQLite by an empty file in the sale
+// point folder, on PostgreSQL by the owner's upgrade. Made again, it is filled from the
+// database and the shop goes on.
+TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
+{
+    const bool sqlite = engine() == db::Engine::SQLite;
+    const qint32 tipo = serie(QStringLiteral("G"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    semRegisto(false);
+    const QString ficheiro = RegistoEmpresa::ficheiro(cn().params().file, marca_);
+    if (sqlite) {
+        const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn());
+        EXPECT_FALSE(r);
+        EXPECT_TRUE(r.texto().contains(QStringLiteral("desapareceu"))) << r.texto().toStdString();
+        EXPECT_FALSE(QFile::exists(ficheiro));
+    }
+    const Escrito e = escreve({tipo});
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("O registo dos números emitidos da empresa (%1) desapareceu")
+                                        .arg(sqlite ? ficheiro : RegistoEmpresa::nomeBase(cn().params().database))))
+        << e.mensagem.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("desapareceu")));
+    if (sqlite) {
+        const QString pedido = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QStringLiteral("refazer-registo-numeros"));
+        QFile f(pedido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        EXPECT_FALSE(QFile::exists(pedido));
+        CadeiaSerie::esquece();
+    } else {
+        refazRegisto();
+    }
+    const Escrito depois = escreve({tipo});
+    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+    EXPECT_EQ(entradas(tipo).size(), 2);
 }
 
 // A register made before its rows kept their signatures, as an older company has it (the
