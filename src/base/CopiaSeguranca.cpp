@@ -405,6 +405,16 @@ void removeTemporario(const QString& temp)
     for (const QString& s : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) QFile::remove(temp + s);
 }
 
+// A file the engine refuses to read as a database, or pg_restore as an archive, told as what it
+// is here: no backup of this program that reads (the engine's or the tool's words for the log).
+platform::Resultado naoECopia(const platform::Resultado& f)
+{
+    if (f.tipo() != platform::Falha::Recusada) return f;
+    return platform::Resultado::falha(platform::Falha::Recusada,
+                                      QStringLiteral("o ficheiro não se lê como cópia de segurança deste programa (está danificado, ou não é uma)."),
+                                      f.paraRegisto());
+}
+
 } // namespace
 
 platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor)
@@ -772,7 +782,7 @@ bool percorreAssinadosVivos(db::Connection& cn, const std::function<void(const A
 platform::Resultado leAssinaturasSqlite(const QString& ficheiro, Assinaturas& out)
 {
     if (ficheiro.contains(u';')) return platform::Resultado::recusada(QStringLiteral("Nome de ficheiro inválido: %1").arg(ficheiro));
-    if (platform::Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
+    if (platform::Resultado f = db::checkSqliteFile(ficheiro, false); !f) return naoECopia(f);
     const bool havia = db::sqliteEmUso(ficheiro);
     platform::Resultado ok;
     {
@@ -1284,7 +1294,7 @@ platform::Resultado restauraSqlite(const QString& ficheiro, const QString& nome,
     const QFileInfo fi(p.file);
     const QString vivo = fi.absoluteFilePath();
     if (p.file.trimmed().isEmpty() || fi.isDir()) return Resultado::recusada(QStringLiteral("nome de ficheiro inválido: %1").arg(p.file));
-    if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
+    if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return naoECopia(f);
     // A journal without its file would be played into the restored one.
     if (!fi.exists() && db::sqliteEmUso(vivo))
         return Resultado::recusada(QStringLiteral("há um diário (-wal ou -shm) de %1 sem a base de dados: retire-o primeiro.").arg(vivo));
@@ -1362,7 +1372,7 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
     QString erro;
     if (p.engine == db::Engine::SQLite) {
         // Not a database file at all: refused.
-        if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return f;
+        if (Resultado f = db::checkSqliteFile(ficheiro, false); !f) return naoECopia(f);
         if (QFileInfo(p.file).isFile())
             if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
         const bool havia = db::sqliteEmUso(ficheiro);
@@ -1393,7 +1403,7 @@ platform::Resultado confereAceitavel(const QString& ficheiro, const db::Connecti
     }
     if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
     // pg_restore that cannot read the archive: damaged, or no archive of the engine's.
-    if (!identidadeArquivo(ficheiro, copia, &erro)) return platform::falhaDaMensagem(Falha::Recusada, erro);
+    if (!identidadeArquivo(ficheiro, copia, &erro)) return naoECopia(platform::falhaDaMensagem(Falha::Recusada, erro));
     if (const QString outra = outraEmpresa(copia, viva); !outra.isEmpty()) return Resultado::recusada(outra);
     QByteArray lista;
     if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), ficheiro}, &erro, DV2004RotinasBase::TipoFerramenta::ListaCopia, {},
@@ -1558,7 +1568,7 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const QString& nom
     Identidade viva, copia;
     QString motivo;
     if (Resultado f = identidadeBase(connectionString, viva); !f) return f;
-    if (!identidadeArquivo(ficheiro, copia, &motivo)) return platform::falhaDaMensagem(Falha::Recusada, motivo);
+    if (!identidadeArquivo(ficheiro, copia, &motivo)) return naoECopia(platform::falhaDaMensagem(Falha::Recusada, motivo));
     if (const QString outra = outraEmpresa(copia, viva); !outra.isEmpty()) return Resultado::recusada(outra);
     if (const QString porConfirmar = documentosPorConfirmar(r, aceite); !porConfirmar.isEmpty()) return Resultado::recusada(porConfirmar);
     QByteArray lista;

@@ -119,6 +119,18 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
         EXPECT_EQ(produtos(cn()), "ANTES VIVO");
         EXPECT_EQ(produtos(outra_), "ANTES VIVO");
         EXPECT_EQ(bytesVivos(), antes);
+        // On the owner's word too, a file that is no backup of the program is told as no backup,
+        // not as a company database.
+        if (c.endsWith("vazio.bak") || c.endsWith("aleatorio.bak") || c == zip || c.endsWith("texto.sql") || c == alheia) {
+            Reposicao deFora;
+            deFora.deFora = true;
+            EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c, connectionString(), &deFora), erro));
+            // (What the operator reads: the engine's or the tool's words in brackets are the log's.)
+            const QString dito = erro.section(QStringLiteral(" ["), 0, 0);
+            EXPECT_TRUE(dito.contains("cópia de segurança") && !dito.contains("base de dados de empresa") && !dito.contains("base de dados SQLite"))
+                << erro.toStdString();
+            EXPECT_EQ(produtos(outra_), "ANTES VIVO");
+        }
     }
 
     // A good backup is put in under the open connections, which go on working on it (on
