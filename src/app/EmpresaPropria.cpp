@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "fiscal/NovaSerie.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
@@ -159,9 +160,10 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                 const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
                 const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
                                                                        int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
-                if (!faz(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = ?, StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? "
-                                        "WHERE IdTipoDoc = ?"),
-                         {codigos.value(tipo), kSerieRegistada, selo, hoje, id}))
+                // The code through the series' one writer, which also refuses one another series has.
+                if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
+                if (!faz(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
+                         {kSerieRegistada, selo, hoje, id}))
                     return c.ultimaFalha();
             }
             return Resultado::feito();
