@@ -17,9 +17,9 @@ namespace {
 using jornada::Jornada;
 using jornada::Linha;
 
-const QString kRelogioErrado = QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO");
-const QString kAcerte = QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa.");
-const QString kSerieRecua = QStringLiteral("as horas de uma série só andam para a frente");
+QString relogioErrado() { return QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO"); }
+QString acerte() { return QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa."); }
+QString serieRecua() { return QStringLiteral("as horas de uma série só andam para a frente"); }
 
 // Why the zones below cannot shift this machine's clock: they are written against UTC.
 QString semFusos()
@@ -62,13 +62,14 @@ void seriesEmOrdem(const QList<Venda>& v)
         EXPECT_LE(v[i - 1].gravado, v[i].gravado) << v[i - 1].numero.toStdString() << " saved after " << v[i].numero.toStdString();
 }
 
-// Waits for the clock's message and touches its one key; its words.
+// Waits for the clock's message and touches its one key, or "Não" where it asks whether the
+// clock is right (what only the records of a SQLite company hint); its words.
 QString leAvisoRelogio(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
-    j.esperaQue([&] { return !j.procuraTexto({kRelogioErrado}).isEmpty(); }, kRelogioErrado, 60000);
+    j.esperaQue([&] { return !j.procuraTexto({relogioErrado()}).isEmpty(); }, relogioErrado(), 60000);
     const QString dito = j.textos().join(u'\n');
-    j.toca(QStringLiteral("Fechar"));
+    j.toca(j.ve(QStringLiteral("Não")) ? QStringLiteral("Não") : QStringLiteral("Fechar"));
     return dito;
 }
 
@@ -119,7 +120,7 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
     // The start's checks refused it (5): no crash, no box left behind.
     EXPECT_EQ(saidaB, 5) << b->registo().toStdString();
-    EXPECT_TRUE(dito.contains(kAcerte)) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(acerte())) << dito.toStdString();
     EXPECT_TRUE(dito.contains(QString::fromLatin1(c.nome).contains(u"frente") ? QStringLiteral("à frente") : QStringLiteral("atrás")))
         << dito.toStdString();
 
@@ -242,7 +243,7 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
     EXPECT_EQ(tentada.vendeu, !sqlite) << tentada.avisos.toStdString();
     if (sqlite) {
-        EXPECT_TRUE(tentada.avisos.contains(kSerieRecua)) << tentada.avisos.toStdString();
+        EXPECT_TRUE(tentada.avisos.contains(serieRecua())) << tentada.avisos.toStdString();
     }
     const QList<Venda> v = vendas(a);
     ASSERT_EQ(v.size(), sqlite ? 2 : 3);
