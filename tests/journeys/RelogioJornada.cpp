@@ -93,7 +93,7 @@ struct Caso {
 class RelogioDiaJornada : public testing::TestWithParam<Caso> {};
 
 // A till a day ahead or behind starts while the right one sells: its start says so and ends
-// at the touch of OK; the right till sells before and after.
+// at the touch of its key; the right till sells before and after.
 TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
 {
     const Caso c = GetParam();
@@ -105,7 +105,8 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
     ASSERT_TRUE(b) << erro.toStdString();
 
     QString dito;
-    int saidaB = -1;
+    int saidaB = -1, saidaSim = -1;
+    const bool inferido = c.motor == jornada::Motor::SQLite && QString::fromLatin1(c.nome).contains(u"frente");
     const int saidaA = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
@@ -114,12 +115,27 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
             dito = leAvisoRelogio(b);
             b.esperaQue([&] { return !b.aCorrer(); }, QStringLiteral("the program's end"), 60000);
         });
+        // Where only the SQLite company's records hint it (the question), an operator who says
+        // the clock is right goes on to the login; he leaves from there.
+        if (inferido) {
+            saidaSim = b->corre({}, [&](Jornada& b) {
+                b.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+                b.toca(QStringLiteral("Sim"));
+                b.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
+                b.toca(QStringLiteral("Terminar Programa"));
+                b.esperaQue([&] { return !b.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+            });
+        }
         jornada::cafePeloTotal(a, QStringLiteral("4"));
         a.terminaPrograma();
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
     // The start's checks refused it (5): no crash, no box left behind.
     EXPECT_EQ(saidaB, 5) << b->registo().toStdString();
+    // Left at the login: no operator (6).
+    if (inferido) {
+        EXPECT_EQ(saidaSim, 6) << b->registo().toStdString();
+    }
     EXPECT_TRUE(dito.contains(acerte())) << dito.toStdString();
     EXPECT_TRUE(dito.contains(QString::fromLatin1(c.nome).contains(u"frente") ? QStringLiteral("à frente") : QStringLiteral("atrás")))
         << dito.toStdString();
