@@ -11,6 +11,7 @@
 
 #include <QDebug>
 
+#include <atomic>
 #include <exception>
 
 namespace RelogioPosto {
@@ -18,6 +19,14 @@ namespace RelogioPosto {
 namespace {
 
 constexpr qint64 kDia = 24 * 3600;
+
+// The operator said at this start that the clock is right, where only the company's records
+// hint it is ahead (SQLite): not asked again until the program starts again.
+std::atomic<bool>& confirmado()
+{
+    static std::atomic<bool> c{false};
+    return c;
+}
 // Two clocks an hour apart across midnight show two dates: that is no clock a day away.
 constexpr qint64 kMeiaNoite = 3600;
 
@@ -61,11 +70,13 @@ Leitura doFicheiro(db::Connection& cn, qint32 caixa)
     const QDateTime documento = deTexto(texto(
         cn, QStringLiteral("SELECT MAX(g) FROM (SELECT %1 AS g FROM Documento ORDER BY IdDocumento DESC LIMIT 200) AS U")
                 .arg(m.TextoDataHoraT(QStringLiteral("InsertDate")))));
-    const QDateTime sessao = deTexto(texto(cn, QStringLiteral("SELECT MAX(%1) FROM Sessao").arg(m.TextoDataHoraT(QStringLiteral("DtIniSessao")))));
+    // The clock's date as the last session opened or closed (a session's own date may be set
+    // later on purpose, where the station allows it).
+    const QDateTime sessao = deTexto(texto(cn, QStringLiteral("SELECT MAX(%1) FROM Sessao").arg(m.TextoDataHoraT(QStringLiteral("ControloData")))));
     l.empresa = documento.isValid() && (!sessao.isValid() || documento >= sessao) ? documento : sessao;
     if (!l.empresa.isValid()) return l;
     l.atras = (documento.isValid() && l.posto.date() < documento.date()) || (sessao.isValid() && l.posto.date() < sessao.date());
-    if (l.atras || !documento.isValid()) return l;
+    if (l.atras || !documento.isValid() || confirmado().load()) return l;
     l.outroCaixa = texto(cn,
                          QStringLiteral("SELECT B.CodContaB FROM Sessao AS S INNER JOIN Contabanco AS B ON B.IdContaB = S.IdCaixaSessao "
                                         "WHERE S.StatusSessao = 0 AND S.IdCaixaSessao <> ? ORDER BY S.IdSessao DESC LIMIT 1"),
@@ -113,7 +124,7 @@ QString mensagem(const Leitura& l)
     QString r = QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO: marca %1, %2 %3. Nenhuma sessão de caixa nem documento é datado por ele.\n"
                                "Acerte a data e a hora do computador e volte a iniciar o programa.")
                     .arg(mostra(l.posto), l.atras ? QStringLiteral("atrás") : QStringLiteral("um dia ou mais à frente"), deQue);
-    if (l.frente && !l.servidor) r += QStringLiteral(" Se o relógio está certo, feche primeiro a sessão do caixa %1 no seu posto.").arg(l.outroCaixa);
+    if (l.inferido()) r += QStringLiteral(" Se o relógio está certo (a empresa não vendeu há um dia ou mais), feche a sessão do caixa %1 no seu posto.").arg(l.outroCaixa);
     return r;
 }
 
@@ -135,8 +146,20 @@ bool confereArranque(db::Connection& cn)
     const QString m = mensagem(*l);
     if (m.isEmpty()) return true;
     qWarning().noquote() << m;
-    RotinasPosto::MostraMsgBox(m, 16, QStringLiteral("Relógio do computador"));
-    return false;
+    const QString titulo = QStringLiteral("Relógio do computador");
+    if (!l->inferido()) {
+        RotinasPosto::MostraMsgBox(m, 16, titulo);
+        return false;
+    }
+    // Only the company's records hint it: the operator who knows the clock is right goes on.
+    const bool certo = RotinasPosto::MostraMsgBox(m + QStringLiteral("\n\nO relógio deste computador está certo? Sim: o programa continua. "
+                                                                      "Não: o programa termina, para o acertar."),
+                                                  36, titulo) == 6;
+    if (certo) {
+        confirmado().store(true);
+        qWarning().noquote() << "O operador confirmou o relógio deste computador.";
+    }
+    return certo;
 }
 
 } // namespace RelogioPosto

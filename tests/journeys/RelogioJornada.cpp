@@ -17,9 +17,9 @@ namespace {
 using jornada::Jornada;
 using jornada::Linha;
 
-const QString kRelogioErrado = QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO");
-const QString kAcerte = QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa.");
-const QString kSerieRecua = QStringLiteral("as horas de uma série só andam para a frente");
+QString relogioErrado() { return QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO"); }
+QString acerte() { return QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa."); }
+QString serieRecua() { return QStringLiteral("as horas de uma série só andam para a frente"); }
 
 // Why the zones below cannot shift this machine's clock: they are written against UTC.
 QString semFusos()
@@ -62,13 +62,14 @@ void seriesEmOrdem(const QList<Venda>& v)
         EXPECT_LE(v[i - 1].gravado, v[i].gravado) << v[i - 1].numero.toStdString() << " saved after " << v[i].numero.toStdString();
 }
 
-// Waits for the clock's message and touches its one key; its words.
+// Waits for the clock's message and touches its one key, or "Não" where it asks whether the
+// clock is right (what only the records of a SQLite company hint); its words.
 QString leAvisoRelogio(Jornada& j)
 {
     j.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
-    j.esperaQue([&] { return !j.procuraTexto({kRelogioErrado}).isEmpty(); }, kRelogioErrado, 60000);
+    j.esperaQue([&] { return !j.procuraTexto({relogioErrado()}).isEmpty(); }, relogioErrado(), 60000);
     const QString dito = j.textos().join(u'\n');
-    j.toca(QStringLiteral("Fechar"));
+    j.toca(j.ve(QStringLiteral("Não")) ? QStringLiteral("Não") : QStringLiteral("Fechar"));
     return dito;
 }
 
@@ -92,7 +93,7 @@ struct Caso {
 class RelogioDiaJornada : public testing::TestWithParam<Caso> {};
 
 // A till a day ahead or behind starts while the right one sells: its start says so and ends
-// at the touch of OK; the right till sells before and after.
+// at the touch of its key; the right till sells before and after.
 TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
 {
     const Caso c = GetParam();
@@ -104,7 +105,8 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
     ASSERT_TRUE(b) << erro.toStdString();
 
     QString dito;
-    int saidaB = -1;
+    int saidaB = -1, saidaSim = -1;
+    const bool inferido = c.motor == jornada::Motor::SQLite && QString::fromLatin1(c.nome).contains(u"frente");
     const int saidaA = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
@@ -113,13 +115,28 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
             dito = leAvisoRelogio(b);
             b.esperaQue([&] { return !b.aCorrer(); }, QStringLiteral("the program's end"), 60000);
         });
+        // Where only the SQLite company's records hint it (the question), an operator who says
+        // the clock is right goes on to the login; he leaves from there.
+        if (inferido) {
+            saidaSim = b->corre({}, [&](Jornada& b) {
+                b.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+                b.toca(QStringLiteral("Sim"));
+                b.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
+                b.toca(QStringLiteral("Terminar Programa"));
+                b.esperaQue([&] { return !b.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+            });
+        }
         jornada::cafePeloTotal(a, QStringLiteral("4"));
         a.terminaPrograma();
     });
     EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
     // The start's checks refused it (5): no crash, no box left behind.
     EXPECT_EQ(saidaB, 5) << b->registo().toStdString();
-    EXPECT_TRUE(dito.contains(kAcerte)) << dito.toStdString();
+    // Left at the login: no operator (6).
+    if (inferido) {
+        EXPECT_EQ(saidaSim, 6) << b->registo().toStdString();
+    }
+    EXPECT_TRUE(dito.contains(acerte())) << dito.toStdString();
     EXPECT_TRUE(dito.contains(QString::fromLatin1(c.nome).contains(u"frente") ? QStringLiteral("à frente") : QStringLiteral("atrás")))
         << dito.toStdString();
 
@@ -242,7 +259,7 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
     EXPECT_EQ(tentada.vendeu, !sqlite) << tentada.avisos.toStdString();
     if (sqlite) {
-        EXPECT_TRUE(tentada.avisos.contains(kSerieRecua)) << tentada.avisos.toStdString();
+        EXPECT_TRUE(tentada.avisos.contains(serieRecua())) << tentada.avisos.toStdString();
     }
     const QList<Venda> v = vendas(a);
     ASSERT_EQ(v.size(), sqlite ? 2 : 3);

@@ -276,7 +276,7 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
              .arg(QDate::currentDate().toString(Qt::ISODate)));
     EXPECT_TRUE(diz(dia).contains(QStringLiteral("à frente"))) << diz(dia).toStdString();
     if (!servidor) {
-        EXPECT_TRUE(diz(dia).contains(QStringLiteral("feche primeiro a sessão do caixa CX9")));
+        EXPECT_TRUE(diz(dia).contains(QStringLiteral("feche a sessão do caixa CX9")));
     }
 
     // The opening on a clock a day ahead: refused with the message, nothing written, and the
