@@ -1,4 +1,5 @@
 #include "base/RotinasDialogos.h"
+#include "db/CausaLigacao.h"
 
 #include "base/DialogService.h"
 #include "base/ExecutaEEspera.h"
@@ -116,6 +117,12 @@ bool MostraErro(const QString& mensagem, short exitFlag)
     // What the operator sees is masked too: a connection string in a message is not for the screen.
     const QString msg = OcultaSenhas(mensagem);
     const QString sys = OcultaSenhas(descricao);
+    // A failure of the database lost (its connection, its file, its server): its cause said
+    // once in place of the screen's box. A box that offers to end the program still shows.
+    if (exitFlag != 1 && RotinasPosto::DaCausa(msg + u'\n' + sys)) {
+        GravaLogErro(msg, numero, sys);
+        return false;
+    }
     const bool sair = base::dialogs().errorDialog(msg, numero, sys, exitFlag == 1);
     GravaLogErro(msg, numero, sys);
     return exitFlag == 1 && sair;
@@ -158,8 +165,22 @@ bool MostraInfo(const QString& mensagem, const QString& titulo, int tipo, int he
 
 namespace RotinasPosto {
 
+bool DaCausa(const QString& falha)
+{
+    QString causa;
+    bool nova = false;
+    if (!db::causa::daCausa(falha, &causa, &nova)) return false;
+    if (nova) base::dialogs().msgBox(DV2004RotinasBase::OcultaSenhas(causa), 16, QStringLiteral("BASE DE DADOS DA EMPRESA"));
+    return true;
+}
+
 int MostraMsgBox(const QString& mensagem, int estilo, const QString& titulo, const QString&, int)
 {
+    // A box that only tells a screen's failure ("FALHA ...") of the database lost: its cause,
+    // once, in its place. Any other box naming that database (a sale's outcome) still shows,
+    // and tells the cause with it.
+    if ((estilo & 7) == 0 && mensagem.trimmed().left(16).contains(QLatin1String("FALHA"), Qt::CaseInsensitive) && DaCausa(mensagem)) return 1;
+    if ((estilo & 7) == 0) db::causa::daCausa(mensagem, nullptr, nullptr);
     const int a = base::dialogs().msgBox(mensagem, estilo, titulo);
     // The box answers only with these codes; anything else from a dialog counts as closing it.
     if (a == 1 || a == 2 || a == 6 || a == 7) return a;

@@ -71,6 +71,12 @@ QString UtilizadorLog();
 // The touch message box: classic style codes (answer set in bits 0-2, icon in bits 4-6) and
 // answer codes (1 OK, 2 Cancel, 6 Yes, 7 No). The help arguments are accepted and ignored.
 namespace RotinasPosto {
+// A screen's failure whose text names the company's database while its connection is lost,
+// its file replaced or its server stopped (db/CausaLigacao.h): that cause told in its box the
+// first time, nothing after it while it lasts; true then (the screen's own box is not shown).
+// The error dialogs and the message boxes of a "FALHA ..." ask it; a box of a sale's outcome
+// that names the database shows as ever and counts as the cause told.
+bool DaCausa(const QString& falha);
 int MostraMsgBox(const QString& mensagem, int estilo = 0, const QString& titulo = {},
                  const QString& helpFile = {}, int helpContext = 0);
 // A failure from below the screens as the till tells it: the engine's (or an unknown outcome)

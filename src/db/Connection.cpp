@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/CausaLigacao.h"
 #include "db/ConnectionMotor.h"
 #include "db/SQLUtilizador.h"
 #include "db/Direitos.h"
@@ -315,6 +316,26 @@ void Connection::perdeu()
     }
     const QString motivo = lastError_;
     setError(-2147467259, QStringLiteral("A ligação %1 perdeu-se (%2).").arg(nomeBase(), motivo));
+    causa::marca(chaveCausa(), porqueSemLigacao(QStringLiteral("a ligação %1 perdeu-se"), motivo));
+}
+
+// What the operator reads of a connection lost: what happened and why, in Portuguese (the
+// engine's words stay in the log).
+QString Connection::porqueSemLigacao(const QString& oQue, const QString& motor) const
+{
+    return platform::semTextoMotor(platform::mensagemFalha(platform::causaTexto(motor), oQue.arg(nomeBase()), motor));
+}
+
+QString Connection::chaveCausa() const
+{
+    if (params_.engine == Engine::SQLite) return params_.file == u":memory:" ? QString() : params_.file;
+    return QStringLiteral("%1:%2").arg(params_.host.trimmed()).arg(params_.port);
+}
+
+void Connection::parado(const QString& texto)
+{
+    setError(kNumeroSubstituido, texto);
+    causa::marca(chaveCausa(), texto);
 }
 
 QString Connection::nomeBase() const
@@ -443,7 +464,7 @@ bool Connection::reabre()
     if (aberta) return true;
     if (substituido_) {
         perdida_ = porAbrir_ = false;
-        setError(kNumeroSubstituido, textoParado());
+        parado(textoParado());
         return false;
     }
     const QString erro = lastError_;
@@ -453,6 +474,7 @@ bool Connection::reabre()
     setError(numero, (perdida ? QStringLiteral("A ligação %1 perdeu-se e não foi possível abri-la de novo: %2")
                               : QStringLiteral("Não foi possível abrir a ligação %1: %2"))
                          .arg(nomeBase(), erro));
+    if (perdida) causa::marca(chaveCausa(), porqueSemLigacao(QStringLiteral("a ligação %1 perdeu-se e não foi possível abri-la de novo"), erro));
     falhouContacto();
     return false;
 }
@@ -499,6 +521,7 @@ bool Connection::Open(const QString& connectionString)
     semRespostaAbrir_ = false;
     const bool ok = params_.engine == Engine::SQLite ? openSqlite(timeout) : openPg(timeout);
     if (ok) {
+        causa::limpa(chaveCausa());
         g_aberturas.fetch_add(1, std::memory_order_relaxed);
         if (const QString chave = chaveServidor(params_); !chave.isEmpty()) {
             const std::lock_guard<std::mutex> l(g_caladosMutex);
@@ -552,7 +575,7 @@ bool Connection::confirmaFicheiro()
 {
     if (params_.engine != Engine::SQLite || !identidade_.valido()) return true;
     if (!paragem_.isEmpty()) {
-        setError(kNumeroSubstituido, paragem_);
+        parado(paragem_);
         return false;
     }
     const FicheiroVivo agora = ficheiroAgora();
@@ -566,7 +589,7 @@ bool Connection::confirmaFicheiro()
         const bool indice = shm_.valido() && c.shm != shm_;
         paragem_ = laco::textoDiario(params_.file, indice);
         largaSubstituido(!indice);
-        setError(kNumeroSubstituido, paragem_);
+        parado(paragem_);
         return false;
     }
     if (mesmoFicheiro(agora)) {
@@ -579,7 +602,7 @@ bool Connection::confirmaFicheiro()
         return leituraDaEmpresa();
     }
     if (!substituido_) largaSubstituido();
-    setError(kNumeroSubstituido, textoParado());
+    parado(textoParado());
     return false;
 }
 
@@ -652,7 +675,7 @@ bool Connection::leituraDaEmpresa()
     }
     paragem_ = diferente;
     largaSubstituido(false);
-    setError(kNumeroSubstituido, paragem_);
+    parado(paragem_);
     return false;
 }
 
@@ -845,7 +868,7 @@ bool Connection::confirmaConteudo(bool antesCommit)
         if ((doDisco || laco::diarioTodoNoFicheiro(sqlite_)) && !ReadOnly) laco::esqueceDiario(sqlite_);
         paragem_ = diferente;
         largaSubstituido(false);
-        setError(kNumeroSubstituido, paragem_);
+        parado(paragem_);
         return false;
     }
     geracaoDisco_ = std::max(geracaoDisco_, piso);
@@ -1153,7 +1176,7 @@ bool Connection::runSimple(const QString& sql)
     largaAntecipadas(); // a unit's end or savepoint: nothing read ahead is served across it
     lastSql_ = sql;
     if (substituido_) {
-        setError(kNumeroSubstituido, textoParado());
+        parado(textoParado());
         return false;
     }
     QString fault;
@@ -1780,7 +1803,7 @@ long long Connection::LastIdentity(const QString& table, const QString& column)
 bool Connection::usable()
 {
     if (substituido_) {
-        setError(kNumeroSubstituido, textoParado());
+        parado(textoParado());
         return false;
     }
     if (esperando_) {
@@ -1970,7 +1993,7 @@ bool Connection::fechaFrame(bool commit)
             if (sqlite_ && identidade_.valido() && (!mesmoFicheiro() || !confirmaConteudo(true))) {
                 // Moved, replaced or rewritten while the unit ran: nothing of it is stored anywhere.
                 if (sqlite_) confirmaFicheiro();
-                setError(kNumeroSubstituido, textoParado());
+                parado(textoParado());
                 lastSql_ = QStringLiteral("COMMIT");
                 return false;
             }

@@ -477,6 +477,11 @@ private:
     int unitRoot() const;
     void setError(const ErroMotor& e);
     void setError(long number, const QString& text);
+    // Stopped for good (its file replaced, its contents gone back): the error set and the
+    // program's one cause marked (CausaLigacao.h).
+    void parado(const QString& texto);
+    QString porqueSemLigacao(const QString& oQue, const QString& motor) const; // oQue: "%1" the database
+    QString chaveCausa() const; // the server's "host:port" or the file, as its failures name it
     bool setUpSqlite();
     // SQLite's wait for another connection's lock: up to busyTimeoutMs(), the notice told after
     // a moment (the file's path as the place waited on); false from the notice ends it at once.

@@ -1,8 +1,8 @@
 // The company's file moved away and another company's file put at its name while the sale
 // point sells (as a sync tool or a technician's mv does), with the product screen open and
-// with it closed. The operator is told the company file was moved or replaced and what to do;
-// nothing more is written into either file: the first company keeps its sale, once, the other
-// none, and both files are whole. SQLite only: on PostgreSQL there is no such file.
+// with it closed. The operator is told once, in one box, that the company file was moved or
+// replaced and what to do; nothing more is written into either file: the first company keeps
+// its sale, once, the other none, and both files are whole. SQLite only: on PostgreSQL there is no such file.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -40,6 +40,7 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
     ASSERT_EQ(cliente(outra, vendas()), QString());
 
     QString aviso;
+    QStringList caixas;
     const int saida = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
@@ -62,13 +63,14 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
             a.toca(QStringLiteral("3"));
         }
         // The failure's message; the operator closes it, and every one after it, and leaves
-        // the program as it says.
-        a.esperaJanela(QStringLiteral("frm2004Msg"), 30000);
+        // the program as it says. One cause, one box: no screen's own failure box with it.
+        a.esperaQue([&] { return a.classeTopo() == u"frmMsgBox" || a.classeTopo() == u"frm2004Msg"; }, QStringLiteral("the failure's box"), 30000);
         aviso = a.ecra();
         a.foto(fichaAberta ? QStringLiteral("ficheiro-trocado-ficha") : QStringLiteral("ficheiro-trocado-venda"));
         const auto fechaAvisos = [&] {
-            for (int i = 0; i < 20 && a.classeTopo() == u"frm2004Msg"; ++i) {
-                a.toca(QStringLiteral("OK"));
+            for (int i = 0; i < 20 && (a.classeTopo() == u"frmMsgBox" || a.classeTopo() == u"frm2004Msg"); ++i) {
+                caixas << a.textos().join(u' ');
+                a.toca(a.classeTopo() == u"frmMsgBox" ? QStringLiteral("Fechar") : QStringLiteral("OK"));
                 a.assenta();
             }
         };
@@ -84,6 +86,7 @@ TEST_P(FicheiroTrocadoJornada, OutraEmpresaPostaNoLugarDoFicheiro)
     EXPECT_TRUE(aviso.contains(QStringLiteral("foi movido ou substituído por outro enquanto o programa o usava: nada mais é gravado. "
                                               "Feche o programa, reponha o ficheiro da empresa no seu lugar")))
         << aviso.toStdString();
+    EXPECT_EQ(caixas.size(), 1) << caixas.join(QStringLiteral("\n----\n")).toStdString();
 
     // The first company's file, where it was moved: whole, its sale in it once.
     EXPECT_EQ(cliente(longe, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
