@@ -14,6 +14,8 @@
 #                         processes to <file> (outside /tmp: the run binds its own there), to
 #                         rank the tests by the processor they take
 #   KRAVELO_TEST_DISCO=1  the run's own /tmp on the disk even where it fits in memory
+#   KRAVELO_CESTOS=<n>    baskets the generated money test sells and audits per engine
+#                         (default 1000); KRAVELO_CESTOS_SEMENTE=<n> their seed
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is

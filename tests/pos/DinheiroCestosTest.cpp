@@ -20,6 +20,7 @@
 
 #include <QScopeGuard>
 
+#include <iostream>
 #include <map>
 #include <optional>
 
@@ -321,8 +322,9 @@ TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
 // is printed with the seed, to be kept as a fixed case.
 TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
 {
-    const int n = kvtest::numeroCestos(300);
+    const int n = kvtest::numeroCestos(1000);
     kvtest::GeradorCestos gerador(kvtest::sementeCestos());
+    std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << gerador.semente() << std::endl;
     Currency entrou, saiu, cartao; // cash in, cash given back, card
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
