@@ -20,7 +20,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped()) return;
         createCompanyDatabase(true);
-        exec("INSERT INTO TipoIvaIsencao (CodIIva, DescIIva) VALUES ('M07', 'Isento artigo 9')");
         ctx.dataTrabalho = QDate(2026, 3, 4);
     }
     Produto novo(const QString& desc)
