@@ -1,4 +1,5 @@
 #include "print/clsImpDos.h"
+#include "print/LinhaImpressa.h"
 #include "print/ControloImpressao.h"
 
 #include "base/RotinasDialogos.h"
@@ -48,6 +49,13 @@ private:
 QString layB(int n) { return QString(std::max(0, n), u' '); }
 QString layH(int n) { return QString(std::max(0, n), u'-'); }
 QString layFmt(Currency v, const QString& mascara) { return platform::Format(v, mascara); }
+// A line's quantity as sold, its unit price with the decimals that make quantity x price its
+// gross to the cent (LinhaImpressa), whatever decimals the company's mask gives them.
+QString layQuantidade(Currency qt, const QString& mascara) { return layFmt(qt, LinhaImpressa::mascaraQuantidade(mascara, qt.toDouble())); }
+QString layPreco(Currency preco, Currency qt, Currency bruto, const QString& mascara)
+{
+    return layFmt(preco, LinhaImpressa::mascaraPreco(mascara, qt.toDouble(), preco.toDouble(), bruto.toDouble()));
+}
 // The plain decimal text of a number (a rate of 23 gives 23).
 QString layNum(Currency v) { return platform::CStr(v); }
 QString layData(const QString& t, const QString& mascara)
@@ -201,7 +209,7 @@ void clsImpDos::ImprimeLinhaDOC(const db::Recordset& l)
                              << i.FimCondensado)
                   .bytes());
     };
-    celulas(layTexto(l, "RefProduto"), layFmt(pendente, qt), desc, layFmt(quant, qt), layFmt(preco, pvp),
+    celulas(layTexto(l, "RefProduto"), layQuantidade(pendente, qt), desc, layQuantidade(quant, qt), layPreco(preco, quant, liquido + (associado > 0 ? custos : Currency()), pvp),
             layFmt(layMoeda(l, "Desc1LinhaDoc"), c.PercentagemFormato), layFmt(layMoeda(l, "Desc2LinhaDoc"), c.PercentagemFormato),
             layFmt(liquido, val));
     if (associado > 0) {
@@ -347,9 +355,9 @@ void clsImpDos::ImprimeLinhaQuarnel(const db::Recordset& l)
     if (d2 > Currency()) descontos += QStringLiteral(" + ") + layFmt(d2, c.PercentagemFormato);
     linha((LinhaLayout() << i.MargemEsq << i.Condensado
                          << QStringLiteral("  ") + AlinhaEsquerda(layTexto(l, "RefProduto"), 11)
-                                + AlinhaDireita(layFmt(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 8) + layB(2) + AlinhaEsquerda(desc, 54)
+                                + AlinhaDireita(layQuantidade(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 8) + layB(2) + AlinhaEsquerda(desc, 54)
                                 + AlinhaCentro(layNum(layMoeda(l, "IvaLinhaDoc")), 6) + layB(1) + AlinhaEsquerda(descontos, 11) + layB(1)
-                                + AlinhaDireita(layFmt(preco, c.PVPEuros), 14) + layB(2) + AlinhaDireita(layFmt(liquido, c.VendasEuros), 18)
+                                + AlinhaDireita(layPreco(preco, layMoeda(l, "QuantLinhaDoc"), liquido, c.PVPEuros), 14) + layB(2) + AlinhaDireita(layFmt(liquido, c.VendasEuros), 18)
                          << i.FimCondensado)
               .bytes());
 }
@@ -457,9 +465,9 @@ void clsImpDos::ImprimeLinhaSelvirano(const db::Recordset& l)
     if (d2 > Currency()) descontos += QStringLiteral(" + ") + layFmt(d2, c.PercentagemFormato);
     linha((LinhaLayout() << i.Condensado
                          << AlinhaEsquerda(layTexto(l, "RefProduto"), 15) + layB(2) + AlinhaEsquerda(desc, 46) + layB(1)
-                                + AlinhaDireita(layFmt(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 13) + layB(2)
+                                + AlinhaDireita(layQuantidade(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 13) + layB(2)
                                 + AlinhaCentro(layNum(layMoeda(l, "IvaLinhaDoc")), 5) + layB(1)
-                                + AlinhaDireita(layFmt(layMoeda(l, "PvpLinhaDoc"), c.PvpFormato), 16) + layB(3) + AlinhaCentro(descontos, 10)
+                                + AlinhaDireita(layPreco(layMoeda(l, "PvpLinhaDoc"), layMoeda(l, "QuantLinhaDoc"), layMoeda(l, "IliquidoLinhaDoc"), c.PvpFormato), 16) + layB(3) + AlinhaCentro(descontos, 10)
                                 + layB(1) + AlinhaDireita(layFmt(layMoeda(l, "IliquidoLinhaDoc"), c.VendasFormato), 18)
                          << i.FimCondensado)
               .bytes());
@@ -531,7 +539,7 @@ void clsImpDos::ImprimeLinhaTalao(const db::Recordset& l)
     if (l.Text(QStringLiteral("TotIvaLinhaDoc")).isEmpty()) throw platform::VbError(94, QStringLiteral("Invalid use of Null (TotIvaLinhaDoc)"));
     const Currency valor = layMoeda(l, "LiquidoLinhaDoc") + layMoeda(l, "TotIvaLinhaDoc");
     linha(AlinhaEsquerda(p1, 19) + AlinhaDireita(layNum(layMoeda(l, "IvaLinhaDoc")), 3)
-          + AlinhaDireita(layFmt(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 7) + AlinhaDireita(layFmt(valor, c.VendasFormato), 11));
+          + AlinhaDireita(layQuantidade(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 7) + AlinhaDireita(layFmt(valor, c.VendasFormato), 11));
     if (!p2.isEmpty()) linha(AlinhaEsquerda(p2, 19));
 }
 
@@ -714,7 +722,7 @@ void clsImpDos::ImprimeLinhaPagina(const db::Recordset& l)
     const Currency d1 = layMoeda(l, "Desc1LinhaDoc"), d2 = layMoeda(l, "Desc2LinhaDoc");
     const QString descontos = d2 > Currency() ? layFmt(d1, QStringLiteral("#0")) + u'+' + layFmt(d2, QStringLiteral("#0")) : layFmt(d1, QStringLiteral("#0.0"));
     linha((LinhaLayout() << AlinhaEsquerda(layTexto(l, "RefProduto"), 16) << i.Condensado
-                         << AlinhaDireita(layFmt(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 10) + layB(2) + AlinhaEsquerda(desc, 44)
+                         << AlinhaDireita(layQuantidade(layMoeda(l, "QuantLinhaDoc"), c.QuantidadeFormato), 10) + layB(2) + AlinhaEsquerda(desc, 44)
                                 + AlinhaDireita(layFmt(layMoeda(l, euro ? "PvpLinhaDocMd" : "PvpLinhaDoc"), euro ? c.PVPEuros : c.PVPEscudos), 19)
                                 + layB(2) + AlinhaDireita(layFmt(layMoeda(l, euro ? "IliquidoLinhaDocMd" : "IliquidoLinhaDoc"), c.VendasEuros), 18)
                                 + AlinhaDireita(descontos, 7) + AlinhaCentro(layNum(layMoeda(l, "IvaLinhaDoc")), 8)

@@ -89,6 +89,18 @@ TEST_P(EmpresaPropriaDb, SupervisorHasTheDemoSupervisorsRightsBitByBit)
     for (const int n : {399, 495, 496, 497, 508}) EXPECT_EQ(propria[n - 1].toLatin1(), '0') << "right " << n;
 }
 
+// The shop's own company has the tax authority's VAT exemption reasons, as the demo has: the
+// product card's picker is not empty and a product at 0 % can name its reason.
+TEST_P(EmpresaPropriaDb, CompanyHasTheAuthoritysExemptionReasons)
+{
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), dados())));
+    EXPECT_GE(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoIvaIsencao WHERE CodATIIva = CodIIva")).toInt(), 29);
+    for (const char* c : {"M01", "M07", "M10", "M99"})
+        EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = ?"), {QString::fromLatin1(c)}).toString().trimmed().isEmpty())
+            << c;
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = 'M07'")).toString(), QStringLiteral("Isento artigo 9.º do CIVA"));
+}
+
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
 
 } // namespace

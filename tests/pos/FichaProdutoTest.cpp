@@ -20,7 +20,6 @@ protected:
         DbTest::SetUp();
         if (IsSkipped()) return;
         createCompanyDatabase(true);
-        exec("INSERT INTO TipoIvaIsencao (CodIIva, DescIIva) VALUES ('M07', 'Isento artigo 9')");
         ctx.dataTrabalho = QDate(2026, 3, 4);
     }
     Produto novo(const QString& desc)
@@ -36,14 +35,14 @@ protected:
     Contexto ctx;
 };
 
-TEST_P(FichaProdutoTest, NovoTemCodigoAutomaticoEVoltaComoFoiGravado)
+TEST_P(FichaProdutoTest, NovoSemCodigoTemCodigoAutomaticoEVoltaComoFoiGravado)
 {
     Produto p = novo(QStringLiteral("Bolo de arroz"));
     p.CodBarraProduto = QStringLiteral("5601234567890");
     p.IdFamilia = cn().Scalar("SELECT IdFamilia FROM Familia WHERE CodFamilia = 'PAS'").toLongLong();
     p.ImagemProduto = QStringLiteral("bolo.png");
     p.ModProduto = QStringLiteral("Redondo d'avó");
-    p.RefProduto = QStringLiteral("QUALQUER");
+    p.RefProduto = QStringLiteral("  ");
     const Gravacao g = Gravar(cn(), p, true, ctx);
     ASSERT_EQ(g.resultado, Resultado::Gravado) << g.falha.paraRegisto().toStdString();
     ASSERT_GT(p.IdProduto, 0);
@@ -63,6 +62,23 @@ TEST_P(FichaProdutoTest, NovoTemCodigoAutomaticoEVoltaComoFoiGravado)
     EXPECT_EQ(l.Marca, p.Marca);
     ASSERT_TRUE(CarregarCodigo(cn(), p.RefProduto + "  ", 1, l));
     EXPECT_EQ(l.IdProduto, p.IdProduto);
+}
+
+// A code typed on a new card is the product's, never replaced by the automatic one on the
+// save; one already in use is refused as a typed code is.
+TEST_P(FichaProdutoTest, CodigoEscritoNumaFichaNovaFica)
+{
+    Produto p = novo(QStringLiteral("Café de saco"));
+    p.RefProduto = QStringLiteral("CAFE");
+    ASSERT_EQ(Gravar(cn(), p, true, ctx).resultado, Resultado::Gravado);
+    EXPECT_EQ(p.RefProduto, QStringLiteral("CAFE"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT RefProduto FROM Produto WHERE IdProduto = ?"), {p.IdProduto}).toString().trimmed(),
+              QStringLiteral("CAFE"));
+    Produto outro = novo(QStringLiteral("Outro café"));
+    outro.RefProduto = QStringLiteral("CAFE");
+    const Gravacao g = Gravar(cn(), outro, true, ctx);
+    EXPECT_EQ(g.resultado, Resultado::CodigoEmUso);
+    EXPECT_EQ(g.falha.texto(), QStringLiteral("Novo código ja está afecto a outro registo."));
 }
 
 TEST_P(FichaProdutoTest, AlteracaoEscreveADataDeTrabalhoEGuardaOUtilizadorAnterior)

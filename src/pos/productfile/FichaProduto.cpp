@@ -325,7 +325,8 @@ Gravacao Gravar(db::Connection& cn, Produto& p, bool novo, const Contexto& ctx)
                 return recusa(Resultado::CodBarrasEmUso, QStringLiteral("Código de Barras indicado está associado a outro produto"),
                               QStringLiteral("CodBarraProduto"));
         }
-        const bool codigoAuto = novo && ctx.codigoAuto;
+        // The automatic code is for a new card whose code was left empty: one typed is kept.
+        const bool codigoAuto = novo && ctx.codigoAuto && semFinais(p.RefProduto).isEmpty();
         if (!codigoAuto && !semFinais(p.RefProduto).isEmpty() && CodigoEmUso(cn, p.RefProduto, novo ? 0 : p.IdProduto))
             return recusa(Resultado::CodigoEmUso, QStringLiteral("Novo código ja está afecto a outro registo."),
                           QStringLiteral("RefProduto"));

@@ -88,7 +88,7 @@ struct Gravacao {
 
 struct Contexto {
     QDate dataTrabalho;   // an update's ControloData
-    bool codigoAuto = true; // a new product gets "P" and its id in six digits
+    bool codigoAuto = true; // a new product with no code typed gets "P" and its id in six digits
 };
 
 // Writes the product: INSERT when novo, else the UPDATE of p.IdProduto after checking the

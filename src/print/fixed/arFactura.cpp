@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Format.h"
+#include "print/LinhaImpressa.h"
 #include "print/ClsImprimir.h"
 #include "print/layouts/cls2004ConfigMapa.h"
 #include "print/report/Controlo.h"
@@ -542,8 +543,14 @@ void arFactura::precoEDescontos()
     // A line kept without its gross: its quantity at its price.
     if (bruto == Currency()) bruto = platform::arredonda(Currency::fromDouble(pvp * qt), casas, platform::Rounding::HalfUp);
     const double preco = qt != 0 && bruto != Currency() ? bruto.toDouble() / qt : pvp;
+    // The quantity as sold and the price with the decimals that make quantity x price the gross.
+    if (report::Controlo* qtCampo = c(d, "txtQuantLinhaDoc"))
+        qtCampo->setProperty(QStringLiteral("Text"),
+                             platform::Format(qt, LinhaImpressa::mascaraQuantidade(qtCampo->property(QStringLiteral("OutputFormat")).toString(), qt)));
     report::Controlo* pvpCampo = c(d, "txtPVPLinhaDoc");
-    pvpCampo->setProperty(QStringLiteral("Text"), platform::Format(preco, pvpCampo->property(QStringLiteral("OutputFormat")).toString()));
+    pvpCampo->setProperty(QStringLiteral("Text"),
+                          platform::Format(preco, LinhaImpressa::mascaraPreco(pvpCampo->property(QStringLiteral("OutputFormat")).toString(), qt, preco,
+                                                                              bruto.toDouble())));
     const Currency desconto = bruto - liquido;
     Currency d1 = desconto, d2;
     // arDocCI03's second discount lies off the row: its first column takes both.

@@ -202,8 +202,8 @@ QList<double> montantesDaLinha(const QString& texto, const QString& descricao)
 
 // A line discount of 10 %, the document's 5 % kept as each line's second discount, a price
 // entered with VAT: on every fixed layout each line prints its price without VAT and its
-// discounts in money, so that quantity x price - discounts = its net within a rounding of the
-// price; the nets and the charge add up to "Total Mercadoria", the discounts to "Total
+// discounts in money, so that quantity x price - discounts = its net to the cent, the price
+// with the decimals that make it so; the nets and the charge add up to "Total Mercadoria", the discounts to "Total
 // Descontos", and that with the VAT to the stored total. The pre-printed stationery's price
 // times the quantity is the gross it prints.
 TEST_P(FacturaFixaTest, EveryLayoutAddsUpToTheStoredTotals)
@@ -236,7 +236,8 @@ TEST_P(FacturaFixaTest, EveryLayoutAddsUpToTheStoredTotals)
             EXPECT_EQ(v[0], l.qt) << l.descricao;
             EXPECT_NEAR(d, l.descontos, 0.001) << l.descricao;
             EXPECT_NEAR(v.last(), l.liquido, 0.001) << l.descricao;
-            EXPECT_NEAR(v[0] * v[1] - d, v.last(), 0.005 * l.qt + 0.001) << l.descricao;
+            // To the cent, as printed: the price has the decimals that make it so (3 x 2,097).
+            EXPECT_EQ(std::llround(v[0] * v[1] * 100) - std::llround(d * 100), std::llround(v.last() * 100)) << l.descricao;
             liquidos += v.last();
             descontos += d;
         }
