@@ -1194,7 +1194,13 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
     if (cn.engine() == db::Engine::SQLite && !havia && registo(e).comRegisto.contains(empresa) && !QFileInfo::exists(refazer))
         return Resultado::recusada(registoDesaparecido(cn, empresa));
-    QFile::remove(refazer);
+    if (cn.engine() == db::Engine::SQLite) QFile::remove(refazer);
+    // SQLite's made already: brought up only where it still is an older one's, on the
+    // connection the sales keep (no other open at each start).
+    if (havia) {
+        const auto reg = RegistoEmpresa::abre(cn, empresa);
+        if (!reg || !*reg || (*reg)->ColumnExists(QStringLiteral("RegistoNumeros"), QStringLiteral("Assinatura"))) return {};
+    }
     const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
     if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
     if (havia) return {};
