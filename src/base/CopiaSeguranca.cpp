@@ -29,7 +29,6 @@
 #include <QHash>
 #include <QMap>
 #include <QMutex>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
@@ -446,7 +445,7 @@ platform::Resultado VerificaCopia(const QString& ficheiro, db::Engine motor)
         // The archive's table of contents reads whole (written to nothing: a backup command
         // scheduled by a shop says only its own steps).
         QString erro;
-        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), QStringLiteral("--file=") + QProcess::nullDevice(), ficheiro}, &erro,
+        if (!correPostgres(QStringLiteral("pg_restore"), {}, {QStringLiteral("--list"), QStringLiteral("--file=/dev/null"), ficheiro}, &erro,
                            DV2004RotinasBase::TipoFerramenta::ListaCopia))
             return platform::falhaDaMensagem(platform::Falha::Motor, erro);
         return Resultado::feito();
