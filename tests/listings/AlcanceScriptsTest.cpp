@@ -17,6 +17,9 @@
 #include "support/TabelasTrabalho.h"
 #include "users/cls2004UserFact.h"
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class AlcanceScriptsTest : public kvtest::DbTest {
@@ -211,6 +214,35 @@ TEST_P(AlcanceScriptsTest, ASeriesValidationCodeIsTheWritersAlone)
         }
     }
     EXPECT_EQ(codigo(serie_), QStringLiteral("AAJFJ4VH"));
+}
+
+// Two sale points giving two new series the same code at once: the second waits for the first
+// and is refused, whichever commits first (PostgreSQL; SQLite's units write one at a time).
+TEST_P(AlcanceScriptsTest, TwoSeriesGivenOneCodeAtOnceTakeItOnce)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite's write units are one at a time";
+    qint64 ids[2] = {};
+    for (qint64& id : ids) {
+        execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc) VALUES ('FS', 'C', 'Fatura Simplificada', 0)");
+        id = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+    }
+    db::Connection a, b;
+    ASSERT_TRUE(a.Open(connectionString())) << a.lastError().toStdString();
+    ASSERT_TRUE(b.Open(connectionString())) << b.lastError().toStdString();
+    db::Transaccao ta(a);
+    ASSERT_TRUE(kvtest::feito(documents::GravaCodigoSerie(a, qint32(ids[0]), QStringLiteral("MESMO123"))));
+    platform::Resultado segundo;
+    std::thread outro([&] { segundo = documents::GravaCodigoSerie(b, qint32(ids[1]), QStringLiteral("MESMO123")); });
+    // The second waits on the first's unit.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!cnDono().Scalar(QStringLiteral("SELECT 1 FROM pg_locks WHERE locktype = 'advisory' AND NOT granted")).isValid()
+           && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ta.Commit()) << a.lastError().toStdString();
+    outro.join();
+    EXPECT_EQ(segundo.tipo(), platform::Falha::Recusada) << segundo.paraRegisto().toStdString();
+    EXPECT_TRUE(segundo.texto().contains(QStringLiteral("já é o da série FS C"))) << segundo.texto().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE ATSerieTipoDoc = 'MESMO123'")).toInt(), 1);
 }
 
 KV_ON_BOTH_ENGINES(AlcanceScriptsTest);
