@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace CalculoValores {
 
@@ -21,6 +22,22 @@ Currency CalculaIvaIncluido(int isento, Currency valor, double taxa, int casas)
     const double divisor = 1.0 + taxa;
     if (divisor == 0.0) throw platform::VbError(11, QStringLiteral("Division by zero"));
     return platform::arredonda(valor - Currency::fromDouble(valor.toDouble() / divisor), casas, platform::Rounding::HalfUp);
+}
+
+Currency ValorQuantidade(Currency preco, Currency quantidade, int casas)
+{
+    casas = std::clamp(casas, 0, 4);
+    __int128 d = 1; // of the product's 1/10^8 units, one of the result's
+    for (int i = casas; i < 8; ++i) d *= 10;
+    const __int128 x = __int128(preco.raw()) * quantidade.raw() + d / 2;
+    __int128 q = x / d;
+    if (x % d != 0 && x < 0) --q; // a floor
+    int64_t escala = 1;
+    for (int i = casas; i < 4; ++i) escala *= 10;
+    const __int128 r = q * escala;
+    if (r > std::numeric_limits<int64_t>::max() || r < std::numeric_limits<int64_t>::min())
+        throw platform::VbError(6, QStringLiteral("Overflow"));
+    return Currency::fromRaw(int64_t(r));
 }
 
 FigurasLinha ValoresLinha(Currency bruto, Currency desconto, Currency taxa, bool ivaIncluido, bool isento, int casas)

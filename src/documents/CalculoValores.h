@@ -17,6 +17,10 @@ Currency CalculaIva(int isento, Currency valor, Currency taxa, int casas);
 // VAT contained in a VAT-inclusive amount: amount - amount / (1 + rate), rounded half up.
 // A rate of -1 divides by zero (VbError 11).
 Currency CalculaIvaIncluido(int isento, Currency valor, double taxa, int casas);
+// Price x quantity from their exact product, rounded half up to casas decimals once (no
+// four-decimal step first: 2.901 x 9.95 = 28.86495 is 28.86).
+Currency ValorQuantidade(Currency preco, Currency quantidade, int casas);
+
 // One line's money from its gross and its discounts, each already in the currency's decimals
 // (casas): on a VAT-inclusive price both are amounts with VAT, and the line's value with VAT is
 // exactly gross - discount; its VAT is the VAT contained in that value, its net the rest, and

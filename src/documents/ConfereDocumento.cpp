@@ -131,7 +131,7 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
     if (l.descontoTotal && (l.descontos != l.iliquido || !l.base.isZero()))
         return nome + QStringLiteral(" tem um desconto de 100%, mas desconta %1 de %2").arg(euros(l.descontos), euros(l.iliquido));
     if (!l.pvp.isZero() && l.quant != 0) {
-        const Currency bruto = platform::arredonda(l.pvp.mulDouble(l.quant), std::clamp(r.casas, 0, 4), platform::Rounding::HalfUp);
+        const Currency bruto = CalculoValores::ValorQuantidade(l.pvp, Currency::fromDouble(l.quant), r.casas);
         // A price without VAT is the line's gross; one with VAT is its value with VAT and the
         // discount (the sale's way) or its gross restated without VAT (the calculation's);
         // charges beyond the price stand in the gross.

@@ -118,13 +118,14 @@ QString ExpressaoValorLinha(const db::cls2004MotorSQL& m, int casas, bool emAber
 // buttons): each rounded line by line as its document line will be.
 QString expressaoLinhaConta(const db::cls2004MotorSQL& m, int casas, int emAberto)
 {
-    // The line is worth what its document line will be: quantity x price taken to four
-    // decimals, then half up to the sale's decimals, line by line; a net price adds its VAT
-    // reckoned on that rounded amount. Summing unrounded lines and rounding once showed weighed
+    // The line is worth what its document line will be (CalculoValores::ValorQuantidade):
+    // quantity x price, exact, half up to the sale's decimals, line by line; a net price adds its
+    // VAT reckoned on that rounded amount. Summing unrounded lines and rounding once showed weighed
     // sales a cent or more away from the document, which the checkout then refused.
-    // Done in whole ten-thousandths so that both engines round alike (SQLite multiplies in
-    // binary floating point, where 1.005 is a little less than itself); the offset keeps the
-    // integer division a floor for credit lines too.
+    // Done in whole units so that both engines round alike: each factor in ten-thousandths, their
+    // product in hundred-millionths (SQLite multiplies in binary floating point, where 2.901 x
+    // 9.95 falls below its 28.86495); the offset keeps the integer division a floor for credit
+    // lines too.
     const int c = std::clamp(casas, 0, 4);
     qint64 d = 1;
     for (int i = c; i < 4; ++i) d *= 10;
@@ -133,10 +134,13 @@ QString expressaoLinhaConta(const db::cls2004MotorSQL& m, int casas, int emAbert
     const auto metade = [&](const QString& dezMilesimos) {
         return QStringLiteral("((%1 + %2) / %3 - %4)").arg(dezMilesimos, meio, QString::number(d), QString::number(K));
     };
+    const qint64 d8 = d * 10000;
+    constexpr qint64 K8 = 10000000LL;
     const QString qt = emAberto ? QStringLiteral("(MPL.QtArtLinPM - %1)").arg(m.IsNull(QStringLiteral("MPL.QtArtPagoLinPM"), QStringLiteral("0")))
                                 : QStringLiteral("MPL.QtArtLinPM");
-    const QString base = metade(QStringLiteral("CAST(ROUND(%1 * %2 * 10000, 0) AS BIGINT)")
-                                    .arg(qt, emAberto == 2 ? m.IsNull(QStringLiteral("MPL.PvpArtLinPM"), QStringLiteral("0")) : QStringLiteral("MPL.PvpArtLinPM")));
+    const QString preco = emAberto == 2 ? m.IsNull(QStringLiteral("MPL.PvpArtLinPM"), QStringLiteral("0")) : QStringLiteral("MPL.PvpArtLinPM");
+    const QString base = QStringLiteral("((CAST(ROUND(%1 * 10000, 0) AS BIGINT) * CAST(ROUND(%2 * 10000, 0) AS BIGINT) + %3) / %4 - %5)")
+                             .arg(qt, preco, QString::number(d8 / 2 + K8 * d8), QString::number(d8), QString::number(K8));
     const QString iva = metade(QStringLiteral("CAST(ROUND(%1 * %2 * MPL.TxIvaLinPM / 100.0, 0) AS BIGINT)").arg(base, QString::number(d)));
     qint64 escala = 1;
     for (int i = 0; i < c; ++i) escala *= 10;

@@ -667,7 +667,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     };
     std::vector<Bruto> brutos;
     std::vector<CalculoValores::ParteVenda> partes;
-    const auto meio = [casas](Currency v) { return platform::arredonda(v, casas, platform::Rounding::HalfUp); };
+    const auto valor = [casas](Currency preco, Currency q) { return CalculoValores::ValorQuantidade(preco, q, casas); };
 
     // One account row into a matrix row, valued without the discount on the whole sale.
     const auto valoriza = [&](const db::Recordset& rs, Currency q, bool abs) {
@@ -688,11 +688,11 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         // The line is worth what the account showed: quantity x its price, in cents. A discount
         // of its own is the table price's gross less that, so the customer pays what he was told.
         const Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM), pct = moeda(rs, cc::De1LinPM);
-        Bruto b{meio(preco * q), Currency()};
+        Bruto b{valor(preco, q), Currency()};
         l.colPreco = preco;
-        if (pct > Currency() && tabela > Currency() && meio(tabela * q) - b.bruto >= Currency()) {
-            b.desconto = meio(tabela * q) - b.bruto;
-            b.bruto = meio(tabela * q);
+        if (pct > Currency() && tabela > Currency() && valor(tabela, q) - b.bruto >= Currency()) {
+            b.desconto = valor(tabela, q) - b.bruto;
+            b.bruto = valor(tabela, q);
             l.colPreco = tabela;
             l.colDesconto1 = pct;
             l.colDesconto2 = percDesconto;

@@ -94,6 +94,18 @@ TEST(RepartirDescontoTest, QuotasSomamODescontoEmQualquerVenda)
     }
 }
 
+// Price x quantity is rounded once, from the exact product: a fifth decimal never climbs to a
+// cent by a four-decimal step first.
+TEST(RepartirDescontoTest, ValorDaQuantidadeArredondadoUmaVez)
+{
+    struct Caso { const char* preco; const char* qt; const char* valor; };
+    for (const Caso& k : {Caso{"9.95", "2.901", "28.86"}, {"3.00", "0.335", "1.01"}, {"0.125", "-1", "-0.12"}, {"0.125", "1", "0.13"},
+                          {"9.90", "0.347", "3.44"}, {"1.99", "0.0025", "0"}, {"1.9999", "3", "6"}}) {
+        SCOPED_TRACE(k.preco);
+        EXPECT_EQ(CalculoValores::ValorQuantidade(C(k.preco), C(k.qt), 2), C(k.valor));
+    }
+}
+
 // A line's figures: with VAT in the price its value is gross less discount to the cent and its
 // VAT the one that value holds; without, the VAT is rate x net.
 TEST(RepartirDescontoTest, ValoresDaLinhaEmCentimos)

@@ -317,6 +317,30 @@ TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT SUM(TrocoMov) FROM MovimentoContaB"))), eur("8.57"));
 }
 
+// Baskets the generator once found failing, kept: 2,901 kg x 9,95 is 28,86495, worth 28,86
+// (SQLite's floating product fell below the half of its four-decimal step and the account
+// showed 28,86 where the document, rounded twice, charged 28,87).
+TEST_P(DinheiroCestosTest, CestosQueFalharamFicamCasosFixos)
+{
+    struct Caso { const char* nome; std::vector<LinhaCesto> linhas; const char* desconto; const char* pedido; };
+    const std::vector<Caso> casos = {
+        {"semente 7, cesto 2349: um produto exacto à quinta casa", {{QStringLiteral("QJ"), eur("2.901"), eur("9.95"), Currency(), eur("6"), true, QString()}}, "0", "28.86"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        Cesto c;
+        c.linhas = k.linhas;
+        ASSERT_EQ(pedeCesto(c), QString());
+        EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur(k.pedido));
+        QString falha;
+        const qint32 id = fecha(eur(k.desconto), true, 0, falha);
+        ASSERT_GT(id, 0) << falha.toStdString();
+        EXPECT_EQ(pedido_, eur(k.pedido));
+        EXPECT_EQ(audita(id, pedido_), QString());
+    }
+}
+
 // Thousands of baskets (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE), each sold through
 // the checkout and audited; a fifth of them credited in part afterwards. The first that fails
 // is printed with the seed, to be kept as a fixed case.
