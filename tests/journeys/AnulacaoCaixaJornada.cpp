@@ -62,6 +62,9 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.abreCaixa(QStringLiteral("50"));
         cafeComFaturaRecibo(j);
+        // The sale saved (its ticket printed) before it is annulled.
+        j.esperaQue([&] { return j.valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC <> 0")).toInt() > 0; },
+                    QStringLiteral("the sale's cash in the till"), 60000);
         naSessao = j.valor(QStringLiteral("SELECT DebitoSessao FROM Sessao")).toDouble();
         jornada::abreMenu(j);
         jornada::anulaNaLista(j, j.valor(QStringLiteral("SELECT TxtNumDocumento FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "

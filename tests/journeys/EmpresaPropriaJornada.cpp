@@ -65,7 +65,7 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
     // screen and the reprint of the last document open for him.
     QStringList lista;
     QString saft;
-    bool reimpresso = false;
+    bool reimpresso = false, teclaDoProduto = false;
     const auto supervisor = [&](Jornada& j) {
         jornada::abreMenu(j);
         jornada::abreListaDocumentos(j);
@@ -108,6 +108,11 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
         j.esperaQue([&] { return j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn")).contains("ATCUD:"); },
                     QStringLiteral("the ticket"), 60000);
         j.assenta();
+        // The product filed on the card gets its key once the screen is read again.
+        jornada::actualizaConfiguracoes(j);
+        j.toca(QStringLiteral("1"));
+        j.assenta();
+        teclaDoProduto = j.teclas().contains(QStringLiteral("Bolo de noz"));
         supervisor(j);
         j.terminaPrograma();
     });
@@ -116,6 +121,7 @@ TEST_P(EmpresaPropriaJornada, FeitaPeloComandoVendeComOsSeusDados)
     EXPECT_FALSE(saft.contains(QStringLiteral("autorização")) || saft.contains(QStringLiteral("permissão"))) << saft.toStdString();
     EXPECT_TRUE(saft.contains(QStringLiteral("falta o programa"))) << saft.toStdString();
     EXPECT_TRUE(reimpresso) << "the last document printed again";
+    EXPECT_TRUE(teclaDoProduto) << "the new product's key after \"Actualizar Configurações\"";
     const QList<jornada::Linha> d = j.linhas(QStringLiteral("SELECT TxtNumDocumento, TotDoc, SAFT_Assinatura FROM Documento"));
     ASSERT_EQ(d.size(), 1);
     EXPECT_EQ(d[0].texto(QStringLiteral("TxtNumDocumento")).trimmed(), QStringLiteral("FS A/1"));

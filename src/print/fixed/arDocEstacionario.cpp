@@ -1,4 +1,5 @@
 #include "print/fixed/arDocEstacionario.h"
+#include "print/LinhaImpressa.h"
 
 #include "base/RotinasTexto.h"
 #include "config/Cls2004Empresa.h"
@@ -440,10 +441,14 @@ void arDocEstacionario::linhaCI01()
     for (const char* n : {"txtRefProduto", "txtDesProduto", "txtIVALinhaDoc", "txtQuantLinhaDoc", "txtDescComp"}) k(n)->Visible = true;
     // The unit price on the basis of the gross beside it, VAT excluded, whatever basis it was
     // entered on: quantity x price is that gross.
+    // The quantity as sold, the price with the decimals that make quantity x price that gross to the cent.
     const double qt = db::Recordset::textOf(rel_->Fields(QStringLiteral("QuantLinhaDoc"))).toDouble();
+    k("txtQuantLinhaDoc")->setProperty(QStringLiteral("Text"),
+                                       platform::Format(qt, LinhaImpressa::mascaraQuantidade(k("txtQuantLinhaDoc")->property(QStringLiteral("OutputFormat")).toString(), qt)));
     for (auto [pvp, bruto] : {std::pair{"txtPVPLinhaDoc", "txtLiquidoLinhaDoc"}, std::pair{"txtPVPLinhaDocMd", "txtLiquidoLinhaDocMd"}})
         if (const double b = valor(d, bruto); qt != 0 && b != 0)
-            k(pvp)->setProperty(QStringLiteral("Text"), platform::Format(b / qt, k(pvp)->property(QStringLiteral("OutputFormat")).toString()));
+            k(pvp)->setProperty(QStringLiteral("Text"),
+                                platform::Format(b / qt, LinhaImpressa::mascaraPreco(k(pvp)->property(QStringLiteral("OutputFormat")).toString(), qt, b / qt, b)));
     k("txtPVPLinhaDocMd")->Visible = md;
     k("txtLiquidoLinhaDocMd")->Visible = md;
     k("txtPVPLinhaDoc")->Visible = !md;

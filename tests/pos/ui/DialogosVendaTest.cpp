@@ -112,7 +112,7 @@ TEST_F(DialogosVenda, CashPadKeys)
         EXPECT_DOUBLE_EQ(m.valor->valor(), c.valor);
     }
     frm2004Moeda m;
-    EXPECT_EQ(m.BtTecla[10]->text(), QStringLiteral(".")) << "the key's face, whatever the separator";
+    EXPECT_EQ(m.BtTecla[10]->text(), QStringLiteral(",")) << "the key's face, the display's own separator";
 }
 
 TEST_F(DialogosVenda, NotesAndCoinsAddUp)
@@ -149,19 +149,16 @@ TEST_F(DialogosVenda, NotesAndCoinsAddUp)
 TEST_F(DialogosVenda, CashPadOkCancelAndTheKeyboard)
 {
     frm2004Moeda& m = frm2004Moeda::instancia();
-    m.ReloadForm();
     m.show();
     QTest::mouseClick(m.btOk, Qt::LeftButton);
     EXPECT_TRUE(m.bOk);
     EXPECT_EQ(m.ValorEuros, Currency());
-    m.ReloadForm();
     m.show();
     QTest::keyClicks(&m, QStringLiteral("85"));
     EXPECT_EQ(m.TextoTeclado(), QStringLiteral("85"));
     kvtest::gravaEcra(&m, QStringLiteral("frm2004Moeda"));
     QTest::mouseClick(m.btOk, Qt::LeftButton);
     EXPECT_EQ(m.ValorEuros, Currency(85));
-    m.ReloadForm();
     m.show();
     QTest::keyClicks(&m, QStringLiteral("3"));
     QTest::keyClick(&m, Qt::Key_Backspace);

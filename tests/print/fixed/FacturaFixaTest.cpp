@@ -257,7 +257,7 @@ TEST_P(FacturaFixaTest, EveryLayoutAddsUpToTheStoredTotals)
         ASSERT_GE(v.size(), 3) << l.descricao << "\n" << t.toStdString();
         EXPECT_EQ(v[0], l.qt) << l.descricao;
         EXPECT_NEAR(v[2], l.bruto, 0.001) << l.descricao;
-        EXPECT_NEAR(v[0] * v[1], v[2], 0.005 * l.qt + 0.001) << l.descricao;
+        EXPECT_EQ(std::llround(v[0] * v[1] * 100), std::llround(v[2] * 100)) << l.descricao;
     }
 }
 
