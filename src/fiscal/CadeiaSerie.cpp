@@ -1037,7 +1037,34 @@ Resultado confereArranque(db::Connection& cn)
     QList<QPair<QString, qint32>> vistosAgora;
     if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
         db::Connection& reg = *registoEmpresa(cn, empresa, porque);
+        // PostgreSQL: the register put back (restored, or made again) since this sale point
+        // last read it: what was printed after its copy may be in neither it nor the database.
+        // Every series that signed is closed for every sale point, and the owner told why.
+        const QString identidade = RegistoEmpresa::identidade(reg);
+        const QString antes = registo(e).identidades.value(empresa);
+        const bool reposto = !identidade.isEmpty() && !antes.isEmpty() && identidade != antes;
+        if (!identidade.isEmpty() && identidade != antes) {
+            registo(e).identidades.insert(empresa, identidade);
+            if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaIdentidade(e.ficheiro, empresa, identidade)) e.id = idRegisto(e.ficheiro);
+        }
         for (const qint32 tipo : std::as_const(ordem)) {
+            if (!reposto) break;
+            const auto t = tipos.constFind(tipo);
+            const QString k = RegistoEmitidos::chave(empresa, tipo);
+            const auto u = RegistoEmpresa::ultima(reg, empresa, tipo);
+            const qint32 topo = u ? u->numero : 0;
+            if (t->fechada || (!comAssinados.contains(tipo) && topo == 0 && !registo(e).ultimos.contains(k))) continue;
+            const QString serie = comAssinados.value(tipo, u && !u->serie.isEmpty() ? u->serie : t->codigo);
+            parar(tipo, serie,
+                  QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
+                                 "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
+                                 "outra vez (a série fica fechada em todos os postos); guarde os talões impressos desde essa cópia.")
+                      .arg(RegistoEmpresa::nomeBase(cn.params().database)));
+            fechaParaTodos(cn, tipo,
+                           qint32(std::max<qint64>({t->contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
+        }
+        for (const qint32 tipo : std::as_const(ordem)) {
+            if (reposto) break;
             const auto t = tipos.constFind(tipo);
             if (t->fechada) continue;
             const QString k = RegistoEmitidos::chave(empresa, tipo);

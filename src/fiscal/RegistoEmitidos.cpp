@@ -48,6 +48,8 @@ QByteArray linhaForjada(const Forjada& f)
 
 QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(empresa)); }
 
+QByteArray linhaIdentidade(const QString& empresa, const QString& identidade) { return linha("I;" + campo(empresa) + ';' + campo(identidade)); }
+
 QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
@@ -97,6 +99,10 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         // Told once: a later line of it does not make it untold.
         x.dita = x.dita || c.forjadas.value(x.chave()).dita;
         c.forjadas.insert(x.chave(), x);
+        return true;
+    }
+    if (f.value(0) == "I" && f.size() == 3) {
+        c.identidades.insert(texto(f[1]), texto(f[2]));
         return true;
     }
     if (f.value(0) == "R" && f.size() == 2) {
@@ -217,6 +223,11 @@ platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f)
 
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa) { return anexa(ficheiro, linhaComRegisto(empresa)); }
 
+platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade)
+{
+    return anexa(ficheiro, linhaIdentidade(empresa, identidade));
+}
+
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
 {
     QByteArray b;
@@ -236,6 +247,7 @@ platform::Resultado dobra(const QString& ficheiro)
     for (const Forjada& x : std::as_const(c->forjadas)) b += linhaForjada(x);
     for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
     for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
+    for (auto it = c->identidades.cbegin(); it != c->identidades.cend(); ++it) b += linhaIdentidade(it.key(), it.value());
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -57,6 +57,8 @@ struct Conteudo {
     // The companies (marks) whose register this sale point has used: one found missing
     // later was removed, and is not made again empty without a word.
     QSet<QString> comRegisto;
+    // PostgreSQL: the register's identity as this sale point last read it, by company.
+    QHash<QString, QString> identidades;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -80,6 +82,7 @@ platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
 // The numbers seen in the company's register: chave() and number, whole and synced in one write.
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
+platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);

@@ -383,6 +383,14 @@ QString chavePublica(db::Connection& reg)
     return reg.Scalar(QStringLiteral("SELECT MIN(Chave) FROM ChavePublica")).toString().trimmed();
 }
 
+QString identidade(db::Connection& reg)
+{
+    if (reg.engine() != db::Engine::PostgreSQL) return {};
+    return reg.Scalar(QStringLiteral("SELECT ( SELECT oid FROM pg_database WHERE datname = current_database() )::text || ':' || "
+                                     "'registonumeros'::regclass::oid::text"))
+        .toString();
+}
+
 Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas, const std::function<bool(const Entrada&)>& conta)
 {
     if (entradas.isEmpty()) return {};

@@ -90,6 +90,9 @@ platform::ResultadoDe<QList<Entrada>> doNumero(db::Connection& reg, const QStrin
 // The company's public key as its owner left it in the register (PostgreSQL); empty where it
 // keeps none (SQLite, or a register not brought up since).
 QString chavePublica(db::Connection& reg);
+// PostgreSQL: the register as it is now, its database's and its table's identities (a
+// pg_restore of it, or the register made again, changes them); empty on SQLite or unread.
+QString identidade(db::Connection& reg);
 
 // PostgreSQL: ultima() of the series of a sale about to be made, sent now on the register cn's
 // company opened before, its answer left for the ultima() that asks it (the register is on a

@@ -335,6 +335,44 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
 }
 
+// PostgreSQL: both databases put back by the owner (the register's with pg_dump and
+// pg_restore --clean, the company's to the same day) after sale point B read the register at
+// its start and A printed FS Y/2 and Y/3: B's next start finds the register is not the one it
+// read (pg_restore made its table again), closes the series for every till and says what was
+// put back; C, which never read the register, then prints nothing in the series.
+TEST_P(RegistoEmpresaTest, ARegisterRestoredWithPgRestoreClosesTheSeriesForEveryTill)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "pg_restore is PostgreSQL's";
+    const qint32 tipo = serie(QStringLiteral("Y"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    QTemporaryDir pastaB, pastaC, copia;
+    outroPosto(pastaB.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    const auto cliente = [&](const QString& programa, const QStringList& argumentos) {
+        return kvtest::ferramentaPostgres(kvtest::comoDono(reg().ConnectionString()), programa, argumentos);
+    };
+    const QString ficheiro = copia.filePath(QStringLiteral("registo.dump"));
+    ASSERT_EQ(cliente(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), ficheiro}), QString());
+    posto();
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo}).ok);
+    voltaAtras(tipo, 1);
+    RegistoEmpresa::esquece();
+    ASSERT_EQ(cliente(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), ficheiro}), QString());
+    ASSERT_EQ(entradas(tipo).size(), 1);
+    outroPosto(pastaB.path());
+    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("Série FS Y parada neste posto: o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo")
+                                  .arg(RegistoEmpresa::nomeBase(cn().params().database))))
+        << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    outroPosto(pastaC.path());
+    EXPECT_FALSE(escreve({tipo}).ok);
+    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    const Escrito nova = escreve({serie(QStringLiteral("YN"))});
+    EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
+}
+
 // The register gone (its file deleted, its database dropped) for a company whose sale point
 // used it: nothing is signed and the start says why, and it is not made again empty (which
 // would witness nothing already printed) until asked: on SQLite by an empty file in the sale
@@ -345,6 +383,8 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
     const bool sqlite = engine() == db::Engine::SQLite;
     const qint32 tipo = serie(QStringLiteral("G"));
     ASSERT_TRUE(escreve({tipo}).ok);
+    CadeiaSerie::esquece();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
     semRegisto(false);
     const QString ficheiro = RegistoEmpresa::ficheiro(cn().params().file, marca_);
     if (sqlite) {
@@ -375,6 +415,10 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
     const Escrito depois = escreve({tipo});
     ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
     EXPECT_EQ(entradas(tipo).size(), 2);
+    // PostgreSQL: the next start finds a register other than the one it read, and closes the
+    // series that signed (the shop goes on in new series).
+    CadeiaSerie::esquece();
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("foi reposto ou feito de novo")), !sqlite);
 }
 
 // A register made before its rows kept their signatures, as an older company has it (the

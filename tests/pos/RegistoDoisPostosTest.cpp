@@ -57,19 +57,7 @@ protected:
     // The owner's client on the company database: pg_dump and pg_restore as a shop's owner runs them.
     QString clientePg(const QString& programa, const QStringList& argumentos)
     {
-        const db::ConnectionParams p = db::parseConnectionString(kvtest::comoDono(connectionString()));
-        QProcess c;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), p.password);
-        c.setProcessEnvironment(env);
-        c.start(programa, QStringList{QStringLiteral("--no-password"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
-                                      QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database}
-                              + argumentos);
-        if (!c.waitForFinished(120000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0) {
-            if (c.state() != QProcess::NotRunning) c.kill(), c.waitForFinished();
-            return QStringLiteral("%1 (%2): %3").arg(programa).arg(c.exitCode()).arg(QString::fromLocal8Bit(c.readAllStandardError()));
-        }
-        return {};
+        return kvtest::ferramentaPostgres(kvtest::comoDono(connectionString()), programa, argumentos);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "support/LeitorExterno.h"
 
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -133,6 +134,23 @@ void confirmaLeitorExterno(const QString& ficheiro, const QString& insercao, con
     }
     EXPECT_EQ(inode(ficheiro + QStringLiteral("-wal")), wal);
     EXPECT_EQ(inode(ficheiro + QStringLiteral("-shm")), shm);
+}
+
+QString ferramentaPostgres(const QString& ligacao, const QString& programa, const QStringList& argumentos)
+{
+    const db::ConnectionParams p = db::parseConnectionString(ligacao);
+    QProcess c;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    c.setProcessEnvironment(env);
+    c.start(programa, QStringList{QStringLiteral("--no-password"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                                  QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database}
+                          + argumentos);
+    if (!c.waitForFinished(120000) || c.exitStatus() != QProcess::NormalExit || c.exitCode() != 0) {
+        if (c.state() != QProcess::NotRunning) c.kill(), c.waitForFinished();
+        return QStringLiteral("%1 (%2): %3").arg(programa).arg(c.exitCode()).arg(QString::fromLocal8Bit(c.readAllStandardError()));
+    }
+    return {};
 }
 
 } // namespace kvtest

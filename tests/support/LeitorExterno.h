@@ -22,6 +22,11 @@ QString extensaoTexto();
 // on its database as its login): false with its error output.
 bool clienteExterno(const db::Connection& cn, const QString& sql, QString& erro);
 
+// PostgreSQL: the engine's client tool (pg_dump, pg_restore...) run on the database and as the
+// login of the connection string `ligacao`, with argumentos after them: empty when it ended
+// well, else the tool, its exit code and its error output.
+QString ferramentaPostgres(const QString& ligacao, const QString& programa, const QStringList& argumentos);
+
 // PostgreSQL: what a sale point's login puts from psql in every schema it may make objects in
 // (its session's own temporary one included, which goes with that session) to take the
 // engine's place in others' statements: upper(varchar) and ">" on numeric and integer (exact
