@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/RegistoEmitidos.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -42,6 +44,9 @@ QByteArray linha(const Nota& n)
                                    b64(n.impressora), b64(n.grupo)};
     return campos.join('\t') + '\n';
 }
+
+// A job that went out for the document, its mark not yet known stored.
+constexpr char kSaiu[] = "s1";
 
 std::optional<Nota> nota(const QByteArray& l)
 {
@@ -113,7 +118,7 @@ QString caminho()
     return QDir(pasta).absoluteFilePath(QStringLiteral("PorImprimir.txt"));
 }
 
-QList<Nota> le(const QString& ficheiro)
+QList<Nota> le(const QString& ficheiro, QSet<qint32>* sairam)
 {
     QList<Nota> r;
     if (ficheiro.isEmpty() || !QFileInfo::exists(ficheiro)) return r;
@@ -123,9 +128,22 @@ QList<Nota> le(const QString& ficheiro)
         qWarning().noquote() << "Talões por imprimir não lidos:" << erro;
         return r;
     }
-    for (const QByteArray& l : bytes->split('\n'))
-        if (const std::optional<Nota> n = nota(l.trimmed())) r << *n;
+    for (const QByteArray& l : bytes->split('\n')) {
+        const QByteArray t = l.trimmed();
+        if (const std::optional<Nota> n = nota(t)) r << *n;
+        else if (sairam && t.startsWith(QByteArray(kSaiu) + '\t')) sairam->insert(t.mid(3).toInt());
+    }
     return r;
+}
+
+void saiu(const QString& ficheiro, const QStringList& documentos)
+{
+    if (ficheiro.isEmpty() || documentos.isEmpty() || !QFileInfo::exists(ficheiro)) return;
+    QByteArray b;
+    for (const QString& d : documentos) b += QByteArray(kSaiu) + '\t' + d.toLatin1() + '\n';
+    // Not synced: it only has to outlive the program, for the moment until the mark is stored.
+    QString erro;
+    if (!platform::appendFile(ficheiro, b, &erro)) qWarning().noquote() << "Talão saído não anotado:" << erro;
 }
 
 void anota(const QString& ficheiro, const Nota& n)
@@ -161,7 +179,8 @@ void risca(const QString& ficheiro, qint32 documento, qint32 numero)
 platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QString& ficheiro)
 {
     QList<Pendente> r;
-    for (const Nota& n : le(ficheiro)) {
+    QSet<qint32> sairam;
+    for (const Nota& n : le(ficheiro, &sairam)) {
         const db::Recordset rs = cn.OpenRecordset(
             QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ?"),
             {qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero)});
@@ -172,6 +191,13 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
             continue;
         }
         if (std::any_of(r.cbegin(), r.cend(), [&](const Pendente& p) { return p.nota.documento == n.documento; })) continue;
+        // Its ticket went out and the program ended before the mark was stored: printed.
+        if (sairam.contains(n.documento)) {
+            if (cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ? AND PrintDoc = 0").arg(db::marcaImpresso()), {qlonglong(n.documento)}) < 0)
+                return cn.ultimaFalha();
+            risca(ficheiro, n.documento);
+            continue;
+        }
         Pendente p;
         p.nota = n;
         p.numero = rs.Text(0).trimmed();
@@ -186,6 +212,7 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
 {
     const QString ficheiro = caminho();
     if (ficheiro.isEmpty() || !cn.IsOpen()) return;
+    Brel2004Rotinas::AoSairTrabalho() = [ficheiro](const QStringList& documentos) { saiu(ficheiro, documentos); };
     const platform::ResultadoDe<QList<Pendente>> lidos = pendentes(cn, ficheiro);
     if (!lidos) {
         // Said, and asked again at the next start: the notes stay.

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace db { class Connection; }
@@ -37,8 +38,13 @@ struct Pendente {
 
 // The file in the sale point folder; empty without a folder.
 QString caminho();
-// The notes the file holds (a line torn by a power cut is left out).
-QList<Nota> le(const QString& ficheiro);
+// The notes the file holds (a line torn by a power cut is left out); *sairam the documents
+// whose job went out (saiu) since.
+QList<Nota> le(const QString& ficheiro, QSet<qint32>* sairam = nullptr);
+// The documents whose job just went out, their printed mark not yet stored: a start that finds
+// one of them unmarked marks it printed and offers nothing (its ticket is out). Told by the
+// text driver (Brel2004Rotinas::AoSairTrabalho), which avisaArranque sets for the run.
+void saiu(const QString& ficheiro, const QStringList& documentos);
 // The note added, synced before it returns (its commit follows). A failure is logged: the sale
 // goes on without it.
 void anota(const QString& ficheiro, const Nota& n);

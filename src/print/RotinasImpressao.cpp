@@ -462,12 +462,14 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         if (fechaMapa) {
             // Marked as their job reaches the printer (a series: the whole series): the mark is
             // written first and stored right after the job went out, so a program killed
-            // around the print leaves the documents unmarked only when no ticket went out,
-            // but for the commit's own moment. A job that does not go out marks nothing.
+            // around the print leaves the documents unmarked only when no ticket went out, but
+            // for the commit's own moment (AoSairTrabalho is told of it first). A job that does
+            // not go out marks nothing.
             db::Transaccao marca(*cn);
             if (!marca.ok()) cn->throwLastError();
             marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
             s.saida.Fecha();
+            if (AoSairTrabalho()) AoSairTrabalho()(s.porMarcar);
             if (!marca.Commit()) cn->throwLastError();
             s.porMarcar.clear();
             return avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
@@ -476,6 +478,12 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
     } catch (const std::exception& e) {
         return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
     }
+}
+
+std::function<void(const QStringList& documentos)>& AoSairTrabalho()
+{
+    static std::function<void(const QStringList&)> f;
+    return f;
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)

@@ -57,6 +57,11 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
 
+// Told the ids of the documents whose job just went out, before their printed mark is stored
+// (a program killed in between leaves them unmarked: whoever set it keeps that they went out).
+// Empty unless set; it must not throw.
+std::function<void(const QStringList& documentos)>& AoSairTrabalho();
+
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.
 QString ConsultaDocumentosDOS(const Cls2004Numeracao& tipo, const QString& filtro, db::Engine motor);

@@ -66,14 +66,34 @@ void vende(Jornada& j, const QString& mesa)
     j.espera(QStringLiteral("0,00 €"));
 }
 
-// The sale screen after the login: the options menu while the till is closed (then opened
-// with 20 in cash), else the tables.
-void abreVenda(Jornada& j)
+// The login, then each box of the start that names a sale saved without its ticket answered
+// "Sim" (its ticket printed), until the sale screen, its till opened when closed: the numbers
+// the boxes named, in order.
+QStringList entraEImprime(Jornada& j)
 {
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
+    const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
+    QStringList nomeados;
     j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-    j.esperaQue([&] { return j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); }, QStringLiteral("the sale screen"), 60000);
+    for (;;) {
+        j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
+                    QStringLiteral("the sale screen or a ticket owed"), 60000);
+        if (!j.ve(titulo)) break;
+        const QString ecra = j.ecra();
+        const QString n = numero.match(ecra).captured(0);
+        if (n.isEmpty() || !ecra.contains(QStringLiteral("NÃO FOI IMPRESSO"))) throw Falha("a box names no sale:\n" + ecra.toStdString());
+        nomeados << n;
+        j.toca(QStringLiteral("Sim"));
+        j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
+                    QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
+    }
     if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
+    return nomeados;
 }
+
+// The sale screen after the login: the options menu while the till is closed (then opened
+// with 20 in cash), else the tables; a sale a kill left without its ticket printed first.
+void abreVenda(Jornada& j) { (void)entraEImprime(j); }
 
 int segundosVenda()
 {
@@ -296,42 +316,19 @@ int mortesPedidas(int omissao)
     return ok && n > 0 ? n : omissao;
 }
 
-// The stored sales of the till `caixa` whose ticket never printed, by number.
-QStringList semTalao(Jornada& j, const QString& caixa)
+// The stored sales of the till `caixa` unmarked as printed, by number; with `posto`, only those
+// none of its tickets shows (a kill between the ticket and its mark: the start marks them).
+QStringList semTalao(Jornada& j, const QString& caixa, const Jornada* posto = nullptr)
 {
+    const QStringList taloes = posto ? jornada::numerosDosTaloes(*posto) : QStringList();
     QStringList r;
     for (const Linha& l : j.linhas(QStringLiteral("SELECT D.SAFT_TxtNo FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
                                                   "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
                                                   "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao "
                                                   "WHERE D.PrintDoc = 0 AND B.CodContaB = '%1' ORDER BY D.IdDocumento")
                                        .arg(caixa)))
-        r << l.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+        if (!taloes.contains(l.texto(QStringLiteral("SAFT_TxtNo")).trimmed())) r << l.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
     return r;
-}
-
-// The login, then each box of the start that names a sale saved without its ticket answered
-// "Sim" (its ticket printed), until the sale screen, its till opened when closed: the numbers
-// the boxes named, in order.
-QStringList entraEImprime(Jornada& j)
-{
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
-    const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
-    QStringList nomeados;
-    j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-    for (;;) {
-        j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
-                    QStringLiteral("the sale screen or a ticket owed"), 60000);
-        if (!j.ve(titulo)) break;
-        const QString ecra = j.ecra();
-        const QString n = numero.match(ecra).captured(0);
-        if (n.isEmpty() || !ecra.contains(QStringLiteral("NÃO FOI IMPRESSO"))) throw Falha("a box names no sale:\n" + ecra.toStdString());
-        nomeados << n;
-        j.toca(QStringLiteral("Sim"));
-        j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
-                    QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
-    }
-    if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
-    return nomeados;
 }
 
 // One start of a sale point at table `mesa`: what the boxes of the start named, then, unless
@@ -419,8 +416,9 @@ class DeixadasSemTalaoJornada : public testing::TestWithParam<jornada::Motor> {}
 // One till killed again and again between its sales' Total and the tables (often between the
 // commit and the ticket), started again each time on the same folder and database: every start
 // names, before its sale screen, each stored sale of its till without a ticket (exactly those)
-// and prints it from there. At the end every stored sale has one ticket, its original, and the
-// stock moved once a sale.
+// and prints it from there; one whose ticket went out just before the kill, its mark not yet
+// stored, is marked printed and not offered. At the end every stored sale has one ticket, its
+// original, and the stock moved once a sale.
 TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
 {
     Jornada j(GetParam());
@@ -430,21 +428,22 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     const double cafe0 = stock(j, QStringLiteral("CAF001"));
     const int mortes = mortesPedidas(6);
     qint64 duracao = -1;
-    int comDeixadas = 0, deixadas = 0;
+    int comDeixadas = 0, deixadas = 0, saidos = 0;
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 0; i <= mortes; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == mortes;
-        const QStringList antes = semTalao(j, QStringLiteral("CX1"));
+        const QStringList antes = semTalao(j, QStringLiteral("CX1")), semNenhum = semTalao(j, QStringLiteral("CX1"), &j);
         const Arranque a = arranca(j, QStringLiteral("1"), !ultima, duracao);
-        EXPECT_EQ(a.nomeados, antes) << j.registo().right(3000).toStdString();
+        EXPECT_EQ(a.nomeados, semNenhum) << j.registo().right(3000).toStdString();
+        saidos += int(antes.size() - semNenhum.size());
         if (ultima) EXPECT_EQ(a.saida, 0) << j.registo().right(3000).toStdString();
         else EXPECT_TRUE(a.morto && a.saida == 128 + 9) << "exit " << a.saida << ": the sale point stopped selling";
         for (const QString& n : antes)
             EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt(), 1) << n.toStdString();
-        if (!antes.isEmpty()) ++comDeixadas;
-        deixadas += int(antes.size());
+        if (!semNenhum.isEmpty()) ++comDeixadas;
+        deixadas += int(semNenhum.size());
         verificaRonda(j, QStringLiteral("1"));
         if (HasFailure()) return;
     }
@@ -454,8 +453,8 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     EXPECT_EQ(verificaSeries(j), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
     std::cout << "[ figures  ] " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them; " << docs.size() << " sales, one original ticket each, "
-              << relogio.elapsed() / 1000 << " s" << std::endl;
+              << " stored sales without a ticket and printed them, " << saidos << " found their ticket out and marked it; " << docs.size()
+              << " sales, one original ticket each, " << relogio.elapsed() / 1000 << " s" << std::endl;
 }
 
 // Two tills of one company, each its own folder, till and table, started together each round
@@ -475,14 +474,18 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     const int rondas = mortesPedidas(4);
     QRandomGenerator& sorte = *QRandomGenerator::global();
     qint64 duracao[2] = {-1, -1};
-    int mortes = 0, comDeixadas = 0, deixadas = 0;
+    int mortes = 0, comDeixadas = 0, deixadas = 0, saidos = 0;
     for (int i = 0; i <= rondas; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == rondas;
         // One or both killed: 1 the first, 2 the second, 3 both.
         const int quais = ultima ? 0 : 1 + int(sorte.bounded(3));
-        QStringList antes[2];
-        for (int k = 0; k < 2; ++k) antes[k] = semTalao(a, caixas[k]);
+        QStringList antes[2], semNenhum[2];
+        for (int k = 0; k < 2; ++k) {
+            antes[k] = semTalao(a, caixas[k]);
+            semNenhum[k] = semTalao(a, caixas[k], postos[size_t(k)]);
+            saidos += int(antes[k].size() - semNenhum[k].size());
+        }
         Arranque r[2];
         std::vector<std::thread> fios;
         for (int k = 0; k < 2; ++k)
@@ -490,15 +493,17 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         for (std::thread& f : fios) f.join();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(caixas[k].toStdString());
-            EXPECT_EQ(r[k].nomeados, antes[k]) << postos[size_t(k)]->registo().right(3000).toStdString();
+            EXPECT_EQ(r[k].nomeados, semNenhum[k]) << postos[size_t(k)]->registo().right(3000).toStdString();
             if ((quais >> k) & 1) {
                 EXPECT_TRUE(r[k].morto && r[k].saida == 128 + 9) << "exit " << r[k].saida << ": the sale point stopped selling";
                 ++mortes;
             } else {
                 EXPECT_EQ(r[k].saida, 0) << postos[size_t(k)]->registo().right(3000).toStdString();
             }
-            if (!antes[k].isEmpty()) ++comDeixadas;
-            deixadas += int(antes[k].size());
+            if (!semNenhum[k].isEmpty()) ++comDeixadas;
+            deixadas += int(semNenhum[k].size());
+            for (const QString& n : antes[k])
+                EXPECT_EQ(a.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt(), 1) << n.toStdString();
             verificaRonda(a, mesas[k]);
         }
         if (HasFailure()) return;
@@ -509,7 +514,8 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     EXPECT_EQ(verificaSeries(a), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
     std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them; " << docs.size() << " sales, one original ticket each" << std::endl;
+              << " stored sales without a ticket and printed them, " << saidos << " found their ticket out and marked it; " << docs.size()
+              << " sales, one original ticket each" << std::endl;
 }
 
 JORNADA_NOS_DOIS_MOTORES(DeixadasSemTalaoJornada);
