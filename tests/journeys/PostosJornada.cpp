@@ -19,11 +19,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <sys/stat.h>
 #include <thread>
@@ -340,12 +342,13 @@ struct Arranque {
     bool morto = false;
     int saida = -1;
 };
-Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao)
+Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao, std::atomic<bool>* pronto = nullptr)
 {
     QRandomGenerator& sorte = *QRandomGenerator::global();
     Arranque a;
     a.saida = j.corre({}, [&](Jornada& j) {
         a.nomeados = entraEImprime(j);
+        if (pronto) *pronto = true;
         if (!matar) {
             vende(j, mesa);
             j.terminaPrograma();
@@ -373,8 +376,21 @@ Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao)
     return a;
 }
 
-// Each document once on the tickets of the sale points, that one ticket its original.
-void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
+// What a start named against what was left: every sale left without a ticket named, nothing
+// else but a sale whose ticket had gone out with its mark lost (the kill in the moment between
+// them), which it prints again: those are added to *duas.
+void confereNomeados(const QStringList& nomeados, const QStringList& antes, const QStringList& semNenhum, QSet<QString>* duas)
+{
+    for (const QString& n : semNenhum) EXPECT_TRUE(nomeados.contains(n)) << n.toStdString() << " left without a ticket and not named";
+    for (const QString& n : nomeados) {
+        EXPECT_TRUE(antes.contains(n)) << n.toStdString() << " named, but printed before";
+        if (!semNenhum.contains(n)) duas->insert(n);
+    }
+}
+
+// Each document once on the tickets of the sale points, that one ticket its original (twice
+// those in `duas`).
+void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs, const QSet<QString>& duas)
 {
     static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
     QHash<QString, int> taloes, originais;
@@ -388,8 +404,9 @@ void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& doc
         }
     for (const Linha& d : docs) {
         const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
-        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
-        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
+        const int vezes = duas.contains(n) ? 2 : 1;
+        EXPECT_EQ(taloes.value(n), vezes) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
+        EXPECT_EQ(originais.value(n), vezes) << n.toStdString() << " on " << originais.value(n) << " original tickets";
     }
     EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
 }
@@ -429,6 +446,7 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     const int mortes = mortesPedidas(6);
     qint64 duracao = -1;
     int comDeixadas = 0, deixadas = 0, saidos = 0;
+    QSet<QString> duas;
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 0; i <= mortes; ++i) {
@@ -436,7 +454,7 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
         const bool ultima = i == mortes;
         const QStringList antes = semTalao(j, QStringLiteral("CX1")), semNenhum = semTalao(j, QStringLiteral("CX1"), &j);
         const Arranque a = arranca(j, QStringLiteral("1"), !ultima, duracao);
-        EXPECT_EQ(a.nomeados, semNenhum) << j.registo().right(3000).toStdString();
+        confereNomeados(a.nomeados, antes, semNenhum, &duas);
         saidos += int(antes.size() - semNenhum.size());
         if (ultima) EXPECT_EQ(a.saida, 0) << j.registo().right(3000).toStdString();
         else EXPECT_TRUE(a.morto && a.saida == 128 + 9) << "exit " << a.saida << ": the sale point stopped selling";
@@ -449,12 +467,12 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     }
     const QList<Linha> docs = j.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    umOriginalCada({&j}, docs);
+    umOriginalCada({&j}, docs, duas);
     EXPECT_EQ(verificaSeries(j), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
     std::cout << "[ figures  ] " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them, " << saidos << " found their ticket out and marked it; " << docs.size()
-              << " sales, one original ticket each, " << relogio.elapsed() / 1000 << " s" << std::endl;
+              << " stored sales without a ticket and printed them, " << saidos << " had their ticket out with the mark lost (" << duas.size()
+              << " of those printed again); " << docs.size() << " sales, " << relogio.elapsed() / 1000 << " s" << std::endl;
 }
 
 // Two tills of one company, each its own folder, till and table, started together each round
@@ -475,6 +493,7 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     QRandomGenerator& sorte = *QRandomGenerator::global();
     qint64 duracao[2] = {-1, -1};
     int mortes = 0, comDeixadas = 0, deixadas = 0, saidos = 0;
+    QSet<QString> duas;
     for (int i = 0; i <= rondas; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == rondas;
@@ -488,12 +507,20 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         }
         Arranque r[2];
         std::vector<std::thread> fios;
+        // The second starts once the first has its sale screen (two starts on one SQLite file at
+        // the same moment after a kill are another case), then both sell at once.
+        std::atomic<bool> primeiro{false};
         for (int k = 0; k < 2; ++k)
-            fios.emplace_back([&, k] { r[k] = arranca(*postos[size_t(k)], mesas[k], (quais >> k) & 1, duracao[k]); });
+            fios.emplace_back([&, k] {
+                if (k == 1)
+                    for (int espera = 0; espera < 2400 && !primeiro; ++espera) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                r[k] = arranca(*postos[size_t(k)], mesas[k], (quais >> k) & 1, duracao[k], k == 0 ? &primeiro : nullptr);
+                if (k == 0) primeiro = true;
+            });
         for (std::thread& f : fios) f.join();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(caixas[k].toStdString());
-            EXPECT_EQ(r[k].nomeados, semNenhum[k]) << postos[size_t(k)]->registo().right(3000).toStdString();
+            confereNomeados(r[k].nomeados, antes[k], semNenhum[k], &duas);
             if ((quais >> k) & 1) {
                 EXPECT_TRUE(r[k].morto && r[k].saida == 128 + 9) << "exit " << r[k].saida << ": the sale point stopped selling";
                 ++mortes;
@@ -510,12 +537,12 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     }
     const QList<Linha> docs = a.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    umOriginalCada(postos, docs);
+    umOriginalCada(postos, docs, duas);
     EXPECT_EQ(verificaSeries(a), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
     std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them, " << saidos << " found their ticket out and marked it; " << docs.size()
-              << " sales, one original ticket each" << std::endl;
+              << " stored sales without a ticket and printed them, " << saidos << " had their ticket out with the mark lost (" << duas.size()
+              << " of those printed again); " << docs.size() << " sales" << std::endl;
 }
 
 JORNADA_NOS_DOIS_MOTORES(DeixadasSemTalaoJornada);

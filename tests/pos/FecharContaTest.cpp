@@ -911,7 +911,8 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 // commit and the ticket leaves the same note) is named at the next start with its number, total
 // and account, and printed from there as its first print: the ticket headed "Original", the
 // document marked printed, the note gone. A sale the operator leaves is not asked again; a sale
-// whose commit failed, a note torn by a power cut or naming a document not stored owe nothing.
+// whose commit failed, a note torn by a power cut or naming a document not stored owe nothing;
+// one whose ticket went out before its mark was stored is marked printed, not offered.
 TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
 {
     ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
@@ -920,6 +921,7 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     DV2004RotinasBase::Valores().PastaPrograma = folder();
     const auto repoe = qScopeGuard([pasta] {
         Brel2004Rotinas::setPastaImpressao({});
+        Brel2004Rotinas::AoSairTrabalho() = nullptr;
         DV2004RotinasBase::Valores().PastaPrograma = pasta;
     });
     const QString notas = PorImprimir::caminho();
@@ -956,8 +958,13 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("t1\t5\t");
     }
+    // A third whose ticket went out as the program ended, its mark not stored: marked, not owed.
+    ASSERT_TRUE(vende(false));
+    const qint32 terceira = fecho_->venda.mIdDocumento;
+    PorImprimir::saiu(notas, {QString::number(terceira)});
     const auto lidos = PorImprimir::pendentes(cn(), notas);
     ASSERT_TRUE(lidos) << lidos.resultado().texto().toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(terceira)), QStringLiteral("1"));
     ASSERT_EQ(lidos->size(), 2);
     const PorImprimir::Pendente p = lidos->at(0);
     EXPECT_EQ(p.nota.documento, primeira);
