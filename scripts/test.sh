@@ -15,7 +15,8 @@
 #                         rank the tests by the processor they take
 #   KRAVELO_TEST_DISCO=1  the run's own /tmp on the disk even where it fits in memory
 #   KRAVELO_CESTOS=<n>    baskets the generated money test sells and audits per engine
-#                         (default 1000); KRAVELO_CESTOS_SEMENTE=<n> their seed
+#                         (default 1000); KRAVELO_CESTOS_SEMENTE=<n> their seed;
+#                         KRAVELO_CESTOS_PAPEL=<n> of them printed and read back (default 24)
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -247,7 +248,7 @@ ambiente=(
   "KRAVELO_TEST_TEMPLATES=$KRAVELO_TEST_TEMPLATES" "KRAVELO_TEST_HOME=$KRAVELO_TEST_HOME"
 )
 for v in LSAN_OPTIONS KRAVELO_SKIP_PG KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO KRAVELO_TEST_CUPS \
-  KRAVELO_TEST_KEEP KRAVELO_CESTOS KRAVELO_CESTOS_SEMENTE KRAVELO_E2E_SEGUNDOS KRAVELO_E2E_MORTES KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
+  KRAVELO_TEST_KEEP KRAVELO_CESTOS KRAVELO_CESTOS_SEMENTE KRAVELO_CESTOS_PAPEL KRAVELO_E2E_SEGUNDOS KRAVELO_E2E_MORTES KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
   KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA; do
   [ -z "${!v+x}" ] || ambiente+=("$v=${!v}")
 done

@@ -288,6 +288,7 @@ const CampoCat kCampos005[] = {
     {u"Total na Linha", u"R19", 2, 10, u"#,##0.000", Mascara::Literal},
     {u"Total de Linha c/ IVA antes do Desconto", u"V21", 2, 15, u"", Mascara::Literal},
     {u"Desconto c/ IVA na Linha", u"V22", 2, 15, u"", Mascara::Literal},
+    {u"Preço c/ IVA na Linha", u"V23", 2, 15, u"", Mascara::Literal},
 };
 const LinhaCat kLinhas006[] = {
     {u"C0", u"Linha de Cabeçalho"},

@@ -101,7 +101,7 @@ const char* kRecibo =
     "#R9:«[CORTE]»\r\n";
 
 // Sales tickets of 42 columns. The head and the lines are shared; each type adds its own. A
-// line prints its quantity at its price, then what its discounts take off: the amounts on the
+// line prints its quantity at its price with VAT, then what its discounts take off: the amounts on the
 // right add up to the total.
 const char* kVendaCabecalho =
     "#MM:005\r\n"
@@ -118,7 +118,7 @@ const char* kVendaLinhas =
     "#C0:   Qt.       Preço IVA               Total\r\n"
     "#C0:------------------------------------------\r\n"
     "#L0:«L02:E:42»\r\n"
-    "#L1:«V01:D:6» x «V02:D:9:#,##0.00» «V03:D:3:0»% «V21:D:18:#,##0.00»\r\n"
+    "#L1:«V01:D:6» x «V23:D:9:#,##0.00» «V03:D:3:0»% «V21:D:18:#,##0.00»\r\n"
     "#L9:      Desconto«V22:D:28:-#,##0.00»\r\n"
     "#L6:«L02:E:24»«V09:D:18:#,##0.00»\r\n"
     "#R0:------------------------------------------\r\n"

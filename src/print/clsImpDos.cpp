@@ -1,5 +1,6 @@
 #include "print/clsImpDos.h"
 #include "print/LinhaImpressa.h"
+#include "documents/CalculoValores.h"
 #include "print/ConsultaModelo.h"
 #include "print/ControloImpressao.h"
 
@@ -58,22 +59,39 @@ long impDosInteiro(const db::Recordset& r, const char* nome)
 }
 
 // What a line's discounts take off its value with VAT, so that its gross less this is what it
-// prints: the quantity at its VAT-inclusive price, else its gross with its rate's VAT; nothing
-// on a line without discounts.
+// prints: the quantity at its VAT-inclusive price, else its gross with its rate's VAT. Asked of
+// the figures, not of the stored discount: a cent of the sale's discount shared to a line
+// whose net part rounds to nothing still leaves the line a cent under its gross.
 Currency descontoComIva(const db::Recordset* linha)
 {
-    if (impDosMoeda(linha, "TotDescLinhaDoc") <= Currency()) return Currency();
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().VendasFormato);
     const Currency valor = impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc");
     const bool incluido = linha->HasField(QStringLiteral("IvaIncLinhaDoc")) && impDosNumero(linha, "IvaIncLinhaDoc") != 0;
     Currency bruto;
     if (incluido) {
-        bruto = platform::arredonda(impDosMoeda(linha, "PvpLinhaDoc").mulDouble(impDosNumero(linha, "QuantLinhaDoc")), casas, platform::Rounding::HalfUp);
+        bruto = CalculoValores::ValorQuantidade(impDosMoeda(linha, "PvpLinhaDoc"), impDosMoeda(linha, "QuantLinhaDoc"), casas);
     } else {
         const Currency iliquido = impDosMoeda(linha, "IliquidoLinhaDoc");
         bruto = iliquido + platform::arredonda(iliquido.mulDouble(impDosNumero(linha, "IvaLinhaDoc") / 100.0), casas, platform::Rounding::HalfUp);
     }
     return bruto - valor;
+}
+
+// A line's gross with VAT (before its discounts), as the ticket's amount column prints it, and
+// the unit price with VAT that gives it: a price with VAT as entered, a price without VAT the
+// gross over the quantity, so that quantity x price is the printed gross whichever way it was
+// priced.
+Currency brutoComIva(const db::Recordset* linha)
+{
+    return impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc") + descontoComIva(linha);
+}
+Currency precoComIva(const db::Recordset* linha)
+{
+    const Currency pvp = impDosMoeda(linha, "PvpLinhaDoc");
+    if (linha->HasField(QStringLiteral("IvaIncLinhaDoc")) && impDosNumero(linha, "IvaIncLinhaDoc") != 0) return pvp;
+    const double qt = impDosNumero(linha, "QuantLinhaDoc");
+    if (qt == 0) return pvp.mulDouble(1.0 + impDosNumero(linha, "IvaLinhaDoc") / 100.0);
+    return Currency::fromDouble(brutoComIva(linha).toDouble() / qt);
 }
 
 // A template's SQL must be one query: printing never changes data.
@@ -317,7 +335,7 @@ impressao::Impressao clsImpDos::ImprimeModeloPCF(qint16& primeira, qint16& ultim
                     const long associado = impDosInteiro(r, "IdAssLinhaDoc");
                     const long lote = impDosInteiro(r, "IdLote");
                     LinhaSenha = senha;
-                    const bool descontada = tipo == 0 && ProdutoID >= 1 && TextoParaMoeda(r.Text(QStringLiteral("TotDescLinhaDoc"))) > Currency();
+                    const bool descontada = tipo == 0 && ProdutoID >= 1 && descontoComIva(&r) > Currency();
                     if (Impressora->ContaLinhas) {
                         const long esperadas = 1 + (tem5_ && especial) + (tem4_ && lote >= 1) + (tem3_ && associado >= 1) + (tem9_ && descontada);
                         if (n + esperadas - 1 >= LinhasPagina || n >= LinhasPagina) {
@@ -581,9 +599,11 @@ QString clsImpDos::mascaraDaLinha(const CamposModelo::Campo& c, const db::Record
     // price its gross to the cent (with VAT for a price with VAT), whatever the template's mask.
     const bool quantidade = c.codigo.compare(QLatin1String("V01"), Qt::CaseInsensitive) == 0;
     const bool preco = c.codigo.compare(QLatin1String("V02"), Qt::CaseInsensitive) == 0;
-    if ((!quantidade && !preco) || !linha || !linha->HasField(QStringLiteral("QuantLinhaDoc"))) return c.formato;
+    const bool precoIva = c.codigo.compare(QLatin1String("V23"), Qt::CaseInsensitive) == 0;
+    if ((!quantidade && !preco && !precoIva) || !linha || !linha->HasField(QStringLiteral("QuantLinhaDoc"))) return c.formato;
     const double qt = impDosNumero(linha, "QuantLinhaDoc");
     if (quantidade) return LinhaImpressa::mascaraQuantidade(c.formato, qt);
+    if (precoIva) return LinhaImpressa::mascaraPreco(c.formato, qt, precoComIva(linha).toDouble(), brutoComIva(linha).toDouble());
     const bool incluido = linha->HasField(QStringLiteral("IvaIncLinhaDoc")) && impDosNumero(linha, "IvaIncLinhaDoc") != 0;
     const Currency bruto = incluido ? impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc") + descontoComIva(linha)
                                     : impDosMoeda(linha, "IliquidoLinhaDoc");
@@ -717,8 +737,9 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
             if (d1 > Currency()) return texto(platform::Format(d1, cfg.PercentagemFormato));
             return texto(QString());
         }
-        case 21: return moeda(impDosMoeda(linha, "LiquidoLinhaDoc") + impDosMoeda(linha, "TotIvaLinhaDoc") + descontoComIva(linha));
+        case 21: return moeda(brutoComIva(linha));
         case 22: return moeda(descontoComIva(linha));
+        case 23: return moeda(precoComIva(linha));
         case 30: return moeda(ValorFinal);
         default: return {};
         }

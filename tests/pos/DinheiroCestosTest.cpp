@@ -1,11 +1,18 @@
 // Money to the cent whatever the basket: baskets made up from a seed go through the sale's own
 // checkout and save, and each stored document is then read as a tax auditor reads it.
 #include "VendaDb.h"
+#include "base/ValoresPrograma.h"
+#include "config/ConfigBase.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
+#include "platform/TextFile.h"
+#include "print/AvisosImpressao.h"
+#include "print/ClsImprimir.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
 #include "pos/ContaMesa.h"
 #include "pos/ContaTroco.h"
 #include "pos/FechoConta.h"
@@ -15,9 +22,14 @@
 #include "pos/till/FechoCaixa.h"
 #include "support/CestosGerados.h"
 #include "support/Feito.h"
+#include "support/PaginasPdf.h"
+#include "support/Trabalhos.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <iostream>
@@ -379,6 +391,207 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
     EXPECT_EQ(t.saidas, saiu);
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(DebMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
               cartao);
+}
+
+namespace {
+
+double impresso(QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); }
+long long centimos(const QString& t) { return std::llround(impresso(t) * 100); }
+// A printed quantity x a printed price, in cents rounded half up.
+long long brutoImpresso(const QString& qt, const QString& preco) { return std::llround(std::floor(impresso(qt) * impresso(preco) * 100 + 0.5 + 1e-7)); }
+QString virgula(Currency v) { return dois(v).replace(u'.', u','); }
+
+} // namespace
+
+// The paper of a sample of generated baskets (KRAVELO_CESTOS_PAPEL of them, from the same seed):
+// each invoice-receipt, and each credit note of it, printed on the demo's A4 map of its kind
+// and on its text ticket, read back (the PDF's words, the ticket's bytes) and held to add up
+// as printed: each line's quantity x price less its discount is its printed amount to the
+// cent, the lines the foot, the VAT table the stored one, the total the stored one.
+TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
+{
+    ASSERT_TRUE(kvtest::feito(ImpressorasDemo::Escrever(folder())));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); imprimir() = ClsImprimir(); });
+    // The demo's A4 maps, as its seed writes them.
+    if (coluna(QStringLiteral("SELECT COUNT(*) FROM Modelos WHERE CodModelo = 'FR'")) == u"0") {
+        QFile f(qEnvironmentVariable("KRAVELO_TESTS_DIR") + QStringLiteral("/../data/demo/seed/70_print.sql"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
+        linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("--")); });
+        for (const QString& i : linhas.join(u'\n').split(QStringLiteral(";\n")))
+            if (i.trimmed().startsWith(QStringLiteral("INSERT INTO Modelos"))) exec(i.trimmed());
+    }
+    config::ConfigBase& cb = config::configBase();
+    cb.CtrPrint = false;
+    const auto pagina = [&](qint32 id, qint32 tipo, const QString& mapa, QString& falha) {
+        ClsImprimir& j = imprimir();
+        j = ClsImprimir();
+        j.Iniciar();
+        j.AdoCn = &cn();
+        j.EntidadeTipo = 1;
+        j.TipoDocumento = tipo;
+        j.Modelo = mapa;
+        j.nLinhas = 25;
+        j.nVias = 1;
+        j.Tipo = 4;
+        j.Filtro = QStringLiteral("IdDocumento = %1").arg(id);
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("papel-%1.pdf").arg(id));
+        j.Destino = QStringLiteral("pdf:") + j.Ficheiro;
+        QFile::remove(j.Ficheiro);
+        const auto r = j.PreparaImpressao(false);
+        if (!r) falha = QStringLiteral("a página não imprime: ") + r.resultado().texto();
+        QStringList texto;
+        for (const kvtest::PaginaPdf& p : kvtest::lePaginasPdf(j.Ficheiro, &falha))
+            for (const kvtest::LinhaPdf& l : p.linhas) texto << l.texto();
+        return texto;
+    };
+    const auto talao = [&](qint32 id, qint32 tipo, const QString& modelo, QString& falha) {
+        Cls2004Numeracao t;
+        t.setAdoNum(&cn());
+        if (!t.CarregaDocumento(tipo, QString())) falha = QStringLiteral("tipo não carregado");
+        kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(folder()));
+        impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, QStringLiteral("IdDocumento = %1").arg(id), modelo, QStringLiteral("TALAO80"), false, {},
+                                                                Currency(), true, true));
+        return platform::TextFile::decode(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()))).remove(u'\r');
+    };
+    // What the stored document says: its total, its VAT by rate as "13% 7,22 0,94".
+    const auto guardado = [&](qint32 id, Currency& total) {
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id});
+        total = d.Cur(QStringLiteral("TotDoc"));
+        QStringList resumo;
+        for (int k = 1; k <= 4; ++k)
+            if (d.Cur(QStringLiteral("Iva%1").arg(k)) >= Currency() && !(d.Cur(QStringLiteral("IncIva%1").arg(k)).isZero() && d.Cur(QStringLiteral("ValIva%1").arg(k)).isZero()))
+                resumo << QStringLiteral("%1% %2 %3").arg(d.Cur(QStringLiteral("Iva%1").arg(k)).toString(), virgula(d.Cur(QStringLiteral("IncIva%1").arg(k))),
+                                                          virgula(d.Cur(QStringLiteral("ValIva%1").arg(k))));
+        return resumo;
+    };
+    // The A4 page: "<name> <qt> <price> [<discount>] <rate> <net>" a line (no discount, none
+    // printed), the foot's totals.
+    static const QRegularExpression linhaA4(QStringLiteral("^.*? ([0-9.,]+) ([0-9.,]+)(?: ([0-9.,]+))? (?:[0-9]+%|M[0-9]{2}) ([0-9.,]+)$"));
+    static const QRegularExpression rodape(QStringLiteral("Total ilíquido ([0-9.,]+) .*Descontos ([0-9.,]+) .*Total s/ IVA ([0-9.,]+) .*Total IVA ([0-9.,]+) .*Total ([0-9.,]+)"));
+    const auto confereA4 = [&](const QStringList& p, qint32 id) -> QString {
+        Currency total;
+        const QStringList resumo = guardado(id, total);
+        long long brutos = 0, descontos = 0, liquidos = 0;
+        int n = 0;
+        for (const QString& l : p) {
+            const auto x = linhaA4.match(l);
+            if (!x.hasMatch()) continue;
+            ++n;
+            const long long bruto = brutoImpresso(x.captured(1), x.captured(2));
+            if (bruto - centimos(x.captured(3)) != centimos(x.captured(4))) return QStringLiteral("a linha «%1» não soma").arg(l);
+            brutos += bruto;
+            descontos += centimos(x.captured(3));
+            liquidos += centimos(x.captured(4));
+        }
+        const auto r = rodape.match(p.join(u' '));
+        if (!r.hasMatch()) return QStringLiteral("sem rodapé:\n") + p.join(u'\n');
+        if (n == 0) return QStringLiteral("sem linhas:\n") + p.join(u'\n');
+        if (centimos(r.captured(1)) != brutos || centimos(r.captured(2)) != descontos || centimos(r.captured(3)) != liquidos)
+            return QStringLiteral("as linhas somam %1 - %2 = %3, o rodapé diz %4 - %5 = %6").arg(brutos).arg(descontos).arg(liquidos).arg(r.captured(1), r.captured(2), r.captured(3));
+        if (centimos(r.captured(3)) + centimos(r.captured(4)) != centimos(r.captured(5))) return QStringLiteral("o rodapé não soma: ") + r.captured(0);
+        if (r.captured(5) != virgula(total)) return QStringLiteral("o total impresso %1, o guardado %2").arg(r.captured(5), virgula(total));
+        const QString texto = p.join(u'\n');
+        for (const QString& t : resumo)
+            if (!texto.contains(t)) return QStringLiteral("o quadro do IVA não diz «%1»").arg(t);
+        return {};
+    };
+    // The text ticket: "<qt> x <price> <rate> <gross>" a line, "Desconto -<x>" under it, the total.
+    static const QRegularExpression linhaTalao(QStringLiteral("^ *([0-9.,]+) x +([0-9.,]+) +(?:[0-9]+%|M[0-9]{2}) +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression descontoTalao(QStringLiteral("^ +Desconto +-([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression totalTalao(QStringLiteral("TOTAL +([0-9.,]+)"));
+    const auto confereTalao = [&](const QString& t, qint32 id) -> QString {
+        Currency total;
+        const QStringList resumo = guardado(id, total);
+        long long soma = 0;
+        int n = 0;
+        for (auto m = linhaTalao.globalMatch(t); m.hasNext(); ++n) {
+            const auto x = m.next();
+            if (brutoImpresso(x.captured(1), x.captured(2)) != centimos(x.captured(3))) return QStringLiteral("a linha «%1» não soma").arg(x.captured(0));
+            soma += centimos(x.captured(3));
+        }
+        for (auto m = descontoTalao.globalMatch(t); m.hasNext();) soma -= centimos(m.next().captured(1));
+        const auto tt = totalTalao.match(t);
+        if (n == 0 || !tt.hasMatch()) return QStringLiteral("sem linhas ou sem total:\n") + t;
+        if (soma != centimos(tt.captured(1))) return QStringLiteral("as linhas menos os descontos somam %1, o talão diz TOTAL %2").arg(soma).arg(tt.captured(1));
+        if (tt.captured(1) != virgula(total)) return QStringLiteral("o total impresso %1, o guardado %2").arg(tt.captured(1), virgula(total));
+        for (const QString& r : resumo) {
+            const QStringList c = r.split(u' ');
+            if (!t.contains(QRegularExpression(QStringLiteral(" %1 +%2 +%3").arg(QRegularExpression::escape(c[0]), c[1], c[2]))))
+                return QStringLiteral("o quadro do IVA não diz «%1»").arg(r);
+        }
+        return {};
+    };
+
+    // The stored lines, for the first failing document's message.
+    const auto linhasGuardadas = [&](qint32 id) {
+        QString t;
+        db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? ORDER BY NumLinhaDoc"), {id});
+        for (int k = 0; k < l.RecordCount(); ++k) {
+            l.Move(k);
+            t += QStringLiteral("\n  guardada: qt %1 pvp %2 %3 iliquido %4 descontos %5 liquido %6 IVA %7")
+                     .arg(l.Text(QStringLiteral("QuantLinhaDoc")), l.Text(QStringLiteral("PvpLinhaDoc")),
+                          l.Text(QStringLiteral("IvaIncLinhaDoc")) == u"1" ? QStringLiteral("c/IVA") : QStringLiteral("s/IVA"),
+                          l.Text(QStringLiteral("IliquidoLinhaDoc")), l.Text(QStringLiteral("TotDescLinhaDoc")), l.Text(QStringLiteral("LiquidoLinhaDoc")),
+                          l.Text(QStringLiteral("TotIvaLinhaDoc")));
+        }
+        return t;
+    };
+    const int n = qEnvironmentVariableIntValue("KRAVELO_CESTOS_PAPEL") > 0 ? qEnvironmentVariableIntValue("KRAVELO_CESTOS_PAPEL") : 24;
+    // The baskets the sample once found failing come first, kept: a price without VAT printed
+    // beside the line's amount with VAT (0,122 x 1,83 for 0,27, seed 20270103 #1); a cent of the
+    // sale's 6 % left off a line whose stored discount rounds to nothing (0,325 x 0,24 printed
+    // 0,07, seed 99 #40); 1,824 x 3,04 (5,54496) printed 5,55 from a four-decimal step (seed 99 #113).
+    const auto linha = [](const char* ref, const char* qt, const char* preco, const char* desc, const char* taxa, bool inc) {
+        return LinhaCesto{QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), inc, QString()};
+    };
+    std::vector<Cesto> fixos(3);
+    fixos[0].linhas = {linha("FRU", "0.122", "1.83", "0", "23", false), linha("CRO", "2", "0.72", "30", "23", true)};
+    fixos[0].descontoVenda = eur("17.7");
+    fixos[1].linhas = {linha("FIA", "2.437", "24.26", "0", "6", true), linha("FRU", "0.325", "0.24", "0", "23", true),
+                       linha("FRU", "1.871", "1.27", "20", "23", true), linha("CRO", "4", "25.33", "0", "23", false),
+                       linha("CRO", "4", "28.40", "15", "23", true)};
+    fixos[1].descontoVenda = eur("6");
+    fixos[1].creditadas = {0, 1, 4};
+    fixos[2].linhas = {linha("FRU", "0.354", "41.84", "0", "23", true), linha("FIA", "1.824", "3.04", "25", "6", true),
+                       linha("TOR", "6", "2.98", "0", "13", true), linha("PAO", "1", "2.99", "0", "6", false)};
+    kvtest::GeradorCestos gerador(kvtest::sementeCestos());
+    std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos impressos da semente " << gerador.semente() << std::endl;
+    const int total = n + int(fixos.size());
+    for (int i = 1; i <= total; ++i) {
+        const bool fixo = i <= int(fixos.size());
+        const Cesto c = fixo ? fixos[size_t(i - 1)] : gerador.proximo();
+        QString falha;
+        const auto diz = [&](const QString& forma, const QString& f) {
+            const QString qual = fixo ? QStringLiteral("caso fixo %1").arg(i)
+                                      : QStringLiteral("semente %1, cesto %2 de %3").arg(gerador.semente()).arg(i - int(fixos.size())).arg(n);
+            return QStringLiteral("%1, %2: %3\n  %4").arg(qual, forma, f, c.texto()).toStdString();
+        };
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        ASSERT_EQ(pedeCesto(c), QString());
+        const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
+        ASSERT_GT(venda, 0) << diz(QStringLiteral("venda"), falha);
+        std::vector<std::pair<qint32, qint32>> documentos{{venda, fr_}};
+        if (!c.creditadas.empty()) {
+            exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+            const qint32 credito = credita(venda, c.creditadas, falha);
+            ASSERT_GT(credito, 0) << diz(QStringLiteral("nota de crédito"), falha);
+            documentos.push_back({credito, nc_});
+        }
+        for (const auto& [id, tipo] : documentos) {
+            const QString cod = tipo == fr_ ? QStringLiteral("FR") : QStringLiteral("NC");
+            QString f;
+            const QStringList p = pagina(id, tipo, cod, f);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("A4 ") + cod, f);
+            f = confereA4(p, id);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("A4 ") + cod, f + linhasGuardadas(id));
+            const QString t = talao(id, tipo, QStringLiteral("DOS") + cod, f);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f);
+            f = confereTalao(t, id);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f + linhasGuardadas(id));
+        }
+    }
 }
 
 KV_ON_BOTH_ENGINES(DinheiroCestosTest);

@@ -110,7 +110,7 @@ TEST(CatalogoModelos, CountsOrderAndInsertedPlaceholders)
     const struct {
         const char* tipo;
         size_t linhas, campos;
-    } casos[] = {{"001", 9, 10}, {"002", 4, 12}, {"003", 7, 41}, {"004", 6, 33}, {"005", 16, 105}, {"006", 7, 41}};
+    } casos[] = {{"001", 9, 10}, {"002", 4, 12}, {"003", 7, 41}, {"004", 6, 33}, {"005", 16, 106}, {"006", 7, 41}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tipo);
         const auto l = CatalogoModelos::Linhas(QString::fromLatin1(c.tipo));
