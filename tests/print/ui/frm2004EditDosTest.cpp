@@ -102,7 +102,7 @@ TEST_F(EditDos, KindsGridsAndInsertion)
     EXPECT_TRUE(e.EcraPcf->toPlainText().endsWith("«C01:E:8»"));
     e.OptTpModelo[4]->click();
     EXPECT_EQ(e.GridLinhas->rowCount(), 16);
-    EXPECT_EQ(e.GridCampos->rowCount(), 105);
+    EXPECT_EQ(e.GridCampos->rowCount(), 106);
     e.OptTpModelo[0]->click();
     e.InsereCampo(0);
     EXPECT_TRUE(e.EcraPcf->toPlainText().endsWith("«C01:E:5»")) << "the catalogue's width is back";
