@@ -8,7 +8,8 @@
 # plan fetched or made) and execution (its triggers' work included) in ms a sale, and its text's start; then each side's totals a sale and the server
 # processes' processor a sale. A sale is one move of the series' counter on both sides; the
 # account's ten lines entered before each sale are listed as the rest. Diagnostic only: the
-# log's own writing slows both sides.
+# log's own writing slows both sides. KRAVELO_BENCH_LOG=<prefix> keeps both logs (<prefix>.programa.log,
+# <prefix>.par_venda.log).
 #   bench/servidor_instrucoes.sh [seconds, default 3] [statements listed a side, default 25]
 set -euo pipefail
 # shellcheck source=bench/fixa_cores.sh
@@ -69,6 +70,10 @@ cp "$work/pg.log" "$work/programa.log"
 "$build/bench/par_venda" --pg "host=127.0.0.1 port=$port dbname=servidor_par user=postgres" --modelo "$doc" --mesa "$mesa" --pagamento "$pag" \
   --caixa "$caixa" --sessao "$sessao" --segundos "$secs" >"$work/par_venda.txt" 2>"$work/par_venda.err" || { tail -5 "$work/par_venda.err" >&2; exit 1; }
 cp "$work/pg.log" "$work/par_venda.log"
+if [ -n "${KRAVELO_BENCH_LOG:-}" ]; then
+  cp "$work/programa.log" "$KRAVELO_BENCH_LOG.programa.log"
+  cp "$work/par_venda.log" "$KRAVELO_BENCH_LOG.par_venda.log"
+fi
 lista "$work/programa.log" programa
 lista "$work/par_venda.log" par_venda
 echo "(total: sales | statements a sale | parse and bind ms | execution ms, the statements sent at least every other sale)"

@@ -389,12 +389,24 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
     const QString procuraDoc = QStringLiteral("SELECT D.%1::text INTO n FROM %2 AS D WHERE D.%3 = %4.%5 AND %6;\n")
                                    .arg(kNumero.toLower(), d.tabela.toLower(), d.chave.toLower(), QStringLiteral("%1"), t.ligacao.toLower(),
                                         assinadoPg(QStringLiteral("D")));
-    QString s = QStringLiteral("\nDECLARE n text;\nBEGIN\n  IF TG_OP <> 'INSERT' THEN\n    IF TG_OP = 'DELETE' OR ") + alterou
-                + QStringLiteral(" THEN\n      ") + procuraDoc.arg(QStringLiteral("OLD")) + QStringLiteral("      IF FOUND THEN ") + raisePg(QStringLiteral("n"), kLinhas)
-                + QStringLiteral("END IF;\n    END IF;\n    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n  END IF;\n");
-    s += QStringLiteral("  IF TG_OP = 'INSERT' OR NEW.%1 IS DISTINCT FROM OLD.%1 THEN\n    ").arg(t.ligacao.toLower()) + procuraDoc.arg(QStringLiteral("NEW"))
+    QString s = QStringLiteral("\nDECLARE n text;\nBEGIN\n  IF TG_OP = 'DELETE' OR ") + alterou + QStringLiteral(" THEN\n    ")
+                + procuraDoc.arg(QStringLiteral("OLD")) + QStringLiteral("    IF FOUND THEN ") + raisePg(QStringLiteral("n"), kLinhas)
+                + QStringLiteral("END IF;\n  END IF;\n  IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n");
+    s += QStringLiteral("  IF NEW.%1 IS DISTINCT FROM OLD.%1 THEN\n    ").arg(t.ligacao.toLower()) + procuraDoc.arg(QStringLiteral("NEW"))
          + QStringLiteral("    IF FOUND THEN ") + raisePg(QStringLiteral("n"), kLinhas) + QStringLiteral("END IF;\n  END IF;\n  RETURN NEW;\nEND\n");
     return s;
+}
+
+// New lines are looked at once a statement, all together (the statement's new rows, novas):
+// a sale's ten lines cost one look-up of their document, not ten calls of the row's trigger.
+// Run after the statement's rows are in, it also sees a document the same statement signed.
+QString corpoLinhasNovasPg(const TabelaAssinada& t)
+{
+    const TabelaAssinada& d = cabecalho(t);
+    return QStringLiteral("\nDECLARE n text;\nBEGIN\n  SELECT D.%1::text INTO n FROM %2 AS D WHERE D.%3 IN (SELECT N.%4 FROM novas AS N) AND %5 LIMIT 1;\n"
+                          "  IF FOUND THEN ")
+               .arg(kNumero.toLower(), d.tabela.toLower(), d.chave.toLower(), t.ligacao.toLower(), assinadoPg(QStringLiteral("D")))
+         + raisePg(QStringLiteral("n"), kLinhas) + QStringLiteral("END IF;\n  RETURN NULL;\nEND\n");
 }
 
 // A document arriving already signed (a copy from another database) only at the end of its
@@ -445,14 +457,23 @@ QString corpoInfoPg()
              raisePg(QStringLiteral("n"), kMotivoGuardado));
 }
 
-// pg_trigger.tgtype: for each row, before, and the events.
+// pg_trigger.tgtype: for each row, before, and the events (without the first two: after the
+// statement, its new rows as the table novas).
 constexpr int kLinha = 1, kAntes = 2, kInsert = 4, kDelete = 8, kUpdate = 16;
+
+QString criaTriggerPg(const Peca& p)
+{
+    const QString forma = (p.tipo & kLinha) ? QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                                            : QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING NEW TABLE AS novas FOR EACH STATEMENT EXECUTE FUNCTION %1()");
+    return forma.arg(p.nome, p.eventos, p.tabela.toLower());
+}
 
 std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
 {
     std::vector<Peca> out;
     if (ehLinhas(t)) {
-        out.push_back({t.tabela, nomeTrigger(t, nullptr), corpoPg(cat, t), QStringLiteral("INSERT OR UPDATE OR DELETE"), kLinha | kAntes | kInsert | kDelete | kUpdate});
+        out.push_back({t.tabela, nomeTrigger(t, nullptr), corpoPg(cat, t), QStringLiteral("UPDATE OR DELETE"), kLinha | kAntes | kDelete | kUpdate});
+        out.push_back({t.tabela, nomeTrigger(t, "nov"), corpoLinhasNovasPg(t), QStringLiteral("INSERT"), kInsert});
         return out;
     }
     out.push_back({t.tabela, nomeTrigger(t, nullptr), corpoPg(cat, t), QStringLiteral("UPDATE OR DELETE"), kLinha | kAntes | kDelete | kUpdate});
@@ -579,6 +600,7 @@ bool leExistentes(Connection& cn, QHash<QString, Existente>& out, QString* erro)
                : QStringLiteral("SELECT t.tgname::text, c.relname::text, p.prosrc, t.tgenabled IN ('O', 'A'), t.tgtype::int, "
                                 "t.tgqual IS NULL AND t.tgattr::text = '' AND p.proname = t.tgname AND p.pronamespace = c.relnamespace "
                                 "AND COALESCE(array_to_string(p.proconfig, '|'), '') = 'search_path=' || quote_ident(current_schema()) || ', pg_temp' "
+                                "AND (t.tgnewtable IS NULL) = (t.tgtype::int & 1 = 1) AND COALESCE(t.tgnewtable::text, 'novas') = 'novas' "
                                 "FROM pg_trigger AS t JOIN pg_class AS c ON c.oid = t.tgrelid JOIN pg_proc AS p ON p.oid = t.tgfoid "
                                 "WHERE c.relnamespace = current_schema()::regnamespace AND NOT t.tgisinternal AND substr(t.tgname, 1, 12) = 'kv_assinado_'"));
     if (!rs.ok()) {
@@ -794,7 +816,7 @@ bool instalaComTexto(Connection& cn, QString* erro)
                            .arg(p.nome, p.sql, esquema),
                    erro)
             || !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(p.nome, p.tabela.toLower()), erro)
-            || !corre(cn, QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()").arg(p.nome, p.eventos, p.tabela.toLower()), erro))
+            || !corre(cn, criaTriggerPg(p), erro))
             return false;
     }
     return true;

@@ -88,6 +88,9 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         {"line quantity", QStringLiteral("UPDATE LinhaDocumento SET QuantLinhaDoc = 3") + D},
         {"line product", QStringLiteral("UPDATE LinhaDocumento SET IdProduto = 7") + D},
         {"line added", QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 3, 1)").arg(f.id)},
+        // Refused whole, the unsigned document's line with it.
+        {"lines added, one of them to an unsigned document",
+         QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 3, 1), (%2, 4, 1)").arg(livre).arg(f.id)},
         {"line moved in", QStringLiteral("UPDATE LinhaDocumento SET IdDocumento = %1 WHERE IdLinhaDoc = %2").arg(f.id).arg(linhaLivre)},
         {"line moved out", QStringLiteral("UPDATE LinhaDocumento SET IdDocumento = %1").arg(livre) + D},
         {"lines deleted", QStringLiteral("DELETE FROM LinhaDocumento") + D},
@@ -98,6 +101,7 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         {"current-account deleted", QStringLiteral("DELETE FROM CCorrente") + C},
         {"current-account line", QStringLiteral("UPDATE LinhaCCorrente SET TotalLinhaCC = 1") + C},
         {"current-account line added", QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, TotalLinhaCC) VALUES (%1, 1)").arg(r.id)},
+        {"current-account lines added from a query", QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, TotalLinhaCC) SELECT IdCC, 1 FROM CCorrente") + C},
         {"current-account lines deleted", QStringLiteral("DELETE FROM LinhaCCorrente") + C},
     };
     const QString antes = retrato();
@@ -383,7 +387,8 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger WHERE NOT tgisinternal")),
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
-                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhadocumento:O,kv_assinado_tipodocumento:O,"
+                             "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhaccorrente_nov:O,kv_assinado_linhadocumento:O,"
+                             "kv_assinado_linhadocumento_nov:O,kv_assinado_tipodocumento:O,"
                              "kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
                              "kv_documento_novo:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,"
                              "kv_mesa_ligacao:O,kv_mesa_ligacao_fim:O,kv_mesa_ligacao_fim_muda:O,kv_mesa_ligacao_muda:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O,"
