@@ -400,13 +400,15 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
 // New lines are looked at once a statement, all together (the statement's new rows, novas):
 // a sale's ten lines cost one look-up of their document, not ten calls of the row's trigger.
 // Run after the statement's rows are in, it also sees a document the same statement signed.
+// Each document by its key: a plan joining the new rows to the documents, kept by the session
+// from when the table was small, would read every document.
 QString corpoLinhasNovasPg(const TabelaAssinada& t)
 {
     const TabelaAssinada& d = cabecalho(t);
-    return QStringLiteral("\nDECLARE n text;\nBEGIN\n  SELECT D.%1::text INTO n FROM %2 AS D WHERE D.%3 IN (SELECT N.%4 FROM novas AS N) AND %5 LIMIT 1;\n"
-                          "  IF FOUND THEN ")
+    return QStringLiteral("\nDECLARE n text; doc bigint;\nBEGIN\n  FOR doc IN SELECT DISTINCT N.%4 FROM novas AS N WHERE N.%4 IS NOT NULL LOOP\n"
+                          "    SELECT D.%1::text INTO n FROM %2 AS D WHERE D.%3 = doc AND %5;\n    IF FOUND THEN ")
                .arg(kNumero.toLower(), d.tabela.toLower(), d.chave.toLower(), t.ligacao.toLower(), assinadoPg(QStringLiteral("D")))
-         + raisePg(QStringLiteral("n"), kLinhas) + QStringLiteral("END IF;\n  RETURN NULL;\nEND\n");
+         + raisePg(QStringLiteral("n"), kLinhas) + QStringLiteral("END IF;\n  END LOOP;\n  RETURN NULL;\nEND\n");
 }
 
 // A document arriving already signed (a copy from another database) only at the end of its

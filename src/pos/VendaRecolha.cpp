@@ -531,13 +531,15 @@ platform::Resultado VendaRecolha::LimparPedidosMesa(const QString& codConta, db:
             const LinhasTomadas t = linhasTomadas(mMatrizLinhas);
             // What no sale bills (message lines, lines of a product no longer on file) goes when
             // nothing billable is left beside what this sale took; a line ordered meanwhile keeps
-            // it. One pass over the account's lines, the rows then deleted by their key.
-            const QString resto = QStringLiteral(
-                "DELETE FROM MesaPedidoLinha WHERE IdLinPM IN (SELECT S.IdLinPM FROM (SELECT X.IdLinPM, CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto "
-                "IS NOT NULL THEN 1 ELSE 0 END AS Cobra, MAX(CASE WHEN X.MsgLinPM <> 1 AND P.RefProduto IS NOT NULL AND X.IdLinPM NOT IN (")
-                + t.marcas + QStringLiteral(") THEN 1 ELSE 0 END) OVER () AS Resta FROM MesaPedidoLinha AS X LEFT JOIN Produto AS P "
-                                          "ON X.RefArtLinPM = P.RefProduto WHERE X.CodMesa = ?) AS S WHERE S.Resta = 0 AND S.Cobra = 0)");
-            const QVariantList vResto = t.ids + QVariantList{conta};
+            // it. Only the lines this sale did not take are looked at (those it took go anyway),
+            // the billable one asked first: a sale that took the whole account reads no product.
+            const QString resto =
+                QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ? AND IdLinPM NOT IN (") + t.marcas
+                + QStringLiteral(") AND NOT EXISTS (SELECT 1 FROM MesaPedidoLinha AS Y INNER JOIN Produto AS P ON Y.RefArtLinPM = P.RefProduto "
+                                 "WHERE Y.CodMesa = ? AND Y.MsgLinPM <> 1 AND Y.IdLinPM NOT IN (")
+                + t.marcas
+                + QStringLiteral(")) AND NOT (COALESCE(MsgLinPM <> 1, 0 = 1) AND EXISTS (SELECT 1 FROM Produto AS P WHERE P.RefProduto = MesaPedidoLinha.RefArtLinPM))");
+            const QVariantList vResto = QVariantList{conta} + t.ids + QVariantList{conta} + t.ids;
             const QString paga = QStringLiteral("LIMPAR PEDIDOS (LINHA DA CONTA JÁ PAGA NOUTRO POSTO)");
             long long tiradas = -1;
             if (pg) {

@@ -420,6 +420,32 @@ TEST_P(GravarVendaTest, FalhaDoMotorNoStockNaoSeTomaPorRecusa)
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
+// What no sale bills (a message line, a line of a product no longer on file) leaves the account
+// with its last billable line; a billable line ordered meanwhile keeps them all there. Another
+// account's are never touched.
+TEST_P(GravarVendaTest, AsLinhasQueNaoSeCobramSaemComAUltimaCobravel)
+{
+    for (const bool pedidaEntretanto : {false, true}) {
+        SCOPED_TRACE(pedidaEntretanto ? "a billable line ordered meanwhile" : "nothing billable left");
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        const auto linha = [&](const char* conta, const char* ref, int mensagem) {
+            exec(QStringLiteral("INSERT INTO MesaPedidoLinha (CodMesa, RefArtLinPM, QtArtLinPM, PvpArtLinPM, MsgLinPM) VALUES ('%1', '%2', 1, 1, %3)")
+                     .arg(QLatin1String(conta), QLatin1String(ref))
+                     .arg(mensagem));
+        };
+        linha("M1", "CAF", 1);
+        linha("M1", "SEMFICHA", 0);
+        linha("M2", "CAF", 1);
+        if (pedidaEntretanto) linha("M1", "VIN", 0);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), pedidaEntretanto ? QStringLiteral("3") : QStringLiteral("0"));
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M2'")), QStringLiteral("1"));
+    }
+}
+
 // A date the SAF-T export has closed refuses the sale, asked with the account lines' removal:
 // its message comes first even when a line was also paid meanwhile, and nothing stays.
 TEST_P(GravarVendaTest, DataExportadaRecusaAVendaSemDeixarNada)
