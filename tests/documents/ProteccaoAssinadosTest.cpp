@@ -450,6 +450,35 @@ TEST_P(ProteccaoAssinadosTest, AnOlderCompanyGetsTheGuardAtItsNextStart)
 
 // A start that finds the guard not whole and may not put it back: nothing is signed, saying
 // why, until a start with the rights puts it back.
+// A company whose lines' guard is of the earlier form (one row trigger for inserts, changes and
+// deletes) is told incomplete and gets the present one from the guard's next making: new lines
+// looked at once a statement, the row trigger left to changes and deletes.
+TEST_P(ProteccaoAssinadosTest, TheLinesGuardOfTheEarlierFormIsMadeAgain)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite's lines are guarded by row triggers alone";
+    const Escrito f = escreve({tipoSaft(1)});
+    ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
+    ASSERT_GE(cnDono().Execute(QStringLiteral("DROP TRIGGER kv_assinado_linhadocumento_nov ON linhadocumento; DROP TRIGGER kv_assinado_linhadocumento ON linhadocumento; "
+                                              "CREATE TRIGGER kv_assinado_linhadocumento BEFORE INSERT OR UPDATE OR DELETE ON linhadocumento FOR EACH ROW "
+                                              "EXECUTE FUNCTION kv_assinado_linhadocumento()")),
+              0)
+        << cnDono().lastError().toStdString();
+    const platform::ResultadoDe<QStringList> faltas = db::faltasProteccaoAssinados(cn());
+    ASSERT_TRUE(kvtest::feito(faltas));
+    EXPECT_EQ(*faltas, (QStringList{QStringLiteral("kv_assinado_linhadocumento: alterado"), QStringLiteral("kv_assinado_linhadocumento_nov: apagado")}));
+    ASSERT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(cnDono())));
+    const platform::ResultadoDe<QStringList> depois = db::faltasProteccaoAssinados(cn());
+    ASSERT_TRUE(kvtest::feito(depois));
+    EXPECT_TRUE(depois->isEmpty()) << depois->join(u',').toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT string_agg(tgname || ':' || tgtype, ',' ORDER BY tgname) FROM pg_trigger WHERE tgrelid = 'linhadocumento'::regclass "
+                                    "AND tgname LIKE 'kv_assinado_%'")),
+              QStringLiteral("kv_assinado_linhadocumento:27,kv_assinado_linhadocumento_nov:4"));
+    QString erro;
+    EXPECT_FALSE(clienteExterno(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 3, 1)").arg(f.id), erro));
+    EXPECT_EQ(db::mensagemAssinado(cn(), erro, QStringLiteral("Documento"), f.id),
+              QStringLiteral("Documento FT A/1 assinado: as linhas não podem ser alteradas, acrescentadas nem apagadas."));
+}
+
 TEST_P(ProteccaoAssinadosTest, NothingIsSignedWhileTheGuardIsNotWhole)
 {
     const qint32 ft = tipoSaft(1);
