@@ -34,6 +34,8 @@ const QString kReferencia = QStringLiteral("a referência interna só é escrita
 const QString kLiquidado = QStringLiteral("a liquidação não pode exceder o valor do documento.");
 // PostgreSQL: a signed document's annulment is the program's, with its reversals.
 const QString kEstornos = QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.");
+// Its stock, account and till rows (PostgreSQL's kv_estornos says the same).
+const QString kMovimentos = QStringLiteral("os seus movimentos só são estornados pela anulação do programa.");
 
 
 QStringList S(std::initializer_list<const char*> l)
@@ -544,7 +546,6 @@ QString corpoSeriesPg()
 // A signed document's stock movements, current-account entries and till movements are never
 // deleted nor changed in what they count (the columns PostgreSQL's kv_estornos guards): its
 // annulment writes their reversals. A signed receipt's movements are its own guard's.
-const QString kMovimentos = QStringLiteral("Documento assinado: os seus movimentos só são estornados pela anulação do programa.");
 std::vector<Peca> triggersMovimentosSqlite(const Catalogo& cat)
 {
     struct Tabela {
@@ -573,7 +574,7 @@ std::vector<Peca> triggersMovimentosSqlite(const Catalogo& cat)
         }
         if (!existe) continue;
         const QString assinado = QStringLiteral("EXISTS (SELECT 1 FROM \"Documento\" AS D WHERE %1 AND %2)").arg(t.documentos, assinadoSqlite(QStringLiteral("D")));
-        const QString fim = QStringLiteral(" BEGIN SELECT RAISE(ABORT, '%1'); END").arg(kMovimentos);
+        const QString fim = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'Documento assinado: %1'); END").arg(kMovimentos);
         const QString prefixo = QStringLiteral("kv_assinado_") + tabela.toLower() + QStringLiteral("_mov_");
         out.push_back({tabela, prefixo + QStringLiteral("apg"),
                        QStringLiteral("CREATE TRIGGER %1apg BEFORE DELETE ON \"%2\" FOR EACH ROW WHEN %3").arg(prefixo, tabela, assinado) + fim});
@@ -945,6 +946,9 @@ bool removeComTexto(Connection& cn, QString* erro)
     if (cn.engine() == Engine::SQLite) {
         for (const Peca& p : triggersInfoSqlite())
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
+        for (const char* t : {"movimento", "ccorrente", "movimentocontab"})
+            for (const char* s : {"apg", "alt"})
+                if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_%1_mov_%2").arg(QLatin1String(t), QLatin1String(s)), erro)) return false;
     } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
         return false;
     }
@@ -1074,7 +1078,7 @@ const QRegularExpression& padraoRecusa()
 {
     static const QRegularExpression re([] {
         QStringList motivos;
-        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado, kEstornos})
+        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado, kEstornos, kMovimentos})
             motivos << QRegularExpression::escape(mt);
         return QStringLiteral("Documento (.*?) ?assinado: (%1)").arg(motivos.join(u'|'));
     }());
