@@ -1,8 +1,9 @@
 // An invoice-receipt annulled on the document list leaves the till as if it never came in: the
 // till opened with 50, a coffee sold to customer C1 as a Fatura-Recibo with 5,00 handed over
-// (change given), the document annulled by the supervisor; its movement is gone from the till
-// and its session, and the close screen, the summary ticket and the session list ("Resumos de
-// Caixa") show the float alone.
+// (change given), the document annulled by the supervisor; its movement stays in the till and
+// its session beside its reversal ("Anulação FR ..."), netting it to nothing, and the close
+// screen (its entries, exits and final balance), the summary ticket and the session list
+// ("Resumos de Caixa") show the float alone.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -79,16 +80,23 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT Facturado FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
                                      "WHERE T.CodTipoDoc = 'FR'")).toInt(),
               2);
-    // The till holds the float and its close alone.
-    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(DebMovConta) AS D FROM MovimentoContaB WHERE IdMovCC <> 0"));
+    // The sale's movement and its reversal, in the sale's session, net to nothing.
+    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(M.DebMovConta - M.CreMovConta) AS V, MAX(M.DescMovInterno) AS R,"
+                                                   " COUNT(DISTINCT M.IdSessao) AS S FROM MovimentoContaB M INNER JOIN Documento D"
+                                                   " ON D.IdDocumento = M.IdDocTes OR M.IdMovCC IN (SELECT C.IdCC FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento)"
+                                                   " INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc = 'FR'"));
     ASSERT_EQ(m.size(), 1);
-    EXPECT_EQ(m[0].numero(QStringLiteral("N")), 0) << "the annulled sale's movement";
+    EXPECT_EQ(m[0].numero(QStringLiteral("N")), 2) << "the annulled sale's movement and its reversal";
+    EXPECT_NEAR(m[0].numero(QStringLiteral("V")), 0, 0.001);
+    EXPECT_EQ(m[0].numero(QStringLiteral("S")), 1);
+    EXPECT_TRUE(m[0].texto(QStringLiteral("R")).startsWith(QStringLiteral("Anulação FR"))) << m[0].texto(QStringLiteral("R")).toStdString();
     const QList<Linha> s = j.linhas(QStringLiteral("SELECT DebitoSessao, FechoSessao FROM Sessao"));
     ASSERT_EQ(s.size(), 1);
     EXPECT_NEAR(s[0].numero(QStringLiteral("DebitoSessao")), 50, 0.001);
     EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
+    EXPECT_EQ(aSeguir(fecho, QStringLiteral("Entradas")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
+    EXPECT_EQ(aSeguir(fecho, QStringLiteral("Saídas")), QStringLiteral("0,00 €")) << fecho.join(u'|').toStdString();
     EXPECT_EQ(aSeguir(fecho, QStringLiteral("SALDO FINAL")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
-    EXPECT_TRUE(fecho.contains(QStringLiteral("50,00 €")) && fecho.contains(QStringLiteral("0,00 €"))) << fecho.join(u'|').toStdString();
     EXPECT_FALSE(fecho.join(u'|').contains(QStringLiteral("50,80"))) << fecho.join(u'|').toStdString();
 
     const QString talao = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao")));
