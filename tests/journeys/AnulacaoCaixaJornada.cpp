@@ -81,7 +81,8 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
                                      "WHERE T.CodTipoDoc = 'FR'")).toInt(),
               2);
     // The sale's movement and its reversal, in the sale's session, net to nothing.
-    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(M.DebMovConta - M.CreMovConta) AS V, MAX(M.DescMovInterno) AS R,"
+    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(M.DebMovConta - M.CreMovConta) AS V,"
+                                                   " SUM(CASE WHEN M.DescMovInterno LIKE 'Anulação FR%' THEN 1 ELSE 0 END) AS R,"
                                                    " COUNT(DISTINCT M.IdSessao) AS S FROM MovimentoContaB M INNER JOIN Documento D"
                                                    " ON D.IdDocumento = M.IdDocTes OR M.IdMovCC IN (SELECT C.IdCC FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento)"
                                                    " INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc = 'FR'"));
@@ -89,13 +90,14 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
     EXPECT_EQ(m[0].numero(QStringLiteral("N")), 2) << "the annulled sale's movement and its reversal";
     EXPECT_NEAR(m[0].numero(QStringLiteral("V")), 0, 0.001);
     EXPECT_EQ(m[0].numero(QStringLiteral("S")), 1);
-    EXPECT_TRUE(m[0].texto(QStringLiteral("R")).startsWith(QStringLiteral("Anulação FR"))) << m[0].texto(QStringLiteral("R")).toStdString();
+    EXPECT_EQ(m[0].numero(QStringLiteral("R")), 1) << "the reversal, described as such";
     const QList<Linha> s = j.linhas(QStringLiteral("SELECT DebitoSessao, FechoSessao FROM Sessao"));
     ASSERT_EQ(s.size(), 1);
     EXPECT_NEAR(s[0].numero(QStringLiteral("DebitoSessao")), 50, 0.001);
     EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
-    EXPECT_EQ(aSeguir(fecho, QStringLiteral("Entradas")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
-    EXPECT_EQ(aSeguir(fecho, QStringLiteral("Saídas")), QStringLiteral("0,00 €")) << fecho.join(u'|').toStdString();
+    // Entries and exits head their figures.
+    const qsizetype e = fecho.indexOf(QStringLiteral("Entradas"));
+    EXPECT_EQ(fecho.mid(e, 4).join(u'|'), QStringLiteral("Entradas|Saídas|50,00 €|0,00 €")) << fecho.join(u'|').toStdString();
     EXPECT_EQ(aSeguir(fecho, QStringLiteral("SALDO FINAL")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
     EXPECT_FALSE(fecho.join(u'|').contains(QStringLiteral("50,80"))) << fecho.join(u'|').toStdString();
 
@@ -103,8 +105,10 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
     const qsizetype ini = talao.indexOf(QStringLiteral("RESUMO DA SESS"));
     ASSERT_GE(ini, 0) << talao.toStdString();
     const QString resumo = talao.mid(ini, talao.indexOf(QStringLiteral("FECHO DE CAIXA"), ini) - ini);
+    // Its lines list the sale and its reversal, each as what it is; the cash entered, the float.
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\n[0-9-]+ FR A/1 +0,80\r\n[0-9-]+ Anulação FR A/1 +-0,80\r\n"))))
+        << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\nNumer.rio  entradas +50,00\r\n")))) << resumo.toStdString();
-    EXPECT_FALSE(resumo.contains(QStringLiteral("0,80"))) << resumo.toStdString();
 
     bool naLista = false;
     for (const QStringList& l : lista)

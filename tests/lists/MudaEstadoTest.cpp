@@ -160,15 +160,21 @@ protected:
                 {QStringLiteral("RefProduto"), p == cafe ? QStringLiteral("CAFE") : QStringLiteral("NATA")},
                 {QStringLiteral("QuantLinhaDoc"), qt}, {QStringLiteral("PvpLinhaDoc"), pvp}, {QStringLiteral("LiquidoLinhaDoc"), qt * pvp}});
     }
-    // Closes the open sale with its cash, as the till does.
-    void fecha(qint32 doc)
+    // Closes the open sale with its payments (kind of payment, amount; none: on account), as
+    // the till does; by default its 10 euros in cash.
+    void fecha(qint32 doc, const std::vector<std::pair<int, int>>& pagos = {{1, 10}})
     {
-        auto p = std::make_unique<clsPagamento>();
-        p->Dados().MovConta = caixa;
-        p->Dados().MovInterno = 1;
-        p->Dados().ValorLancamento = Currency(10);
-        p->Dados().Sessao = sessao;
-        p->Dados().DataLancamento = p->Dados().DataValor = p->Dados().DataVencimento = QDate(2024, 5, 10);
+        std::unique_ptr<clsPagamento> p;
+        if (!pagos.empty()) p = std::make_unique<clsPagamento>();
+        for (size_t i = 0; i < pagos.size(); ++i) {
+            if (i > 0) ASSERT_TRUE(kvtest::feito(p->AddPag()));
+            p->setIndexPag(int(i + 1));
+            p->Dados().MovConta = caixa;
+            p->Dados().MovInterno = pagos[i].first;
+            p->Dados().ValorLancamento = Currency(pagos[i].second);
+            p->Dados().Sessao = sessao;
+            p->Dados().DataLancamento = p->Dados().DataValor = p->Dados().DataVencimento = QDate(2024, 5, 10);
+        }
         clsDocumento d;
         d.AdoDoc = &cn();
         db::Transaccao t(cn());
@@ -215,13 +221,20 @@ protected:
                                     QStringLiteral("ControloData"), QStringLiteral("DtUltMovContaB"), QStringLiteral("UValMovContaB"),
                                     QStringLiteral("IdSacoTes"), QStringLiteral("IdLiqCC"), QStringLiteral("DtUltVendProduto"),
                                     QStringLiteral("PVPUltVendProduto"), QStringLiteral("PUVProduto"), QStringLiteral("DataUltMovCliente"),
-                                    QStringLiteral("IdInfoBase")};
+                                    QStringLiteral("IdInfoBase"), QStringLiteral("DtUltDevCliProduto")};
         QMap<QString, QString> r;
         for (const char* t : {"Produto", "Movimento", "CCorrente", "Cliente", "MovimentoContaB", "Contabanco", "Sessao", "LiquidaCC"})
             r.insert(QString::fromLatin1(t), kvtest::CadaFalha::retrato(cn(), QString::fromLatin1(t), ignoradas));
         return r;
     }
     QString valor(const QString& sql, const QVariantList& v = {}) { return cn().Scalar(sql, v).toString(); }
+    // The counters a document moved, as they were before it (antes: postagens() then).
+    void contadoresComo(const QMap<QString, QString>& antes)
+    {
+        const auto agora = postagens();
+        for (const char* t : {"Produto", "Cliente", "Contabanco", "Sessao", "LiquidaCC"})
+            EXPECT_TXT(agora.value(QString::fromLatin1(t)), antes.value(QString::fromLatin1(t))) << t;
+    }
     QString estado(qint32 doc) { return valor(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {doc}); }
 
     qint32 cafe = 0, nata = 0, tipoFR = 0, cliente = 0, caixa = 0, sessao = 0;
@@ -441,8 +454,7 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
     ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
-    for (const char* t : {"Produto", "Cliente", "Contabanco", "Sessao", "LiquidaCC"})
-        EXPECT_TXT(depois.value(QString::fromLatin1(t)), antes.value(QString::fromLatin1(t))) << t;
+    contadoresComo(antes);
     // Each row of the sale and its reversal: twice the rows, netting to nothing, the till's
     // described as what it is, the entries annulled.
     const auto soma = [&](const char* sql) { return valor(QString::fromLatin1(sql).arg(doc)); };
@@ -473,6 +485,66 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
     EXPECT_EQ(postagens(), depois);
     recusados();
     EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ?"), {doc}), QStringLiteral("1"));
+}
+
+// Each kind of signed document annulled from the list, as it was closed: an invoice-receipt
+// paid part in cash and part by card, an invoice on account (no money), a credit note (its
+// goods back in stock, the customer credited). Stock, the customer's balance, the till account
+// and the session are as before the document; each of its rows stands beside its reversal,
+// the two netting to nothing, per kind of payment in the session too.
+TEST_P(MudaEstadoTest, EachKindOfSignedDocumentIsAnnulledByItsReversals)
+{
+    const struct {
+        const char* oque;
+        Colunas tipo;
+        std::vector<std::pair<int, int>> pagos;
+        int movimentos, entradas, tesouraria; // the rows the closing wrote
+    } casos[] = {
+        {"invoice-receipt, cash and card", {{QStringLiteral("CodTipoDoc"), QStringLiteral("FRC")}}, {{1, 6}, {2, 4}}, 2, 1, 2},
+        {"invoice on account",
+         {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("TipoCCDoc"), 1},
+          {QStringLiteral("FazMovTesDoc"), 0}},
+         {}, 2, 1, 0},
+        {"credit note",
+         {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("SAFTTipoDoc"), 3}, {QStringLiteral("TipoCCDoc"), 2},
+          {QStringLiteral("TipoMovDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}},
+         {}, 2, 1, 0},
+    };
+    // A sale that stays: what the credit note gives back was sold.
+    fecha(novaVenda(tipoFR));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        const qint32 doc = novaVenda(novoTipo(c.tipo));
+        const auto antes = postagens();
+        // What the till's close and its session list sum, by kind of payment.
+        const auto porTipo = [&] {
+            QStringList r;
+            for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoMovInterno AS T, ROUND(SUM(DebMovConta), 4) AS D, ROUND(SUM(CreMovConta), 4) AS C"
+                                                              " FROM MovimentoContaB WHERE IdSessao = ? GROUP BY IdTipoMovInterno"
+                                                              " HAVING ROUND(SUM(DebMovConta), 4) <> 0 OR ROUND(SUM(CreMovConta), 4) <> 0 ORDER BY 1"),
+                                               {sessao});
+                 !rs.Eof(); rs.MoveNext())
+                r << QStringLiteral("%1:%2:%3").arg(rs.Long(QStringLiteral("T"))).arg(rs.Dbl(QStringLiteral("D"))).arg(rs.Dbl(QStringLiteral("C")));
+            return r.join(u'|');
+        };
+        const QString sessaoAntes = porTipo();
+        fecha(doc, c.pagos);
+        exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = TxtNumDocumento, SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
+        const auto fechado = postagens();
+        EXPECT_NE(fechado.value(QStringLiteral("Produto")), antes.value(QStringLiteral("Produto")));
+        ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
+        contadoresComo(antes);
+        const auto linhas = [&](const char* sql) { return valor(QString::fromLatin1(sql).arg(doc)); };
+        EXPECT_TXT(linhas("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(QtInMov - QtOutMov), 4) AS INTEGER) || '|' || CAST(ROUND(SUM(ValInMov - ValOutMov), 4) AS INTEGER)"
+                          " FROM Movimento WHERE IdDocQtMov = %1"),
+                   QStringLiteral("%1|0|0").arg(2 * c.movimentos));
+        EXPECT_TXT(linhas("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(ValorDebCC - ValorCreCC), 4) AS INTEGER) || '|' || SUM(CASE WHEN SituacaoCC = -2 THEN 1 ELSE 0 END)"
+                          " FROM CCorrente WHERE IdDocumento = %1"),
+                   QStringLiteral("%1|0|%1").arg(2 * c.entradas));
+        EXPECT_TXT(linhas("SELECT COUNT(*) FROM MovimentoContaB WHERE IdDocTes = %1 OR IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"),
+                   QString::number(2 * c.tesouraria));
+        EXPECT_TXT(porTipo(), sessaoAntes);
+    }
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,
