@@ -72,6 +72,9 @@ public:
 
     db::Connection* adoCC = nullptr; // not owned
     bool Estorno = false;            // GravarCreditoEntidade takes amounts out instead
+    // EliminarContaCorrente gives back the entity's totals and settlements but keeps the
+    // entry: a signed document's entry is reversed by a row of its own, never deleted.
+    bool ManterMovimento = false;
     int16_t SituacaoDoc = 0;
     Currency ValorDeb;
     Currency ValorCre;

@@ -102,7 +102,9 @@ Resultado clsContaCorrente::EliminarContaCorrente(int32_t idCC, int16_t tipoEnti
             return r.tipo() == platform::Falha::Recusada
                        ? Resultado::recusada(QStringLiteral("[CC-301] ENTIDADE DO MOVIMENTO DE NÃO ENCONTRADA."))
                        : r;
-        if (cn().Exec(QStringLiteral("DELETE FROM CCorrente WHERE IdCC = ?"), {idCC}) != 1)
+        const QString sql = ManterMovimento ? QStringLiteral("UPDATE CCorrente SET SituacaoCC = SituacaoCC WHERE IdCC = ?")
+                                            : QStringLiteral("DELETE FROM CCorrente WHERE IdCC = ?");
+        if (cn().Exec(sql, {idCC}) != 1)
             return Resultado::recusada(QStringLiteral("[CC-302] MOVIMENTO DE CONTA CORRENTE NÃO ENCONTRADO."));
         return {};
     } catch (const db::DbError& e) {

@@ -157,6 +157,9 @@ public:
     platform::ResultadoDe<int32_t> ProcuraIDMovimento(int32_t conta);
 
     // ---- removal and links
+    // EliminarMovCC gives back the session's and the account's totals but keeps the movement:
+    // a signed document's movements are reversed by rows of their own, never deleted.
+    bool ManterMovimentos = false;
     platform::Resultado EliminarMovCC(bool directo, int32_t movimento, int32_t associado, int32_t conta, Currency debito,
                                       Currency credito, int16_t pendente, int32_t contaDestino, int32_t documento, int32_t sessao,
                                       bool permiteIntegrados);

@@ -39,7 +39,8 @@ Resultado clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t 
             return Resultado::recusada(recusado);
         db::Transaccao t(cn());
         if (!t.ok()) cn().throwLastError();
-        if (Resultado r = CopiarMovimentoSaco(movimento, documento); !r) return r;
+        if (!ManterMovimentos)
+            if (Resultado r = CopiarMovimentoSaco(movimento, documento); !r) return r;
         if (sessao > 0) {
             // The session's totals lose the movement as they gained it when it was posted, open
             // or closed; only a closed session has a closing balance to follow.
@@ -57,7 +58,10 @@ Resultado clsTesouraria::EliminarMovCC(bool directo, int32_t movimento, int32_t 
                                                  " AND COALESCE(StatusLetraMov, 0) <= 1")
                                 + (permiteIntegrados ? QString() : QStringLiteral(" AND COALESCE(IntegradoMov, 0) = 0"))
                                 + (directo ? QStringLiteral(" AND COALESCE(IdMovCC, 0) = 0") : QString());
-        const long long n = cn().Exec(QStringLiteral("DELETE FROM MovimentoContaB WHERE (IdMovBanco = ? OR IdMovBanco = ?)") + condicoes,
+        // Kept, the movements are locked as they are found (the reversal rows come with the state).
+        const long long n = cn().Exec((ManterMovimentos ? QStringLiteral("UPDATE MovimentoContaB SET SituacaoMov = SituacaoMov")
+                                                        : QStringLiteral("DELETE FROM MovimentoContaB"))
+                                          + QStringLiteral(" WHERE (IdMovBanco = ? OR IdMovBanco = ?)") + condicoes,
                                       {movimento, associado});
         if (n != (associado == 0 ? 1 : 2)
             && cn().Query(QStringLiteral("SELECT COUNT(*) AS N FROM MovimentoContaB WHERE (IdMovBanco = ? OR IdMovBanco = ?) AND NOT (1 = 1")

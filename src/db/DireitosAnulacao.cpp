@@ -189,8 +189,9 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "SELECT %1.kv_anulacao_permitida(doc, false) $kv$")
             .arg(esquema, QStringLiteral("LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp")),
         // A signed document's stock movements, current-account entries and till movements are
-        // neither deleted nor changed in what they count by a company login, but under the
-        // leave of its annulment (the owner's own work, a restore's, may).
+        // neither deleted nor changed in what they count by a company login: its annulment
+        // writes their reversals (kv_assinado_anula). A signed receipt's, but under the leave
+        // of its annulment. The owner's own work, a restore's, may.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_estornos() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
                        "DECLARE o jsonb := to_jsonb(OLD); v jsonb; d bigint; n text; BEGIN "
                        "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN "
@@ -199,8 +200,8 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "IF NOT EXISTS (SELECT 1 FROM unnest(%2) c WHERE o -> c IS DISTINCT FROM v -> c) AND NOT (%4) THEN RETURN NEW; END IF; END IF; "
                        "FOR d, n IN SELECT x.iddocumento, x.saft_txtno::text FROM %1.documento x WHERE x.iddocumento = ANY (%3) "
                        "AND ") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(" LOOP "
-                       "IF NOT %1.kv_assinado_permitido(d) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
-                       "|| 'assinado: os seus movimentos só são estornados pela anulação do programa.'; END IF; END LOOP; "
+                       "RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
+                       "|| 'assinado: os seus movimentos só são estornados pela anulação do programa.'; END LOOP; "
                        "FOR d, n IN SELECT x.idcc, x.saft_txtno::text FROM %1.ccorrente x WHERE x.idcc = ANY (%5) AND x.iddocumento = 0 "
                        "AND (") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(" OR btrim(coalesce(x.atcud::text, '')) <> '') LOOP "
                        "IF NOT %1.kv_anulacao_permitida(d, true) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "

@@ -34,6 +34,8 @@ const QString kReferencia = QStringLiteral("a referência interna só é escrita
 const QString kLiquidado = QStringLiteral("a liquidação não pode exceder o valor do documento.");
 // PostgreSQL: a signed document's annulment is the program's, with its reversals.
 const QString kEstornos = QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.");
+// Its stock, account and till rows (PostgreSQL's kv_estornos says the same).
+const QString kMovimentos = QStringLiteral("os seus movimentos só são estornados pela anulação do programa.");
 
 
 QStringList S(std::initializer_list<const char*> l)
@@ -185,6 +187,8 @@ Catalogo leCatalogo(Connection& cn)
     for (const TabelaAssinada& t : tabelasAssinadas()) nomes << u'\'' + t.tabela.toLower() + u'\'';
     // The annulment's log: its reason row is guarded too, and the annulment asks for it.
     nomes << QStringLiteral("'infobase'") << QStringLiteral("'tipodocumento'");
+    // A signed document's stock, account and till rows.
+    nomes << QStringLiteral("'movimento'") << QStringLiteral("'movimentocontab'");
     const QString lista = nomes.join(u',');
     const QString sql =
         cn.engine() == Engine::SQLite
@@ -562,6 +566,48 @@ QString corpoSeriesPg()
         .arg(kSerieFechada);
 }
 
+// A signed document's stock movements, current-account entries and till movements are never
+// deleted nor changed in what they count (the columns PostgreSQL's kv_estornos guards): its
+// annulment writes their reversals. A signed receipt's movements are its own guard's.
+std::vector<Peca> triggersMovimentosSqlite(const Catalogo& cat)
+{
+    struct Tabela {
+        const char* nome;
+        QStringList contadas;
+        QString documentos; // the signed documents OLD belongs to, as a condition on D
+    };
+    const Tabela tabelas[] = {
+        {"Movimento", S({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov"}),
+         QStringLiteral("D.\"IdDocumento\" IN (OLD.\"IdDocQtMov\", OLD.\"IdDocValMov\")")},
+        {"CCorrente", S({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd"}),
+         QStringLiteral("D.\"IdDocumento\" = OLD.\"IdDocumento\"")},
+        {"MovimentoContaB", S({"DebMovConta", "CreMovConta", "IdMovConta"}),
+         QStringLiteral("(D.\"IdDocumento\" = OLD.\"IdDocTes\" OR D.\"IdDocumento\" IN (SELECT C.\"IdDocumento\" FROM \"CCorrente\" AS C "
+                        "WHERE C.\"IdCC\" = OLD.\"IdMovCC\" AND C.\"IdDocumento\" <> 0))")},
+    };
+    std::vector<Peca> out;
+    if (!cat.colunas.contains(QStringLiteral("documento"))) return out;
+    for (const Tabela& t : tabelas) {
+        const QString tabela = QString::fromLatin1(t.nome);
+        bool existe = cat.colunas.contains(tabela.toLower());
+        QStringList mudou;
+        for (const QString& c : t.contadas) {
+            existe = existe && tem(cat, tabela, c);
+            mudou << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
+        }
+        if (!existe) continue;
+        const QString assinado = QStringLiteral("EXISTS (SELECT 1 FROM \"Documento\" AS D WHERE %1 AND %2)").arg(t.documentos, assinadoSqlite(QStringLiteral("D")));
+        const QString fim = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'Documento assinado: %1'); END").arg(kMovimentos);
+        const QString prefixo = QStringLiteral("kv_assinado_") + tabela.toLower() + QStringLiteral("_mov_");
+        out.push_back({tabela, prefixo + QStringLiteral("apg"),
+                       QStringLiteral("CREATE TRIGGER %1apg BEFORE DELETE ON \"%2\" FOR EACH ROW WHEN %3").arg(prefixo, tabela, assinado) + fim});
+        out.push_back({tabela, prefixo + QStringLiteral("alt"),
+                       QStringLiteral("CREATE TRIGGER %1alt BEFORE UPDATE ON \"%2\" FOR EACH ROW WHEN (%3) AND %4").arg(prefixo, tabela, mudou.join(QStringLiteral(" OR ")), assinado)
+                           + fim});
+    }
+    return out;
+}
+
 // ------------------------------------------------------------------------- both
 
 std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
@@ -573,6 +619,8 @@ std::vector<Peca> esperadas(const Catalogo& cat, Engine e)
         if (e == Engine::SQLite && t.tabela == u"Documento" && cat.colunas.contains(QStringLiteral("infobase")))
             for (Peca& p : triggersInfoSqlite()) out.push_back(std::move(p));
     }
+    if (e == Engine::SQLite && guardada(cat, tabelasAssinadas().front()))
+        for (Peca& p : triggersMovimentosSqlite(cat)) out.push_back(std::move(p));
     if (guardaSeries(cat)) {
         if (e == Engine::SQLite)
             for (Peca& p : triggersSeriesSqlite(cat)) out.push_back(std::move(p));
@@ -638,11 +686,12 @@ constexpr int kFuncao = -2; // Peca::tipo of the annulment's function (made agai
 constexpr int kFuncaoAntiga = -3; // Peca::tipo of an older form of it (dropped; nome: its signature)
 
 // The annulment of a signed document (PostgreSQL), the owner's: the program's annulment calls
-// it once it has reversed the document's postings; it writes the reason's log row (under the
-// operator whose proof gave the leave, never one the caller names) and the state together,
-// only under the leave an operator's proof gave this transaction (kv_assinado_autoriza) and
-// where nothing of the current account or the stock of the document is left. Gives the rows
-// changed (0: the state was not the one given, and nothing is written).
+// it once it has given back the counters the document's postings moved; it writes the
+// reversals of the document's till, account and stock rows (sqlEstornosAssinado), the
+// reason's log row (under the operator whose proof gave the leave, never one the caller
+// names) and the state together, only under the leave an operator's proof gave this
+// transaction (kv_assinado_autoriza), and once. Gives the rows changed (0: the state was not
+// the one given or the document is annulled already, and nothing is written).
 const QString kAnula = QStringLiteral("kv_assinado_anula");
 const QString kAnulaArgs = QStringLiteral("bigint, integer, text, numeric");
 QString corpoAnulaPg()
@@ -652,13 +701,13 @@ QString corpoAnulaPg()
                           "  IF coalesce(btrim(motivo), '') = '' THEN ")
          + raisePg(numero, kMotivo)
          + QStringLiteral("END IF;\n"
-                          "  IF NOT kv_assinado_permitido(doc) OR EXISTS (SELECT 1 FROM ccorrente AS c WHERE c.iddocumento = doc) "
-                          "OR EXISTS (SELECT 1 FROM linhadocumento AS l JOIN movimento AS m ON m.idlindocqtmov = l.idlinhadoc WHERE l.iddocumento = doc) THEN\n    ")
+                          "  IF NOT kv_assinado_permitido(doc) THEN\n    ")
          + raisePg(numero, kEstornos)
          + QStringLiteral("\n  END IF;\n"
                           "  SELECT a.operador INTO o FROM pg_temp.kv_anulacoes AS a WHERE a.documento = doc AND NOT a.recibo;\n"
-                          "  PERFORM 1 FROM documento AS d WHERE d.iddocumento = doc AND d.facturado = anterior FOR UPDATE;\n"
+                          "  PERFORM 1 FROM documento AS d WHERE d.iddocumento = doc AND d.facturado = anterior AND d.facturado <> 2 FOR UPDATE;\n"
                           "  IF NOT FOUND THEN RETURN 0; END IF;\n  ")
+         + sqlEstornosAssinado(Engine::PostgreSQL, QStringLiteral("doc")).join(QStringLiteral(";\n  ")) + QStringLiteral(";\n  ")
          + sqlRazaoAnulacao(QStringLiteral("infobase"), 1, QStringLiteral("doc"), 2)
          + QStringLiteral("\n  UPDATE documento SET exportdoc = 0, facturado = 2 WHERE iddocumento = doc AND facturado = anterior;\n"
                           "  GET DIAGNOSTICS n = ROW_COUNT;\n  RETURN n;\nEND\n");
@@ -779,6 +828,89 @@ QString sqlAssinado(Engine motor, const QString& linha)
 QString sqlAssinado(const Connection& cn, const QString& linha) { return sqlAssinado(cn.engine(), linha); }
 
 namespace {
+// INSERT INTO tabela (every column) SELECT each one from row X, or what trocas gives for it.
+QString copia(const QString& tabela, const QStringList& colunas, const QHash<QString, QString>& trocas, const QString& resto)
+{
+    QStringList valores;
+    for (const QString& c : colunas) valores << trocas.value(c, QStringLiteral("X.") + c);
+    return QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 AS X %4").arg(tabela, colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")), resto);
+}
+QString negado(const QString& c) { return QStringLiteral("-X.") + c; }
+} // namespace
+
+QStringList sqlEstornosAssinado(Engine motor, const QString& doc)
+{
+    const bool pg = motor == Engine::PostgreSQL;
+    const QString hoje = pg ? QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYY-MM-DD')") : QStringLiteral("strftime('%Y-%m-%d', 'now', 'localtime')");
+    const QString numero = QStringLiteral("(SELECT COALESCE(NULLIF(TRIM(D.%1), ''), TRIM(D.TxtNumDocumento)) FROM Documento AS D WHERE D.IdDocumento = %2)")
+                               .arg(kNumero, doc);
+    const QString descricao = QStringLiteral("SUBSTR('Anulação ' || COALESCE(%1, ''), 1, 50)").arg(numero);
+    const QString daVenda = QStringLiteral("(SELECT C.IdCC FROM CCorrente AS C WHERE C.IdDocumento = %1)").arg(doc);
+
+    // The till's and the bank's: each movement of the document's entry again, its amounts
+    // negated, in the same account and session, tied to the document alone (its copies still
+    // read what it was paid with from the entry's own movements).
+    const QStringList tesouraria = S({"IdMovConta", "IdTipoMovInterno", "NumDocInterno", "DescMovInterno", "Banco", "Balcao", "DtMovConta",
+                                      "DtBaseMov", "DtVencInterno", "DtValorConta", "TipoEntMovConta", "IdEntidade", "DebMovConta", "CreMovConta",
+                                      "ObsMovConta", "IDTIPOMOVBANCO", "DescMovBanco", "NEXTRCONTA", "DTCONSCONTA", "VerificadoMov", "ActualizadoMov",
+                                      "BloqueadoMov", "IdMovAss", "IdMovRef", "IdMovCC", "IdCCusto", "IdCategoria", "PendenteMov", "StatusLetraMov",
+                                      "IdLetra", "SituacaoMov", "IdSessao", "TotalMov", "TrocoMov", "FlagImpMov", "IdMovOld", "OriTesMov", "IdDocTes",
+                                      "IdLinDocTes", "RefIntMov", "RefExtMov", "IdContaDest", "IdAssTesMov", "DtStLetraMov", "IntegradoMov",
+                                      "TesourariaIntMov", "Registo", "ControloData", "ControloUser"});
+    const QHash<QString, QString> tTrocas{{QStringLiteral("DescMovInterno"), descricao}, {QStringLiteral("DtMovConta"), hoje},
+                                          {QStringLiteral("DtValorConta"), hoje}, {QStringLiteral("ControloData"), hoje},
+                                          {QStringLiteral("DebMovConta"), negado(QStringLiteral("DebMovConta"))},
+                                          {QStringLiteral("CreMovConta"), negado(QStringLiteral("CreMovConta"))},
+                                          {QStringLiteral("TotalMov"), negado(QStringLiteral("TotalMov"))},
+                                          {QStringLiteral("TrocoMov"), negado(QStringLiteral("TrocoMov"))},
+                                          {QStringLiteral("VerificadoMov"), QStringLiteral("0")}, {QStringLiteral("IdMovAss"), QStringLiteral("0")},
+                                          {QStringLiteral("IdMovRef"), QStringLiteral("0")}, {QStringLiteral("IdMovCC"), QStringLiteral("0")},
+                                          {QStringLiteral("StatusLetraMov"), QStringLiteral("0")}, {QStringLiteral("IdLetra"), QStringLiteral("0")},
+                                          {QStringLiteral("IntegradoMov"), QStringLiteral("0")}, {QStringLiteral("TesourariaIntMov"), QStringLiteral("0")},
+                                          {QStringLiteral("IdDocTes"), doc}};
+
+    // The current account's: each entry again, its amounts negated, dated the annulment's day,
+    // both annulled (no settlement offers either).
+    QStringList conta = S({"IdTipoDocCC", "IdClasseCC", "DatEmiDocCC", "DatVencDocCC", "NumDocCC", "TxtNumDocCC", "IdEntidade", "TipoEntidadeCC",
+                           "NomeEntidade", "RefInternaCC", "RefExternaCC", "IdVendedorCC", "CodPaisCC", "NCtrEntidade", "SituacaoCC", "NumeroMesCC",
+                           "AnoMesCC", "TipoLancCC", "TipoMovCC", "IdDocumento", "MoraEntidade", "LocaEntidade", "CPostalEntidade", "ObsDocCC",
+                           "ValorRetidoCC", "CodDocCC", "DescDocCC", "DataPagCC", "IdRef", "MoedaDocumento", "IdMoedaDocumento", "CambioDocumento",
+                           "TotalComiCC", "IdTipoRetencaoCC", "IdCCustoCC", "MercCEECC", "CodIIvaCC", "DataDocCC", "IdSessao"});
+    QHash<QString, QString> cTrocas{{QStringLiteral("DatEmiDocCC"), hoje}, {QStringLiteral("DatVencDocCC"), hoje}, {QStringLiteral("DataDocCC"), hoje},
+                                    {QStringLiteral("SituacaoCC"), QStringLiteral("-2")}, {QStringLiteral("DescDocCC"), descricao},
+                                    {QStringLiteral("ValorRetidoCC"), negado(QStringLiteral("ValorRetidoCC"))},
+                                    {QStringLiteral("TotalComiCC"), negado(QStringLiteral("TotalComiCC"))}};
+    for (const char* v : {"ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "PagoDebCC", "PagoCreCC", "PagoDebCCMd", "PagoCreCCMd",
+                          "PagPendDebCC", "PagPendCreCC", "PagPendDebCCMd", "PagPendCreCCMd", "DescDebCC", "DescCreCC", "DescDebCCMd", "DescCreCCMd",
+                          "DifCambDeb", "DifCambCre"}) {
+        conta << QString::fromLatin1(v);
+        cTrocas.insert(QString::fromLatin1(v), negado(QString::fromLatin1(v)));
+    }
+
+    // The stock's: each movement of the document's lines again, its quantities (and the
+    // values that are the document's) negated, dated the annulment's day.
+    const QStringList stock = S({"IdProduto", "TipoEntMov", "IdEntidade", "DataMov", "TipoOpMov", "QtInMov", "QtOutMov", "PvPMov", "ValInMov",
+                                 "ValOutMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov", "IdLinDocValMov", "CustoVendaMov", "IntCTBMov",
+                                 "ControloUser", "ControloData", "Registo", "ActCVMov", "ProcMov", "IdArmazemMov", "PCOpMov", "IdProdPaiMov", "IdLote"});
+    const QString doDoc = QStringLiteral("CASE WHEN X.IdDocValMov = %1 THEN %2 ELSE 0 END").arg(doc);
+    const QHash<QString, QString> sTrocas{{QStringLiteral("DataMov"), hoje}, {QStringLiteral("ControloData"), hoje},
+                                          {QStringLiteral("QtInMov"), negado(QStringLiteral("QtInMov"))},
+                                          {QStringLiteral("QtOutMov"), negado(QStringLiteral("QtOutMov"))},
+                                          {QStringLiteral("CustoVendaMov"), negado(QStringLiteral("CustoVendaMov"))},
+                                          {QStringLiteral("ValInMov"), doDoc.arg(negado(QStringLiteral("ValInMov")))},
+                                          {QStringLiteral("ValOutMov"), doDoc.arg(negado(QStringLiteral("ValOutMov")))},
+                                          {QStringLiteral("IdDocValMov"), doDoc.arg(QStringLiteral("X.IdDocValMov"))},
+                                          {QStringLiteral("IdLinDocValMov"), doDoc.arg(QStringLiteral("X.IdLinDocValMov"))},
+                                          {QStringLiteral("IntCTBMov"), QStringLiteral("0")}};
+
+    return {copia(QStringLiteral("MovimentoContaB"), tesouraria, tTrocas, QStringLiteral("WHERE X.IdMovCC IN %1 ORDER BY X.IdMovBanco").arg(daVenda)),
+            copia(QStringLiteral("CCorrente"), conta, cTrocas, QStringLiteral("WHERE X.IdDocumento = %1 ORDER BY X.IdCC").arg(doc)),
+            QStringLiteral("UPDATE CCorrente SET SituacaoCC = -2 WHERE IdDocumento = %1 AND SituacaoCC <> -2").arg(doc),
+            copia(QStringLiteral("Movimento"), stock, sTrocas,
+                  QStringLiteral("WHERE X.IdLinDocQtMov IN (SELECT L.IdLinhaDoc FROM LinhaDocumento AS L WHERE L.IdDocumento = %1) ORDER BY X.IdMov").arg(doc))};
+}
+
+namespace {
 bool instalaComTexto(Connection& cn, QString* erro)
 {
     std::vector<std::pair<Peca, QString>> diferentes;
@@ -838,6 +970,9 @@ bool removeComTexto(Connection& cn, QString* erro)
     if (cn.engine() == Engine::SQLite) {
         for (const Peca& p : triggersInfoSqlite())
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS ") + p.nome, erro)) return false;
+        for (const char* t : {"movimento", "ccorrente", "movimentocontab"})
+            for (const char* s : {"apg", "alt"})
+                if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_%1_mov_%2").arg(QLatin1String(t), QLatin1String(s)), erro)) return false;
     } else if (cn.TableExists(kInfo) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_infobase ON infobase"), erro)) {
         return false;
     }
@@ -967,7 +1102,7 @@ const QRegularExpression& padraoRecusa()
 {
     static const QRegularExpression re([] {
         QStringList motivos;
-        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado, kEstornos})
+        for (const QString& mt : {kAlterar, kAberto, kLinhas, kImpresso, kSerie, kAnulado, kMotivo, kMotivoGuardado, kMarca, kReferencia, kLiquidado, kEstornos, kMovimentos})
             motivos << QRegularExpression::escape(mt);
         return QStringLiteral("Documento (.*?) ?assinado: (%1)").arg(motivos.join(u'|'));
     }());

@@ -23,6 +23,14 @@ bool assinado(const QString& assinatura);
 QString sqlAssinado(Engine motor, const QString& linha);
 QString sqlAssinado(const Connection& cn, const QString& linha);
 
+// A signed document's annulment keeps its till, current-account and stock rows and writes
+// their reversals: each row again with its amounts and quantities negated, dated the day of
+// the annulment, tied to the document (the till's described "Anulação <number>"), and the
+// entries marked annulled. doc: the document's id as SQL (a number, or the function's
+// argument). Written with the state, once: by the owner's function on PostgreSQL, by the
+// program's state change on SQLite.
+QStringList sqlEstornosAssinado(Engine motor, const QString& doc);
+
 // What a signature certifies never changes: once a document, a current-account document or a
 // line of either belongs to a signed row, the database itself refuses every change of a column
 // not listed here, every deletion, and every line added to it (triggers on both engines, made by

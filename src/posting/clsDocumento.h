@@ -128,4 +128,7 @@ private:
 
     bool primeiraLinhaEliminada_ = true;
     QString textoLinhaEliminada_;
+    // The annulment in progress is of a signed document: its rows are kept, their reversals
+    // written with its state (MudarEstado).
+    bool manterMovimentos_ = false;
 };

@@ -42,6 +42,7 @@ Resultado clsDocumento::Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
 Resultado clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool LimpaTes, bool IgnoraPlano, int16_t iNextState,
                                bool bExternoOFF)
 {
+    manterMovimentos_ = false;
     Cls2004Numeracao tipo;
     tipo.setAdoNum(AdoDoc);
     clsContaCorrente cc;
@@ -86,9 +87,13 @@ Resultado clsDocumento::anularCorpo(int32_t mIdDocumento, bool Livre, bool Limpa
     if (origem == 15 && iNextState == 0 && !bExternoOFF)
         return recusa(QStringLiteral("Documento importado de fonte externa. Não pode ser Aberto."));
 
-    // PostgreSQL: a signed document's reversals and state are taken by the server only under
-    // the leave the acting operator's own proof gives this unit.
-    if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura"))))
+    // A signed document keeps its stock, account and till rows: the counters they moved are
+    // given back here, the rows reversed by rows of their own written with its state, on
+    // PostgreSQL by the server only under the leave the acting operator's own proof gives
+    // this unit.
+    manterMovimentos_ = db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")));
+    cc.ManterMovimento = tes.ManterMovimentos = manterMovimentos_;
+    if (manterMovimentos_)
         if (platform::Resultado r = EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, mIdDocumento); !r) return r;
 
     executa(QStringLiteral("Remover dados de crédito..."));
@@ -177,6 +182,7 @@ Resultado clsDocumento::AnularStockDocumento(const Cls2004Numeracao& myDoc, int3
 {
     clsMoveStock ms;
     ms.setAdoST(AdoDoc);
+    ms.ManterMovimentos = manterMovimentos_;
     Resultado r;
     try {
         db::Transaccao t(cn());

@@ -51,12 +51,15 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
             return Resultado::recusada(QStringLiteral("Utilizador actual não pode manipular ") + tipo.CODIGO());
         // The guard: only from the state the caller saw; another sale point's change wins.
         // The printed mark stays: a document printed once is never printed as the original again.
-        // On PostgreSQL a signed document is annulled by the owner's function, which takes it
-        // only with its reversals done (Anular, before this) and writes its reason under the
-        // operator whose proof gave the leave: no statement of another can. Elsewhere the log
-        // row with the reason first, the state right after it (a signed document's annulment is
-        // taken by the database only so).
+        // On PostgreSQL a signed document is annulled by the owner's function, which writes its
+        // rows' reversals (the counters given back by Anular, before this), its reason under
+        // the operator whose proof gave the leave and its state: no statement of another can.
+        // Elsewhere the log row with the reason first, the state right after it (a signed
+        // document's annulment is taken by the database only so), then the reversals.
         const bool assinado = db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")));
+        // Annulled once: its reversals are never written twice.
+        if (assinado && iNovoEstado == 2 && iEstadoAnterior == 2)
+            return Resultado::recusada(QStringLiteral("Documento em Aberto ou Anulado não pode ser Anulado."));
         long long mudados = 0;
         if (assinado && iNovoEstado == 2 && cn().engine() == db::Engine::PostgreSQL) {
             const db::Recordset a = cn().Query(QStringLiteral("SELECT kv_assinado_anula(?, ?, ?, CAST(? AS numeric)) AS Mudados"),
@@ -67,6 +70,9 @@ Resultado clsDocumento::MudarEstado(int32_t mIdDocumento, int16_t iEstadoAnterio
             if (Resultado r = log.LogDocFacturacao(iNovoEstado, mIdDocumento, total, Motivo); !r) return r;
             mudados = cn().Exec(QStringLiteral("UPDATE Documento SET ExportDoc = 0, Facturado = ? WHERE IdDocumento = ? AND Facturado = ?"),
                                 {iNovoEstado, mIdDocumento, iEstadoAnterior});
+            // The reversals of its till, account and stock rows, with the state and once.
+            if (assinado && iNovoEstado == 2 && mudados == 1)
+                for (const QString& sql : db::sqlEstornosAssinado(cn().engine(), QString::number(mIdDocumento))) cn().Exec(sql);
         }
         if (mudados < 1) return Resultado::falha(Falha::Conflito, QStringLiteral("O estado do Documento foi alterado noutro posto. Actualize a lista."));
         cn().Exec(QStringLiteral("UPDATE DocumentoSign SET DocSign = 0 WHERE IdDoc = ? AND Tipo = 0 AND DocSign <> 0"), {mIdDocumento});

@@ -117,6 +117,9 @@ public:
     bool ExistenciaNegativa() const { return existenciaNegativa_ || !GereStock; }
     void setExistenciaNegativa(bool v) { existenciaNegativa_ = v; }
     bool SemControlo = false;
+    // LimpaMovStock gives back the counters but keeps the line's movements: a signed
+    // document's movements are reversed by rows of their own, never deleted.
+    bool ManterMovimentos = false;
     // A document's plain sale lines update their product rows together (see
     // produtosAdiados_); off, each line runs its own statement as single postings do.
     bool ProdutosJuntos = true;

@@ -264,6 +264,9 @@ bool clsMoveStock::AnularMovimentosLinha()
             recusa(QStringLiteral("Linha s/ Movimento de Stock Associado."));
             return false;
         }
+        // Kept, each movement is locked as it is found.
+        const QString apaga = ManterMovimentos ? QStringLiteral("UPDATE ") + tab + QStringLiteral(" SET ProcMov = ProcMov")
+                                               : QStringLiteral("DELETE FROM ") + tab;
         bool r = true;
         qint32 anterior = -1;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
@@ -292,15 +295,15 @@ bool clsMoveStock::AnularMovimentosLinha()
             const QString idMov = QString::number(qint64(N(rs, QStringLiteral("IdMov"))));
             long long n = -1;
             if (operacaoInterna_ == 9) {
-                n = exec(QStringLiteral("DELETE FROM ") + tab + QStringLiteral(" WHERE IdLinDocQtMov = ") + QString::number(e)
-                         + QStringLiteral(" AND IdProduto = ") + QString::number(produto));
+                n = exec(apaga + QStringLiteral(" WHERE IdLinDocQtMov = ") + QString::number(e) + QStringLiteral(" AND IdProduto = ")
+                         + QString::number(produto));
             } else if ((e == LinActual && d == 0) || d == e || (d == LinActual && e == 0)) {
                 if (tipoEntidade_ == 4) {
                     qt = std::abs(Md(rs, QStringLiteral("QtInMov")) - Md(rs, QStringLiteral("QtOutMov")));
                     ValorLiq = std::abs(Md(rs, QStringLiteral("ValInMov")) - Md(rs, QStringLiteral("ValOutMov")));
                     Preco = Md(rs, QStringLiteral("PvpMov"));
                 }
-                n = exec(QStringLiteral("DELETE FROM ") + tab + QStringLiteral(" WHERE IdMov = ") + idMov);
+                n = exec(apaga + QStringLiteral(" WHERE IdMov = ") + idMov);
             } else if (d == LinActual) {
                 n = exec(QStringLiteral("UPDATE ") + tab + desvaloriza + idMov);
             }

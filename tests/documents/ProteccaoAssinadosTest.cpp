@@ -54,6 +54,12 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 1, 5)").arg(livre));
     const qint64 linhaLivre = cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"));
     const QString D = QStringLiteral(" WHERE IdDocumento = %1").arg(f.id), C = QStringLiteral(" WHERE IdCC = %1").arg(r.id);
+    // The signed document's stock movement, current-account entry and its till movement.
+    exec(QStringLiteral("INSERT INTO Movimento (IdProduto, QtOutMov, ValOutMov, IdDocQtMov, IdDocValMov) VALUES (1, 2, 20, %1, %1)").arg(f.id));
+    exec(QStringLiteral("INSERT INTO CCorrente (IdDocumento, IdEntidade, ValorDebCC) VALUES (%1, 1, 33.5)").arg(f.id));
+    const qint64 entrada = cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"));
+    exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, IdMovCC) VALUES (1, 33.5, %1)").arg(entrada));
+    const QString M = QStringLiteral(" WHERE IdMovCC = %1").arg(entrada);
 
     struct Caso {
         const char* oque;
@@ -94,6 +100,12 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         {"line moved in", QStringLiteral("UPDATE LinhaDocumento SET IdDocumento = %1 WHERE IdLinhaDoc = %2").arg(f.id).arg(linhaLivre)},
         {"line moved out", QStringLiteral("UPDATE LinhaDocumento SET IdDocumento = %1").arg(livre) + D},
         {"lines deleted", QStringLiteral("DELETE FROM LinhaDocumento") + D},
+        {"stock movement deleted", QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(f.id)},
+        {"stock movement's quantity", QStringLiteral("UPDATE Movimento SET QtOutMov = 0 WHERE IdDocValMov = %1").arg(f.id)},
+        {"sale's entry deleted", QStringLiteral("DELETE FROM CCorrente") + D},
+        {"sale's entry value", QStringLiteral("UPDATE CCorrente SET ValorDebCC = 0") + D},
+        {"till movement deleted", QStringLiteral("DELETE FROM MovimentoContaB") + M},
+        {"till movement's amount", QStringLiteral("UPDATE MovimentoContaB SET DebMovConta = 0") + M},
         {"current-account value", QStringLiteral("UPDATE CCorrente SET ValorDebCC = 1") + C},
         {"current-account date", QStringLiteral("UPDATE CCorrente SET DatEmiDocCC = '2024-06-01'") + C},
         {"current-account customer", QStringLiteral("UPDATE CCorrente SET NCtrEntidade = '999999990'") + C},
@@ -104,14 +116,17 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         {"current-account lines added from a query", QStringLiteral("INSERT INTO LinhaCCorrente (IdCC, TotalLinhaCC) SELECT IdCC, 1 FROM CCorrente") + C},
         {"current-account lines deleted", QStringLiteral("DELETE FROM LinhaCCorrente") + C},
     };
-    const QString antes = retrato();
+    const auto tudo = [&] {
+        return retrato() + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Movimento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("MovimentoContaB"));
+    };
+    const QString antes = tudo();
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oque);
         QString erro;
         EXPECT_FALSE(clienteExterno(c.sql, erro)) << c.sql.toStdString();
         EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
     }
-    EXPECT_EQ(retrato(), antes);
+    EXPECT_EQ(tudo(), antes);
     QString erro;
     // The engine names the document where it can.
     clienteExterno(QStringLiteral("UPDATE Documento SET TotDoc = 1") + D, erro);

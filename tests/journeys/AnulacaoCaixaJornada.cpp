@@ -1,8 +1,9 @@
 // An invoice-receipt annulled on the document list leaves the till as if it never came in: the
 // till opened with 50, a coffee sold to customer C1 as a Fatura-Recibo with 5,00 handed over
-// (change given), the document annulled by the supervisor; its movement is gone from the till
-// and its session, and the close screen, the summary ticket and the session list ("Resumos de
-// Caixa") show the float alone.
+// (change given), the document annulled by the supervisor; its movement stays in the till and
+// its session beside its reversal ("Anulação FR ..."), netting it to nothing, and the close
+// screen (its entries, exits and final balance), the summary ticket and the session list
+// ("Resumos de Caixa") show the float alone.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -79,24 +80,35 @@ TEST_P(AnulacaoCaixaJornada, FaturaReciboAnuladaSaiDoCaixa)
     EXPECT_EQ(j.valor(QStringLiteral("SELECT Facturado FROM Documento D INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc "
                                      "WHERE T.CodTipoDoc = 'FR'")).toInt(),
               2);
-    // The till holds the float and its close alone.
-    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(DebMovConta) AS D FROM MovimentoContaB WHERE IdMovCC <> 0"));
+    // The sale's movement and its reversal, in the sale's session, net to nothing.
+    const QList<Linha> m = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(M.DebMovConta - M.CreMovConta) AS V,"
+                                                   " SUM(CASE WHEN M.DescMovInterno LIKE 'Anulação FR%' THEN 1 ELSE 0 END) AS R,"
+                                                   " COUNT(DISTINCT M.IdSessao) AS S FROM MovimentoContaB M INNER JOIN Documento D"
+                                                   " ON D.IdDocumento = M.IdDocTes OR M.IdMovCC IN (SELECT C.IdCC FROM CCorrente C WHERE C.IdDocumento = D.IdDocumento)"
+                                                   " INNER JOIN TipoDocumento T ON T.IdTipoDoc = D.IdTipoDoc WHERE T.CodTipoDoc = 'FR'"));
     ASSERT_EQ(m.size(), 1);
-    EXPECT_EQ(m[0].numero(QStringLiteral("N")), 0) << "the annulled sale's movement";
+    EXPECT_EQ(m[0].numero(QStringLiteral("N")), 2) << "the annulled sale's movement and its reversal";
+    EXPECT_NEAR(m[0].numero(QStringLiteral("V")), 0, 0.001);
+    EXPECT_EQ(m[0].numero(QStringLiteral("S")), 1);
+    EXPECT_EQ(m[0].numero(QStringLiteral("R")), 1) << "the reversal, described as such";
     const QList<Linha> s = j.linhas(QStringLiteral("SELECT DebitoSessao, FechoSessao FROM Sessao"));
     ASSERT_EQ(s.size(), 1);
     EXPECT_NEAR(s[0].numero(QStringLiteral("DebitoSessao")), 50, 0.001);
     EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
+    // Entries and exits head their figures.
+    const qsizetype e = fecho.indexOf(QStringLiteral("Entradas"));
+    EXPECT_EQ(fecho.mid(e, 4).join(u'|'), QStringLiteral("Entradas|Saídas|50,00 €|0,00 €")) << fecho.join(u'|').toStdString();
     EXPECT_EQ(aSeguir(fecho, QStringLiteral("SALDO FINAL")), QStringLiteral("50,00 €")) << fecho.join(u'|').toStdString();
-    EXPECT_TRUE(fecho.contains(QStringLiteral("50,00 €")) && fecho.contains(QStringLiteral("0,00 €"))) << fecho.join(u'|').toStdString();
     EXPECT_FALSE(fecho.join(u'|').contains(QStringLiteral("50,80"))) << fecho.join(u'|').toStdString();
 
     const QString talao = QString::fromLatin1(j.trabalhos(QStringLiteral("impressoes/talao")));
     const qsizetype ini = talao.indexOf(QStringLiteral("RESUMO DA SESS"));
     ASSERT_GE(ini, 0) << talao.toStdString();
     const QString resumo = talao.mid(ini, talao.indexOf(QStringLiteral("FECHO DE CAIXA"), ini) - ini);
+    // Its lines list the sale and its reversal, each as what it is; the cash entered, the float.
+    EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\n[0-9-]+ FR A/1 +0,80\r\n[0-9-]+ Anulação FR A/1 +-0,80\r\n"))))
+        << resumo.toStdString();
     EXPECT_TRUE(resumo.contains(QRegularExpression(QStringLiteral("\r\nNumer.rio  entradas +50,00\r\n")))) << resumo.toStdString();
-    EXPECT_FALSE(resumo.contains(QStringLiteral("0,80"))) << resumo.toStdString();
 
     bool naLista = false;
     for (const QStringList& l : lista)

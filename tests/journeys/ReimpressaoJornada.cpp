@@ -258,11 +258,16 @@ TEST_P(ReimpressaoJornada, AnuladaEReimpressaEmCadaLayoutECopia)
     ASSERT_EQ(razao.size(), 1);
     EXPECT_EQ(razao[0].texto(QStringLiteral("UserST")).trimmed(), QStringLiteral("SUPER"));
     EXPECT_FALSE(razao[0].texto(QStringLiteral("DescST")).trimmed().isEmpty());
-    // The sale took its stock; the annulment gave back every figure, and left no movement of it.
+    // The sale took its stock; the annulment gave back every figure, and each movement of it
+    // stays beside its reversal, netting to nothing.
     EXPECT_GT(movimentos, 0);
     EXPECT_NE(vendido, antes);
     EXPECT_EQ(figuras(), antes);
-    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov IN (SELECT IdDocumento FROM " JORNADA_VENDAS ")")).toInt(), 0);
+    const QList<Linha> mov = j.linhas(QStringLiteral("SELECT COUNT(*) AS N, SUM(QtOutMov - QtInMov) AS Q FROM Movimento WHERE IdDocQtMov IN "
+                                                     "(SELECT IdDocumento FROM " JORNADA_VENDAS ")"));
+    ASSERT_EQ(mov.size(), 1);
+    EXPECT_EQ(mov[0].numero(QStringLiteral("N")), 2 * movimentos);
+    EXPECT_NEAR(mov[0].numero(QStringLiteral("Q")), 0, 0.0001);
     const QString atcud = d[0].texto(QStringLiteral("ATCUD")).trimmed();
     const QString a = d[0].texto(QStringLiteral("SAFT_Assinatura")).trimmed();
     ASSERT_FALSE(atcud.isEmpty());

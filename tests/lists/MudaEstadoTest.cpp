@@ -160,15 +160,21 @@ protected:
                 {QStringLiteral("RefProduto"), p == cafe ? QStringLiteral("CAFE") : QStringLiteral("NATA")},
                 {QStringLiteral("QuantLinhaDoc"), qt}, {QStringLiteral("PvpLinhaDoc"), pvp}, {QStringLiteral("LiquidoLinhaDoc"), qt * pvp}});
     }
-    // Closes the open sale with its cash, as the till does.
-    void fecha(qint32 doc)
+    // Closes the open sale with its payments (kind of payment, amount; none: on account), as
+    // the till does; by default its 10 euros in cash.
+    void fecha(qint32 doc, const std::vector<std::pair<int, int>>& pagos = {{1, 10}})
     {
-        auto p = std::make_unique<clsPagamento>();
-        p->Dados().MovConta = caixa;
-        p->Dados().MovInterno = 1;
-        p->Dados().ValorLancamento = Currency(10);
-        p->Dados().Sessao = sessao;
-        p->Dados().DataLancamento = p->Dados().DataValor = p->Dados().DataVencimento = QDate(2024, 5, 10);
+        std::unique_ptr<clsPagamento> p;
+        if (!pagos.empty()) p = std::make_unique<clsPagamento>();
+        for (size_t i = 0; i < pagos.size(); ++i) {
+            if (i > 0) ASSERT_TRUE(kvtest::feito(p->AddPag()));
+            p->setIndexPag(int(i + 1));
+            p->Dados().MovConta = caixa;
+            p->Dados().MovInterno = pagos[i].first;
+            p->Dados().ValorLancamento = Currency(pagos[i].second);
+            p->Dados().Sessao = sessao;
+            p->Dados().DataLancamento = p->Dados().DataValor = p->Dados().DataVencimento = QDate(2024, 5, 10);
+        }
         clsDocumento d;
         d.AdoDoc = &cn();
         db::Transaccao t(cn());
@@ -215,13 +221,20 @@ protected:
                                     QStringLiteral("ControloData"), QStringLiteral("DtUltMovContaB"), QStringLiteral("UValMovContaB"),
                                     QStringLiteral("IdSacoTes"), QStringLiteral("IdLiqCC"), QStringLiteral("DtUltVendProduto"),
                                     QStringLiteral("PVPUltVendProduto"), QStringLiteral("PUVProduto"), QStringLiteral("DataUltMovCliente"),
-                                    QStringLiteral("IdInfoBase")};
+                                    QStringLiteral("IdInfoBase"), QStringLiteral("DtUltDevCliProduto")};
         QMap<QString, QString> r;
         for (const char* t : {"Produto", "Movimento", "CCorrente", "Cliente", "MovimentoContaB", "Contabanco", "Sessao", "LiquidaCC"})
             r.insert(QString::fromLatin1(t), kvtest::CadaFalha::retrato(cn(), QString::fromLatin1(t), ignoradas));
         return r;
     }
     QString valor(const QString& sql, const QVariantList& v = {}) { return cn().Scalar(sql, v).toString(); }
+    // The counters a document moved, as they were before it (antes: postagens() then).
+    void contadoresComo(const QMap<QString, QString>& antes)
+    {
+        const auto agora = postagens();
+        for (const char* t : {"Produto", "Cliente", "Contabanco", "Sessao", "LiquidaCC"})
+            EXPECT_TXT(agora.value(QString::fromLatin1(t)), antes.value(QString::fromLatin1(t))) << t;
+    }
     QString estado(qint32 doc) { return valor(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = ?"), {doc}); }
 
     qint32 cafe = 0, nata = 0, tipoFR = 0, cliente = 0, caixa = 0, sessao = 0;
@@ -366,12 +379,14 @@ TEST_P(MudaEstadoTest, SignedDocumentKeepsItsSignedFields)
     EXPECT_TXT(valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("1"));
 }
 
-// A signed sale's annulment carries its reversals, written with its state in one unit. On
-// PostgreSQL the sale login's own statements (as from psql) neither delete nor change what the
-// sale's stock, account and till rows count, nor annul it, with a reason or not; a leave the
-// server gave with the operator's proof is for its own unit, which commits only annulled; an
-// operator whose login the server never confirmed on this process annuls nothing. The
-// program's annulment from the list annuls it, everything back, with its reason logged.
+// A signed sale's annulment keeps its stock, account and till rows and writes their reversals
+// with its state in one unit. Neither the sale login on PostgreSQL (as from psql) nor any
+// client of the SQLite file (as the sqlite3 shell) deletes or changes what those rows count,
+// before or after, with a leave the server gave or not; on PostgreSQL none annuls it by a
+// statement of its own, and an operator whose login the server never confirmed on this
+// process annuls nothing. The program's annulment from the list annuls it once: the counters
+// back where they were before the sale, each row reversed by one of its own that nets it to
+// nothing, the reason logged once.
 TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
 {
     const qint32 doc = novaVenda(tipoFR);
@@ -379,27 +394,40 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
     fecha(doc);
     exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
     const auto fechado = postagens();
-    if (engine() == db::Engine::PostgreSQL) {
-        const QString estornos = QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.");
-        const QString movimentos = QStringLiteral("Documento FR A/1 assinado: os seus movimentos só são estornados pela anulação do programa.");
-        const QString daVenda = QStringLiteral(" WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)");
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString movimentos = QStringLiteral("Documento %1assinado: os seus movimentos só são estornados pela anulação do programa.")
+                                   .arg(pg ? QStringLiteral("FR A/1 ") : QString());
+    const QString daVenda = QStringLiteral(" WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1) OR IdDocTes = %1");
+    const QString guardados[] = {
+        QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1"),
+        QStringLiteral("UPDATE Movimento SET QtOutMov = 0 WHERE IdDocQtMov = %1"),
+        QStringLiteral("DELETE FROM CCorrente WHERE IdDocumento = %1"),
+        QStringLiteral("UPDATE CCorrente SET ValorDebCC = 0, ValorCreCC = 0 WHERE IdDocumento = %1"),
+        QStringLiteral("DELETE FROM MovimentoContaB") + daVenda,
+        QStringLiteral("UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0") + daVenda,
+    };
+    const auto recusados = [&] {
+        for (const QString& sql : guardados) {
+            SCOPED_TRACE(sql.arg(doc).toStdString());
+            db::Transaccao t(cn());
+            EXPECT_LT(cn().Execute(sql.arg(doc)), 0);
+            EXPECT_TRUE(cn().lastError().contains(movimentos)) << cn().lastError().toStdString();
+        }
+    };
+    for (const char* t : {"Movimento WHERE IdDocQtMov = %1", "CCorrente WHERE IdDocumento = %1",
+                          "MovimentoContaB WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"})
+        ASSERT_GT(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t).arg(doc)).toInt(), 0) << t;
+    recusados();
+    if (pg) {
         const struct {
             QString sql, recusa;
         } casos[] = {
             {QStringLiteral("INSERT INTO InfoBase (LocalST, IdRefST, EstadoST, DescST) VALUES (1, %1, 2, 'ENGANO NO CLIENTE')"),
              QStringLiteral("A razão da anulação de um documento assinado só é escrita pelo servidor")},
             {QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1"), QStringLiteral("Documento FR A/1 assinado: só é anulado")},
-            {QStringLiteral("SELECT kv_assinado_anula(%1, 1, 'ENGANO NO CLIENTE', 10)"), estornos},
-            {QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1"), movimentos},
-            {QStringLiteral("UPDATE Movimento SET QtOutMov = 0 WHERE IdDocQtMov = %1"), movimentos},
-            {QStringLiteral("DELETE FROM CCorrente WHERE IdDocumento = %1"), movimentos},
-            {QStringLiteral("UPDATE CCorrente SET ValorDebCC = 0, ValorCreCC = 0 WHERE IdDocumento = %1"), movimentos},
-            {QStringLiteral("DELETE FROM MovimentoContaB") + daVenda, movimentos},
-            {QStringLiteral("UPDATE MovimentoContaB SET DebMovConta = 0, CreMovConta = 0") + daVenda, movimentos},
+            {QStringLiteral("SELECT kv_assinado_anula(%1, 1, 'ENGANO NO CLIENTE', 10)"),
+             QStringLiteral("só é anulado pela anulação do programa, depois dos seus estornos.")},
         };
-        for (const char* t : {"Movimento WHERE IdDocQtMov = %1", "CCorrente WHERE IdDocumento = %1",
-                              "MovimentoContaB WHERE IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"})
-            ASSERT_GT(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t).arg(doc)).toInt(), 0) << t;
         for (const auto& c : casos) {
             SCOPED_TRACE(c.sql.arg(doc).toStdString());
             db::Transaccao t(cn());
@@ -409,12 +437,11 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         // A proof that is no answer to the session's challenge gives no leave.
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_assinado_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(doc)).toInt(), -1);
         {
-            // The leave and the reversal without the state: the unit is not kept.
+            // The leave the operator's proof gives deletes nothing either.
             db::Transaccao t(cn());
             ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacao(cn(), QStringLiteral("TESTE"), doc)));
-            EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(doc)), 0) << cn().lastError().toStdString();
-            EXPECT_FALSE(t.Commit());
-            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do documento"))) << cn().lastError().toStdString();
+            EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(doc)), 0);
+            EXPECT_TRUE(cn().lastError().contains(movimentos)) << cn().lastError().toStdString();
         }
         EXPECT_EQ(postagens(), fechado);
         users::userFact().CODIGO = QStringLiteral("OUTRO");
@@ -422,18 +449,102 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         EXPECT_TRUE(ultima_.texto().contains(QStringLiteral("O servidor não confirmou a identidade do operador OUTRO"))) << falhou().toStdString();
         users::userFact().CODIGO = QStringLiteral("TESTE");
         EXPECT_TXT(estado(doc), QStringLiteral("1"));
-        EXPECT_EQ(postagens(), fechado);
     }
+    EXPECT_EQ(postagens(), fechado);
     ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
     EXPECT_TXT(estado(doc), QStringLiteral("2"));
     const auto depois = postagens();
-    for (auto it = antes.begin(); it != antes.end(); ++it) EXPECT_TXT(depois.value(it.key()), it.value()) << it.key().toStdString();
+    contadoresComo(antes);
+    // Each row of the sale and its reversal: twice the rows, netting to nothing, the till's
+    // described as what it is, the entries annulled.
+    const auto soma = [&](const char* sql) { return valor(QString::fromLatin1(sql).arg(doc)); };
+    EXPECT_TXT(soma("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(QtOutMov), 4) AS INTEGER) || '|' || CAST(ROUND(SUM(ValOutMov), 4) AS INTEGER)"
+                    " FROM Movimento WHERE IdDocQtMov = %1"),
+               QStringLiteral("4|0|0"));
+    EXPECT_TXT(soma("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(ValorDebCC - ValorCreCC), 4) AS INTEGER) || '|' || MIN(SituacaoCC) || '|' || MAX(SituacaoCC)"
+                    " FROM CCorrente WHERE IdDocumento = %1"),
+               QStringLiteral("2|0|-2|-2"));
+    EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(DebMovConta - CreMovConta), 4) AS INTEGER) FROM MovimentoContaB WHERE IdSessao = ?"),
+                     {sessao}),
+               QStringLiteral("2|0"));
+    EXPECT_TXT(soma("SELECT DescMovInterno || '|' || IdSessao || '|' || CAST(DebMovConta AS INTEGER) FROM MovimentoContaB WHERE IdDocTes = %1 AND IdMovCC = 0"),
+               QStringLiteral("Anulação FR A/1|%1|-10").arg(sessao));
     // One reason, under the operator who annulled it (on PostgreSQL the one whose proof the
     // server took), with the document's total.
     EXPECT_TXT(valor(QStringLiteral("SELECT UserST || '|' || DescST || '|' || CAST(ValorST AS INTEGER) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ?"),
                      {doc}),
                QStringLiteral("TESTE|Engano no cliente|10"));
+    // Annulled once: neither the list nor the state change writes its reversals again, and
+    // the sale's rows and theirs stay as they are.
+    EXPECT_FALSE(corre(doc, 1, 2, QStringLiteral("Engano no cliente")));
+    {
+        clsDocumento d;
+        d.AdoDoc = &cn();
+        EXPECT_FALSE(d.MudarEstado(doc, 2, 2, false, QStringLiteral("Engano no cliente")).ok());
+    }
+    EXPECT_EQ(postagens(), depois);
+    recusados();
     EXPECT_TXT(valor(QStringLiteral("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND EstadoST = 2 AND IdRefST = ?"), {doc}), QStringLiteral("1"));
+}
+
+// Each kind of signed document annulled from the list, as it was closed: an invoice-receipt
+// paid part in cash and part by card, an invoice on account (no money), a credit note (its
+// goods back in stock, the customer credited). Stock, the customer's balance, the till account
+// and the session are as before the document; each of its rows stands beside its reversal,
+// the two netting to nothing, per kind of payment in the session too.
+TEST_P(MudaEstadoTest, EachKindOfSignedDocumentIsAnnulledByItsReversals)
+{
+    const struct {
+        const char* oque;
+        Colunas tipo;
+        std::vector<std::pair<int, int>> pagos;
+        int movimentos, entradas, tesouraria; // the rows the closing wrote
+    } casos[] = {
+        {"invoice-receipt, cash and card", {{QStringLiteral("CodTipoDoc"), QStringLiteral("FRC")}}, {{1, 6}, {2, 4}}, 2, 1, 2},
+        {"invoice on account",
+         {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SAFTTipoDoc"), 1}, {QStringLiteral("TipoCCDoc"), 1},
+          {QStringLiteral("FazMovTesDoc"), 0}},
+         {}, 2, 1, 0},
+        {"credit note",
+         {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("SAFTTipoDoc"), 3}, {QStringLiteral("TipoCCDoc"), 2},
+          {QStringLiteral("TipoMovDoc"), 0}, {QStringLiteral("FazMovTesDoc"), 0}},
+         {}, 2, 1, 0},
+    };
+    // A sale that stays: what the credit note gives back was sold.
+    fecha(novaVenda(tipoFR));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        const qint32 doc = novaVenda(novoTipo(c.tipo));
+        const auto antes = postagens();
+        // What the till's close and its session list sum, by kind of payment.
+        const auto porTipo = [&] {
+            QStringList r;
+            for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoMovInterno AS T, ROUND(SUM(DebMovConta), 4) AS D, ROUND(SUM(CreMovConta), 4) AS C"
+                                                              " FROM MovimentoContaB WHERE IdSessao = ? GROUP BY IdTipoMovInterno"
+                                                              " HAVING ROUND(SUM(DebMovConta), 4) <> 0 OR ROUND(SUM(CreMovConta), 4) <> 0 ORDER BY 1"),
+                                               {sessao});
+                 !rs.Eof(); rs.MoveNext())
+                r << QStringLiteral("%1:%2:%3").arg(rs.Long(QStringLiteral("T"))).arg(rs.Dbl(QStringLiteral("D"))).arg(rs.Dbl(QStringLiteral("C")));
+            return r.join(u'|');
+        };
+        const QString sessaoAntes = porTipo();
+        fecha(doc, c.pagos);
+        exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = TxtNumDocumento, SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
+        const auto fechado = postagens();
+        EXPECT_NE(fechado.value(QStringLiteral("Produto")), antes.value(QStringLiteral("Produto")));
+        ASSERT_TRUE(corre(doc, 1, 2, QStringLiteral("Engano no cliente"))) << falhou().toStdString();
+        contadoresComo(antes);
+        const auto linhas = [&](const char* sql) { return valor(QString::fromLatin1(sql).arg(doc)); };
+        EXPECT_TXT(linhas("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(QtInMov - QtOutMov), 4) AS INTEGER) || '|' || CAST(ROUND(SUM(ValInMov - ValOutMov), 4) AS INTEGER)"
+                          " FROM Movimento WHERE IdDocQtMov = %1"),
+                   QStringLiteral("%1|0|0").arg(2 * c.movimentos));
+        EXPECT_TXT(linhas("SELECT COUNT(*) || '|' || CAST(ROUND(SUM(ValorDebCC - ValorCreCC), 4) AS INTEGER) || '|' || SUM(CASE WHEN SituacaoCC = -2 THEN 1 ELSE 0 END)"
+                          " FROM CCorrente WHERE IdDocumento = %1"),
+                   QStringLiteral("%1|0|%1").arg(2 * c.entradas));
+        EXPECT_TXT(linhas("SELECT COUNT(*) FROM MovimentoContaB WHERE IdDocTes = %1 OR IdMovCC IN (SELECT IdCC FROM CCorrente WHERE IdDocumento = %1)"),
+                   QString::number(2 * c.tesouraria));
+        EXPECT_TXT(porTipo(), sessaoAntes);
+    }
 }
 
 // The type's state-change rules: run before (operation 2) and after (operation 5) the change,

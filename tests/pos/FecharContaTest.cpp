@@ -725,7 +725,8 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
         ASSERT_TRUE(kvtest::feito(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))));
         ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
     }
-    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(id)), QStringLiteral("0"));
+    // Its entry stays beside its reversal, both annulled.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1 AND SituacaoCC = -2").arg(id)), QStringLiteral("2"));
     EXPECT_FALSE(doc.MudarEstado(id, 2, 1, false, QStringLiteral("REPOSTO POR ENGANO")));
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn());

@@ -13,6 +13,12 @@
 
 namespace FechoCaixa {
 
+namespace {
+// A kind of payment whose movements all went with an annulled document's reversals is not
+// listed: the document never came in.
+const QString kComMovimento = QStringLiteral(" HAVING ROUND(SUM(M.DebMovConta), 4) <> 0 OR ROUND(SUM(M.CreMovConta), 4) <> 0");
+} // namespace
+
 Totais CarregaTotais(db::Connection& cn, int32_t caixa, int32_t sessao)
 {
     // Rounded to the four decimals of money: SQLite sums its non-whole amounts as doubles.
@@ -37,8 +43,8 @@ std::vector<OutroValor> OutrosValores(db::Connection& cn, int32_t caixa, int32_t
                        " ROUND(Sum(M.DebMovConta), 4) AS Debito, ROUND(Sum(M.CreMovConta), 4) AS Credito "
                        " FROM MovimentoContaB M LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno "
                        " WHERE M.IdMovConta = ? AND M.IdSessao = ? AND NOT (M.%1) AND M.IdTipoMovInterno <> ? "
-                       " GROUP BY M.IdTipoMovInterno ORDER BY M.IdTipoMovInterno")
-            .arg(QLatin1String(kCondNumerario)),
+                       " GROUP BY M.IdTipoMovInterno%2 ORDER BY M.IdTipoMovInterno")
+            .arg(QLatin1String(kCondNumerario), kComMovimento),
         {caixa, sessao, fecho});
     std::vector<OutroValor> r;
     for (db::Recordset x = rs; !x.Eof(); x.MoveNext())
@@ -56,7 +62,8 @@ std::vector<PorTipo> TotaisPorTipo(db::Connection& cn, int32_t sessao)
         QStringLiteral("SELECT M.IdTipoMovInterno AS Tipo, MAX(T.CodTipoPagamento) AS Codigo, MAX(T.DescTipoPagamento) AS Descricao, "
                        " ROUND(Sum(M.DebMovConta), 4) AS Debito, ROUND(Sum(M.CreMovConta), 4) AS Credito "
                        " FROM MovimentoContaB M LEFT JOIN TipoPagamento T ON T.IdTipoPagamento = M.IdTipoMovInterno "
-                       " WHERE M.IdSessao = ? GROUP BY M.IdTipoMovInterno ORDER BY M.IdTipoMovInterno"),
+                       " WHERE M.IdSessao = ? GROUP BY M.IdTipoMovInterno%1 ORDER BY M.IdTipoMovInterno")
+            .arg(kComMovimento),
         {sessao});
     std::vector<PorTipo> r;
     for (db::Recordset x = rs; !x.Eof(); x.MoveNext())
