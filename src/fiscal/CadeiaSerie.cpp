@@ -13,6 +13,7 @@
 #include "platform/Val.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <QDebug>
 #include <QHash>
@@ -81,6 +82,12 @@ struct Estado {
     QHash<QString, Feito> feitos;
     QSet<QString> confirmados; // "chave|numero": the record's last number found in the database
     QHash<QString, QString> marcas; // connection name + string -> company mark
+    // PostgreSQL: the server's WAL position as the register's read of a sale found it, by
+    // company: kept in the record with the sale's line.
+    QHash<QString, QString> walLido;
+    // The register's last row of the series a sale is checking, read first (with the server's
+    // position and the register's identity), by chave(): its comparison takes it, read once.
+    std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
 };
 
 Estado& estado()
@@ -376,6 +383,86 @@ db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QStri
 
 QString semPonto(const QString& s) { return s.endsWith(u'.') ? s.chopped(1) : s; }
 
+QString textoWal(quint64 wal) { return QStringLiteral("%1/%2").arg(wal >> 32, 0, 16).arg(wal & 0xFFFFFFFFu, 0, 16).toUpper(); }
+
+QString motivoRegistoReposto(db::Connection& cn)
+{
+    return QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
+                          "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
+                          "outra vez (a série fica fechada em todos os postos); guarde os talões impressos desde essa cópia.")
+        .arg(RegistoEmpresa::nomeBase(cn.params().database));
+}
+
+QString motivoServidorReposto(db::Connection& cn, quint64 agora, quint64 visto)
+{
+    return QStringLiteral("o servidor da base de dados da empresa (%1:%2) está atrás do que este posto já viu nele (o diário do servidor, WAL, "
+                          "está em %3, e este posto viu-o em %4): foi reposta no servidor uma cópia mais antiga da sua pasta de dados ou uma "
+                          "cópia de segurança dele, e o que se imprimiu depois dessa cópia pode já não estar na base de dados nem no registo dos "
+                          "números emitidos. Nenhum número desta série é emitido outra vez (a série fica fechada em todos os postos); guarde os "
+                          "talões impressos desde essa cópia.")
+        .arg(cn.params().host)
+        .arg(cn.params().port)
+        .arg(textoWal(agora), textoWal(visto));
+}
+
+// PostgreSQL: what a read of the register found against what this sale point last saw of it
+// and of its server: the register made again (another identity), or the server behind the WAL
+// position it had (a data folder or a base backup put back; a position from another server,
+// by its system identifier, is not compared). Empty where neither.
+QString repostoDesde(Estado& e, db::Connection& cn, const QString& empresa, const QString& identidade, const QString& sistema, const QString& wal)
+{
+    const QString antes = registo(e).identidades.value(empresa);
+    if (!identidade.isEmpty() && !antes.isEmpty() && identidade != antes) return motivoRegistoReposto(cn);
+    const auto visto = registo(e).servidores.constFind(empresa);
+    const quint64 agora = RegistoEmitidos::posicaoWal(wal);
+    if (visto == registo(e).servidores.constEnd() || agora == 0 || agora >= visto->wal) return {};
+    if (!sistema.isEmpty() && !visto->sistema.isEmpty() && sistema != visto->sistema) return {};
+    return motivoServidorReposto(cn, agora, visto->wal);
+}
+
+// The register's identity and the server's position as read now, kept in the record where
+// they changed (a position only where it moved on, or the server was found put back).
+void guardaReposicao(Estado& e, const QString& empresa, const QString& identidade, const QString& sistema, const QString& wal, bool reposto)
+{
+    RegistoEmitidos::Conteudo& r = registo(e);
+    if (!identidade.isEmpty() && identidade != r.identidades.value(empresa)) {
+        r.identidades.insert(empresa, identidade);
+        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaIdentidade(e.ficheiro, empresa, identidade)) e.id = idRegisto(e.ficheiro);
+    }
+    const RegistoEmitidos::Servidor agora{sistema.isEmpty() ? r.servidores.value(empresa).sistema : sistema, RegistoEmitidos::posicaoWal(wal)};
+    if (agora.wal == 0) return;
+    const auto visto = r.servidores.constFind(empresa);
+    if (visto != r.servidores.constEnd() && !reposto && visto->sistema == agora.sistema && visto->wal >= agora.wal) return;
+    r.servidores.insert(empresa, agora);
+    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaServidor(e.ficheiro, empresa, agora)) e.id = idRegisto(e.ficheiro);
+}
+
+// The server or the register put back: every series of the company that signed (in the
+// database's documents, in the register or in this sale point's record) stopped by parar and
+// closed for every sale point at the highest number any of them knows.
+void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const QHash<qint32, QString>& comAssinados,
+               const std::function<void(qint32, const QString&)>& parar)
+{
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc FROM TipoDocumento ORDER BY IdTipoDoc"));
+    struct Tipo {
+        qint32 tipo;
+        QString codigo;
+        qint64 contador;
+    };
+    QList<Tipo> tipos;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs.Long(QStringLiteral("StSerieTipoDoc")) != kSerieFechada)
+            tipos << Tipo{qint32(rs.Long(QStringLiteral("IdTipoDoc"))), rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc"))};
+    for (const Tipo& t : std::as_const(tipos)) {
+        const QString k = RegistoEmitidos::chave(empresa, t.tipo);
+        const auto u = RegistoEmpresa::ultima(reg, empresa, t.tipo);
+        const qint32 topo = u ? u->numero : 0;
+        if (!comAssinados.contains(t.tipo) && topo == 0 && !registo(e).ultimos.contains(k) && !registo(e).vistos.contains(k)) continue;
+        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo));
+        fechaParaTodos(cn, t.tipo, qint32(std::max<qint64>({t.contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
+    }
+}
+
 QString naoAssina(const QString& porque)
 {
     return semPonto(porque) + QStringLiteral(". Nada é assinado enquanto o registo não se ler e gravar (sem ele, um número já impresso "
@@ -633,13 +720,15 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         if (!porque.isEmpty()) c.falha = naoAssina(porque);
         return c;
     }
-    const auto ultima = RegistoEmpresa::ultima(*reg, empresa, tipo);
+    const QString k = RegistoEmitidos::chave(empresa, tipo);
+    const bool jaLida = e.lidaNaVenda && e.lidaNaVenda->first == k;
+    const auto ultima = jaLida ? platform::ResultadoDe<RegistoEmpresa::Entrada>(e.lidaNaVenda->second) : RegistoEmpresa::ultima(*reg, empresa, tipo);
+    e.lidaNaVenda.reset();
     if (!ultima) {
         c.falha = naoAssina(ultima.resultado().texto());
         return c;
     }
     RegistoEmpresa::Entrada h = *ultima;
-    const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
     Verificador verificador{e, *reg, {}};
@@ -817,6 +906,30 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
+    // The register read first (PostgreSQL: its answer sent ahead already), with where the
+    // server and the register stand: put back since this sale point saw them, every series
+    // that signed is stopped and closed for every till, whatever else this one knows.
+    struct Largada {
+        Estado& e;
+        ~Largada() { e.lidaNaVenda.reset(); }
+    } largada{e};
+    if (QString porque; !empresa.isEmpty())
+        if (db::Connection* reg = registoEmpresa(cn, empresa, porque)) {
+            const auto u = RegistoEmpresa::ultima(*reg, empresa, s.tipo);
+            if (u) {
+                e.lidaNaVenda = std::make_pair(k, *u);
+                if (!u->wal.isEmpty()) e.walLido.insert(empresa, u->wal);
+                const QString motivo = repostoDesde(e, cn, empresa, u->identidadeLida, {}, u->wal);
+                if (!motivo.isEmpty()) {
+                    guardaReposicao(e, empresa, u->identidadeLida, {}, u->wal, true);
+                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome) {
+                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo))) para(e, empresa, tipo, nome, motivo);
+                    });
+                    fechaParaTodos(cn, s.tipo, std::max<qint32>(numero - 1, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k))));
+                    return parar(motivo);
+                }
+            }
+        }
     // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
         if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)));
@@ -946,8 +1059,15 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     if (e.ficheiro.isEmpty()) return {};
     // Not on the disk: no later number is signed here before the record is written again.
-    const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada});
+    // The server's position the sale's read found, kept with the sale's line (one write).
+    QList<QPair<QString, RegistoEmitidos::Servidor>> servidor;
+    const quint64 wal = RegistoEmitidos::posicaoWal(e.walLido.value(entrada.empresa));
+    if (const RegistoEmitidos::Servidor visto = r.servidores.value(entrada.empresa); naEmpresa && wal > visto.wal)
+        servidor << qMakePair(entrada.empresa, RegistoEmitidos::Servidor{visto.sistema, wal});
+    const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, servidor);
     e.id = idRegisto(e.ficheiro);
+    if (escrito)
+        for (const auto& [empresa, x] : std::as_const(servidor)) r.servidores.insert(empresa, x);
     if (escrito) return {};
     // Without the company's register to find it again at the next start, the stop is kept in
     // the database: the series closed for every sale point at this number.
@@ -1040,29 +1160,15 @@ Resultado confereArranque(db::Connection& cn)
         // PostgreSQL: the register put back (restored, or made again) since this sale point
         // last read it: what was printed after its copy may be in neither it nor the database.
         // Every series that signed is closed for every sale point, and the owner told why.
-        const QString identidade = RegistoEmpresa::identidade(reg);
-        const QString antes = registo(e).identidades.value(empresa);
-        const bool reposto = !identidade.isEmpty() && !antes.isEmpty() && identidade != antes;
-        if (!identidade.isEmpty() && identidade != antes) {
-            registo(e).identidades.insert(empresa, identidade);
-            if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaIdentidade(e.ficheiro, empresa, identidade)) e.id = idRegisto(e.ficheiro);
-        }
-        for (const qint32 tipo : std::as_const(ordem)) {
-            if (!reposto) break;
-            const auto t = tipos.constFind(tipo);
-            const QString k = RegistoEmitidos::chave(empresa, tipo);
-            const auto u = RegistoEmpresa::ultima(reg, empresa, tipo);
-            const qint32 topo = u ? u->numero : 0;
-            if (t->fechada || (!comAssinados.contains(tipo) && topo == 0 && !registo(e).ultimos.contains(k))) continue;
-            const QString serie = comAssinados.value(tipo, u && !u->serie.isEmpty() ? u->serie : t->codigo);
-            parar(tipo, serie,
-                  QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
-                                 "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
-                                 "outra vez (a série fica fechada em todos os postos); guarde os talões impressos desde essa cópia.")
-                      .arg(RegistoEmpresa::nomeBase(cn.params().database)));
-            fechaParaTodos(cn, tipo,
-                           qint32(std::max<qint64>({t->contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
-        }
+        // PostgreSQL: the server behind the WAL position this sale point saw (its data folder
+        // or a base backup put back), likewise.
+        const auto lido = RegistoEmpresa::ultima(reg, empresa, 0);
+        const QString sistema = lido ? RegistoEmpresa::sistema(reg) : QString();
+        const QString identidade = lido ? lido->identidadeLida : QString();
+        const QString motivoReposto = lido ? repostoDesde(e, cn, empresa, identidade, sistema, lido->wal) : QString();
+        const bool reposto = !motivoReposto.isEmpty();
+        if (lido) guardaReposicao(e, empresa, identidade, sistema, lido->wal, reposto);
+        if (reposto) paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie) { parar(tipo, serie, motivoReposto); });
         for (const qint32 tipo : std::as_const(ordem)) {
             if (reposto) break;
             const auto t = tipos.constFind(tipo);

@@ -50,6 +50,11 @@ QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(e
 
 QByteArray linhaIdentidade(const QString& empresa, const QString& identidade) { return linha("I;" + campo(empresa) + ';' + campo(identidade)); }
 
+QByteArray linhaServidor(const QString& empresa, const Servidor& s)
+{
+    return linha("W;" + campo(empresa) + ';' + campo(s.sistema) + ';' + QByteArray::number(s.wal));
+}
+
 QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
@@ -103,6 +108,12 @@ bool interpreta(const QByteArray& l, Conteudo& c)
     }
     if (f.value(0) == "I" && f.size() == 3) {
         c.identidades.insert(texto(f[1]), texto(f[2]));
+        return true;
+    }
+    if (f.value(0) == "W" && f.size() == 4) {
+        const quint64 wal = f[3].toULongLong(&ok);
+        if (!ok) return false;
+        c.servidores.insert(texto(f[1]), {texto(f[2]), wal});
         return true;
     }
     if (f.value(0) == "R" && f.size() == 2) {
@@ -186,6 +197,15 @@ QString resumoAssinatura(const QString& assinatura)
     return QString::fromLatin1(QCryptographicHash::hash(assinatura.trimmed().toLatin1(), QCryptographicHash::Sha1).toHex());
 }
 
+quint64 posicaoWal(const QString& texto)
+{
+    const int barra = texto.indexOf(u'/');
+    if (barra <= 0) return 0;
+    bool a = false, b = false;
+    const quint64 alto = texto.left(barra).toULongLong(&a, 16), baixo = texto.mid(barra + 1).toULongLong(&b, 16);
+    return a && b && alto <= 0xFFFFFFFFu && baixo <= 0xFFFFFFFFu ? (alto << 32) | baixo : 0;
+}
+
 platform::ResultadoDe<Conteudo> le(const QString& ficheiro)
 {
     Conteudo c;
@@ -207,10 +227,11 @@ platform::ResultadoDe<Conteudo> le(const QString& ficheiro)
     return c;
 }
 
-platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas)
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, const QList<QPair<QString, Servidor>>& servidores)
 {
     QByteArray b;
     for (const Entrada& e : entradas) b += linhaEntrada(e);
+    for (const auto& [empresa, s] : servidores) b += linhaServidor(empresa, s);
     if (platform::Resultado r = anexa(ficheiro, b); !r) return r;
     // Folded past its size (a failed fold leaves the whole record as it was, and the entries in it).
     if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
@@ -226,6 +247,11 @@ platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString&
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade)
 {
     return anexa(ficheiro, linhaIdentidade(empresa, identidade));
+}
+
+platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s)
+{
+    return anexa(ficheiro, linhaServidor(empresa, s));
 }
 
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
@@ -248,6 +274,7 @@ platform::Resultado dobra(const QString& ficheiro)
     for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
     for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     for (auto it = c->identidades.cbegin(); it != c->identidades.cend(); ++it) b += linhaIdentidade(it.key(), it.value());
+    for (auto it = c->servidores.cbegin(); it != c->servidores.cend(); ++it) b += linhaServidor(it.key(), it.value());
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -47,6 +47,13 @@ struct Forjada {
     QString chave() const;
 };
 
+// PostgreSQL: where the company's server stood when this sale point last read or wrote its
+// register: its system identifier (empty where the login may not read it) and its WAL position.
+struct Servidor {
+    QString sistema;
+    quint64 wal = 0;
+};
+
 struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
@@ -59,6 +66,9 @@ struct Conteudo {
     QSet<QString> comRegisto;
     // PostgreSQL: the register's identity as this sale point last read it, by company.
     QHash<QString, QString> identidades;
+    // PostgreSQL: the server as this sale point last saw it, by company (the last line counts:
+    // a server found put back is taken from then on where it stands).
+    QHash<QString, Servidor> servidores;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -68,13 +78,16 @@ QString chave(const QString& empresa, qint32 tipo);
 QString caminho();
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
+// A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.
+quint64 posicaoWal(const QString& texto);
 
 // What the record holds, read from its file (a missing file is an empty record); the reason
 // when the file cannot be read.
 platform::ResultadoDe<Conteudo> le(const QString& ficheiro);
 // Appends the entries (or stop) whole and synced; folds the file when it grew large. A failure
 // says why (nothing is then known to be on the disk).
-platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas);
+// servidores: the server's position seen, by company, in the same write.
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, const QList<QPair<QString, Servidor>>& servidores = {});
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
 // Appends bytes to a file of the sale point whole and synced, the file made owner-only. A last
 // line left torn by a power cut is ended first, so the new line is read as a line of its own.
@@ -83,6 +96,7 @@ platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f)
 // The numbers seen in the company's register: chave() and number, whole and synced in one write.
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);
+platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s);
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);

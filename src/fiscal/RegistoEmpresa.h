@@ -47,6 +47,10 @@ struct Entrada {
     QString texto;      // the text it signs: the row is a fact only where it verifies
     QString login;      // read: the login that wrote the row (PostgreSQL: the server's)
     QString gravado;    // read: when (the server's time)
+    // ultima() on PostgreSQL: the server's WAL position and the register's identity (as
+    // identidade() says it) when it was read, with or without a row.
+    QString wal = {};
+    QString identidadeLida = {};
 };
 
 // The database of the register of the company database `base` (PostgreSQL): "<base>_registo",
@@ -93,6 +97,10 @@ QString chavePublica(db::Connection& reg);
 // PostgreSQL: the register as it is now, its database's and its table's identities (a
 // pg_restore of it, or the register made again, changes them); empty on SQLite or unread.
 QString identidade(db::Connection& reg);
+
+// PostgreSQL: the server's system identifier (empty where the login may not read it, or on
+// SQLite): one WAL position is comparable with another only on the same one.
+QString sistema(db::Connection& reg);
 
 // PostgreSQL: ultima() of the series of a sale about to be made, sent now on the register cn's
 // company opened before, its answer left for the ultima() that asks it (the register is on a

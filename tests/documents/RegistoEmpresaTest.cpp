@@ -9,6 +9,7 @@
 #include "support/DiscoCheio.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
+#include "support/ServidorProprio.h"
 
 #include <QDir>
 #include <QFile>
@@ -373,6 +374,73 @@ TEST_P(RegistoEmpresaTest, ARegisterRestoredWithPgRestoreClosesTheSeriesForEvery
     EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
 }
 
+// PostgreSQL: the server's data folder copied aside with the server stopped, sale point A then
+// printing FS S/2 and S/3, and the old folder put back (database and register both as they
+// were, their identities unchanged): A's next sale finds the server behind the WAL position it
+// saw, refuses the number and closes every series that signed for every till; B, which saw
+// the server only before the copy, then prints nothing either. A series never signed in sells
+// on. On a server of the test's own (stopped, copied and started again).
+TEST_P(RegistoEmpresaTest, AServerDataFolderPutBackStopsEverySeriesForEveryTill)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server's data folder is PostgreSQL's";
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    const qint32 tipo = serie(QStringLiteral("S")), outra = serie(QStringLiteral("T")), nova = serie(QStringLiteral("SN"));
+    QTemporaryDir pastaB, copia;
+    const QString dump = copia.filePath(QStringLiteral("empresa.dump"));
+    ASSERT_EQ(kvtest::ferramentaPostgres(cnDono().ConnectionString(), QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), dump}), QString());
+    kvtest::ServidorProprio servidor;
+    ASSERT_EQ(servidor.cria(), QString());
+    const QString base = cn().params().database;
+    ASSERT_EQ(servidor.restaura(base, dump), QString());
+    db::Connection a;
+    const auto liga = [&] {
+        a.Close();
+        CadeiaSerie::esquece();
+        return a.Open(servidor.ligacao(base));
+    };
+    const auto reinicia = [&](const std::function<QString()>& entretanto) {
+        a.Close();
+        CadeiaSerie::esquece();
+        if (QString erro = servidor.para(); !erro.isEmpty()) return erro;
+        if (QString erro = entretanto(); !erro.isEmpty()) return erro;
+        if (QString erro = servidor.arranca(); !erro.isEmpty()) return erro;
+        return liga() ? QString() : a.lastError();
+    };
+    ASSERT_TRUE(liga()) << a.lastError().toStdString();
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(a).texto(), QString());
+    const auto conta = [&](qint32 t) { return a.Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(t)).toInt(); };
+    posto();
+    ASSERT_EQ(CadeiaSerie::confereArranque(a).texto(), QString());
+    for (const qint32 t : {tipo, outra}) ASSERT_TRUE(escreve({t}, &a).ok);
+    outroPosto(pastaB.path());
+    ASSERT_EQ(CadeiaSerie::confereArranque(a).texto(), QString());
+    ASSERT_EQ(reinicia([&] { return servidor.copiaDados(); }), QString());
+    posto();
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}, &a).ok);
+    ASSERT_EQ(reinicia([&] { return servidor.repoeDados(); }), QString());
+    ASSERT_EQ(conta(tipo), 1) << "the old folder is back";
+    const Escrito e = escreve({tipo}, &a);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS S parada neste posto: o servidor da base de dados da empresa (127.0.0.1:"))) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("está atrás do que este posto já viu nele"))) << e.mensagem.toStdString();
+    for (const qint32 t : {tipo, outra})
+        EXPECT_EQ(a.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(t)).toInt(), 9) << t;
+    EXPECT_EQ(a.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3) << "closed at what A printed";
+    outroPosto(pastaB.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(a).texto(), QString()) << "B saw the server only before the copy";
+    for (const qint32 t : {tipo, outra}) EXPECT_FALSE(escreve({t}, &a).ok) << t;
+    EXPECT_EQ(conta(tipo), 1);
+    EXPECT_EQ(conta(outra), 1);
+    const Escrito seguinte = escreve({nova}, &a);
+    EXPECT_TRUE(seguinte.ok) << seguinte.mensagem.toStdString();
+    // A's start after it: stopped already, told again; found no further behind.
+    posto();
+    const QString dito = CadeiaSerie::confereArranque(a).texto();
+    EXPECT_TRUE(dito.isEmpty() || !dito.contains(QStringLiteral("FS SN"))) << dito.toStdString();
+    a.Close();
+    CadeiaSerie::esquece();
+}
+
 // The register gone (its file deleted, its database dropped) for a company whose sale point
 // used it: nothing is signed and the start says why, and it is not made again empty (which
 // would witness nothing already printed) until asked: on SQLite by an empty file in the sale
@@ -413,12 +481,20 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
         refazRegisto();
     }
     const Escrito depois = escreve({tipo});
-    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
-    EXPECT_EQ(entradas(tipo).size(), 2);
-    // PostgreSQL: the next start finds a register other than the one it read, and closes the
-    // series that signed (the shop goes on in new series).
-    CadeiaSerie::esquece();
-    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("foi reposto ou feito de novo")), !sqlite);
+    if (sqlite) {
+        ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+        EXPECT_EQ(entradas(tipo).size(), 2);
+        CadeiaSerie::esquece();
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+        return;
+    }
+    // PostgreSQL: the register made again is not the one this sale point read: found by the
+    // sale's read of it, the series closed for every till (the shop goes on in new series).
+    EXPECT_FALSE(depois.ok);
+    EXPECT_TRUE(depois.mensagem.contains(QStringLiteral("foi reposto ou feito de novo"))) << depois.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    const Escrito nova = escreve({serie(QStringLiteral("GN"))});
+    EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
 }
 
 // A register made before its rows kept their signatures, as an older company has it (the
