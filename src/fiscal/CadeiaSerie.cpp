@@ -88,6 +88,11 @@ struct Estado {
     // The register's last row of the series a sale is checking, read first (with the server's
     // position and the register's identity), by chave(): its comparison takes it, read once.
     std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
+    // The register's second place (RegistoEmpresa::copia), as last read or written.
+    QString ficheiroCopia;
+    IdRegisto idCopia;
+    bool copiaLida = false;
+    RegistoEmitidos::Conteudo copia;
 };
 
 Estado& estado()
@@ -128,6 +133,51 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
+}
+
+// The register's second place of the company, read again where its file changed. One that
+// cannot be read is taken as empty (said in the log): the register and this sale point's
+// record still witness.
+RegistoEmitidos::Conteudo& copia(Estado& e, const QString& empresa)
+{
+    const QString f = RegistoEmpresa::copia(empresa);
+    const IdRegisto id = idRegisto(f);
+    if (!e.copiaLida || f != e.ficheiroCopia || !(id == e.idCopia)) {
+        e.ficheiroCopia = f;
+        e.idCopia = id;
+        e.copiaLida = true;
+        e.copia = {};
+        if (!f.isEmpty()) {
+            platform::ResultadoDe<RegistoEmitidos::Conteudo> lido = RegistoEmitidos::le(f);
+            if (lido) e.copia = std::move(lido).valor();
+            else qWarning().noquote() << lido.resultado().texto();
+        }
+    }
+    return e.copia;
+}
+
+// Rows of the register (and the mark that the company has one) into its second place: a
+// failure is said in the log, and nothing else stops (the next start copies the register's
+// last rows again).
+void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::Entrada>& linhas)
+{
+    const QString f = RegistoEmpresa::copia(empresa);
+    if (f.isEmpty()) return;
+    RegistoEmitidos::Conteudo& c = copia(e, empresa);
+    QList<RegistoEmitidos::Copiada> novas;
+    for (const RegistoEmpresa::Entrada& x : linhas)
+        novas << RegistoEmitidos::Copiada{x.empresa, x.tipo, x.serie, x.numero, x.data, x.total, x.posto, x.resumo};
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    platform::Resultado r;
+    if (!c.comRegisto.contains(empresa)) {
+        r = RegistoEmitidos::acrescentaComRegisto(f, empresa);
+        if (r) c.comRegisto.insert(empresa);
+    }
+    if (r) r = RegistoEmitidos::acrescentaCopiadas(f, novas);
+    if (!r) qWarning().noquote() << r.texto();
+    else
+        for (const RegistoEmitidos::Copiada& x : std::as_const(novas)) c.copiadas[RegistoEmitidos::chave(x.empresa, x.tipo)].insert(x.numero, x);
+    e.idCopia = idRegisto(f);
 }
 
 QString marca(Estado& e, db::Connection& cn)
@@ -363,6 +413,10 @@ QString registoDesaparecido(db::Connection& cn, const QString& empresa)
                     : QStringLiteral("o dono corre no servidor: kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>"));
 }
 
+// Whether this sale point used the company's register: by its record, or by the register's
+// second place (which no copy of the shop folder put back takes away).
+bool teveRegisto(Estado& e, const QString& empresa) { return registo(e).comRegisto.contains(empresa) || copia(e, empresa).comRegisto.contains(empresa); }
+
 // The company's register of cn's company: nullptr where it is not made (motivo empty) or
 // cannot be opened (motivo says why); one this sale point used before, gone, signs nothing.
 // Caller holds the state's lock.
@@ -373,11 +427,12 @@ db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QStri
     const platform::ResultadoDe<db::Connection*> reg = RegistoEmpresa::abre(cn, empresa);
     if (!reg) motivo = reg.resultado().texto();
     Estado& e = estado();
-    if (reg && !*reg && registo(e).comRegisto.contains(empresa)) motivo = registoDesaparecido(cn, empresa);
+    if (reg && !*reg && teveRegisto(e, empresa)) motivo = registoDesaparecido(cn, empresa);
     if (reg && *reg && !registo(e).comRegisto.contains(empresa)) {
         registo(e).comRegisto.insert(empresa);
         if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaComRegisto(e.ficheiro, empresa)) e.id = idRegisto(e.ficheiro);
     }
+    if (reg && *reg && !copia(e, empresa).comRegisto.contains(empresa)) anexaCopia(e, empresa, {});
     return reg ? *reg : nullptr;
 }
 
@@ -633,6 +688,7 @@ struct Comparacao {
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
     qint32 visto = 0;                       // the register's last number of the company's, as found
+    RegistoEmpresa::Entrada topo;           // and its row
 };
 
 // For an append: another row at the number counts only where it is the company's (the rest
@@ -843,8 +899,84 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
         e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
         c.visto = topo.numero;
+        c.topo = topo;
         return c;
     }
+}
+
+// The register against the rows this sale point kept of it in its second place: a series whose
+// last row kept there the register no longer holds was put back (an older copy of the register,
+// with the shop folder or alone, or one made again). Each named: the numbers beyond the
+// register's last as kept there (with total and sale point), and those the register holds with
+// another document (printed twice: both tickets, their sale points and totals). Bounded by what
+// the second place keeps (its last rows of each series); porque says why the register could
+// not be read.
+struct Atras {
+    qint32 tipo = 0;
+    QString serie;
+    QString motivo;
+    qint32 fecharEm = 0;
+};
+
+QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, QString& porque)
+{
+    constexpr int kNomeados = 40;
+    QList<Atras> out;
+    Verificador v{e, reg, {}};
+    const RegistoEmitidos::Conteudo guardado = copia(e, empresa);
+    for (auto s = guardado.copiadas.cbegin(); s != guardado.copiadas.cend(); ++s) {
+        if (s->isEmpty() || s->last().empresa != empresa) continue;
+        const RegistoEmitidos::Copiada& topo = s->last();
+        const auto ali = RegistoEmpresa::doNumero(reg, empresa, topo.tipo, topo.numero);
+        if (!ali) {
+            porque = ali.resultado().texto();
+            return out;
+        }
+        if (std::any_of(ali->cbegin(), ali->cend(), [&](const RegistoEmpresa::Entrada& x) { return x.resumo == topo.resumo; })) continue;
+        const auto u = RegistoEmpresa::ultima(reg, empresa, topo.tipo);
+        if (!u) {
+            porque = u.resultado().texto();
+            return out;
+        }
+        const QString nome = topo.serie;
+        QStringList perdidos, dobrados;
+        qint32 primeiro = 0;
+        for (const RegistoEmitidos::Copiada& x : *s) {
+            const QString dele = QStringLiteral("posto %1 (total %2)").arg(x.posto, RegistoEmpresa::totalLegivel(x.total));
+            if (x.numero > u->numero) {
+                if (primeiro == 0) primeiro = x.numero;
+                if (perdidos.size() < kNomeados)
+                    perdidos << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
+                continue;
+            }
+            const auto ali2 = RegistoEmpresa::doNumero(reg, empresa, x.tipo, x.numero);
+            if (!ali2 || dobrados.size() >= kNomeados) continue;
+            const RegistoEmpresa::Entrada* outra = nullptr;
+            bool mesma = false;
+            for (const RegistoEmpresa::Entrada& y : *ali2) {
+                if (y.resumo == x.resumo) mesma = true;
+                else if (!outra && v.crida(y)) outra = &y;
+            }
+            if (!mesma && outra)
+                dobrados << QStringLiteral("%1 está em dois talões: o do %2 e o do posto %3 (total %4)")
+                                .arg(numeroNaSerie(nome, x.numero), dele, outra->posto, RegistoEmpresa::totalLegivel(outra->total));
+        }
+        QString motivo = QStringLiteral("o registo dos números emitidos da empresa (%1) não tem o que este posto guardou dele na pasta de definições "
+                                        "deste computador (%2): foi reposto com uma cópia mais antiga, ou apagado e feito de novo.")
+                             .arg(cn.engine() == db::Engine::SQLite ? RegistoEmpresa::ficheiro(cn.params().file, empresa)
+                                                                     : RegistoEmpresa::nomeBase(cn.params().database),
+                                  RegistoEmpresa::copia(empresa));
+        if (!perdidos.isEmpty()) {
+            const qint64 quantos = qint64(topo.numero) - std::max<qint64>(u->numero, 0);
+            motivo += QStringLiteral(" Já não tem %1%2.")
+                          .arg(quantos > perdidos.size() ? QStringLiteral("%1, entre eles ").arg(intervalo(nome, qint64(u->numero) + 1, topo.numero)) : QString(),
+                               perdidos.join(QStringLiteral(", ")));
+        }
+        if (!dobrados.isEmpty()) motivo += QStringLiteral(" Impressos duas vezes: ") + dobrados.join(QStringLiteral("; ")) + u'.';
+        motivo += QStringLiteral(" Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde os talões impressos deles.");
+        out << Atras{topo.tipo, nome, motivo, std::max(topo.numero, u->numero)};
+    }
+    return out;
 }
 
 // Only where the company's register holds numbers of the company's beyond contador: what
@@ -1057,6 +1189,8 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
+    // The register's second place: the row as written, before the ticket prints.
+    if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa});
     if (e.ficheiro.isEmpty()) return {};
     // Not on the disk: no later number is signed here before the record is written again.
     // The server's position the sale's read found, kept with the sale's line (one write).
@@ -1155,6 +1289,7 @@ Resultado confereArranque(db::Connection& cn)
     // digest, and this sale point's record against what the register says it issued.
     QString porque;
     QList<QPair<QString, qint32>> vistosAgora;
+    QList<RegistoEmpresa::Entrada> paraCopia;
     if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
         db::Connection& reg = *registoEmpresa(cn, empresa, porque);
         // PostgreSQL: the register put back (restored, or made again) since this sale point
@@ -1188,6 +1323,9 @@ Resultado confereArranque(db::Connection& cn)
                 break;
             }
             if (c.motivo.isEmpty() && c.visto > std::max(registo(e).vistos.value(k), registo(e).ultimos.value(k).numero)) vistosAgora << qMakePair(k, c.visto);
+            if (const auto g = copia(e, empresa).copiadas.constFind(k); c.motivo.isEmpty() && c.topo.numero > 0
+                                                                         && (g == copia(e, empresa).copiadas.constEnd() || g->lastKey() < c.topo.numero))
+                paraCopia << c.topo;
             if (!c.motivo.isEmpty()) {
                 if (c.fecharEm > 0) fechaParaTodos(cn, tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
                 parar(tipo, serie, c.motivo);
@@ -1219,6 +1357,22 @@ Resultado confereArranque(db::Connection& cn)
                 parar(tipo, serie, falta + u' ' + escrito.texto());
             }
         }
+        // The register (filled from the database where it was behind) against its second place
+        // on this machine: a series closed already is still told once (what was printed twice
+        // is known here only).
+        if (porque.isEmpty())
+            for (const Atras& a : comparaCopia(e, cn, reg, empresa, porque)) {
+                const QString k = RegistoEmitidos::chave(empresa, a.tipo);
+                if (vistas.contains(k) || registo(e).paradas.contains(k)) continue;
+                const auto t = tipos.constFind(a.tipo);
+                parar(a.tipo, comAssinados.value(a.tipo, a.serie), a.motivo);
+                fechaParaTodos(cn, a.tipo,
+                               qint32(std::max<qint64>({a.fecharEm, t == tipos.constEnd() ? 0 : t->contador, registo(e).ultimos.value(k).numero,
+                                                        registo(e).vistos.value(k)})));
+            }
+        // What the register holds now, of the series it did not stop, kept in its second place.
+        paraCopia.removeIf([&](const RegistoEmpresa::Entrada& x) { return vistas.contains(RegistoEmitidos::chave(empresa, x.tipo)); });
+        if (!paraCopia.isEmpty()) anexaCopia(e, empresa, paraCopia);
     }
     // What this sale point saw in the register, kept before anything prints: the witness of
     // the day the register and the database are both put back.
@@ -1325,7 +1479,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // SQLite: one this sale point used, gone, is made again only when asked (PostgreSQL's is
     // the owner's own doing).
     const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
-    if (cn.engine() == db::Engine::SQLite && !havia && registo(e).comRegisto.contains(empresa) && !QFileInfo::exists(refazer))
+    if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa) && !QFileInfo::exists(refazer))
         return Resultado::recusada(registoDesaparecido(cn, empresa));
     if (cn.engine() == db::Engine::SQLite) QFile::remove(refazer);
     // SQLite's made already: brought up only where it still is an older one's, on the

@@ -55,6 +55,12 @@ QByteArray linhaServidor(const QString& empresa, const Servidor& s)
     return linha("W;" + campo(empresa) + ';' + campo(s.sistema) + ';' + QByteArray::number(s.wal));
 }
 
+QByteArray linhaCopiada(const Copiada& x)
+{
+    return linha("C;" + campo(x.empresa) + ';' + QByteArray::number(x.tipo) + ';' + campo(x.serie) + ';' + QByteArray::number(x.numero) + ';'
+                 + campo(x.data) + ';' + campo(x.total) + ';' + campo(x.posto) + ';' + campo(x.resumo));
+}
+
 QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
@@ -63,6 +69,18 @@ platform::Resultado erroSistema(const QString& ficheiro, int e)
 {
     return falhaDisco(
         QStringLiteral("O registo dos números emitidos deste posto (%1) não se pôde gravar: %2.").arg(ficheiro, QString::fromLocal8Bit(std::strerror(e))));
+}
+
+// The fields a line of a number begins with: company, type, series and number.
+template <class T>
+bool numeroDe(const QList<QByteArray>& f, T& x)
+{
+    bool tipo = false, numero = false;
+    x.empresa = texto(f[1]);
+    x.tipo = f[2].toInt(&tipo);
+    x.serie = texto(f[3]);
+    x.numero = f[4].toInt(&numero);
+    return tipo && numero;
 }
 
 // One line, whole and unchanged since it was written, into c.
@@ -91,12 +109,7 @@ bool interpreta(const QByteArray& l, Conteudo& c)
     }
     if (f.value(0) == "F" && f.size() == 9) {
         Forjada x;
-        x.empresa = texto(f[1]);
-        x.tipo = f[2].toInt(&ok);
-        if (!ok) return false;
-        x.serie = texto(f[3]);
-        x.numero = f[4].toInt(&ok);
-        if (!ok) return false;
+        if (!numeroDe(f, x)) return false;
         x.resumo = texto(f[5]);
         x.login = texto(f[6]);
         x.gravado = texto(f[7]);
@@ -114,6 +127,16 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         const quint64 wal = f[3].toULongLong(&ok);
         if (!ok) return false;
         c.servidores.insert(texto(f[1]), {texto(f[2]), wal});
+        return true;
+    }
+    if (f.value(0) == "C" && f.size() == 9) {
+        Copiada x;
+        if (!numeroDe(f, x)) return false;
+        x.data = texto(f[5]);
+        x.total = texto(f[6]);
+        x.posto = texto(f[7]);
+        x.resumo = texto(f[8]);
+        c.copiadas[chave(x.empresa, x.tipo)].insert(x.numero, x);
         return true;
     }
     if (f.value(0) == "R" && f.size() == 2) {
@@ -254,6 +277,16 @@ platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& e
     return anexa(ficheiro, linhaServidor(empresa, s));
 }
 
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas)
+{
+    QByteArray b;
+    for (const Copiada& x : linhas) b += linhaCopiada(x);
+    if (b.isEmpty()) return {};
+    if (platform::Resultado r = anexa(ficheiro, b); !r) return r;
+    if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
+    return {};
+}
+
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
 {
     QByteArray b;
@@ -275,6 +308,11 @@ platform::Resultado dobra(const QString& ficheiro)
     for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     for (auto it = c->identidades.cbegin(); it != c->identidades.cend(); ++it) b += linhaIdentidade(it.key(), it.value());
     for (auto it = c->servidores.cbegin(); it != c->servidores.cend(); ++it) b += linhaServidor(it.key(), it.value());
+    for (const QMap<qint32, Copiada>& serie : std::as_const(c->copiadas)) {
+        auto it = serie.cend();
+        for (int n = 0; n < kCopiadasDobra && it != serie.cbegin(); ++n) --it;
+        for (; it != serie.cend(); ++it) b += linhaCopiada(*it);
+    }
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

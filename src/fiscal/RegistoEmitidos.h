@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QList>
 #include <QString>
@@ -54,6 +55,20 @@ struct Servidor {
     quint64 wal = 0;
 };
 
+// A row of the company's register as this sale point wrote it or last read it, kept in the
+// register's second place (RegistoEmpresa::copia()): what names a number lost, or printed twice, the
+// day the register itself is put back.
+struct Copiada {
+    QString empresa;
+    qint32 tipo = 0;
+    QString serie;
+    qint32 numero = 0;
+    QString data;
+    QString total;
+    QString posto;
+    QString resumo; // the register's digest of the row
+};
+
 struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
@@ -69,6 +84,9 @@ struct Conteudo {
     // PostgreSQL: the server as this sale point last saw it, by company (the last line counts:
     // a server found put back is taken from then on where it stands).
     QHash<QString, Servidor> servidores;
+    // The register's second place: its rows as this sale point kept them, by chave() and number
+    // (a fold keeps each series' last kCopiadasDobra).
+    QHash<QString, QMap<qint32, Copiada>> copiadas;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -76,6 +94,8 @@ struct Conteudo {
 QString chave(const QString& empresa, qint32 tipo);
 // The record's file in the sale point folder; empty when the program has no folder.
 QString caminho();
+// How many rows of each series a fold keeps of the register's second place.
+inline constexpr int kCopiadasDobra = 40;
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
 // A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.
@@ -97,6 +117,8 @@ platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f)
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);
 platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s);
+// Rows of the register into its second place, whole and synced; folded when it grew large.
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas);
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);

@@ -1,4 +1,5 @@
 #include "fiscal/RegistoEmpresa.h"
+#include "base/RegistoUtilizador.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -229,11 +230,26 @@ QString nomeBase(const QString& base)
            + QStringLiteral("_registo");
 }
 
-QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
+namespace {
+QString nomeMarca(const QString& marca)
 {
     QString m;
     for (const QChar c : marca) m += c.isLetterOrNumber() && c.unicode() < 128 ? c : (c == u'-' ? c : u'_');
-    return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(m));
+    return m;
+}
+} // namespace
+
+QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
+{
+    return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(nomeMarca(marca)));
+}
+
+QString copia(const QString& marca)
+{
+    if (marca.isEmpty() || DV2004RotinasBase::Valores().PastaPrograma.trimmed().isEmpty()) return {};
+    // One per sale point of the machine (its folder), as each keeps its own record.
+    const QString posto = QString::fromLatin1(QCryptographicHash::hash(postoActual().toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    return QDir(RegistoUtilizador::Pasta()).absoluteFilePath(QStringLiteral("RegistoNumeros-%1-%2.txt").arg(nomeMarca(marca), posto));
 }
 
 Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave)

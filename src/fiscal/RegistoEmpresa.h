@@ -59,6 +59,12 @@ QString nomeBase(const QString& base);
 // The file of the register of the company file `ficheiro` whose mark is `marca` (SQLite).
 QString ficheiro(const QString& ficheiroEmpresa, const QString& marca);
 
+// The register's second place on this sale point for the company of mark `marca`: a file of
+// the machine's settings folder (outside the shop folder, so no copy of that folder put back
+// carries it), one per sale point folder, in the format of the sale point's record
+// (RegistoEmitidos). Empty without a mark or a sale point folder (as the record).
+QString copia(const QString& marca);
+
 // Made where missing and its rights given: on PostgreSQL by the owner of the company on cn
 // (outside any unit: a database is made on its own), after the company's roles exist; on
 // SQLite the file beside cn's.

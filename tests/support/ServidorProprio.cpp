@@ -107,6 +107,7 @@ QString ServidorProprio::para()
 
 QString ServidorProprio::copiaDados()
 {
+    QDir(pasta_ + QStringLiteral("/copia")).removeRecursively();
     return corre(QStringLiteral("cp"), {QStringLiteral("-a"), pasta_ + QStringLiteral("/dados"), pasta_ + QStringLiteral("/copia")});
 }
 
