@@ -159,7 +159,7 @@ RegistoEmitidos::Conteudo& copia(Estado& e, const QString& empresa)
 // Rows of the register (and the mark that the company has one) into its second place: a
 // failure is said in the log, and nothing else stops (the next start copies the register's
 // last rows again).
-void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::Entrada>& linhas)
+void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::Entrada>& linhas, bool sincronizada = true)
 {
     const QString f = RegistoEmpresa::copia(empresa);
     if (f.isEmpty()) return;
@@ -173,7 +173,7 @@ void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::E
         r = RegistoEmitidos::acrescentaComRegisto(f, empresa);
         if (r) c.comRegisto.insert(empresa);
     }
-    if (r) r = RegistoEmitidos::acrescentaCopiadas(f, novas);
+    if (r) r = RegistoEmitidos::acrescentaCopiadas(f, novas, sincronizada);
     if (!r) qWarning().noquote() << r.texto();
     else
         for (const RegistoEmitidos::Copiada& x : std::as_const(novas)) c.copiadas[RegistoEmitidos::chave(x.empresa, x.tipo)].insert(x.numero, x);
@@ -681,6 +681,25 @@ Perdidos perdidosAcima(Verificador& v, db::Connection& cn, bool cc, db::Connecti
     return perdidosDesde(v, reg, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
 }
 
+// The till (cash account) of each document's session in the series from after `de` to `ate`,
+// as the database records it ("caixa CX2 «Caixa 2»"), by number; none where a document has no
+// session.
+QHash<qint32, QString> caixasDe(db::Connection& cn, bool cc, qint32 tipo, qint32 de, qint32 ate)
+{
+    const Fonte& f = fonte(cc);
+    QHash<qint32, QString> out;
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT D.%1 AS Numero, C.CodContaB, C.DescContaB FROM %2 AS D INNER JOIN Sessao AS S ON S.IdSessao = D.IdSessao "
+                                               "INNER JOIN Contabanco AS C ON C.IdContaB = S.IdCaixaSessao WHERE D.%3 = ? AND D.%1 > ? AND D.%1 <= ? AND %4")
+                                    .arg(QLatin1String(f.numero), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D."))),
+                                {qlonglong(tipo), qlonglong(de), qlonglong(ate)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString codigo = rs.Text(QStringLiteral("CodContaB")).trimmed(), nome = rs.Text(QStringLiteral("DescContaB")).trimmed();
+        out.insert(qint32(rs.Long(QStringLiteral("Numero"))),
+                   QStringLiteral("caixa %1").arg(codigo) + (nome.isEmpty() || nome == codigo ? QString() : QStringLiteral(" «%1»").arg(nome)));
+    }
+    return out;
+}
+
 struct Comparacao {
     QString motivo;     // stop the series here
     qint32 fecharEm = 0; // and close it for every sale point at this number
@@ -875,10 +894,18 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                 }
             }
         }
-        // Behind: what the database holds past the register, each verified along the chain. Who
-        // signed each is not in the database: the row says it was copied from it, and by whom.
+        // Behind: what the database holds past the register, each verified along the chain. The
+        // database keeps the till (cash account) of each document's session, not the sale point
+        // that signed it: the row names that till where there is one, and says it was copied from
+        // the database, and by whom.
         QList<RegistoEmpresa::Entrada> novas;
-        const QString copiado = QStringLiteral("desconhecido, copiado da base de dados por %1").arg(eu);
+        const QHash<qint32, QString> caixas = serieLida.upper_bound(h.numero) == serieLida.end() || serieLida.upper_bound(h.numero)->first > contador
+                                                  ? QHash<qint32, QString>{}
+                                                  : caixasDe(cn, cc, tipo, h.numero, qint32(contador));
+        const auto copiado = [&](qint32 numero) {
+            const QString caixa = caixas.value(numero);
+            return (caixa.isEmpty() ? QStringLiteral("desconhecido") : caixa) + QStringLiteral(", copiado da base de dados por %1").arg(eu);
+        };
         for (auto it = serieLida.upper_bound(h.numero); it != serieLida.end() && it->first <= contador; ++it) {
             const Linha& l = it->second;
             if (!l.assinada()) continue;
@@ -889,7 +916,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             case Verificacao::Invalida: c.motivo = motivoAssinatura(nomeDe(l)); return c;
             case Verificacao::Valida: break;
             }
-            novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado,
+            novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado(l.numero),
                                              RegistoEmpresa::resumo(l.assinatura, t), l.assinatura, t, {}, {}};
         }
         if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, contaNoRegisto(verificador)); !r) {
@@ -1189,9 +1216,19 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
-    // The register's second place: the row as written, before the ticket prints.
-    if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa});
-    if (e.ficheiro.isEmpty()) return {};
+    // The register's second place: the row as written, synced after the record's own sync
+    // (which, on a journalling file system, takes the copy's new bytes to the disk with it: one
+    // wait for both), before the ticket prints.
+    if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa}, false);
+    const auto sincronizaCopia = [&] {
+        const QString f = naEmpresa ? RegistoEmpresa::copia(daEmpresa.empresa) : QString();
+        if (f.isEmpty()) return;
+        if (const Resultado s = RegistoEmitidos::sincroniza(f); !s) qWarning().noquote() << s.texto();
+    };
+    if (e.ficheiro.isEmpty()) {
+        sincronizaCopia();
+        return {};
+    }
     // Not on the disk: no later number is signed here before the record is written again.
     // The server's position the sale's read found, kept with the sale's line (one write).
     QList<QPair<QString, RegistoEmitidos::Servidor>> servidor;
@@ -1200,6 +1237,7 @@ Resultado regista(db::Connection& cn, const Emitido& x)
         servidor << qMakePair(entrada.empresa, RegistoEmitidos::Servidor{visto.sistema, wal});
     const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, servidor);
     e.id = idRegisto(e.ficheiro);
+    sincronizaCopia();
     if (escrito)
         for (const auto& [empresa, x] : std::as_const(servidor)) r.servidores.insert(empresa, x);
     if (escrito) return {};

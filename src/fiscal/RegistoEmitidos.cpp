@@ -174,7 +174,7 @@ bool sincronizaPasta(const QString& ficheiro)
 
 } // namespace
 
-platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes, bool sincronizar)
 {
     QString e;
     const QString alvo = platform::writeTarget(ficheiro, {}, &e);
@@ -198,7 +198,7 @@ platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
         if (n <= 0) ok = false;
         else escrito += n;
     }
-    if (ok) ok = ::fsync(fd) == 0;
+    if (ok && (sincronizar || novo)) ok = ::fsync(fd) == 0;
     const int err = errno;
     if (::close(fd) != 0) ok = false;
     if (ok && novo) ok = sincronizaPasta(alvo);
@@ -277,12 +277,23 @@ platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& e
     return anexa(ficheiro, linhaServidor(empresa, s));
 }
 
-platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas)
+platform::Resultado sincroniza(const QString& ficheiro)
+{
+    const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return erroSistema(ficheiro, errno);
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return erroSistema(ficheiro, err ? err : EIO);
+    return {};
+}
+
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas, bool sincronizada)
 {
     QByteArray b;
     for (const Copiada& x : linhas) b += linhaCopiada(x);
     if (b.isEmpty()) return {};
-    if (platform::Resultado r = anexa(ficheiro, b); !r) return r;
+    if (platform::Resultado r = anexa(ficheiro, b, sincronizada); !r) return r;
     if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
     return {};
 }

@@ -111,14 +111,18 @@ platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& en
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
 // Appends bytes to a file of the sale point whole and synced, the file made owner-only. A last
 // line left torn by a power cut is ended first, so the new line is read as a line of its own.
-platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
+// sincroniza false: written, not waited for on the disk (sincroniza() later; a new file is
+// synced at once).
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes, bool sincronizar = true);
+// What was written to the file waited for on the disk.
+platform::Resultado sincroniza(const QString& ficheiro);
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
 // The numbers seen in the company's register: chave() and number, whole and synced in one write.
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);
 platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s);
 // Rows of the register into its second place, whole and synced; folded when it grew large.
-platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas);
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas, bool sincronizada = true);
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);

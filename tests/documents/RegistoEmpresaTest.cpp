@@ -750,12 +750,18 @@ TEST_P(RegistoEmpresaTest, RegisterBehindIsFilledFromTheDocumentsThatVerify)
     semRegisto();
     for (const qint32 t : {tipo, tipo, outro, outro}) ASSERT_TRUE(escreve({t}).ok);
     execSemGuarda(QStringLiteral("UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(outro));
+    // FS B/2 made in a session of till CX7: the row filled from it names that till.
+    exec(QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX7', 'Caixa 7')"));
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao) SELECT IdContaB, 1, '2024-05-02' FROM Contabanco WHERE CodContaB = 'CX7'"));
+    execSemGuarda(QStringLiteral("UPDATE Documento SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo));
     refazRegisto();
     const Escrito quarto = escreve({tipo});
     ASSERT_TRUE(quarto.ok) << quarto.mensagem.toStdString();
     const QList<RegistoEmpresa::Entrada> e = entradas(tipo);
     ASSERT_EQ(e.size(), 4);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(e[n].numero, n + 1);
+    EXPECT_EQ(e[1].posto, QStringLiteral("caixa CX7 «Caixa 7», copiado da base de dados por ") + RegistoEmpresa::postoActual());
+    EXPECT_EQ(e[2].posto, QStringLiteral("desconhecido, copiado da base de dados por ") + RegistoEmpresa::postoActual());
 
     const Escrito recusado = escreve({outro});
     EXPECT_FALSE(recusado.ok);
