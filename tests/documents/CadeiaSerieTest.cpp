@@ -492,11 +492,11 @@ TEST(RegistoEmitidos, TheRegistersSecondPlaceKeepsEachSeriesLastRows)
     ASSERT_TRUE(RegistoEmitidos::acrescentaComRegisto(f, marca));
     ASSERT_TRUE(RegistoEmitidos::acrescentaServidor(f, marca, {QStringLiteral("77"), 5000}));
     ASSERT_TRUE(RegistoEmitidos::acrescentaServidor(f, marca, {QStringLiteral("77"), 4000}));
-    constexpr int kVendas = 1200;
+    constexpr int kVendas = 1500;
     for (int n = 1; n <= kVendas; ++n)
         ASSERT_TRUE(RegistoEmitidos::acrescentaCopiadas(f, {{marca, 7, QStringLiteral("FS A"), n, QStringLiteral("2024-05-02"), QStringLiteral("1.5"),
                                                               QStringLiteral("host:/posto"), QStringLiteral("r%1").arg(n)}},
-                                                        n % 2 == 0));
+                                                        n % 100 == 0));
     ASSERT_TRUE(RegistoEmitidos::sincroniza(f));
     RegistoEmitidos::Conteudo c;
     ASSERT_TRUE(lido(f, c));
