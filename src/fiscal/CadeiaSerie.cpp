@@ -1559,6 +1559,10 @@ void esquece()
     e.feitos.clear();
     e.confirmados.clear();
     e.marcas.clear();
+    e.walLido.clear();
+    e.lidaNaVenda.reset();
+    e.copiaLida = false;
+    e.copia = {};
     RegistoEmpresa::esquece();
 }
 
