@@ -13,6 +13,7 @@
 #include "platform/Val.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <QDebug>
 #include <QHash>
@@ -81,6 +82,17 @@ struct Estado {
     QHash<QString, Feito> feitos;
     QSet<QString> confirmados; // "chave|numero": the record's last number found in the database
     QHash<QString, QString> marcas; // connection name + string -> company mark
+    // PostgreSQL: the server's WAL position as the register's read of a sale found it, by
+    // company: kept in the record with the sale's line.
+    QHash<QString, QString> walLido;
+    // The register's last row of the series a sale is checking, read first (with the server's
+    // position and the register's identity), by chave(): its comparison takes it, read once.
+    std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
+    // The register's second place (RegistoEmpresa::copia), as last read or written.
+    QString ficheiroCopia;
+    IdRegisto idCopia;
+    bool copiaLida = false;
+    RegistoEmitidos::Conteudo copia;
 };
 
 Estado& estado()
@@ -121,6 +133,51 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
         for (auto it = soMemoria.cbegin(); it != soMemoria.cend(); ++it) e.registo.paradas.insert(it.key(), *it);
     }
     return e.registo;
+}
+
+// The register's second place of the company, read again where its file changed. One that
+// cannot be read is taken as empty (said in the log): the register and this sale point's
+// record still witness.
+RegistoEmitidos::Conteudo& copia(Estado& e, const QString& empresa)
+{
+    const QString f = RegistoEmpresa::copia(empresa);
+    const IdRegisto id = idRegisto(f);
+    if (!e.copiaLida || f != e.ficheiroCopia || !(id == e.idCopia)) {
+        e.ficheiroCopia = f;
+        e.idCopia = id;
+        e.copiaLida = true;
+        e.copia = {};
+        if (!f.isEmpty()) {
+            platform::ResultadoDe<RegistoEmitidos::Conteudo> lido = RegistoEmitidos::le(f);
+            if (lido) e.copia = std::move(lido).valor();
+            else qWarning().noquote() << lido.resultado().texto();
+        }
+    }
+    return e.copia;
+}
+
+// Rows of the register (and the mark that the company has one) into its second place: a
+// failure is said in the log, and nothing else stops (the next start copies the register's
+// last rows again).
+void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::Entrada>& linhas, bool sincronizada = true)
+{
+    const QString f = RegistoEmpresa::copia(empresa);
+    if (f.isEmpty()) return;
+    RegistoEmitidos::Conteudo& c = copia(e, empresa);
+    QList<RegistoEmitidos::Copiada> novas;
+    for (const RegistoEmpresa::Entrada& x : linhas)
+        novas << RegistoEmitidos::Copiada{x.empresa, x.tipo, x.serie, x.numero, x.data, x.total, x.posto, x.resumo};
+    QDir().mkpath(QFileInfo(f).absolutePath());
+    platform::Resultado r;
+    if (!c.comRegisto.contains(empresa)) {
+        r = RegistoEmitidos::acrescentaComRegisto(f, empresa);
+        if (r) c.comRegisto.insert(empresa);
+    }
+    if (r) r = RegistoEmitidos::acrescentaCopiadas(f, novas, sincronizada);
+    if (!r) qWarning().noquote() << r.texto();
+    else
+        for (const RegistoEmitidos::Copiada& x : std::as_const(novas)) c.copiadas[RegistoEmitidos::chave(x.empresa, x.tipo)].insert(x.numero, x);
+    e.idCopia = idRegisto(f);
 }
 
 QString marca(Estado& e, db::Connection& cn)
@@ -356,6 +413,10 @@ QString registoDesaparecido(db::Connection& cn, const QString& empresa)
                     : QStringLiteral("o dono corre no servidor: kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>"));
 }
 
+// Whether this sale point used the company's register: by its record, or by the register's
+// second place (which no copy of the shop folder put back takes away).
+bool teveRegisto(Estado& e, const QString& empresa) { return registo(e).comRegisto.contains(empresa) || copia(e, empresa).comRegisto.contains(empresa); }
+
 // The company's register of cn's company: nullptr where it is not made (motivo empty) or
 // cannot be opened (motivo says why); one this sale point used before, gone, signs nothing.
 // Caller holds the state's lock.
@@ -366,15 +427,96 @@ db::Connection* registoEmpresa(db::Connection& cn, const QString& empresa, QStri
     const platform::ResultadoDe<db::Connection*> reg = RegistoEmpresa::abre(cn, empresa);
     if (!reg) motivo = reg.resultado().texto();
     Estado& e = estado();
-    if (reg && !*reg && registo(e).comRegisto.contains(empresa)) motivo = registoDesaparecido(cn, empresa);
+    if (reg && !*reg && teveRegisto(e, empresa)) motivo = registoDesaparecido(cn, empresa);
     if (reg && *reg && !registo(e).comRegisto.contains(empresa)) {
         registo(e).comRegisto.insert(empresa);
         if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaComRegisto(e.ficheiro, empresa)) e.id = idRegisto(e.ficheiro);
     }
+    if (reg && *reg && !copia(e, empresa).comRegisto.contains(empresa)) anexaCopia(e, empresa, {});
     return reg ? *reg : nullptr;
 }
 
 QString semPonto(const QString& s) { return s.endsWith(u'.') ? s.chopped(1) : s; }
+
+QString textoWal(quint64 wal) { return QStringLiteral("%1/%2").arg(wal >> 32, 0, 16).arg(wal & 0xFFFFFFFFu, 0, 16).toUpper(); }
+
+QString motivoRegistoReposto(db::Connection& cn)
+{
+    return QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
+                          "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
+                          "outra vez (a série fica fechada em todos os postos); guarde os talões impressos desde essa cópia.")
+        .arg(RegistoEmpresa::nomeBase(cn.params().database));
+}
+
+QString motivoServidorReposto(db::Connection& cn, quint64 agora, quint64 visto)
+{
+    return QStringLiteral("o servidor da base de dados da empresa (%1:%2) está atrás do que este posto já viu nele (o diário do servidor, WAL, "
+                          "está em %3, e este posto viu-o em %4): foi reposta no servidor uma cópia mais antiga da sua pasta de dados ou uma "
+                          "cópia de segurança dele, e o que se imprimiu depois dessa cópia pode já não estar na base de dados nem no registo dos "
+                          "números emitidos. Nenhum número desta série é emitido outra vez (a série fica fechada em todos os postos); guarde os "
+                          "talões impressos desde essa cópia.")
+        .arg(cn.params().host)
+        .arg(cn.params().port)
+        .arg(textoWal(agora), textoWal(visto));
+}
+
+// PostgreSQL: what a read of the register found against what this sale point last saw of it
+// and of its server: the register made again (another identity), or the server behind the WAL
+// position it had (a data folder or a base backup put back; a position from another server,
+// by its system identifier, is not compared). Empty where neither.
+QString repostoDesde(Estado& e, db::Connection& cn, const QString& empresa, const QString& identidade, const QString& sistema, const QString& wal)
+{
+    const QString antes = registo(e).identidades.value(empresa);
+    if (!identidade.isEmpty() && !antes.isEmpty() && identidade != antes) return motivoRegistoReposto(cn);
+    const auto visto = registo(e).servidores.constFind(empresa);
+    const quint64 agora = RegistoEmitidos::posicaoWal(wal);
+    if (visto == registo(e).servidores.constEnd() || agora == 0 || agora >= visto->wal) return {};
+    if (!sistema.isEmpty() && !visto->sistema.isEmpty() && sistema != visto->sistema) return {};
+    return motivoServidorReposto(cn, agora, visto->wal);
+}
+
+// The register's identity and the server's position as read now, kept in the record where
+// they changed (a position only where it moved on, or the server was found put back).
+void guardaReposicao(Estado& e, const QString& empresa, const QString& identidade, const QString& sistema, const QString& wal, bool reposto)
+{
+    RegistoEmitidos::Conteudo& r = registo(e);
+    if (!identidade.isEmpty() && identidade != r.identidades.value(empresa)) {
+        r.identidades.insert(empresa, identidade);
+        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaIdentidade(e.ficheiro, empresa, identidade)) e.id = idRegisto(e.ficheiro);
+    }
+    const RegistoEmitidos::Servidor agora{sistema.isEmpty() ? r.servidores.value(empresa).sistema : sistema, RegistoEmitidos::posicaoWal(wal)};
+    if (agora.wal == 0) return;
+    const auto visto = r.servidores.constFind(empresa);
+    if (visto != r.servidores.constEnd() && !reposto && visto->sistema == agora.sistema && visto->wal >= agora.wal) return;
+    r.servidores.insert(empresa, agora);
+    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaServidor(e.ficheiro, empresa, agora)) e.id = idRegisto(e.ficheiro);
+}
+
+// The server or the register put back: every series of the company that signed (in the
+// database's documents, in the register or in this sale point's record) stopped by parar and
+// closed for every sale point at the highest number any of them knows.
+void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const QHash<qint32, QString>& comAssinados,
+               const std::function<void(qint32, const QString&)>& parar)
+{
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc FROM TipoDocumento ORDER BY IdTipoDoc"));
+    struct Tipo {
+        qint32 tipo;
+        QString codigo;
+        qint64 contador;
+    };
+    QList<Tipo> tipos;
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rs.Long(QStringLiteral("StSerieTipoDoc")) != kSerieFechada)
+            tipos << Tipo{qint32(rs.Long(QStringLiteral("IdTipoDoc"))), rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc"))};
+    for (const Tipo& t : std::as_const(tipos)) {
+        const QString k = RegistoEmitidos::chave(empresa, t.tipo);
+        const auto u = RegistoEmpresa::ultima(reg, empresa, t.tipo);
+        const qint32 topo = u ? u->numero : 0;
+        if (!comAssinados.contains(t.tipo) && topo == 0 && !registo(e).ultimos.contains(k) && !registo(e).vistos.contains(k)) continue;
+        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo));
+        fechaParaTodos(cn, t.tipo, qint32(std::max<qint64>({t.contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
+    }
+}
 
 QString naoAssina(const QString& porque)
 {
@@ -539,6 +681,25 @@ Perdidos perdidosAcima(Verificador& v, db::Connection& cn, bool cc, db::Connecti
     return perdidosDesde(v, reg, empresa, tipo, nome, contador + 1, sabe ? &liga : nullptr);
 }
 
+// The till (cash account) of each document's session in the series from after `de` to `ate`,
+// as the database records it ("caixa CX2 «Caixa 2»"), by number; none where a document has no
+// session.
+QHash<qint32, QString> caixasDe(db::Connection& cn, bool cc, qint32 tipo, qint32 de, qint32 ate)
+{
+    const Fonte& f = fonte(cc);
+    QHash<qint32, QString> out;
+    db::Recordset rs = cn.Query(QStringLiteral("SELECT D.%1 AS Numero, C.CodContaB, C.DescContaB FROM %2 AS D INNER JOIN Sessao AS S ON S.IdSessao = D.IdSessao "
+                                               "INNER JOIN Contabanco AS C ON C.IdContaB = S.IdCaixaSessao WHERE D.%3 = ? AND D.%1 > ? AND D.%1 <= ? AND %4")
+                                    .arg(QLatin1String(f.numero), QLatin1String(f.tabela), QLatin1String(f.tipo), filtroDe(f, QStringLiteral("D."))),
+                                {qlonglong(tipo), qlonglong(de), qlonglong(ate)});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString codigo = rs.Text(QStringLiteral("CodContaB")).trimmed(), nome = rs.Text(QStringLiteral("DescContaB")).trimmed();
+        out.insert(qint32(rs.Long(QStringLiteral("Numero"))),
+                   QStringLiteral("caixa %1").arg(codigo) + (nome.isEmpty() || nome == codigo ? QString() : QStringLiteral(" «%1»").arg(nome)));
+    }
+    return out;
+}
+
 struct Comparacao {
     QString motivo;     // stop the series here
     qint32 fecharEm = 0; // and close it for every sale point at this number
@@ -546,6 +707,7 @@ struct Comparacao {
     QList<RegistoEmpresa::Entrada> doPosto; // inteira: the register's entries of this sale point
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
     qint32 visto = 0;                       // the register's last number of the company's, as found
+    RegistoEmpresa::Entrada topo;           // and its row
 };
 
 // For an append: another row at the number counts only where it is the company's (the rest
@@ -633,13 +795,15 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         if (!porque.isEmpty()) c.falha = naoAssina(porque);
         return c;
     }
-    const auto ultima = RegistoEmpresa::ultima(*reg, empresa, tipo);
+    const QString k = RegistoEmitidos::chave(empresa, tipo);
+    const bool jaLida = e.lidaNaVenda && e.lidaNaVenda->first == k;
+    const auto ultima = jaLida ? platform::ResultadoDe<RegistoEmpresa::Entrada>(e.lidaNaVenda->second) : RegistoEmpresa::ultima(*reg, empresa, tipo);
+    e.lidaNaVenda.reset();
     if (!ultima) {
         c.falha = naoAssina(ultima.resultado().texto());
         return c;
     }
     RegistoEmpresa::Entrada h = *ultima;
-    const QString k = RegistoEmitidos::chave(empresa, tipo);
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
     Verificador verificador{e, *reg, {}};
@@ -730,10 +894,18 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                 }
             }
         }
-        // Behind: what the database holds past the register, each verified along the chain. Who
-        // signed each is not in the database: the row says it was copied from it, and by whom.
+        // Behind: what the database holds past the register, each verified along the chain. The
+        // database keeps the till (cash account) of each document's session, not the sale point
+        // that signed it: the row names that till where there is one, and says it was copied from
+        // the database, and by whom.
         QList<RegistoEmpresa::Entrada> novas;
-        const QString copiado = QStringLiteral("desconhecido, copiado da base de dados por %1").arg(eu);
+        const QHash<qint32, QString> caixas = serieLida.upper_bound(h.numero) == serieLida.end() || serieLida.upper_bound(h.numero)->first > contador
+                                                  ? QHash<qint32, QString>{}
+                                                  : caixasDe(cn, cc, tipo, h.numero, qint32(contador));
+        const auto copiado = [&](qint32 numero) {
+            const QString caixa = caixas.value(numero);
+            return (caixa.isEmpty() ? QStringLiteral("desconhecido") : caixa) + QStringLiteral(", copiado da base de dados por %1").arg(eu);
+        };
         for (auto it = serieLida.upper_bound(h.numero); it != serieLida.end() && it->first <= contador; ++it) {
             const Linha& l = it->second;
             if (!l.assinada()) continue;
@@ -744,7 +916,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             case Verificacao::Invalida: c.motivo = motivoAssinatura(nomeDe(l)); return c;
             case Verificacao::Valida: break;
             }
-            novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado,
+            novas << RegistoEmpresa::Entrada{empresa, tipo, nomeSerie(l.invoiceNo, nome), l.numero, l.emitido.trimmed().left(10), l.total.trimmed(), copiado(l.numero),
                                              RegistoEmpresa::resumo(l.assinatura, t), l.assinatura, t, {}, {}};
         }
         if (const platform::Resultado r = RegistoEmpresa::acrescenta(*reg, novas, contaNoRegisto(verificador)); !r) {
@@ -754,8 +926,84 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         const RegistoEmpresa::Entrada topo = novas.isEmpty() ? h : novas.last();
         e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(topo.numero) + u'|' + topo.resumo);
         c.visto = topo.numero;
+        c.topo = topo;
         return c;
     }
+}
+
+// The register against the rows this sale point kept of it in its second place: a series whose
+// last row kept there the register no longer holds was put back (an older copy of the register,
+// with the shop folder or alone, or one made again). Each named: the numbers beyond the
+// register's last as kept there (with total and sale point), and those the register holds with
+// another document (printed twice: both tickets, their sale points and totals). Bounded by what
+// the second place keeps (its last rows of each series); porque says why the register could
+// not be read.
+struct Atras {
+    qint32 tipo = 0;
+    QString serie;
+    QString motivo;
+    qint32 fecharEm = 0;
+};
+
+QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, QString& porque)
+{
+    constexpr int kNomeados = 40;
+    QList<Atras> out;
+    Verificador v{e, reg, {}};
+    const RegistoEmitidos::Conteudo guardado = copia(e, empresa);
+    for (auto s = guardado.copiadas.cbegin(); s != guardado.copiadas.cend(); ++s) {
+        if (s->isEmpty() || s->last().empresa != empresa) continue;
+        const RegistoEmitidos::Copiada& topo = s->last();
+        const auto ali = RegistoEmpresa::doNumero(reg, empresa, topo.tipo, topo.numero);
+        if (!ali) {
+            porque = ali.resultado().texto();
+            return out;
+        }
+        if (std::any_of(ali->cbegin(), ali->cend(), [&](const RegistoEmpresa::Entrada& x) { return x.resumo == topo.resumo; })) continue;
+        const auto u = RegistoEmpresa::ultima(reg, empresa, topo.tipo);
+        if (!u) {
+            porque = u.resultado().texto();
+            return out;
+        }
+        const QString nome = topo.serie;
+        QStringList perdidos, dobrados;
+        qint32 primeiro = 0;
+        for (const RegistoEmitidos::Copiada& x : *s) {
+            const QString dele = QStringLiteral("posto %1 (total %2)").arg(x.posto, RegistoEmpresa::totalLegivel(x.total));
+            if (x.numero > u->numero) {
+                if (primeiro == 0) primeiro = x.numero;
+                if (perdidos.size() < kNomeados)
+                    perdidos << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
+                continue;
+            }
+            const auto ali2 = RegistoEmpresa::doNumero(reg, empresa, x.tipo, x.numero);
+            if (!ali2 || dobrados.size() >= kNomeados) continue;
+            const RegistoEmpresa::Entrada* outra = nullptr;
+            bool mesma = false;
+            for (const RegistoEmpresa::Entrada& y : *ali2) {
+                if (y.resumo == x.resumo) mesma = true;
+                else if (!outra && v.crida(y)) outra = &y;
+            }
+            if (!mesma && outra)
+                dobrados << QStringLiteral("%1 está em dois talões: o do %2 e o do posto %3 (total %4)")
+                                .arg(numeroNaSerie(nome, x.numero), dele, outra->posto, RegistoEmpresa::totalLegivel(outra->total));
+        }
+        QString motivo = QStringLiteral("o registo dos números emitidos da empresa (%1) não tem o que este posto guardou dele na pasta de definições "
+                                        "deste computador (%2): foi reposto com uma cópia mais antiga, ou apagado e feito de novo.")
+                             .arg(cn.engine() == db::Engine::SQLite ? RegistoEmpresa::ficheiro(cn.params().file, empresa)
+                                                                     : RegistoEmpresa::nomeBase(cn.params().database),
+                                  RegistoEmpresa::copia(empresa));
+        if (!perdidos.isEmpty()) {
+            const qint64 quantos = qint64(topo.numero) - std::max<qint64>(u->numero, 0);
+            motivo += QStringLiteral(" Já não tem %1%2.")
+                          .arg(quantos > perdidos.size() ? QStringLiteral("%1, entre eles ").arg(intervalo(nome, qint64(u->numero) + 1, topo.numero)) : QString(),
+                               perdidos.join(QStringLiteral(", ")));
+        }
+        if (!dobrados.isEmpty()) motivo += QStringLiteral(" Impressos duas vezes: ") + dobrados.join(QStringLiteral("; ")) + u'.';
+        motivo += QStringLiteral(" Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde os talões impressos deles.");
+        out << Atras{topo.tipo, nome, motivo, std::max(topo.numero, u->numero)};
+    }
+    return out;
 }
 
 // Only where the company's register holds numbers of the company's beyond contador: what
@@ -817,6 +1065,30 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
+    // The register read first (PostgreSQL: its answer sent ahead already), with where the
+    // server and the register stand: put back since this sale point saw them, every series
+    // that signed is stopped and closed for every till, whatever else this one knows.
+    struct Largada {
+        Estado& e;
+        ~Largada() { e.lidaNaVenda.reset(); }
+    } largada{e};
+    if (QString porque; !empresa.isEmpty())
+        if (db::Connection* reg = registoEmpresa(cn, empresa, porque)) {
+            const auto u = RegistoEmpresa::ultima(*reg, empresa, s.tipo);
+            if (u) {
+                e.lidaNaVenda = std::make_pair(k, *u);
+                if (!u->wal.isEmpty()) e.walLido.insert(empresa, u->wal);
+                const QString motivo = repostoDesde(e, cn, empresa, u->identidadeLida, {}, u->wal);
+                if (!motivo.isEmpty()) {
+                    guardaReposicao(e, empresa, u->identidadeLida, {}, u->wal, true);
+                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome) {
+                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo))) para(e, empresa, tipo, nome, motivo);
+                    });
+                    fechaParaTodos(cn, s.tipo, std::max<qint32>(numero - 1, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k))));
+                    return parar(motivo);
+                }
+            }
+        }
     // Closed for all only where the record is surely this company's (by its mark).
     const auto perdidos = [&](const QString& motivo) {
         if (!empresa.isEmpty()) fechaParaTodos(cn, s.tipo, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)));
@@ -944,10 +1216,30 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
-    if (e.ficheiro.isEmpty()) return {};
+    // The register's second place: the row as written, synced after the record's own sync
+    // (which, on a journalling file system, takes the copy's new bytes to the disk with it: one
+    // wait for both), before the ticket prints.
+    if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa}, false);
+    const auto sincronizaCopia = [&] {
+        const QString f = naEmpresa ? RegistoEmpresa::copia(daEmpresa.empresa) : QString();
+        if (f.isEmpty()) return;
+        if (const Resultado s = RegistoEmitidos::sincroniza(f); !s) qWarning().noquote() << s.texto();
+    };
+    if (e.ficheiro.isEmpty()) {
+        sincronizaCopia();
+        return {};
+    }
     // Not on the disk: no later number is signed here before the record is written again.
-    const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada});
+    // The server's position the sale's read found, kept with the sale's line (one write).
+    QList<QPair<QString, RegistoEmitidos::Servidor>> servidor;
+    const quint64 wal = RegistoEmitidos::posicaoWal(e.walLido.value(entrada.empresa));
+    if (const RegistoEmitidos::Servidor visto = r.servidores.value(entrada.empresa); naEmpresa && wal > visto.wal)
+        servidor << qMakePair(entrada.empresa, RegistoEmitidos::Servidor{visto.sistema, wal});
+    const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, servidor);
     e.id = idRegisto(e.ficheiro);
+    sincronizaCopia();
+    if (escrito)
+        for (const auto& [empresa, x] : std::as_const(servidor)) r.servidores.insert(empresa, x);
     if (escrito) return {};
     // Without the company's register to find it again at the next start, the stop is kept in
     // the database: the series closed for every sale point at this number.
@@ -1035,34 +1327,21 @@ Resultado confereArranque(db::Connection& cn)
     // digest, and this sale point's record against what the register says it issued.
     QString porque;
     QList<QPair<QString, qint32>> vistosAgora;
+    QList<RegistoEmpresa::Entrada> paraCopia;
     if (!semChave && registoEmpresa(cn, empresa, porque) != nullptr) {
         db::Connection& reg = *registoEmpresa(cn, empresa, porque);
         // PostgreSQL: the register put back (restored, or made again) since this sale point
         // last read it: what was printed after its copy may be in neither it nor the database.
         // Every series that signed is closed for every sale point, and the owner told why.
-        const QString identidade = RegistoEmpresa::identidade(reg);
-        const QString antes = registo(e).identidades.value(empresa);
-        const bool reposto = !identidade.isEmpty() && !antes.isEmpty() && identidade != antes;
-        if (!identidade.isEmpty() && identidade != antes) {
-            registo(e).identidades.insert(empresa, identidade);
-            if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaIdentidade(e.ficheiro, empresa, identidade)) e.id = idRegisto(e.ficheiro);
-        }
-        for (const qint32 tipo : std::as_const(ordem)) {
-            if (!reposto) break;
-            const auto t = tipos.constFind(tipo);
-            const QString k = RegistoEmitidos::chave(empresa, tipo);
-            const auto u = RegistoEmpresa::ultima(reg, empresa, tipo);
-            const qint32 topo = u ? u->numero : 0;
-            if (t->fechada || (!comAssinados.contains(tipo) && topo == 0 && !registo(e).ultimos.contains(k))) continue;
-            const QString serie = comAssinados.value(tipo, u && !u->serie.isEmpty() ? u->serie : t->codigo);
-            parar(tipo, serie,
-                  QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
-                                 "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
-                                 "outra vez (a série fica fechada em todos os postos); guarde os talões impressos desde essa cópia.")
-                      .arg(RegistoEmpresa::nomeBase(cn.params().database)));
-            fechaParaTodos(cn, tipo,
-                           qint32(std::max<qint64>({t->contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
-        }
+        // PostgreSQL: the server behind the WAL position this sale point saw (its data folder
+        // or a base backup put back), likewise.
+        const auto lido = RegistoEmpresa::ultima(reg, empresa, 0);
+        const QString sistema = lido ? RegistoEmpresa::sistema(reg) : QString();
+        const QString identidade = lido ? lido->identidadeLida : QString();
+        const QString motivoReposto = lido ? repostoDesde(e, cn, empresa, identidade, sistema, lido->wal) : QString();
+        const bool reposto = !motivoReposto.isEmpty();
+        if (lido) guardaReposicao(e, empresa, identidade, sistema, lido->wal, reposto);
+        if (reposto) paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie) { parar(tipo, serie, motivoReposto); });
         for (const qint32 tipo : std::as_const(ordem)) {
             if (reposto) break;
             const auto t = tipos.constFind(tipo);
@@ -1082,6 +1361,9 @@ Resultado confereArranque(db::Connection& cn)
                 break;
             }
             if (c.motivo.isEmpty() && c.visto > std::max(registo(e).vistos.value(k), registo(e).ultimos.value(k).numero)) vistosAgora << qMakePair(k, c.visto);
+            if (const auto g = copia(e, empresa).copiadas.constFind(k); c.motivo.isEmpty() && c.topo.numero > 0
+                                                                         && (g == copia(e, empresa).copiadas.constEnd() || g->lastKey() < c.topo.numero))
+                paraCopia << c.topo;
             if (!c.motivo.isEmpty()) {
                 if (c.fecharEm > 0) fechaParaTodos(cn, tipo, std::max(c.fecharEm, registo(e).ultimos.value(k).numero));
                 parar(tipo, serie, c.motivo);
@@ -1113,6 +1395,22 @@ Resultado confereArranque(db::Connection& cn)
                 parar(tipo, serie, falta + u' ' + escrito.texto());
             }
         }
+        // The register (filled from the database where it was behind) against its second place
+        // on this machine: a series closed already is still told once (what was printed twice
+        // is known here only).
+        if (porque.isEmpty())
+            for (const Atras& a : comparaCopia(e, cn, reg, empresa, porque)) {
+                const QString k = RegistoEmitidos::chave(empresa, a.tipo);
+                if (vistas.contains(k) || registo(e).paradas.contains(k)) continue;
+                const auto t = tipos.constFind(a.tipo);
+                parar(a.tipo, comAssinados.value(a.tipo, a.serie), a.motivo);
+                fechaParaTodos(cn, a.tipo,
+                               qint32(std::max<qint64>({a.fecharEm, t == tipos.constEnd() ? 0 : t->contador, registo(e).ultimos.value(k).numero,
+                                                        registo(e).vistos.value(k)})));
+            }
+        // What the register holds now, of the series it did not stop, kept in its second place.
+        paraCopia.removeIf([&](const RegistoEmpresa::Entrada& x) { return vistas.contains(RegistoEmitidos::chave(empresa, x.tipo)); });
+        if (!paraCopia.isEmpty()) anexaCopia(e, empresa, paraCopia);
     }
     // What this sale point saw in the register, kept before anything prints: the witness of
     // the day the register and the database are both put back.
@@ -1219,7 +1517,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // SQLite: one this sale point used, gone, is made again only when asked (PostgreSQL's is
     // the owner's own doing).
     const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
-    if (cn.engine() == db::Engine::SQLite && !havia && registo(e).comRegisto.contains(empresa) && !QFileInfo::exists(refazer))
+    if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa) && !QFileInfo::exists(refazer))
         return Resultado::recusada(registoDesaparecido(cn, empresa));
     if (cn.engine() == db::Engine::SQLite) QFile::remove(refazer);
     // SQLite's made already: brought up only where it still is an older one's, on the
@@ -1261,6 +1559,10 @@ void esquece()
     e.feitos.clear();
     e.confirmados.clear();
     e.marcas.clear();
+    e.walLido.clear();
+    e.lidaNaVenda.reset();
+    e.copiaLida = false;
+    e.copia = {};
     RegistoEmpresa::esquece();
 }
 

@@ -50,6 +50,17 @@ QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(e
 
 QByteArray linhaIdentidade(const QString& empresa, const QString& identidade) { return linha("I;" + campo(empresa) + ';' + campo(identidade)); }
 
+QByteArray linhaServidor(const QString& empresa, const Servidor& s)
+{
+    return linha("W;" + campo(empresa) + ';' + campo(s.sistema) + ';' + QByteArray::number(s.wal));
+}
+
+QByteArray linhaCopiada(const Copiada& x)
+{
+    return linha("C;" + campo(x.empresa) + ';' + QByteArray::number(x.tipo) + ';' + campo(x.serie) + ';' + QByteArray::number(x.numero) + ';'
+                 + campo(x.data) + ';' + campo(x.total) + ';' + campo(x.posto) + ';' + campo(x.resumo));
+}
+
 QByteArray linhaVisto(const QString& chave, qint32 numero) { return linha("V;" + campo(chave) + ';' + QByteArray::number(numero)); }
 
 platform::Resultado falhaDisco(const QString& texto) { return platform::Resultado::falha(platform::Falha::Motor, texto); }
@@ -58,6 +69,18 @@ platform::Resultado erroSistema(const QString& ficheiro, int e)
 {
     return falhaDisco(
         QStringLiteral("O registo dos números emitidos deste posto (%1) não se pôde gravar: %2.").arg(ficheiro, QString::fromLocal8Bit(std::strerror(e))));
+}
+
+// The fields a line of a number begins with: company, type, series and number.
+template <class T>
+bool numeroDe(const QList<QByteArray>& f, T& x)
+{
+    bool tipo = false, numero = false;
+    x.empresa = texto(f[1]);
+    x.tipo = f[2].toInt(&tipo);
+    x.serie = texto(f[3]);
+    x.numero = f[4].toInt(&numero);
+    return tipo && numero;
 }
 
 // One line, whole and unchanged since it was written, into c.
@@ -86,12 +109,7 @@ bool interpreta(const QByteArray& l, Conteudo& c)
     }
     if (f.value(0) == "F" && f.size() == 9) {
         Forjada x;
-        x.empresa = texto(f[1]);
-        x.tipo = f[2].toInt(&ok);
-        if (!ok) return false;
-        x.serie = texto(f[3]);
-        x.numero = f[4].toInt(&ok);
-        if (!ok) return false;
+        if (!numeroDe(f, x)) return false;
         x.resumo = texto(f[5]);
         x.login = texto(f[6]);
         x.gravado = texto(f[7]);
@@ -103,6 +121,22 @@ bool interpreta(const QByteArray& l, Conteudo& c)
     }
     if (f.value(0) == "I" && f.size() == 3) {
         c.identidades.insert(texto(f[1]), texto(f[2]));
+        return true;
+    }
+    if (f.value(0) == "W" && f.size() == 4) {
+        const quint64 wal = f[3].toULongLong(&ok);
+        if (!ok) return false;
+        c.servidores.insert(texto(f[1]), {texto(f[2]), wal});
+        return true;
+    }
+    if (f.value(0) == "C" && f.size() == 9) {
+        Copiada x;
+        if (!numeroDe(f, x)) return false;
+        x.data = texto(f[5]);
+        x.total = texto(f[6]);
+        x.posto = texto(f[7]);
+        x.resumo = texto(f[8]);
+        c.copiadas[chave(x.empresa, x.tipo)].insert(x.numero, x);
         return true;
     }
     if (f.value(0) == "R" && f.size() == 2) {
@@ -140,7 +174,7 @@ bool sincronizaPasta(const QString& ficheiro)
 
 } // namespace
 
-platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes, bool sincronizar)
 {
     QString e;
     const QString alvo = platform::writeTarget(ficheiro, {}, &e);
@@ -164,7 +198,7 @@ platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes)
         if (n <= 0) ok = false;
         else escrito += n;
     }
-    if (ok) ok = ::fsync(fd) == 0;
+    if (ok && (sincronizar || novo)) ok = ::fsync(fd) == 0;
     const int err = errno;
     if (::close(fd) != 0) ok = false;
     if (ok && novo) ok = sincronizaPasta(alvo);
@@ -184,6 +218,15 @@ QString caminho()
 QString resumoAssinatura(const QString& assinatura)
 {
     return QString::fromLatin1(QCryptographicHash::hash(assinatura.trimmed().toLatin1(), QCryptographicHash::Sha1).toHex());
+}
+
+quint64 posicaoWal(const QString& texto)
+{
+    const int barra = texto.indexOf(u'/');
+    if (barra <= 0) return 0;
+    bool a = false, b = false;
+    const quint64 alto = texto.left(barra).toULongLong(&a, 16), baixo = texto.mid(barra + 1).toULongLong(&b, 16);
+    return a && b && alto <= 0xFFFFFFFFu && baixo <= 0xFFFFFFFFu ? (alto << 32) | baixo : 0;
 }
 
 platform::ResultadoDe<Conteudo> le(const QString& ficheiro)
@@ -207,10 +250,11 @@ platform::ResultadoDe<Conteudo> le(const QString& ficheiro)
     return c;
 }
 
-platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas)
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, const QList<QPair<QString, Servidor>>& servidores)
 {
     QByteArray b;
     for (const Entrada& e : entradas) b += linhaEntrada(e);
+    for (const auto& [empresa, s] : servidores) b += linhaServidor(empresa, s);
     if (platform::Resultado r = anexa(ficheiro, b); !r) return r;
     // Folded past its size (a failed fold leaves the whole record as it was, and the entries in it).
     if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
@@ -226,6 +270,32 @@ platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString&
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade)
 {
     return anexa(ficheiro, linhaIdentidade(empresa, identidade));
+}
+
+platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s)
+{
+    return anexa(ficheiro, linhaServidor(empresa, s));
+}
+
+platform::Resultado sincroniza(const QString& ficheiro)
+{
+    const int fd = ::open(QFile::encodeName(ficheiro).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return erroSistema(ficheiro, errno);
+    const bool ok = ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok) return erroSistema(ficheiro, err ? err : EIO);
+    return {};
+}
+
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas, bool sincronizada)
+{
+    QByteArray b;
+    for (const Copiada& x : linhas) b += linhaCopiada(x);
+    if (b.isEmpty()) return {};
+    if (platform::Resultado r = anexa(ficheiro, b, sincronizada); !r) return r;
+    if (QFileInfo(ficheiro).size() > kBytesDobra) (void)dobra(ficheiro);
+    return {};
 }
 
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos)
@@ -248,6 +318,12 @@ platform::Resultado dobra(const QString& ficheiro)
     for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
     for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     for (auto it = c->identidades.cbegin(); it != c->identidades.cend(); ++it) b += linhaIdentidade(it.key(), it.value());
+    for (auto it = c->servidores.cbegin(); it != c->servidores.cend(); ++it) b += linhaServidor(it.key(), it.value());
+    for (const QMap<qint32, Copiada>& serie : std::as_const(c->copiadas)) {
+        auto it = serie.cend();
+        for (int n = 0; n < kCopiadasDobra && it != serie.cbegin(); ++n) --it;
+        for (; it != serie.cend(); ++it) b += linhaCopiada(*it);
+    }
     platform::SafeFile f;
     if (!f.open(ficheiro) || !f.write(b) || !f.commit()) return falhaDisco(f.errorString());
     QFile::setPermissions(ficheiro, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

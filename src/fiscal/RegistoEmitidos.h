@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QList>
 #include <QString>
@@ -47,6 +48,27 @@ struct Forjada {
     QString chave() const;
 };
 
+// PostgreSQL: where the company's server stood when this sale point last read or wrote its
+// register: its system identifier (empty where the login may not read it) and its WAL position.
+struct Servidor {
+    QString sistema;
+    quint64 wal = 0;
+};
+
+// A row of the company's register as this sale point wrote it or last read it, kept in the
+// register's second place (RegistoEmpresa::copia()): what names a number lost, or printed twice, the
+// day the register itself is put back.
+struct Copiada {
+    QString empresa;
+    qint32 tipo = 0;
+    QString serie;
+    qint32 numero = 0;
+    QString data;
+    QString total;
+    QString posto;
+    QString resumo; // the register's digest of the row
+};
+
 struct Conteudo {
     QHash<QString, Entrada> ultimos;  // the highest number per series, by chave()
     QHash<QString, Paragem> paradas;  // by chave()
@@ -59,6 +81,12 @@ struct Conteudo {
     QSet<QString> comRegisto;
     // PostgreSQL: the register's identity as this sale point last read it, by company.
     QHash<QString, QString> identidades;
+    // PostgreSQL: the server as this sale point last saw it, by company (the last line counts:
+    // a server found put back is taken from then on where it stands).
+    QHash<QString, Servidor> servidores;
+    // The register's second place: its rows as this sale point kept them, by chave() and number
+    // (a fold keeps each series' last kCopiadasDobra).
+    QHash<QString, QMap<qint32, Copiada>> copiadas;
     int linhas = 0;                   // whole lines read (torn or damaged ones not counted)
     int ignoradas = 0;                // lines left out: torn, damaged or unknown
 };
@@ -66,23 +94,35 @@ struct Conteudo {
 QString chave(const QString& empresa, qint32 tipo);
 // The record's file in the sale point folder; empty when the program has no folder.
 QString caminho();
+// How many rows of each series a fold keeps of the register's second place.
+inline constexpr int kCopiadasDobra = 40;
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
+// A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.
+quint64 posicaoWal(const QString& texto);
 
 // What the record holds, read from its file (a missing file is an empty record); the reason
 // when the file cannot be read.
 platform::ResultadoDe<Conteudo> le(const QString& ficheiro);
 // Appends the entries (or stop) whole and synced; folds the file when it grew large. A failure
 // says why (nothing is then known to be on the disk).
-platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas);
+// servidores: the server's position seen, by company, in the same write.
+platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& entradas, const QList<QPair<QString, Servidor>>& servidores = {});
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p);
 // Appends bytes to a file of the sale point whole and synced, the file made owner-only. A last
 // line left torn by a power cut is ended first, so the new line is read as a line of its own.
-platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes);
+// sincroniza false: written, not waited for on the disk (sincroniza() later; a new file is
+// synced at once).
+platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes, bool sincronizar = true);
+// What was written to the file waited for on the disk.
+platform::Resultado sincroniza(const QString& ficheiro);
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
 // The numbers seen in the company's register: chave() and number, whole and synced in one write.
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);
+platform::Resultado acrescentaServidor(const QString& ficheiro, const QString& empresa, const Servidor& s);
+// Rows of the register into its second place, whole and synced; folded when it grew large.
+platform::Resultado acrescentaCopiadas(const QString& ficheiro, const QList<Copiada>& linhas, bool sincronizada = true);
 platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<QString, qint32>>& vistos);
 // Writes the record anew as one line per series and per stop (whole, or the old file stays).
 platform::Resultado dobra(const QString& ficheiro);

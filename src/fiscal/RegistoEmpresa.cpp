@@ -1,4 +1,5 @@
 #include "fiscal/RegistoEmpresa.h"
+#include "base/RegistoUtilizador.h"
 #include "base/ValoresPrograma.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
@@ -200,12 +201,22 @@ Resultado erroLeitura(const db::Connection& reg)
     return falhaDe(reg, QStringLiteral("O registo dos números emitidos da empresa não se lê: ") + reg.lastError());
 }
 
-// ultima()'s statement and values: adiantaUltima sends the very same.
-const QString& sqlUltima()
+const QString kSqlIdentidade = QStringLiteral("( SELECT oid FROM pg_database WHERE datname = current_database() )::text || ':' || "
+                                              "'registonumeros'::regclass::oid::text");
+
+// ultima()'s statement and values: adiantaUltima sends the very same. PostgreSQL's also says,
+// in the same round trip, where the server's WAL and the register's identity stand (a server
+// or a register put back since this sale point last read them is found at the sale). The WAL
+// position flushed, not inserted: a crash of the server never takes it back.
+const QString& sqlUltima(db::Engine motor)
 {
-    static const QString sql =
+    static const QString sqlite =
         QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? ORDER BY Numero DESC LIMIT 1").arg(kColunas);
-    return sql;
+    static const QString pg =
+        QStringLiteral("SELECT U.*, S.Wal, S.IdentidadeLida FROM ( SELECT CASE WHEN pg_is_in_recovery() THEN '' ELSE pg_current_wal_flush_lsn()::text END "
+                       "AS Wal, %2 AS IdentidadeLida ) AS S LEFT JOIN ( %1 ) AS U ON true")
+            .arg(sqlite, kSqlIdentidade);
+    return motor == db::Engine::PostgreSQL ? pg : sqlite;
 }
 QVariantList valoresUltima(const QString& empresa, qint32 tipo) { return {empresa, qlonglong(tipo)}; }
 
@@ -219,11 +230,26 @@ QString nomeBase(const QString& base)
            + QStringLiteral("_registo");
 }
 
-QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
+namespace {
+QString nomeMarca(const QString& marca)
 {
     QString m;
     for (const QChar c : marca) m += c.isLetterOrNumber() && c.unicode() < 128 ? c : (c == u'-' ? c : u'_');
-    return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(m));
+    return m;
+}
+} // namespace
+
+QString ficheiro(const QString& ficheiroEmpresa, const QString& marca)
+{
+    return QFileInfo(ficheiroEmpresa).absoluteDir().absoluteFilePath(QStringLiteral("RegistoNumeros-%1.db").arg(nomeMarca(marca)));
+}
+
+QString copia(const QString& marca)
+{
+    if (marca.isEmpty() || DV2004RotinasBase::Valores().PastaPrograma.trimmed().isEmpty()) return {};
+    // One per sale point of the machine (its folder), as each keeps its own record.
+    const QString posto = QString::fromLatin1(QCryptographicHash::hash(postoActual().toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    return QDir(RegistoUtilizador::Pasta()).absoluteFilePath(QStringLiteral("RegistoNumeros-%1-%2.txt").arg(nomeMarca(marca), posto));
 }
 
 Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave)
@@ -301,9 +327,21 @@ ResultadoDe<db::Connection*> abre(db::Connection& cn, const QString& marca)
 
 ResultadoDe<Entrada> ultima(db::Connection& reg, const QString& empresa, qint32 tipo)
 {
-    const db::Recordset rs = reg.OpenRecordset(sqlUltima(), valoresUltima(empresa, tipo));
+    const db::Recordset rs = reg.OpenRecordset(sqlUltima(reg.engine()), valoresUltima(empresa, tipo));
     if (!rs.ok()) return erroLeitura(reg);
-    return rs.Eof() ? Entrada{} : entradaDe(rs);
+    if (rs.Eof()) return Entrada{};
+    Entrada e = entradaDe(rs);
+    if (reg.engine() == db::Engine::PostgreSQL) {
+        e.wal = rs.Text(QStringLiteral("Wal")).trimmed();
+        e.identidadeLida = rs.Text(QStringLiteral("IdentidadeLida")).trimmed();
+    }
+    return e;
+}
+
+QString sistema(db::Connection& reg)
+{
+    if (reg.engine() != db::Engine::PostgreSQL) return {};
+    return reg.Scalar(QStringLiteral("SELECT system_identifier::text FROM pg_control_system()")).toString().trimmed();
 }
 
 void adiantaUltima(db::Connection& cn, qint32 tipo)
@@ -313,7 +351,7 @@ void adiantaUltima(db::Connection& cn, qint32 tipo)
     const QMutexLocker trava(&r.m);
     const auto it = r.porEmpresa.find(chaveEmpresa(cn));
     if (it == r.porEmpresa.end() || !it->second.reg || it->second.reg->temEnviada()) return;
-    it->second.reg->enviaSemEsperar(sqlUltima(), valoresUltima(it->second.marca, tipo));
+    it->second.reg->enviaSemEsperar(sqlUltima(db::Engine::PostgreSQL), valoresUltima(it->second.marca, tipo));
 }
 
 void largaAdiantada(db::Connection& cn)
@@ -386,9 +424,7 @@ QString chavePublica(db::Connection& reg)
 QString identidade(db::Connection& reg)
 {
     if (reg.engine() != db::Engine::PostgreSQL) return {};
-    return reg.Scalar(QStringLiteral("SELECT ( SELECT oid FROM pg_database WHERE datname = current_database() )::text || ':' || "
-                                     "'registonumeros'::regclass::oid::text"))
-        .toString();
+    return reg.Scalar(QStringLiteral("SELECT ") + kSqlIdentidade).toString();
 }
 
 Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas, const std::function<bool(const Entrada&)>& conta)

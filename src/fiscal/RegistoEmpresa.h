@@ -47,6 +47,10 @@ struct Entrada {
     QString texto;      // the text it signs: the row is a fact only where it verifies
     QString login;      // read: the login that wrote the row (PostgreSQL: the server's)
     QString gravado;    // read: when (the server's time)
+    // ultima() on PostgreSQL: the server's WAL position and the register's identity (as
+    // identidade() says it) when it was read, with or without a row.
+    QString wal = {};
+    QString identidadeLida = {};
 };
 
 // The database of the register of the company database `base` (PostgreSQL): "<base>_registo",
@@ -54,6 +58,12 @@ struct Entrada {
 QString nomeBase(const QString& base);
 // The file of the register of the company file `ficheiro` whose mark is `marca` (SQLite).
 QString ficheiro(const QString& ficheiroEmpresa, const QString& marca);
+
+// The register's second place on this sale point for the company of mark `marca`: a file of
+// the machine's settings folder (outside the shop folder, so no copy of that folder put back
+// carries it), one per sale point folder, in the format of the sale point's record
+// (RegistoEmitidos). Empty without a mark or a sale point folder (as the record).
+QString copia(const QString& marca);
 
 // Made where missing and its rights given: on PostgreSQL by the owner of the company on cn
 // (outside any unit: a database is made on its own), after the company's roles exist; on
@@ -93,6 +103,10 @@ QString chavePublica(db::Connection& reg);
 // PostgreSQL: the register as it is now, its database's and its table's identities (a
 // pg_restore of it, or the register made again, changes them); empty on SQLite or unread.
 QString identidade(db::Connection& reg);
+
+// PostgreSQL: the server's system identifier (empty where the login may not read it, or on
+// SQLite): one WAL position is comparable with another only on the same one.
+QString sistema(db::Connection& reg);
 
 // PostgreSQL: ultima() of the series of a sale about to be made, sent now on the register cn's
 // company opened before, its answer left for the ultima() that asks it (the register is on a

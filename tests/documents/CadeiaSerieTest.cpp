@@ -479,3 +479,43 @@ TEST(RegistoEmitidos, FullDiskLeavesTheRecordWhole)
 }
 
 } // namespace
+
+// The register's second place, however many sales it took, stays a few hundred lines: each
+// series keeps its last rows (what a put-back is named by) and the company's mark of having a
+// register; the server's position is the last line's (a server found put back is taken where
+// it then stands), before and after a fold.
+TEST(RegistoEmitidos, TheRegistersSecondPlaceKeepsEachSeriesLastRows)
+{
+    QTemporaryDir d;
+    const QString f = d.filePath(QStringLiteral("RegistoNumeros-marca.txt"));
+    const QString marca = QStringLiteral("marca");
+    ASSERT_TRUE(RegistoEmitidos::acrescentaComRegisto(f, marca));
+    ASSERT_TRUE(RegistoEmitidos::acrescentaServidor(f, marca, {QStringLiteral("77"), 5000}));
+    ASSERT_TRUE(RegistoEmitidos::acrescentaServidor(f, marca, {QStringLiteral("77"), 4000}));
+    constexpr int kVendas = 1500;
+    for (int n = 1; n <= kVendas; ++n)
+        ASSERT_TRUE(RegistoEmitidos::acrescentaCopiadas(f, {{marca, 7, QStringLiteral("FS A"), n, QStringLiteral("2024-05-02"), QStringLiteral("1.5"),
+                                                              QStringLiteral("host:/posto"), QStringLiteral("r%1").arg(n)}},
+                                                        n % 100 == 0));
+    ASSERT_TRUE(RegistoEmitidos::sincroniza(f));
+    RegistoEmitidos::Conteudo c;
+    ASSERT_TRUE(lido(f, c));
+    EXPECT_LE(QFileInfo(f).size(), RegistoEmitidos::kBytesDobra);
+    EXPECT_EQ(c.ignoradas, 0);
+    const QMap<qint32, RegistoEmitidos::Copiada> serie = c.copiadas.value(RegistoEmitidos::chave(marca, 7));
+    ASSERT_GE(serie.size(), RegistoEmitidos::kCopiadasDobra);
+    EXPECT_LT(serie.size(), kVendas) << "folded";
+    EXPECT_EQ(serie.lastKey(), kVendas);
+    EXPECT_EQ(serie.lastKey() - serie.firstKey() + 1, serie.size()) << "the last rows, without a gap";
+    EXPECT_EQ(serie.last().resumo, QStringLiteral("r%1").arg(kVendas));
+    EXPECT_EQ(serie.last().total, QStringLiteral("1.5"));
+    EXPECT_TRUE(c.comRegisto.contains(marca));
+    EXPECT_EQ(c.servidores.value(marca).wal, 4000u);
+    EXPECT_EQ(c.servidores.value(marca).sistema, QStringLiteral("77"));
+    const struct {
+        const char* texto;
+        quint64 wal;
+    } posicoes[] = {{"16/B374D848", (quint64(0x16) << 32) | 0xB374D848u}, {"0/0", 0}, {"FFFFFFFF/FFFFFFFF", ~quint64(0)},
+                    {"1/100000000", 0}, {"", 0}, {"16", 0}, {"x/1", 0}};
+    for (const auto& p : posicoes) EXPECT_EQ(RegistoEmitidos::posicaoWal(QLatin1String(p.texto)), p.wal) << p.texto;
+}

@@ -9,6 +9,7 @@
 #include "support/DiscoCheio.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
+#include "support/ServidorProprio.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,11 +72,12 @@ protected:
         return tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
     }
     // The register gone; doPosto: as one not made yet, to a sale point that never used one (its
-    // record gone too: it signs on a record of its own).
+    // record and the register's second place gone too: it signs on a record of its own).
     void semRegisto(bool doPosto = true)
     {
         CadeiaSerie::esquece();
-        if (doPosto) QFile::remove(RegistoEmitidos::caminho());
+        if (doPosto)
+            for (const QString& f : {RegistoEmitidos::caminho(), RegistoEmpresa::copia(marca_)}) QFile::remove(f);
         if (engine() == db::Engine::SQLite) {
             ASSERT_TRUE(QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_)));
             for (const char* x : {"-wal", "-shm"}) QFile::remove(RegistoEmpresa::ficheiro(cn().params().file, marca_) + QLatin1String(x));
@@ -293,7 +295,8 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
 // which printed none of them, started and read the register: B's record keeps what it saw, so
 // B's next start refuses the series and closes it for every till at 3. The limit: sale point C,
 // which never read the register past 1, sells before B starts and prints X/2 again; nothing in
-// the database, the register or C's record tells it (the later stop names the number).
+// the database, the register or C's record tells it. A's later start names X/2 on both
+// tickets, from the register's second place on A's machine.
 TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointThatSawTheNumbers)
 {
     const qint32 tipo = serie(QStringLiteral("X"));
@@ -302,7 +305,7 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
     outroPosto(pastaC.path());
     EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
     posto();
-    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
     ASSERT_TRUE(escreve({tipo}).ok);
     outroPosto(pastaB.path());
     EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
@@ -320,9 +323,11 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
         ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Numero > 1")), 0) << dono.lastError().toStdString();
     }
     outroPosto(pastaC.path());
-    const Escrito c = escreve({tipo});
+    const Escrito c = escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)});
     EXPECT_TRUE(c.ok) << "the limit: C never saw X/2 or X/3, and prints X/2 again";
     outroPosto(pastaB.path());
+    // B's settings folder gone (another machine): what its record saw is what is left.
+    ASSERT_TRUE(QFile::remove(RegistoEmpresa::copia(marca_)));
     const QString dito = CadeiaSerie::confereArranque(cn()).texto();
     EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS X/3, que este posto viu no registo dos números emitidos da empresa")))
         << dito.toStdString();
@@ -333,6 +338,15 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
         EXPECT_FALSE(escreve({tipo}).ok);
     }
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
+    // A's start, the series closed already: the register's second place in A's settings folder
+    // keeps X/2 and X/3 as A printed them, and names X/2 on two tickets.
+    posto();
+    const QString porA = CadeiaSerie::confereArranque(cn()).texto();
+    const auto posto = [](const QString& pasta) { return QSysInfo::machineHostName() + u':' + QDir::cleanPath(pasta); };
+    EXPECT_TRUE(porA.contains(QStringLiteral("Impressos duas vezes: FS X/2 está em dois talões: o do posto %1 (total 2,20) e o do posto %2 (total 0,80)")
+                                  .arg(posto(chaves_->path()), posto(pastaC.path()))))
+        << porA.toStdString();
+    EXPECT_TRUE(porA.contains(QStringLiteral("Já não tem FS X/3 (total "))) << porA.toStdString();
 }
 
 // PostgreSQL: both databases put back by the owner (the register's with pg_dump and
@@ -371,6 +385,148 @@ TEST_P(RegistoEmpresaTest, ARegisterRestoredWithPgRestoreClosesTheSeriesForEvery
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
     const Escrito nova = escreve({serie(QStringLiteral("YN"))});
     EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
+}
+
+// PostgreSQL: the server's data folder copied aside with the server stopped, sale point A then
+// printing FS S/2 and S/3, and the old folder put back (database and register both as they
+// were, their identities unchanged): A's next sale finds the server behind the WAL position it
+// saw, refuses the number and closes every series that signed for every till; B, which saw
+// the server only before the copy, then prints nothing either. A series never signed in sells
+// on. Put back again after B's start read it: B's next start finds it. On a server of the
+// test's own (stopped, copied and started again).
+TEST_P(RegistoEmpresaTest, AServerDataFolderPutBackStopsEverySeriesForEveryTill)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server's data folder is PostgreSQL's";
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    const qint32 tipo = serie(QStringLiteral("S")), outra = serie(QStringLiteral("T")), nova = serie(QStringLiteral("SN")), depois = serie(QStringLiteral("U"));
+    QTemporaryDir pastaB, copia;
+    const QString dump = copia.filePath(QStringLiteral("empresa.dump"));
+    ASSERT_EQ(kvtest::ferramentaPostgres(cnDono().ConnectionString(), QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), dump}), QString());
+    kvtest::ServidorProprio servidor;
+    ASSERT_EQ(servidor.cria(), QString());
+    const QString base = cn().params().database;
+    ASSERT_EQ(servidor.restaura(base, dump), QString());
+    db::Connection a;
+    const auto liga = [&] {
+        a.Close();
+        CadeiaSerie::esquece();
+        return a.Open(servidor.ligacao(base));
+    };
+    const auto reinicia = [&](const std::function<QString()>& entretanto) {
+        a.Close();
+        CadeiaSerie::esquece();
+        if (QString erro = servidor.para(); !erro.isEmpty()) return erro;
+        if (QString erro = entretanto(); !erro.isEmpty()) return erro;
+        if (QString erro = servidor.arranca(); !erro.isEmpty()) return erro;
+        return liga() ? QString() : a.lastError();
+    };
+    ASSERT_TRUE(liga()) << a.lastError().toStdString();
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(a).texto(), QString());
+    const auto conta = [&](qint32 t) { return a.Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(t)).toInt(); };
+    posto();
+    ASSERT_EQ(CadeiaSerie::confereArranque(a).texto(), QString());
+    for (const qint32 t : {tipo, outra}) ASSERT_TRUE(escreve({t}, &a).ok);
+    outroPosto(pastaB.path());
+    ASSERT_EQ(CadeiaSerie::confereArranque(a).texto(), QString());
+    ASSERT_EQ(reinicia([&] { return servidor.copiaDados(); }), QString());
+    posto();
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}, &a).ok);
+    ASSERT_EQ(reinicia([&] { return servidor.repoeDados(); }), QString());
+    ASSERT_EQ(conta(tipo), 1) << "the old folder is back";
+    const Escrito e = escreve({tipo}, &a);
+    EXPECT_FALSE(e.ok);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS S parada neste posto: o servidor da base de dados da empresa (127.0.0.1:"))) << e.mensagem.toStdString();
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("está atrás do que este posto já viu nele"))) << e.mensagem.toStdString();
+    for (const qint32 t : {tipo, outra})
+        EXPECT_EQ(a.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(t)).toInt(), 9) << t;
+    EXPECT_EQ(a.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3) << "closed at what A printed";
+    outroPosto(pastaB.path());
+    EXPECT_EQ(CadeiaSerie::confereArranque(a).texto(), QString()) << "B saw the server only before the copy";
+    for (const qint32 t : {tipo, outra}) EXPECT_FALSE(escreve({t}, &a).ok) << t;
+    EXPECT_EQ(conta(tipo), 1);
+    EXPECT_EQ(conta(outra), 1);
+    const Escrito seguinte = escreve({nova}, &a);
+    EXPECT_TRUE(seguinte.ok) << seguinte.mensagem.toStdString();
+    // Put back once more, found this time by B's start: B read the server after A's U/1 and U/2
+    // (the series named by its code: neither the database nor the register has a document of it).
+    ASSERT_EQ(reinicia([&] { return servidor.copiaDados(); }), QString());
+    posto();
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({depois}, &a).ok);
+    outroPosto(pastaB.path());
+    ASSERT_EQ(CadeiaSerie::confereArranque(a).texto(), QString());
+    ASSERT_EQ(reinicia([&] { return servidor.repoeDados(); }), QString());
+    outroPosto(pastaB.path());
+    const QString dito = CadeiaSerie::confereArranque(a).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("Série U parada neste posto: o servidor da base de dados da empresa"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("Série FS SN parada neste posto: o servidor"))) << dito.toStdString();
+    EXPECT_EQ(a.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(depois)).toInt(), 2);
+    posto();
+    EXPECT_FALSE(escreve({depois}, &a).ok);
+    EXPECT_EQ(conta(depois), 0);
+    a.Close();
+    CadeiaSerie::esquece();
+}
+
+// SQLite: the register put back with last week's shop folder (the company file, the register
+// and the sale point's own record as they were before A printed FS K/2 and K/3), or deleted with
+// the company file put back and the record gone: only the register's second place in A's
+// settings folder knows. A missing register is not made again until asked; then, or with the
+// older one in place, A's start closes the series for every till naming what was lost.
+TEST_P(RegistoEmpresaTest, TheRegistersSecondPlaceFindsItPutBackWithTheShopFolder)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the register's file is SQLite's";
+    const struct {
+        const char* nome;
+        bool apagado;
+    } casos[] = {{"last week's folder put back", false}, {"the register deleted, an older company file put back, the record gone", true}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        posto();
+        const QString codigo = QStringLiteral("K%1").arg(++i);
+        const qint32 tipo = serie(codigo);
+        ASSERT_TRUE(escreve({tipo}).ok);
+        CadeiaSerie::esquece();
+        const QString registo = RegistoEmpresa::ficheiro(cn().params().file, marca_);
+        QTemporaryDir semana;
+        ASSERT_TRUE(QFile::copy(registo, semana.filePath(QStringLiteral("registo.db"))));
+        ASSERT_TRUE(QFile::copy(RegistoEmitidos::caminho(), semana.filePath(QStringLiteral("posto.txt"))));
+        ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+        ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)}).ok);
+        CadeiaSerie::esquece();
+        voltaAtras(tipo, 1);
+        for (const char* x : {"", "-wal", "-shm"}) QFile::remove(registo + QLatin1String(x));
+        ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
+        if (k.apagado) {
+            const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn());
+            EXPECT_TRUE(r.texto().contains(QStringLiteral("desapareceu"))) << r.texto().toStdString();
+            EXPECT_FALSE(QFile::exists(registo)) << "never made again empty in silence";
+            EXPECT_FALSE(escreve({tipo}).ok);
+            QFile pedido(QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QStringLiteral("refazer-registo-numeros")));
+            ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+            pedido.close();
+        } else {
+            ASSERT_TRUE(QFile::copy(semana.filePath(QStringLiteral("registo.db")), registo));
+            ASSERT_TRUE(QFile::copy(semana.filePath(QStringLiteral("posto.txt")), RegistoEmitidos::caminho()));
+        }
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        CadeiaSerie::esquece();
+        const QString eu = QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
+        const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+        EXPECT_TRUE(dito.contains(QStringLiteral("Série FS %1 parada neste posto: o registo dos números emitidos da empresa (%2) não tem o que este posto "
+                                                 "guardou dele na pasta de definições")
+                                      .arg(codigo, registo)))
+            << dito.toStdString();
+        EXPECT_TRUE(dito.contains(QStringLiteral("Já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2).").arg(codigo, eu)))
+            << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("FS %1/1 ").arg(codigo))) << dito.toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        QTemporaryDir outra;
+        outroPosto(outra.path());
+        EXPECT_FALSE(escreve({tipo}).ok);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+    }
 }
 
 // The register gone (its file deleted, its database dropped) for a company whose sale point
@@ -413,12 +569,20 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
         refazRegisto();
     }
     const Escrito depois = escreve({tipo});
-    ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
-    EXPECT_EQ(entradas(tipo).size(), 2);
-    // PostgreSQL: the next start finds a register other than the one it read, and closes the
-    // series that signed (the shop goes on in new series).
-    CadeiaSerie::esquece();
-    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto().contains(QStringLiteral("foi reposto ou feito de novo")), !sqlite);
+    if (sqlite) {
+        ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+        EXPECT_EQ(entradas(tipo).size(), 2);
+        CadeiaSerie::esquece();
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+        return;
+    }
+    // PostgreSQL: the register made again is not the one this sale point read: found by the
+    // sale's read of it, the series closed for every till (the shop goes on in new series).
+    EXPECT_FALSE(depois.ok);
+    EXPECT_TRUE(depois.mensagem.contains(QStringLiteral("foi reposto ou feito de novo"))) << depois.mensagem.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    const Escrito nova = escreve({serie(QStringLiteral("GN"))});
+    EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
 }
 
 // A register made before its rows kept their signatures, as an older company has it (the
@@ -586,12 +750,18 @@ TEST_P(RegistoEmpresaTest, RegisterBehindIsFilledFromTheDocumentsThatVerify)
     semRegisto();
     for (const qint32 t : {tipo, tipo, outro, outro}) ASSERT_TRUE(escreve({t}).ok);
     execSemGuarda(QStringLiteral("UPDATE Documento SET TotDoc = 99 WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(outro));
+    // FS B/2 made in a session of till CX7: the row filled from it names that till.
+    exec(QStringLiteral("INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX7', 'Caixa 7')"));
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao) SELECT IdContaB, 1, '2024-05-02' FROM Contabanco WHERE CodContaB = 'CX7'"));
+    execSemGuarda(QStringLiteral("UPDATE Documento SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo));
     refazRegisto();
     const Escrito quarto = escreve({tipo});
     ASSERT_TRUE(quarto.ok) << quarto.mensagem.toStdString();
     const QList<RegistoEmpresa::Entrada> e = entradas(tipo);
     ASSERT_EQ(e.size(), 4);
     for (int n = 0; n < 4; ++n) EXPECT_EQ(e[n].numero, n + 1);
+    EXPECT_EQ(e[1].posto, QStringLiteral("caixa CX7 «Caixa 7», copiado da base de dados por ") + RegistoEmpresa::postoActual());
+    EXPECT_EQ(e[2].posto, QStringLiteral("desconhecido, copiado da base de dados por ") + RegistoEmpresa::postoActual());
 
     const Escrito recusado = escreve({outro});
     EXPECT_FALSE(recusado.ok);
