@@ -182,15 +182,13 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
 
     // The forged rows: the register's rows no stored document holds with that signature.
     const auto forjadasAgora = [&] {
+        QSet<QString> assinados;
+        for (const jornada::Linha& d : j.linhas(QStringLiteral("SELECT IdTipoDoc, NumDocumento, SAFT_Assinatura FROM Documento")))
+            assinados.insert(QStringLiteral("%1|%2|%3").arg(d.valor(QStringLiteral("IdTipoDoc")).toLongLong()).arg(d.valor(QStringLiteral("NumDocumento")).toLongLong())
+                                 .arg(d.texto(QStringLiteral("SAFT_Assinatura")).trimmed()));
         QList<Guardada> r;
         for (const Guardada& x : guardadas(j))
-            if (j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2 AND SAFT_Assinatura = %3")
-                            .arg(x.tipo)
-                            .arg(x.numero)
-                            .arg(literal(x.assinatura)))
-                    .toInt()
-                == 0)
-                r << x;
+            if (!assinados.contains(QStringLiteral("%1|%2|%3").arg(x.tipo).arg(x.numero).arg(x.assinatura))) r << x;
         return r;
     };
     const auto nome = [](const Guardada& x) { return x.serie.left(60) + u'/' + QString::number(x.numero); };
