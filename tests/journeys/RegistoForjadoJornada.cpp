@@ -192,20 +192,22 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
         return r;
     };
     const auto nome = [](const Guardada& x) { return x.serie.left(60) + u'/' + QString::number(x.numero); };
-    // Told once: never more notices of a number, over every start, than forged rows it holds;
+    // Told once: never more notices of a number, over every start, than forged rows hold it;
     // each with the login that wrote it. The numbers told at this start.
     QHash<QString, int> ditos;
     const auto contaDitos = [&](const QString& arranque, const QList<Guardada>& forjadas) {
+        // By number alone: a row of a series the company has is named by the series' own code.
         QHash<QString, int> ha;
-        for (const Guardada& x : forjadas) ++ha[nome(x)];
+        for (const Guardada& x : forjadas) ++ha[QString::number(x.numero)];
         QSet<QString> agora;
         for (auto m = aviso.globalMatch(arranque); m.hasNext();) {
             const QRegularExpressionMatch x = m.next();
             EXPECT_EQ(x.captured(2), quem) << x.captured(0).toStdString();
-            ++ditos[x.captured(1)];
-            agora.insert(x.captured(1));
+            const QString numero = x.captured(1).section(u'/', -1);
+            ++ditos[numero];
+            agora.insert(numero);
         }
-        for (const QString& n : std::as_const(agora)) EXPECT_LE(ditos.value(n), ha.value(n)) << "told again: " << n.toStdString();
+        for (const QString& n : std::as_const(agora)) EXPECT_LE(ditos.value(n), ha.value(n)) << "told again: number " << n.toStdString();
         return agora;
     };
 
@@ -241,9 +243,9 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
         EXPECT_EQ(jornada::numerosDosTaloes(j).value(jornada::numerosDosTaloes(j).size() - 1), QStringLiteral("FS A/%1").arg(contador + 1));
         EXPECT_FALSE(arranque.contains(QStringLiteral("parada"))) << arranque.toStdString();
         EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9")).toInt(), 0) << "a series closed";
-        const QSet<QString> agora = contaDitos(arranque, forjadas);
+        contaDitos(arranque, forjadas);
         if (naSeguinte) {
-            EXPECT_TRUE(agora.contains(QStringLiteral("FS A/%1").arg(contador + 1))) << arranque.toStdString();
+            EXPECT_TRUE(arranque.contains(QStringLiteral("tem uma linha de FS A/%1 que não confere").arg(contador + 1))) << arranque.toStdString();
         }
         // Bounded whatever the numbers: the program's log and its record stay small.
         EXPECT_LT(j.registo().size(), 400000);
