@@ -2,6 +2,8 @@
 // Steps several journeys take the same way, only through what is on screen.
 #include "journeys/Jornada.h"
 
+#include <QDir>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -584,6 +586,24 @@ inline QString arranca(Jornada& j, const QString& codigo, const QString& senha)
     j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 60000);
     j.entra(codigo, senha);
     return t.avisos;
+}
+
+// The sale point's connection (its InstDV.txt's first line), by key in capitals.
+inline QHash<QString, QString> ligacaoPosto(const Jornada& j)
+{
+    QHash<QString, QString> r;
+    for (const QString& d : QString::fromUtf8(j.ficheiro(QStringLiteral("InstDV.txt"))).section(u'\n', 0, 0).trimmed().split(u';'))
+        r.insert(d.section(u'=', 0, 0).trimmed().toUpper(), d.section(u'=', 1));
+    return r;
+}
+
+// The company's register of issued numbers on SQLite: its file beside the company's (empty
+// when there is not one file of it).
+inline QString ficheiroRegisto(const Jornada& j)
+{
+    const QDir d(j.pasta());
+    const QStringList r = d.entryList({QStringLiteral("RegistoNumeros-*.db")}, QDir::Files);
+    return r.size() == 1 ? d.filePath(r.front()) : QString();
 }
 
 } // namespace jornada

@@ -365,11 +365,26 @@ JORNADA_NOS_DOIS_MOTORES(SeriesJornada);
 // the technician's cp of the file (onto a new file, or over the old one's inode), the sqlite3
 // shell's .restore, the owner's restore by the program's own command, the program's restore
 // from its own screen (on a server the screen names the owner's command, which then restores).
-enum class Via { PgRestore, Copia, CopiaMesmoInode, Restore, Repor, Ecra };
+// The company's register put back with it or gone: both databases restored with pg_restore, or
+// last week's whole folder (company file and register file) copied back; the register file
+// deleted and the older company file copied back; a PostgreSQL server's data folder copied
+// back with the server stopped.
+enum class Via { PgRestore, Copia, CopiaMesmoInode, Restore, Repor, Ecra, ComRegisto, RegistoApagado, PastaDados };
+// The orders of the tills around a put-back, one bit each.
+enum Ordem : unsigned { QuemImprimiuPrimeiro = 1, OutroPrimeiro = 2, ACorrer = 4, ACorrerQuemImprimiuVende = 8, Todas = 15 };
 struct Volta {
     Via via;
     jornada::Motor motor;
     const char* nome;
+    // The orders where B, which never read the lost numbers, sells one of them again: the
+    // stated limit, shown by its cell.
+    unsigned limite = 0;
+    // The orders whose cell waits on a check the sale point does not make yet, skipped with
+    // that reason: the register's second copy in the till's settings folder (SQLite); the
+    // server's WAL position (PostgreSQL). In the limit's cell, the stop's naming both tickets
+    // of the number printed twice (the number and both tills) is checked only where it is not
+    // waited on (precisaDoisTaloes): the rest of the cell runs.
+    unsigned precisaSegundaCopia = 0, precisaPosicaoWal = 0, precisaDoisTaloes = 0;
 };
 
 // "FS A/n" for each n.
@@ -380,11 +395,96 @@ QStringList numeros(std::initializer_list<int> ns)
     return r;
 }
 
+// A PostgreSQL server of the cell's own, never the test command's: a cluster made by initdb in a
+// temporary folder, on a port of its own, with the owner's and the sale point's logins as the
+// test command makes them; while it lives the harness's connection (KRAVELO_TEST_PG,
+// KRAVELO_TEST_PG_DONO) names it. Its data folder is copied, and later put back, with the server
+// stopped, as a technician does it.
+class ServidorProprio {
+public:
+    ServidorProprio() : antes_{qgetenv("KRAVELO_TEST_PG"), qgetenv("KRAVELO_TEST_PG_DONO")} {}
+    ~ServidorProprio()
+    {
+        if (porta_ > 0) corre(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dados(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
+        qputenv("KRAVELO_TEST_PG", antes_[0]);
+        qputenv("KRAVELO_TEST_PG_DONO", antes_[1]);
+    }
+    // Made and started: empty, or what failed.
+    QString inicia()
+    {
+        if (!pasta_.isValid()) return QStringLiteral("no temporary folder");
+        if (QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres:postgres"), pasta_.path()}) != 0 && root())
+            return QStringLiteral("chown failed");
+        QString erro = corre(QStringLiteral("initdb"), {QStringLiteral("-D"), dados(), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--auth-local=trust"),
+                                                        QStringLiteral("--auth-host=scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                                                        QStringLiteral("--locale=C.UTF-8")});
+        if (!erro.isEmpty()) return erro;
+        // A port another run may take meanwhile: the next one tried.
+        for (int vez = 0; vez < 5; ++vez) {
+            porta_ = 20000 + int(QRandomGenerator::global()->bounded(30000));
+            if ((erro = arranca()).isEmpty()) break;
+        }
+        if (!erro.isEmpty()) return porta_ = 0, erro;
+        for (const char* sql : {"CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'kravelo_dono'",
+                                "CREATE ROLE kravelo_posto LOGIN PASSWORD 'kravelo_posto'"})
+            if (!(erro = corre(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), pasta_.path(), QStringLiteral("-p"),
+                                                       QString::number(porta_), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("-d"),
+                                                       QStringLiteral("postgres"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                                                       QLatin1String(sql)}))
+                     .isEmpty())
+                return erro;
+        const QString base = QStringLiteral("Provider=PostgreSQL;SERVER=127.0.0.1;PORT=%1;DATABASE=postgres;").arg(porta_);
+        qputenv("KRAVELO_TEST_PG", (base + QStringLiteral("UID=kravelo_posto;PWD=kravelo_posto")).toUtf8());
+        qputenv("KRAVELO_TEST_PG_DONO", (base + QStringLiteral("UID=kravelo_dono;PWD=kravelo_dono")).toUtf8());
+        return {};
+    }
+    // The server stopped, its data folder copied (or the copy put back in its place), started.
+    QString copiaDados() { return comServidorParado(QStringLiteral("cp -a '%1' '%1.copia'").arg(dados())); }
+    QString repoeDados() { return comServidorParado(QStringLiteral("rm -rf '%1' && cp -a '%1.copia' '%1'").arg(dados())); }
+
+private:
+    static bool root() { return qEnvironmentVariable("USER") == u"root" || QDir::homePath() == u"/root"; }
+    QString dados() const { return pasta_.filePath(QStringLiteral("dados")); }
+    QString arranca()
+    {
+        return corre(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dados(), QStringLiteral("-l"), pasta_.filePath(QStringLiteral("log")), QStringLiteral("-w"),
+                                                QStringLiteral("-o"),
+                                                QStringLiteral("-h 127.0.0.1 -p %1 -k %2 -c fsync=off -c synchronous_commit=off -c full_page_writes=off "
+                                                               "-c autovacuum=off -c jit=off")
+                                                    .arg(porta_)
+                                                    .arg(pasta_.path()),
+                                                QStringLiteral("start")});
+    }
+    QString comServidorParado(const QString& comando)
+    {
+        QString erro = corre(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), dados(), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
+        if (erro.isEmpty()) erro = corre(QStringLiteral("sh"), {QStringLiteral("-c"), comando});
+        return erro.isEmpty() ? arranca() : erro;
+    }
+    // A program of the server's run as its user (postgres, where the journey runs as root):
+    // empty, or what it said.
+    QString corre(const QString& programa, const QStringList& args)
+    {
+        QProcess p;
+        const QString caminho = programa == u"sh" ? programa : QStringLiteral("/usr/lib/postgresql/15/bin/") + programa;
+        if (root()) p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), caminho} + args);
+        else p.start(caminho, args);
+        if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
+        if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+        return QStringLiteral("%1 (%2): %3%4").arg(programa).arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()),
+                                                                                  QString::fromLocal8Bit(p.readAllStandardOutput()));
+    }
+    QTemporaryDir pasta_;
+    int porta_ = 0;
+    QByteArray antes_[2];
+};
+
 // Two tills of one company made by the command (with its register of issued numbers), and
 // where the backup goes.
 class CopiaAntigaJornada : public testing::TestWithParam<Volta> {
 protected:
-    void SetUp() override
+    void SetUp() override { prepara(); }
+    void prepara()
     {
         a_ = std::make_unique<Jornada>(GetParam().motor);
         if (!a_->impedimento().isEmpty()) GTEST_SKIP() << a_->impedimento().toStdString();
@@ -394,6 +494,9 @@ protected:
         ASSERT_TRUE(b_->criaDemo(&erro)) << erro.toStdString();
         bak_ = pasta_.filePath(QStringLiteral("loja.BAK"));
     }
+    // The register put back with the database, or gone (Via::ComRegisto, Via::RegistoApagado),
+    // in the order given: no number on two tickets but where the order is the table's limit.
+    void comORegisto(Ordem ordem);
     // The older copy put back with both tills stopped, A (which printed FS A/2) started first;
     // semRegistoDoPosto: A's own record of what it issued deleted as well.
     void quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto);
@@ -404,34 +507,79 @@ protected:
     // after it, else B.
     void postosACorrer(bool bVendeAntes, bool aPrimeiro = false);
     std::unique_ptr<Jornada> a_, b_;
+    std::unique_ptr<ServidorProprio> servidor_; // the cell's own server, where its route needs one
     QTemporaryDir pasta_;
     QString bak_;
 };
 
+// A connection string's values by key.
+QHash<QString, QString> valoresLigacao(const QString& ligacao)
+{
+    QHash<QString, QString> r;
+    for (const QString& d : ligacao.split(u';')) r.insert(d.section(u'=', 0, 0).trimmed().toUpper(), d.section(u'=', 1));
+    return r;
+}
+
+// The company's register of issued numbers on the server: its database.
+QString baseRegisto(const Jornada& j) { return jornada::ligacaoPosto(j).value(QStringLiteral("DATABASE")) + QStringLiteral("_registo"); }
+
+// The owner's pg_dump of a database into a custom-format archive: empty, or what failed.
+QString pgDumpDono(const QString& base, const QString& arquivo)
+{
+    const QHash<QString, QString> dono = valoresLigacao(qEnvironmentVariable("KRAVELO_TEST_PG_DONO"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), dono.value(QStringLiteral("PWD")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("--no-password"), QStringLiteral("-h"), dono.value(QStringLiteral("SERVER")),
+                                        QStringLiteral("-p"), dono.value(QStringLiteral("PORT")), QStringLiteral("-U"), dono.value(QStringLiteral("UID")),
+                                        QStringLiteral("-d"), base, QStringLiteral("-f"), arquivo});
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
+    if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+    return QStringLiteral("pg_dump %1 (%2): %3").arg(base).arg(p.exitCode()).arg(QString::fromLocal8Bit(p.readAllStandardError()));
+}
+
 // The program's backup into bak: on the server by the owner's command (no till's login copies
 // the operators' passwords), else on "Criar cópia de segurança".
-void tiraCopia(Jornada& a, const Volta& volta, const QString& bak)
+// With the register (Via::ComRegisto), its copy beside it (bak + ".registo"), taken after the
+// program's: the owner's pg_dump of its database, or the sqlite3 shell's .backup of its file.
+// A server's data folder (Via::PastaDados) is copied with the server stopped, and nothing else.
+void tiraCopia(Jornada& a, const Volta& volta, const QString& bak, ServidorProprio* servidor = nullptr)
 {
+    if (volta.via == Via::PastaDados) {
+        ASSERT_TRUE(servidor);
+        const QString erro = servidor->copiaDados();
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        return;
+    }
     if (volta.motor == jornada::Motor::PostgreSQL) {
         QString dito;
         ASSERT_EQ(a.comandoDono({QStringLiteral("--copia"), bak}, &dito), 0) << dito.toStdString();
-        return;
+    } else {
+        configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
+        a.toca(QStringLiteral("Criar cópia de segurança"));
+        a.respondeFicheiro(bak);
+        a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
+        a.toca(QStringLiteral("Fechar"));
+        sairEmpresa(a);
     }
-    configurarEmpresa(a, QStringLiteral("Cópias de Segurança"));
-    a.toca(QStringLiteral("Criar cópia de segurança"));
-    a.respondeFicheiro(bak);
-    a.espera(QStringLiteral("Cópia de segurança criada: ") + bak, 60000);
-    a.toca(QStringLiteral("Fechar"));
-    sairEmpresa(a);
+    if (volta.via != Via::ComRegisto) return;
+    QString erro;
+    if (volta.motor == jornada::Motor::PostgreSQL) {
+        erro = pgDumpDono(baseRegisto(a), bak + QStringLiteral(".registo"));
+    } else {
+        const QString registo = jornada::ficheiroRegisto(a);
+        ASSERT_FALSE(registo.isEmpty()) << "no register file beside the company's";
+        jornada::shellSqlite(registo, QStringLiteral(".backup '%1.registo'").arg(bak), false, &erro);
+    }
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
 }
 
-// The owner's pg_restore of the program's backup archive, as a shop's owner runs it by hand.
-QString pgRestoreDono(const Jornada& j, const QString& arquivo)
+// The owner's pg_restore of the program's backup archive (or another archive into `base`), as a
+// shop's owner runs it by hand.
+QString pgRestoreDono(const Jornada& j, const QString& arquivo, const QString& base = QString())
 {
-    QHash<QString, QString> dono, posto;
-    for (const QString& d : qEnvironmentVariable("KRAVELO_TEST_PG_DONO").split(u';')) dono.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
-    for (const QString& d : QString::fromUtf8(j.ficheiro(QStringLiteral("InstDV.txt"))).section(u'\n', 0, 0).trimmed().split(u';'))
-        posto.insert(d.section(u'=', 0, 0).toUpper(), d.section(u'=', 1));
+    const QHash<QString, QString> dono = valoresLigacao(qEnvironmentVariable("KRAVELO_TEST_PG_DONO")), posto = jornada::ligacaoPosto(j);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), dono.value(QStringLiteral("PWD")));
     // Its drops wait on the tables a running till has touched: the server may end a deadlock by
@@ -443,8 +591,8 @@ QString pgRestoreDono(const Jornada& j, const QString& arquivo)
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("pg_restore"), {QStringLiteral("--clean"), QStringLiteral("--single-transaction"), QStringLiteral("--no-password"),
                                                QStringLiteral("-h"), dono.value(QStringLiteral("SERVER")), QStringLiteral("-p"), dono.value(QStringLiteral("PORT")),
-                                               QStringLiteral("-U"), dono.value(QStringLiteral("UID")), QStringLiteral("-d"), posto.value(QStringLiteral("DATABASE")),
-                                               arquivo});
+                                               QStringLiteral("-U"), dono.value(QStringLiteral("UID")), QStringLiteral("-d"),
+                                               base.isEmpty() ? posto.value(QStringLiteral("DATABASE")) : base, arquivo});
         if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return {};
         if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
         const QString dito = QString::fromLocal8Bit(p.readAllStandardError());
@@ -516,14 +664,31 @@ QString peloDonoDepoisDoEcra(Jornada& a, const Volta& volta, const QString& bak,
 // The earlier copy put back by the route: empty, or what failed. What the program's own restore
 // said in *dito (it closes the series itself). The screen's route starts a for it (the tills
 // stopped), or uses a's running program (back on its sale screen after).
-QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* dito)
+// A SQLite file replaced by a copy as cp onto a new file does, its journal files gone with it.
+bool poeFicheiro(const QString& ficheiro, const QString& copia)
+{
+    for (const char* s : {"-wal", "-shm"}) QFile::remove(ficheiro + QLatin1String(s));
+    return !ficheiro.isEmpty() && QFile::remove(ficheiro) && QFile::copy(copia, ficheiro);
+}
+
+QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* dito, ServidorProprio* servidor = nullptr)
 {
     const QString empresa = QDir(a.pasta()).filePath(QStringLiteral("kravelo.db"));
     switch (volta.via) {
     case Via::PgRestore: return pgRestoreDono(a, bak);
-    case Via::Copia:
-        for (const char* s : {"-wal", "-shm"}) QFile::remove(empresa + QLatin1String(s));
-        return QFile::remove(empresa) && QFile::copy(bak, empresa) ? QString() : QStringLiteral("cp failed");
+    case Via::Copia: return poeFicheiro(empresa, bak) ? QString() : QStringLiteral("cp failed");
+    case Via::ComRegisto: {
+        if (volta.motor == jornada::Motor::SQLite)
+            return poeFicheiro(jornada::ficheiroRegisto(a), bak + QStringLiteral(".registo")) && poeFicheiro(empresa, bak) ? QString() : QStringLiteral("cp failed");
+        const QString erro = pgRestoreDono(a, bak);
+        return erro.isEmpty() ? pgRestoreDono(a, bak + QStringLiteral(".registo"), baseRegisto(a)) : erro;
+    }
+    case Via::PastaDados: return servidor ? servidor->repoeDados() : QStringLiteral("no server of the cell's own");
+    case Via::RegistoApagado: {
+        const QString registo = jornada::ficheiroRegisto(a);
+        for (const char* s : {"", "-wal", "-shm"}) QFile::remove(registo + QLatin1String(s));
+        return !registo.isEmpty() && !QFile::exists(registo) && poeFicheiro(empresa, bak) ? QString() : QStringLiteral("rm or cp failed");
+    }
     case Via::CopiaMesmoInode: return QProcess::execute(QStringLiteral("cp"), {bak, empresa}) == 0 ? QString() : QStringLiteral("cp failed");
     case Via::Restore: {
         QString erro;
@@ -678,6 +843,108 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
     EXPECT_EQ(tb, (QStringList{QStringLiteral("FS A/3"), QStringLiteral("FS B/2")}));
     EXPECT_EQ(verificaPrimeiro(a, QStringLiteral("FS B/1")), QString());
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
+}
+
+// The numbers on more than one ticket, across the tills.
+QStringList repetidos(const QStringList& taloes)
+{
+    QStringList r;
+    for (const QString& n : taloes)
+        if (taloes.count(n) > 1 && !r.contains(n)) r << n;
+    return r;
+}
+
+void CopiaAntigaJornada::comORegisto(Ordem ordem)
+{
+    const Volta volta = GetParam();
+    Jornada& a = *a_;
+    Jornada& b = *b_;
+    const bool correr = ordem == ACorrer || ordem == ACorrerQuemImprimiuVende;
+    // B printed FS A/3 after A's FS A/2, but where it never started before the put-back.
+    const bool bVende = ordem != OutroPrimeiro;
+    const bool limite = volta.limite & ordem;
+    QString erro, dito;
+    jornada::Tentativa va, vb;
+
+    // A sells FS A/1, the copy is taken, A sells FS A/2.
+    int rb = 0;
+    int r = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        tiraCopia(a, volta, bak_, servidor_.get());
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        if (!correr) return a.terminaPrograma();
+        // Both running: B sells FS A/3, the copy goes back in, and each tries a sale.
+        rb = b.corre({}, [&](Jornada& b) {
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            jornada::cafePeloTotal(b, QStringLiteral("5"));
+            erro = poeAntiga(a, volta, bak_, &dito, servidor_.get());
+            if (ordem == ACorrerQuemImprimiuVende) va = jornada::tentaVenda(a, QStringLiteral("6"));
+            vb = jornada::tentaVenda(b, QStringLiteral("7"));
+            if (ordem == ACorrer) va = jornada::tentaVenda(a, QStringLiteral("6"));
+            dito += saiDepoisDosAvisos(b);
+        });
+        dito += saiDepoisDosAvisos(a);
+    });
+    ASSERT_EQ(r, 0) << a.registo().right(3000).toStdString();
+    ASSERT_EQ(rb, 0) << b.registo().right(3000).toStdString();
+    // Both stopped: B sells FS A/3 (or never starts), the copy goes back in, and each till
+    // starts and tries a sale in the order.
+    const auto vende = [&](Jornada& j, const char* codigo, const char* senha, const char* mesa, jornada::Tentativa& t) {
+        const int rj = j.corre({}, [&](Jornada& j) {
+            dito += jornada::arranca(j, QLatin1String(codigo), QLatin1String(senha));
+            t = jornada::tentaVenda(j, QLatin1String(mesa));
+            dito += t.avisos + saiDepoisDosAvisos(j);
+        });
+        EXPECT_EQ(rj, 0) << j.registo().right(3000).toStdString();
+    };
+    if (!correr) {
+        if (bVende) {
+            r = b.corre({}, [&](Jornada& b) {
+                b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+                jornada::cafePeloTotal(b, QStringLiteral("5"));
+                b.terminaPrograma();
+            });
+            ASSERT_EQ(r, 0) << b.registo().right(3000).toStdString();
+        }
+        erro = poeAntiga(a, volta, bak_, &dito, servidor_.get());
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        if (ordem == QuemImprimiuPrimeiro) vende(a, "SUPER", "9999", "6", va);
+        vende(b, "DEMO", "1234", "7", vb);
+        if (ordem == OutroPrimeiro) vende(a, "SUPER", "9999", "6", va);
+    } else {
+        ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        dito += va.avisos + vb.avisos;
+        // Both started again, A first: neither sells in FS A.
+        jornada::Tentativa va2, vb2;
+        vende(a, "SUPER", "9999", "8", va2);
+        vende(b, "DEMO", "1234", "9", vb2);
+        EXPECT_FALSE(va2.vendeu || vb2.vendeu) << dito.toStdString();
+    }
+
+    const QStringList ta = jornada::numerosDosTaloes(a), tb = jornada::numerosDosTaloes(b);
+    const QString taloes = QStringLiteral("A: %1; B: %2").arg(ta.join(u' '), tb.join(u' '));
+    EXPECT_EQ(ta.mid(0, 2), numeros({1, 2})) << taloes.toStdString();
+    if (limite) {
+        // B never read FS A/2 and sold first: it printed it again. A, which printed it, stops
+        // the series at its start (or sale) and says so.
+        EXPECT_EQ(repetidos(ta + tb), numeros({2})) << taloes.toStdString();
+        EXPECT_FALSE(va.vendeu) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A parada neste posto"))) << dito.toStdString();
+        // The stop names what is on two tickets: the number and both tills.
+        if (!(volta.precisaDoisTaloes & ordem)) {
+            EXPECT_TRUE(dito.contains(QStringLiteral("FS A/2")) && dito.contains(QDir::cleanPath(a.pasta())) && dito.contains(QDir::cleanPath(b.pasta())))
+                << dito.toStdString();
+        }
+    } else {
+        EXPECT_EQ(repetidos(ta + tb), QStringList()) << taloes.toStdString() << "\n" << dito.toStdString();
+        // The first till to meet the put-back refuses its sale in FS A.
+        EXPECT_FALSE((ordem == QuemImprimiuPrimeiro || ordem == ACorrerQuemImprimiuVende ? va : vb).vendeu) << dito.toStdString();
+    }
+    // Whoever sold, FS A is closed for every till once A has met the put-back.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9)
+        << dito.toStdString();
 }
 
 TEST_P(CopiaAntigaJornada, DoisPostosNenhumNumeroImpressoDuasVezes) { quemImprimiuArrancaPrimeiro(false); }
@@ -869,6 +1136,53 @@ INSTANTIATE_TEST_SUITE_P(, CopiaAntigaQuemImprimiuVendePrimeiroJornada,
                                            Volta{Via::Copia, jornada::Motor::SQLite, "SQLite_cp"},
                                            Volta{Via::CopiaMesmoInode, jornada::Motor::SQLite, "SQLite_cp_mesmo_inode"},
                                            Volta{Via::Restore, jornada::Motor::SQLite, "SQLite_restore"}),
+                         [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
+
+
+// The company's register put back with the database (both PostgreSQL databases restored by the
+// owner's pg_restore; last week's SQLite folder, company file and register file, copied back),
+// or the register file deleted and an older company file copied back, or a server's data
+// folder copied back with it stopped, in every order: no number is printed twice, but in the
+// stated limit: where both were put back while A, which printed the lost numbers, was stopped,
+// and B never read them, B sells first and prints FS A/2 again; A's start then stops the series.
+class CopiaComRegistoJornada : public CopiaAntigaJornada {
+protected:
+    void SetUp() override {}
+    void TearDown() override
+    {
+        b_.reset();
+        a_.reset();
+        servidor_.reset();
+    }
+    void corre(Ordem ordem)
+    {
+        const Volta& v = GetParam();
+        for (const auto& [precisa, porque] : {std::pair{v.precisaSegundaCopia, "needs the register's second copy in the till's settings folder"},
+                                              std::pair{v.precisaPosicaoWal, "needs the server's WAL position kept by each till"}})
+            if (precisa & ordem) GTEST_SKIP() << porque;
+        // Some five processor-seconds a cell: where asked.
+        if (qEnvironmentVariable("KRAVELO_REGISTO_TABELA") != u"1") GTEST_SKIP() << "the table runs with KRAVELO_REGISTO_TABELA=1";
+        if (v.via == Via::PastaDados && !qEnvironmentVariableIsEmpty("KRAVELO_TEST_PG")) {
+            servidor_ = std::make_unique<ServidorProprio>();
+            const QString erro = servidor_->inicia();
+            ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+        }
+        prepara();
+        if (IsSkipped() || HasFatalFailure()) return;
+        comORegisto(ordem);
+    }
+};
+TEST_P(CopiaComRegistoJornada, QuemImprimiuArrancaPrimeiro) { corre(QuemImprimiuPrimeiro); }
+TEST_P(CopiaComRegistoJornada, OutroPostoArrancaPrimeiro) { corre(OutroPrimeiro); }
+TEST_P(CopiaComRegistoJornada, PostosACorrer) { corre(ACorrer); }
+TEST_P(CopiaComRegistoJornada, PostosACorrerQuemImprimiuVendePrimeiro) { corre(ACorrerQuemImprimiuVende); }
+INSTANTIATE_TEST_SUITE_P(, CopiaComRegistoJornada,
+                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro, 0, 0,
+                                                 OutroPrimeiro},
+                                           Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga", 0, OutroPrimeiro},
+                                           Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado", 0, OutroPrimeiro},
+                                           Volta{Via::PastaDados, jornada::Motor::PostgreSQL, "PostgreSQL_pasta_de_dados", OutroPrimeiro, 0, 0,
+                                                 OutroPrimeiro}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 
