@@ -565,10 +565,14 @@ QString textoForjada(const RegistoEmitidos::Forjada& f)
 // copied whole into the record.
 void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
 {
-    constexpr int kMaximo = 64;
+    constexpr int kPorDizer = 64;
     RegistoEmitidos::Forjada f{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false};
     auto& forjadas = registo(e).forjadas;
-    if (forjadas.contains(f.chave()) || forjadas.size() >= kMaximo) return;
+    if (forjadas.contains(f.chave())) return;
+    // Only the rows not told yet count against the limit: rows told before must not silence a new one.
+    qsizetype porDizer = 0;
+    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas)) porDizer += y.dita ? 0 : 1;
+    if (porDizer >= kPorDizer) return;
     forjadas.insert(f.chave(), f);
     qWarning().noquote() << textoForjada(f);
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);

@@ -314,7 +314,12 @@ platform::Resultado dobra(const QString& ficheiro)
     QByteArray b;
     for (const Entrada& e : std::as_const(c->ultimos)) b += linhaEntrada(e);
     for (const Paragem& p : std::as_const(c->paradas)) b += linhaParagem(p);
-    for (const Forjada& x : std::as_const(c->forjadas)) b += linhaForjada(x);
+    // Every forged row not told yet, and only the first kDitasDobra of those told: a register
+    // that keeps filling with them must not grow the record without end (one told and dropped
+    // here is told again if it is met again).
+    int ditas = 0;
+    for (const Forjada& x : std::as_const(c->forjadas))
+        if (!x.dita || ditas++ < kDitasDobra) b += linhaForjada(x);
     for (auto it = c->vistos.cbegin(); it != c->vistos.cend(); ++it) b += linhaVisto(it.key(), it.value());
     for (const QString& empresa : std::as_const(c->comRegisto)) b += linhaComRegisto(empresa);
     for (auto it = c->identidades.cbegin(); it != c->identidades.cend(); ++it) b += linhaIdentidade(it.key(), it.value());

@@ -96,6 +96,7 @@ QString chave(const QString& empresa, qint32 tipo);
 QString caminho();
 // How many rows of each series a fold keeps of the register's second place.
 inline constexpr int kCopiadasDobra = 40;
+inline constexpr int kDitasDobra = 128;
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
 // A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.

@@ -273,11 +273,8 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
 // noted as many forged rows as it keeps, a new forged row at the next number is told to no one.
 // Here sixteen forged rows at number 1 of each other document type, told at the next start,
 // then one at FS A's next number: the start after it names that one too.
-// Waits on the sale point telling forged rows past what its record keeps.
-constexpr bool precisaForjadasAlemDoTecto = true;
 TEST_P(RegistoForjadoJornada, ForjadasJaDitasNaoCalamUmaNova)
 {
-    if (precisaForjadasAlemDoTecto) GTEST_SKIP() << "needs the sale point to tell forged rows past what its record keeps";
     Jornada j(GetParam());
     if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
     QString erro;

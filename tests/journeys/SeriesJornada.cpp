@@ -1177,12 +1177,10 @@ TEST_P(CopiaComRegistoJornada, OutroPostoArrancaPrimeiro) { corre(OutroPrimeiro)
 TEST_P(CopiaComRegistoJornada, PostosACorrer) { corre(ACorrer); }
 TEST_P(CopiaComRegistoJornada, PostosACorrerQuemImprimiuVendePrimeiro) { corre(ACorrerQuemImprimiuVende); }
 INSTANTIATE_TEST_SUITE_P(, CopiaComRegistoJornada,
-                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro, 0, 0,
-                                                 OutroPrimeiro},
-                                           Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga", 0, OutroPrimeiro},
-                                           Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado", 0, OutroPrimeiro},
-                                           Volta{Via::PastaDados, jornada::Motor::PostgreSQL, "PostgreSQL_pasta_de_dados", OutroPrimeiro, 0, 0,
-                                                 OutroPrimeiro}),
+                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro},
+                                           Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga"},
+                                           Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado"},
+                                           Volta{Via::PastaDados, jornada::Motor::PostgreSQL, "PostgreSQL_pasta_de_dados", OutroPrimeiro}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
 
