@@ -41,6 +41,7 @@ namespace dinheirocestos {
 using kvtest::Cesto;
 using kvtest::LinhaCesto;
 using kvtest::Colunas;
+using Parte = std::vector<std::pair<size_t, Currency>>;
 
 Currency eur(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
 QString dois(Currency v) { return QString::number(v.toDouble(), 'f', 2); }
@@ -129,13 +130,31 @@ protected:
 
     // The payment screen as it works out what it asks (the account's list and its totals), then
     // confirmed: cash handed over in a round note above it, or the card for the amount.
-    void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo)
+    // A partial payment (parte: the quantity chosen of each line, by its index on the account)
+    // asks what the screen's list of the chosen lines gives, as the screen values and totals it.
+    void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo, const Parte& parte = {})
     {
-        fecho_->mostraTroco = [this, percentagem, cartao, motivo](TrocoEntrada& e, TrocoResultado& r) {
+        fecho_->mostraTroco = [this, percentagem, cartao, motivo, parte](TrocoEntrada& e, TrocoResultado& r) {
             TabelaTroco lidas(15, 1);
             Currency soma;
             const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma);
-            const ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
+            ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
+            if (!parte.empty()) {
+                TabelaTroco escolhidas(15, int(parte.size()));
+                e.mClsLinhasDoc->Inicializa();
+                int m = 0;
+                for (const auto& [i, q] : parte) {
+                    const int de = int(i) + 1;
+                    ++m;
+                    for (const int col : {1, 9, 10}) escolhidas.setValor(col, m, lidas.Valor(col, de));
+                    escolhidas.setValor(7, m, QVariant::fromValue(q));
+                    escolhidas.setValor(8, m, QVariant::fromValue(ContaTroco::ValorParte(lidas.Valor(9, de).value<Currency>(), q, 2)));
+                    e.mClsLinhasDoc->LoadValores(m, qint32(lidas.Valor(1, de).toLongLong()), q, q);
+                }
+                t = ContaTroco::RecalculaTotais(escolhidas, m, percentagem, 2);
+                r.bPagParcial = true;
+            }
+            totalParte_ = t.total;
             pedido_ = t.liquido;
             mostradoEcra_ = Currency::fromDouble(e.myTotDocEuro);
             Currency entregue = pedido_;
@@ -157,10 +176,10 @@ protected:
     }
 
     // Sells the account at the payment screen; the document's id, or 0 with why in falha.
-    qint32 fecha(Currency percentagem, bool cartao, qint16 motivo, QString& falha)
+    qint32 fecha(Currency percentagem, bool cartao, qint16 motivo, QString& falha, const Parte& parte = {})
     {
         mostrado_ = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
-        ecraPagamento(percentagem, cartao, motivo);
+        ecraPagamento(percentagem, cartao, motivo, parte);
         kvtest::dialogs().clear();
         if (!fecho_->FecharConta(false, true, QString(), false, Currency(-1))) {
             falha = QStringLiteral("não gravado: ") + kvtest::dialogs().messages().join(u'|');
@@ -174,7 +193,12 @@ protected:
     qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha)
     {
         const std::vector<OperacoesConta::LinhaCredito> linhas = OperacoesConta::LinhasNotaCredito(cn(), venda);
-        for (size_t i : quais) {
+        // After a partial payment the sale holds fewer lines: those it has, else its first.
+        std::vector<size_t> dela;
+        for (size_t i : quais)
+            if (i < linhas.size()) dela.push_back(i);
+        if (dela.empty()) dela.push_back(0);
+        for (size_t i : dela) {
             if (i >= linhas.size()) continue;
             const ContaMesa::LinhaPedido l = OperacoesConta::PedidoCredito(linhas[i], QStringLiteral("M1"));
             if (ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")) <= 0) {
@@ -293,6 +317,7 @@ protected:
     std::unique_ptr<Posto> estacao_;
     qint32 fr_ = 0, nc_ = 0, cartao_ = 0;
     Currency mostrado_, mostradoEcra_, pedido_;
+    Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
     QString direitos_;
 };
@@ -327,6 +352,30 @@ TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
     const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
     EXPECT_EQ(t.entradas, eur("11.43"));
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT SUM(TrocoMov) FROM MovimentoContaB"))), eur("8.57"));
+}
+
+// The morning's basket paid in two: the toasts and the cheese first, then the rest, 5 % off on
+// each. The part asks 7,63 (4,59 + 3,44 less 0,40) and its document charges it; the rest asks
+// 3,80; together the 11,43 of the whole, and each till entry the document's total.
+TEST_P(DinheiroCestosTest, CestoDaManhaPagoEmDuasPartesCobraCadaParteAoCentimo)
+{
+    Cesto c;
+    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
+                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
+        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    ASSERT_EQ(pedeCesto(c), QString());
+    QString falha;
+    const qint32 parte = fecha(eur("5"), false, 0, falha, {{1, eur("3")}, {3, eur("0.347")}});
+    ASSERT_GT(parte, 0) << falha.toStdString();
+    EXPECT_EQ(totalParte_, eur("8.03"));
+    EXPECT_EQ(pedido_, eur("7.63"));
+    EXPECT_EQ(audita(parte, pedido_), QString());
+    EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur("4"));
+    const qint32 resto = fecha(eur("5"), true, 0, falha);
+    ASSERT_GT(resto, 0) << falha.toStdString();
+    EXPECT_EQ(pedido_, eur("3.80"));
+    EXPECT_EQ(audita(resto, pedido_), QString());
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).entradas, eur("7.63"));
 }
 
 // Baskets the generator once found failing, kept: 2,901 kg x 9,95 is 28,86495, worth 28,86
@@ -370,6 +419,18 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         QString falha = pedeCesto(c);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        if (!c.parcial.empty()) {
+            // Part of the account first: its document charges what the screen asked, and what
+            // it took and what is left make the account to the cent.
+            const Currency conta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            const qint32 parte = fecha(c.descontoVenda, c.cartao, 0, falha, c.parcial);
+            ASSERT_GT(parte, 0) << diz(QStringLiteral("parte: ") + falha);
+            (c.cartao ? cartao : entrou) += pedido_;
+            falha = audita(parte, pedido_);
+            ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("parte: ") + falha);
+            const Currency resta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            ASSERT_EQ(totalParte_ + resta, conta) << diz(QStringLiteral("a parte vale %1 e ficam %2").arg(dois(totalParte_), dois(resta)));
+        }
         const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
         ASSERT_GT(venda, 0) << diz(falha);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
