@@ -322,16 +322,23 @@ protected:
     QString direitos_;
 };
 
+// The morning's basket's lines (the cases below).
+Cesto cestoDaManha()
+{
+    Cesto c;
+    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
+                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
+        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    return c;
+}
+
 // The morning's basket: Galão x2, Torrada 3 x 1,80 at 15 % off, Pastel de nata, Queijo flamengo
 // 0,347 kg x 9,90, 5 % off on the payment screen, an invoice-receipt for C1 paid with 20,00.
 // The screen asks 11,43 (12,03 less 0,60) and the document is worth exactly that: its 0,60
 // shared 0,14 / 0,23 / 0,06 / 0,17 over the lines, its VAT by rate from their cents.
 TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
 {
-    Cesto c;
-    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
-                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
-        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    const Cesto c = cestoDaManha();
     ASSERT_EQ(pedeCesto(c), QString());
     EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur("12.03"));
     QString falha;
@@ -359,10 +366,7 @@ TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
 // 3,80; together the 11,43 of the whole, and each till entry the document's total.
 TEST_P(DinheiroCestosTest, CestoDaManhaPagoEmDuasPartesCobraCadaParteAoCentimo)
 {
-    Cesto c;
-    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
-                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
-        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    const Cesto c = cestoDaManha();
     ASSERT_EQ(pedeCesto(c), QString());
     QString falha;
     const qint32 parte = fecha(eur("5"), false, 0, falha, {{1, eur("3")}, {3, eur("0.347")}});
