@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -469,18 +470,19 @@ QString virgula(Currency v) { return dois(v).replace(u'.', u','); }
 } // namespace
 
 // The paper of a sample of generated baskets (KRAVELO_CESTOS_PAPEL of them, from the same seed):
-// each invoice-receipt, and each credit note of it, printed on the demo's A4 map of its kind
-// and on its text ticket, read back (the PDF's words, the ticket's bytes) and held to add up
-// as printed: each line's quantity x price less its discount is its printed amount to the
+// each invoice-receipt, and each credit note of it, printed on the demo's A4 map of its kind,
+// on its text ticket and (every fourth basket) on the fixed page layout "FactBase", read back
+// (the PDF's words, the ticket's bytes) and held to add up as printed: each line's quantity x price less its discount is its printed amount to the
 // cent, the lines the foot, the VAT table the stored one, the total the stored one.
 TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
 {
     ASSERT_TRUE(kvtest::feito(ImpressorasDemo::Escrever(folder())));
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); imprimir() = ClsImprimir(); });
-    // The demo's A4 maps, as its seed writes them.
-    if (coluna(QStringLiteral("SELECT COUNT(*) FROM Modelos WHERE CodModelo = 'FR'")) == u"0") {
-        QFile f(qEnvironmentVariable("KRAVELO_TESTS_DIR") + QStringLiteral("/../data/demo/seed/70_print.sql"));
+    // The demo's A4 maps and fixed page layouts, as its seed writes them.
+    for (const auto& [codigo, semente] : {std::pair{"FR", "70_print.sql"}, {"FactBase", "72_fixos.sql"}}) {
+        if (coluna(QStringLiteral("SELECT COUNT(*) FROM Modelos WHERE CodModelo = '%1'").arg(QString::fromLatin1(codigo))) != u"0") continue;
+        QFile f(qEnvironmentVariable("KRAVELO_TESTS_DIR") + QStringLiteral("/../data/demo/seed/") + QString::fromLatin1(semente));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
         QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
         linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("--")); });
@@ -489,6 +491,16 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
     }
     config::ConfigBase& cb = config::configBase();
     cb.CtrPrint = false;
+    // The demo's formats of a price, a quantity and a rate (the fixed layouts print by them).
+    const QString pvp = cb.PvpFormato, quantidade = cb.QuantidadeFormato, percentagem = cb.PercentagemFormato;
+    const auto formatos = qScopeGuard([&] {
+        cb.PvpFormato = pvp;
+        cb.QuantidadeFormato = quantidade;
+        cb.PercentagemFormato = percentagem;
+    });
+    cb.PvpFormato = QStringLiteral("#,##0.00");
+    cb.QuantidadeFormato = QStringLiteral("#,##0.000");
+    cb.PercentagemFormato = QStringLiteral("#0");
     const auto pagina = [&](qint32 id, qint32 tipo, const QString& mapa, QString& falha) {
         ClsImprimir& j = imprimir();
         j = ClsImprimir();
@@ -560,6 +572,48 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
         const QString texto = p.join(u'\n');
         for (const QString& t : resumo)
             if (!texto.contains(t)) return QStringLiteral("o quadro do IVA não diz «%1»").arg(t);
+        return {};
+    };
+    // A fixed page layout: each line "<ref> <name> <qt> <price> [<discounts>...] <rate> <net>" (after
+    // the price its amounts are the words with a comma, a rate has none), the foot's "Total Mercadoria", "Total Descontos",
+    // "Total Iva" and "Total Documento".
+    const auto confereFixa = [&](const QStringList& p, qint32 id) -> QString {
+        Currency total;
+        guardado(id, total);
+        long long liquidos = 0, descontos = 0;
+        int n = 0;
+        for (const QString& l : p) {
+            const QStringList w = l.split(u' ', Qt::SkipEmptyParts);
+            if (w.isEmpty() || std::none_of(kvtest::ProdutosCesto().begin(), kvtest::ProdutosCesto().end(),
+                                            [&](const kvtest::ProdutoCesto& c) { return w[0] == QLatin1String(c.referencia); })
+                && w[0] != u"PAS")
+                continue;
+            // The quantity and the price first (a whole price prints without decimals), then the
+            // discounts and the net among the rates.
+            static const QRegularExpression numero(QStringLiteral("^[0-9.]+(,[0-9]+)?$"));
+            QStringList v;
+            for (const QString& t : w.mid(1))
+                if (numero.match(t).hasMatch() && (v.size() < 2 || t.contains(u','))) v << t;
+            if (v.size() < 3) continue;
+            ++n;
+            long long d = 0;
+            for (qsizetype i = 2; i + 1 < v.size(); ++i) d += centimos(v[i]);
+            if (brutoImpresso(v[0], v[1]) - d != centimos(v.last())) return QStringLiteral("a linha «%1» não soma").arg(l);
+            liquidos += centimos(v.last());
+            descontos += d;
+        }
+        const QString texto = p.join(u' ');
+        const auto rotulo = [&](const char* r) {
+            const auto m = QRegularExpression(QString::fromUtf8(r) + QStringLiteral(" ([0-9.]+,[0-9]+)")).match(texto);
+            return m.hasMatch() ? centimos(m.captured(1)) : -1;
+        };
+        if (n == 0) return QStringLiteral("sem linhas:\n") + p.join(u'\n');
+        if (rotulo("Total Mercadoria") != liquidos || rotulo("Total Descontos") != descontos)
+            return QStringLiteral("as linhas somam %1 com %2 de descontos, o rodapé diz %3 / %4")
+                .arg(liquidos).arg(descontos).arg(rotulo("Total Mercadoria")).arg(rotulo("Total Descontos"));
+        const long long guardadoCent = std::llround(total.toDouble() * 100);
+        if (rotulo("Total Mercadoria") + rotulo("Total Iva") != guardadoCent || rotulo("Total Documento") != guardadoCent)
+            return QStringLiteral("o rodapé não soma o total guardado %1:\n").arg(virgula(total)) + p.join(u'\n');
         return {};
     };
     // The text ticket: "<qt> x <price> <rate> <gross>" a line, "Desconto -<x>" under it, the total.
@@ -655,6 +709,12 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f);
             f = confereTalao(t, id);
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f + linhasGuardadas(id));
+            // The fixed page layout on every fourth basket: its PDF costs as much as the A4 map's.
+            if (!fixo && i % 4 != 0) continue;
+            const QStringList fixa = pagina(id, tipo, QStringLiteral("FactBase"), f);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f);
+            f = confereFixa(fixa, id);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f + linhasGuardadas(id));
         }
     }
 }
