@@ -975,6 +975,28 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
     }
 }
 
+// A weighed line chosen for a partial payment is worth what its document line will be:
+// 0,347 kg x 9,90 is 3,44 (3,4353 unrounded), and with 5 % off the screen asks 3,27, the part's
+// document total (the unrounded value gave 3,26, which the checkout then refused).
+TEST_P(EcraTroco, PartialPaymentOfAWeighedLineAsksItsDocumentsCents)
+{
+    linha("CAF003", "0.347", "9.90");
+    linha("CAF001", "2", "0.80");
+    frmTroco& t = abre("5.04");
+    t.show();
+    t.PressBotao(4);
+    t.GridTalao->setCurrentIndex(t.GridTalao->model()->index(0, 3));
+    t.PassaUnidadeFinal();
+    ASSERT_EQ(t.mNumLinhasFinal, 1);
+    EXPECT_EQ(quantidades(t.mLinhasFinal, 1), QStringLiteral("0.347/0.347/3.44"));
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("3.44"));
+    t.EcrDesconto->setValor(c("5"));
+    t.PressBotao(5);
+    EXPECT_TRUE(t.bPagParcial);
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("3.27"));
+    EXPECT_EQ(t.desconto, c("0.17"));
+}
+
 // The amounts of a confirmed selection and of a payment discount on it: the discount as the
 // part's document places it (half up, in cents over the lines); the tax-free deposit stays on
 // the amount due.
