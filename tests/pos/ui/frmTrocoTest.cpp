@@ -122,6 +122,17 @@ protected:
         t.frDados->show();
         return t;
     }
+    // The screen over a line of qt x preco and two coffees at 0.80 (total), its partial
+    // payment's selection open.
+    frmTroco& abreParcial(const char* qt, const char* preco, const char* total)
+    {
+        linha("CAF003", qt, preco);
+        linha("CAF001", "2", "0.80");
+        frmTroco& t = abre(total);
+        t.show();
+        t.PressBotao(4);
+        return t;
+    }
     // The checkout's hand-over only.
     frmTroco& entrega(const char* total, int pagamento = -1, bool credito = false)
     {
@@ -867,11 +878,7 @@ static QString quantidades(const TabelaTroco& t, int r)
 
 TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
 {
-    linha("CAF003", "3", "2.50");
-    linha("CAF001", "2", "0.80");
-    frmTroco& t = abre("9.10");
-    t.show();
-    t.PressBotao(4);
+    frmTroco& t = abreParcial("3", "2.50", "9.10");
     EXPECT_FALSE(t.frParcial->isHidden());
     EXPECT_FALSE(t.Botao[4]->isEnabled());
     EXPECT_FALSE(t.Botao[8]->isEnabled());
@@ -980,11 +987,7 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
 // document total (the unrounded value gave 3,26, which the checkout then refused).
 TEST_P(EcraTroco, PartialPaymentOfAWeighedLineAsksItsDocumentsCents)
 {
-    linha("CAF003", "0.347", "9.90");
-    linha("CAF001", "2", "0.80");
-    frmTroco& t = abre("5.04");
-    t.show();
-    t.PressBotao(4);
+    frmTroco& t = abreParcial("0.347", "9.90", "5.04");
     t.GridTalao->setCurrentIndex(t.GridTalao->model()->index(0, 3));
     t.PassaUnidadeFinal();
     ASSERT_EQ(t.mNumLinhasFinal, 1);
