@@ -61,7 +61,6 @@ QString assinaturaGuardada(db::Connection& cn)
 }
 
 // A company made before the seed had the exemption reasons gets them with its next upgrade.
-QString marcaIsencoes() { return QStringLiteral("\nTipoIvaIsencao.seed_1"); }
 Resultado completaIsencoes(db::Connection& cn);
 
 // The declarations and the upgrade steps: a version that adds either brings the database up.
@@ -71,7 +70,7 @@ QString calculaAssinaturaEstrutura(db::Engine e)
     db::SchemaSet schema;
     db::declareAllTables(schema);
     return QString::fromLatin1(
-        QCryptographicHash::hash((db::schemaSignature(schema, e) + u'\n' + db::upgradeStepMarkers().join(u'\n') + marcaIsencoes()).toUtf8(),
+        QCryptographicHash::hash((db::schemaSignature(schema, e) + u'\n' + db::upgradeStepMarkers().join(u'\n')).toUtf8(),
                                  QCryptographicHash::Sha256)
             .toHex());
 }
