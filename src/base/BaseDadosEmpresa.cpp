@@ -60,6 +60,9 @@ QString assinaturaGuardada(db::Connection& cn)
     return cn.Scalar(sql).toString();
 }
 
+// A company made before the seed had the exemption reasons gets them with its next upgrade.
+Resultado completaIsencoes(db::Connection& cn);
+
 // The declarations and the upgrade steps: a version that adds either brings the database up.
 // Pure work on what this build declares, so made once per engine and process.
 QString calculaAssinaturaEstrutura(db::Engine e)
@@ -83,7 +86,14 @@ std::shared_future<QString> assinaturaEstrutura(db::Engine e, std::launch como)
 }
 } // namespace
 
-platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
+namespace {
+platform::ResultadoDe<QStringList> completaEstrutura(db::Connection& cn, bool nova);
+} // namespace
+
+platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn) { return completaEstrutura(cn, false); }
+
+namespace {
+platform::ResultadoDe<QStringList> completaEstrutura(db::Connection& cn, bool nova)
 {
     const QString assinatura = AssinaturaEstrutura(cn.engine());
     const auto falha = [](const Resultado& f) {
@@ -133,6 +143,10 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
     if (const Resultado r = db::completeTables(cn, schema, &feito); !r) return falha(r);
     // Then the upgrade steps the database has not had, as a new database gets them.
     if (const Resultado r = db::runUpgradeSteps(cn); !r) return falha(r);
+    // A new company has the exemption reasons from its seed (the demo's, a shop's own); one made
+    // before gets those it lacks.
+    if (!nova)
+        if (const Resultado r = completaIsencoes(cn); !r) return falha(r);
     // The mark is made once and kept: a backup of this database carries it.
     const QVariant marcas = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM MarcaBaseDados"));
     if (!marcas.isValid()) return falhaMotor();
@@ -152,6 +166,7 @@ platform::ResultadoDe<QStringList> CompletaEstruturaEmpresa(db::Connection& cn)
     if (!t.Commit()) return falhaMotor();
     return feito;
 }
+} // namespace
 
 void AntecipaAssinaturaEstrutura(db::Engine e)
 {
@@ -179,7 +194,7 @@ Resultado CriarBaseDadosEmpresa(db::Connection& cn, bool demo)
     if (Resultado r = db::createTables(cn, schema); !r) return r;
     if (Resultado r = db::runUpgradeSteps(cn); !r) return r;
     // The signature, so the first start finds the structure complete.
-    if (const auto c = CompletaEstruturaEmpresa(cn); !c) return c.resultado();
+    if (const auto c = completaEstrutura(cn, true); !c) return c.resultado();
     if (demo)
         if (Resultado r = CarregarDadosDemo(cn); !r) return r;
     if (!t.Commit()) return cn.ultimaFalha();
@@ -426,6 +441,30 @@ bool SoDaDemo(const QString& instrucao)
 }
 
 namespace {
+// The tax authority's exemption reasons as the seed gives them to a new company: each code the
+// company lacks is added; a code it has, with whatever text it gave it, stays as it is.
+Resultado completaIsencoes(db::Connection& cn)
+{
+    QFile f(QStringLiteral(":/demo/seed/31_isencoes.sql"));
+    if (!f.open(QIODevice::ReadOnly)) return Resultado::recusada(QStringLiteral("Motivos de isenção: a tabela do programa não foi encontrada."));
+    static const QRegularExpression codigo(QStringLiteral("^INSERT\\s+INTO\\s+TipoIvaIsencao\\s*\\([^)]*\\)\\s*VALUES\\s*\\('([^']+)'"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString etiqueta = QStringLiteral("Motivos de isenção: ");
+    QSet<QString> tem;
+    try {
+        for (db::Recordset rs = cn.Query(QStringLiteral("SELECT CodIIva FROM TipoIvaIsencao")); !rs.Eof(); rs.MoveNext())
+            tem.insert(rs.Text(0).trimmed().toUpper());
+    } catch (const db::DbError& e) {
+        return db::falhaDe(e, etiqueta);
+    }
+    for (const QString& sql : statements(QString::fromUtf8(f.readAll()))) {
+        const QRegularExpressionMatch m = codigo.match(sql);
+        if (!m.hasMatch() || tem.contains(m.captured(1).trimmed().toUpper())) continue;
+        if (cn.Execute(sql) < 0) return db::falhaDe(cn.ultimaFalha(), etiqueta);
+    }
+    return Resultado::feito();
+}
+
 // The seed's statements in order, inside the caller's unit; the failure names the seed file.
 Resultado executaSementes(db::Connection& cn, bool soBase)
 {

@@ -125,7 +125,10 @@ QStringList upgradeStepMarkers()
     // temporary schema, the shared work schema gone).
     out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_5") << QStringLiteral("kv_direitos_4")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
-        << QStringLiteral("kv_marca_ficheiro_1");
+        << QStringLiteral("kv_marca_ficheiro_1")
+        // The exemption reasons of the seed, given by the structure's completion to a company
+        // made before it had them (base::CompletaEstruturaEmpresa).
+        << QStringLiteral("TipoIvaIsencao.seed_1");
     return out;
 }
 

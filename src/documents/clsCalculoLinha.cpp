@@ -53,7 +53,9 @@ void clsCalculoLinha::passoX()
 
 void clsCalculoLinha::grossComPreco()
 {
-    iliquido_ = halfUp(pvp_.mulDouble(quant_));
+    // Rounded once from the exact product, as every other valuation of a line and the signer's
+    // check round it (a floating product put 2,901 x 9,95 a cent away).
+    iliquido_ = ValorQuantidade(pvp_, Currency::fromDouble(quant_), casas_);
 }
 
 void clsCalculoLinha::passoB(int isento, int ivaIncluido)

@@ -115,14 +115,13 @@ Totais TotaisLidas(const TabelaTroco& linhas, int numLinhas, Currency soma, Curr
 
 Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas)
 {
-    Currency s;
-    for (int r = 1; r <= numLinhas; ++r) s += linhas.Valor(8, r).value<Currency>();
-    Totais t;
-    t.total = s;
-    const Currency d = Percentagem(s, percentagem);
-    t.liquido = platform::arredonda(s - d, casas, platform::Rounding::HalfEven);
-    t.desconto = s - t.liquido;
-    return t;
+    std::vector<CalculoValores::ParteVenda> partes = PartesVenda(linhas, numLinhas);
+    // The list keeps the net-price flag of the row that stood there before: what was chosen is
+    // priced with VAT whatever it says.
+    for (CalculoValores::ParteVenda& p : partes) p.ivaIncluido = true;
+    return TotaisVenda(partes, percentagem, false, casas);
 }
+
+Currency ValorParte(Currency preco, Currency quantidade, int casas) { return CalculoValores::ValorQuantidade(preco, quantidade, casas); }
 
 } // namespace ContaTroco

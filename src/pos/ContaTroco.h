@@ -39,8 +39,12 @@ std::vector<CalculoValores::ParteVenda> PartesVenda(const TabelaTroco& linhas, i
 // The payment screen's amounts over the list LerLinhasConta read (soma its open sum): TotaisVenda
 // over its lines, or CalculaTotais on the open sum where lines were paid in part before.
 Totais TotaisLidas(const TabelaTroco& linhas, int numLinhas, Currency soma, Currency percentagem, int casas);
-// The same over the loaded lines (their column 8 totals): the net is rounded half to even.
+// The same over the lines chosen for a partial payment (column 8 each one's value, column 10 its
+// rate; only lines priced with VAT are chosen): TotaisVenda over them, so that the amount asked is
+// the part's document total to the cent.
 Totais RecalculaTotais(const TabelaTroco& linhas, int numLinhas, Currency percentagem, int casas);
+// A chosen part of a line: quantity x price as its document line values it (half up, once).
+Currency ValorParte(Currency preco, Currency quantidade, int casas);
 
 // percentagem x valor / 100 to four decimals, ties to even (exact).
 Currency Percentagem(Currency valor, Currency percentagem);

@@ -5,8 +5,11 @@
 #include "db/RotinasSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "pos/ClsCriarDocumento.h"
+#include "pos/ContaMesa.h"
 #include "pos/ContaTroco.h"
 #include "posting/FalhaDocumento.h"
+
+#include <algorithm>
 
 using DV2004RotinasBase::SQLTexto;
 
@@ -25,6 +28,22 @@ void insereLinha(db::Connection& cn, const QString& mesa, const Linha& l, Curren
                      marcaNova ? QStringLiteral(", -1") : QString()));
 }
 
+// valor x a / b exactly, half up to `casas` (b not 0).
+Currency proporcao(Currency valor, Currency a, Currency b, int casas)
+{
+    __int128 unidade = 1;
+    for (int i = std::clamp(casas, 0, 4); i < 4; ++i) unidade *= 10;
+    __int128 num = __int128(valor.raw()) * a.raw(), den = __int128(b.raw()) * unidade;
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const __int128 x = 2 * num + den, d = 2 * den;
+    __int128 q = x / d;
+    if (x % d != 0 && x < 0) --q;
+    return Currency::fromRaw(int64_t(q * unidade));
+}
+
 // The parts of valor for share rows of these quantities, by quantity: each is rounded on the
 // running sum, so the parts add up to valor (rounded to `casas`) and differ by a cent at most.
 std::vector<Currency> partes(Currency valor, const std::vector<Currency>& quantidades, int casas)
@@ -35,7 +54,7 @@ std::vector<Currency> partes(Currency valor, const std::vector<Currency>& quanti
     Currency acumulada, dado;
     for (Currency q : quantidades) {
         acumulada += q;
-        const Currency ate = total.isZero() ? Currency() : platform::arredonda(Currency::fromDouble(valor.toDouble() * acumulada.divDouble(total)), casas, platform::Rounding::HalfEven);
+        const Currency ate = total.isZero() ? Currency() : proporcao(valor, acumulada, total, casas);
         r.push_back(ate - dado);
         dado = ate;
     }
@@ -105,7 +124,7 @@ platform::ResultadoDe<Currency> TaxaIvaMaxima(db::Connection& cn, const QString&
 Currency Quota(Currency resto, Currency quantidade, int casas)
 {
     if (quantidade.isZero()) quantidade = Currency(1);
-    return platform::arredonda(Currency::fromDouble(resto.divDouble(quantidade)), casas, platform::Rounding::HalfEven);
+    return proporcao(resto, Currency(1), quantidade, casas);
 }
 
 void GravarDivisaoProdutos(db::Connection& cn, const Pedido& p, qint32 idDoc, Currency taxa)
@@ -139,9 +158,11 @@ void GravarDivisaoIva(db::Connection& cn, const Pedido& p, qint32 idDoc)
 {
     // The value of the table's lines per rate; each rate's value is shared over every row by
     // quantity (a price given on a row does not count here).
-    const db::Recordset rs = cn.Query(QStringLiteral("SELECT SUM(QtArtLinPM * PvpArtLinPM) AS TotalTaxa, COALESCE(TxIvaLinPM,0) AS TxIva "
-                                                     " FROM MesaPedidoLinha  WHERE CodMesa = %1 GROUP BY COALESCE(TxIvaLinPM,0) ")
-                                          .arg(SQLTexto(p.mesa)));
+    // Each line is worth what the account shows of it (its own rounding, a net price with its VAT):
+    // the new lines, priced with VAT, then add up to the account.
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT SUM(%1) AS TotalTaxa, COALESCE(MPL.TxIvaLinPM,0) AS TxIva "
+                                                     " FROM MesaPedidoLinha AS MPL WHERE MPL.CodMesa = %2 GROUP BY COALESCE(MPL.TxIvaLinPM,0) ")
+                                          .arg(ContaMesa::ExpressaoValorLinha(cn.motor(), p.casas, false), SQLTexto(p.mesa)));
     Currency q;
     std::vector<Currency> quantidades;
     for (const Linha& l : p.linhas) {

@@ -38,7 +38,7 @@ bool Valida(const std::vector<Linha>& linhas, Currency totalConta);
 // The highest VAT rate of the table's lines; 0 without lines or rates; the engine's failure
 // reading them, or a refusal for a negative rate, as "Não foi possível identificar...".
 platform::ResultadoDe<Currency> TaxaIvaMaxima(db::Connection& cn, const QString& mesa);
-// remainder / quantity, rounded half to even to `casas` (quantity 0 counts as 1).
+// remainder / quantity, exactly, rounded half up to `casas` (quantity 0 counts as 1).
 Currency Quota(Currency resto, Currency quantidade, int casas);
 // The new lines, by product / per VAT rate of the table's lines, then every line of the table
 // tied to document idDoc. By product each line takes its split product's rate; a product with

@@ -654,8 +654,6 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
     const config::ConfigBase& cb = config::configBase();
     const int casas = DV2004RotinasBase::NumeroCasasDecimais(cb.VendasFormato);
     const QString conta = mesas->MesaActual().trimmed();
-    // The discount shown for a partial payment, placed over its lines as it stands.
-    const Currency descontoParcial = totalDesconto;
     totalIliquido = totalDesconto = totalIva = Currency();
     std::vector<LinhaVenda>& matriz = venda.mMatrizLinhas;
     const QString& colunas = colunasConta();
@@ -764,9 +762,9 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         // The discount on the whole sale as the payment screen placed it: in cents over the
         // lines, adding up to the discount it showed; each line's figures then in cents, and
         // the document's totals their sums.
+        // A partial payment's screen placed it over the chosen lines the same way.
         std::vector<CalculoValores::ParteDesconto> quotas;
-        if (parcial) quotas = CalculoValores::RepartirDesconto(descontoParcial, partes, false, casas);
-        else ContaTroco::TotaisVenda(partes, percDesconto, false, casas, &quotas);
+        ContaTroco::TotaisVenda(partes, percDesconto, false, casas, &quotas);
         for (size_t i = 0; i < matriz.size() && i < brutos.size(); ++i) {
             LinhaVenda& l = matriz[i];
             const CalculoValores::FigurasLinha fl = CalculoValores::ValoresLinha(

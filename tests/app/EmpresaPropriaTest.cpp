@@ -101,6 +101,40 @@ TEST_P(EmpresaPropriaDb, CompanyHasTheAuthoritysExemptionReasons)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = 'M07'")).toString(), QStringLiteral("Isento artigo 9.º do CIVA"));
 }
 
+// A company made before the exemption reasons came with the seed gets them at its next start's
+// upgrade: each code the seed has and it lacks, never one it has (its own text stays), and a
+// failed insert leaves it as it was, to be brought up at the next start.
+TEST_P(EmpresaPropriaDb, CompanyMadeBeforeGetsTheMissingExemptionReasons)
+{
+    ASSERT_TRUE(kvtest::feito(base::CriarBaseDadosEmpresa(cn(), false)));
+    QFile f(QStringLiteral(":/demo/seed/31_isencoes.sql"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qsizetype daTabela = QString::fromUtf8(f.readAll()).count(QStringLiteral("INSERT INTO TipoIvaIsencao"));
+    ASSERT_GE(daTabela, 29);
+    const auto conta = [&] { return cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoIvaIsencao")).toInt(); };
+    ASSERT_EQ(conta(), 0) << "a company made without the seed";
+    for (const char* sql : {"INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva) VALUES ('m07', 'Isenção da casa', 'M07')",
+                            "INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva) VALUES ('ZZ1', 'Outra da casa', 'M99')",
+                            "UPDATE EstruturaBD SET Assinatura = 'anterior'"})
+        ASSERT_GE(cn().Execute(QString::fromUtf8(sql)), 0) << cn().lastError().toStdString();
+
+    db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO TipoIvaIsencao"), &cn());
+    EXPECT_FALSE(base::CompletaEstruturaEmpresa(cn()).ok());
+    ASSERT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(conta(), 2);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT Assinatura FROM EstruturaBD")).toString(), QStringLiteral("anterior"));
+
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
+    EXPECT_EQ(conta(), daTabela + 1);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = 'M07'")).toString(), QStringLiteral("Isenção da casa"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = 'M01'")).toString(), QStringLiteral("Artigo 16.º, n.º 6 do CIVA"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT DescIIva FROM TipoIvaIsencao WHERE CodIIva = 'ZZ1'")).toString(), QStringLiteral("Outra da casa"));
+    // Brought up, a start changes nothing more.
+    ASSERT_TRUE(kvtest::feito(base::CompletaEstruturaEmpresa(cn())));
+    EXPECT_EQ(conta(), daTabela + 1);
+}
+
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
 
 } // namespace

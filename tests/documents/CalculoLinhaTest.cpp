@@ -69,6 +69,8 @@ const Caso kCasos[] = {
     {"quantidade_zero_kv", 0, "5", "23", "10", "10", 0, 0, true, false, false, false, 0, "0", "0", "0", "0", "0", "0", "0", "0"},
     {"valor_d1_quantidade_zero", 0, "5", "23", "10", "0", 0, 0, false, false, false, false, 0, "0", "2", "0", "0", "2", "0", "-2", "-0.46"},
     {"taxa_maior_que_iliquido", 1, "0", "23", "0", "0", 0, 0, false, false, false, false, 10, "0.2", "0", "1", "2", "0", "0", "2", "0.46", "2"},
+    // 0,101 x 9,95 is 1,00495: rounded once from the exact product, 1,00 (a four-decimal step first made 1,01).
+    {"produto_exacto", 0.101, "9.95", "6", "0", "0", 0, 0, false, false, false, false, 0, "0", "0", "0", "1", "0", "0", "1", "0.06"},
     {"cem_por_cento", 2, "3.33", "23", "100", "0", 0, 0, false, false, false, false, 0, "0", "0", "0", "6.66", "6.66", "0", "0", "0"},
 };
 

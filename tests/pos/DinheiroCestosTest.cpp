@@ -32,6 +32,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -41,6 +42,7 @@ namespace dinheirocestos {
 using kvtest::Cesto;
 using kvtest::LinhaCesto;
 using kvtest::Colunas;
+using Parte = std::vector<std::pair<size_t, Currency>>;
 
 Currency eur(const char* t) { return Currency::fromText(QString::fromLatin1(t)); }
 QString dois(Currency v) { return QString::number(v.toDouble(), 'f', 2); }
@@ -129,13 +131,31 @@ protected:
 
     // The payment screen as it works out what it asks (the account's list and its totals), then
     // confirmed: cash handed over in a round note above it, or the card for the amount.
-    void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo)
+    // A partial payment (parte: the quantity chosen of each line, by its index on the account)
+    // asks what the screen's list of the chosen lines gives, as the screen values and totals it.
+    void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo, const Parte& parte = {})
     {
-        fecho_->mostraTroco = [this, percentagem, cartao, motivo](TrocoEntrada& e, TrocoResultado& r) {
+        fecho_->mostraTroco = [this, percentagem, cartao, motivo, parte](TrocoEntrada& e, TrocoResultado& r) {
             TabelaTroco lidas(15, 1);
             Currency soma;
             const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma);
-            const ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
+            ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
+            if (!parte.empty()) {
+                TabelaTroco escolhidas(15, int(parte.size()));
+                e.mClsLinhasDoc->Inicializa();
+                int m = 0;
+                for (const auto& [i, q] : parte) {
+                    const int de = int(i) + 1;
+                    ++m;
+                    for (const int col : {1, 9, 10}) escolhidas.setValor(col, m, lidas.Valor(col, de));
+                    escolhidas.setValor(7, m, QVariant::fromValue(q));
+                    escolhidas.setValor(8, m, QVariant::fromValue(ContaTroco::ValorParte(lidas.Valor(9, de).value<Currency>(), q, 2)));
+                    e.mClsLinhasDoc->LoadValores(m, qint32(lidas.Valor(1, de).toLongLong()), q, q);
+                }
+                t = ContaTroco::RecalculaTotais(escolhidas, m, percentagem, 2);
+                r.bPagParcial = true;
+            }
+            totalParte_ = t.total;
             pedido_ = t.liquido;
             mostradoEcra_ = Currency::fromDouble(e.myTotDocEuro);
             Currency entregue = pedido_;
@@ -157,10 +177,10 @@ protected:
     }
 
     // Sells the account at the payment screen; the document's id, or 0 with why in falha.
-    qint32 fecha(Currency percentagem, bool cartao, qint16 motivo, QString& falha)
+    qint32 fecha(Currency percentagem, bool cartao, qint16 motivo, QString& falha, const Parte& parte = {})
     {
         mostrado_ = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
-        ecraPagamento(percentagem, cartao, motivo);
+        ecraPagamento(percentagem, cartao, motivo, parte);
         kvtest::dialogs().clear();
         if (!fecho_->FecharConta(false, true, QString(), false, Currency(-1))) {
             falha = QStringLiteral("não gravado: ") + kvtest::dialogs().messages().join(u'|');
@@ -174,7 +194,12 @@ protected:
     qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha)
     {
         const std::vector<OperacoesConta::LinhaCredito> linhas = OperacoesConta::LinhasNotaCredito(cn(), venda);
-        for (size_t i : quais) {
+        // After a partial payment the sale holds fewer lines: those it has, else its first.
+        std::vector<size_t> dela;
+        for (size_t i : quais)
+            if (i < linhas.size()) dela.push_back(i);
+        if (dela.empty()) dela.push_back(0);
+        for (size_t i : dela) {
             if (i >= linhas.size()) continue;
             const ContaMesa::LinhaPedido l = OperacoesConta::PedidoCredito(linhas[i], QStringLiteral("M1"));
             if (ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")) <= 0) {
@@ -293,9 +318,20 @@ protected:
     std::unique_ptr<Posto> estacao_;
     qint32 fr_ = 0, nc_ = 0, cartao_ = 0;
     Currency mostrado_, mostradoEcra_, pedido_;
+    Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
     QString direitos_;
 };
+
+// The morning's basket's lines (the cases below).
+Cesto cestoDaManha()
+{
+    Cesto c;
+    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
+                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
+        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    return c;
+}
 
 // The morning's basket: Galão x2, Torrada 3 x 1,80 at 15 % off, Pastel de nata, Queijo flamengo
 // 0,347 kg x 9,90, 5 % off on the payment screen, an invoice-receipt for C1 paid with 20,00.
@@ -303,10 +339,7 @@ protected:
 // shared 0,14 / 0,23 / 0,06 / 0,17 over the lines, its VAT by rate from their cents.
 TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
 {
-    Cesto c;
-    for (const auto& [ref, qt, preco, desc, taxa] : {std::tuple{"GAL", "2", "1.40", "0", "13"}, {"TOR", "3", "1.80", "15", "13"},
-                                                     {"PAS", "1", "1.20", "0", "13"}, {"QJ", "0.347", "9.90", "0", "6"}})
-        c.linhas.push_back({QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), true, QString()});
+    const Cesto c = cestoDaManha();
     ASSERT_EQ(pedeCesto(c), QString());
     EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur("12.03"));
     QString falha;
@@ -327,6 +360,27 @@ TEST_P(DinheiroCestosTest, CestoDaManhaCobraOQueOEcraPedeAoCentimo)
     const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
     EXPECT_EQ(t.entradas, eur("11.43"));
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT SUM(TrocoMov) FROM MovimentoContaB"))), eur("8.57"));
+}
+
+// The morning's basket paid in two: the toasts and the cheese first, then the rest, 5 % off on
+// each. The part asks 7,63 (4,59 + 3,44 less 0,40) and its document charges it; the rest asks
+// 3,80; together the 11,43 of the whole, and each till entry the document's total.
+TEST_P(DinheiroCestosTest, CestoDaManhaPagoEmDuasPartesCobraCadaParteAoCentimo)
+{
+    const Cesto c = cestoDaManha();
+    ASSERT_EQ(pedeCesto(c), QString());
+    QString falha;
+    const qint32 parte = fecha(eur("5"), false, 0, falha, {{1, eur("3")}, {3, eur("0.347")}});
+    ASSERT_GT(parte, 0) << falha.toStdString();
+    EXPECT_EQ(totalParte_, eur("8.03"));
+    EXPECT_EQ(pedido_, eur("7.63"));
+    EXPECT_EQ(audita(parte, pedido_), QString());
+    EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur("4"));
+    const qint32 resto = fecha(eur("5"), true, 0, falha);
+    ASSERT_GT(resto, 0) << falha.toStdString();
+    EXPECT_EQ(pedido_, eur("3.80"));
+    EXPECT_EQ(audita(resto, pedido_), QString());
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).entradas, eur("7.63"));
 }
 
 // Baskets the generator once found failing, kept: 2,901 kg x 9,95 is 28,86495, worth 28,86
@@ -370,6 +424,18 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         QString falha = pedeCesto(c);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        if (!c.parcial.empty()) {
+            // Part of the account first: its document charges what the screen asked, and what
+            // it took and what is left make the account to the cent.
+            const Currency conta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            const qint32 parte = fecha(c.descontoVenda, c.cartao, 0, falha, c.parcial);
+            ASSERT_GT(parte, 0) << diz(QStringLiteral("parte: ") + falha);
+            (c.cartao ? cartao : entrou) += pedido_;
+            falha = audita(parte, pedido_);
+            ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("parte: ") + falha);
+            const Currency resta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            ASSERT_EQ(totalParte_ + resta, conta) << diz(QStringLiteral("a parte vale %1 e ficam %2").arg(dois(totalParte_), dois(resta)));
+        }
         const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
         ASSERT_GT(venda, 0) << diz(falha);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
@@ -404,18 +470,19 @@ QString virgula(Currency v) { return dois(v).replace(u'.', u','); }
 } // namespace
 
 // The paper of a sample of generated baskets (KRAVELO_CESTOS_PAPEL of them, from the same seed):
-// each invoice-receipt, and each credit note of it, printed on the demo's A4 map of its kind
-// and on its text ticket, read back (the PDF's words, the ticket's bytes) and held to add up
-// as printed: each line's quantity x price less its discount is its printed amount to the
+// each invoice-receipt, and each credit note of it, printed on the demo's A4 map of its kind,
+// on its text ticket and (every fourth basket) on the fixed page layout "FactBase", read back
+// (the PDF's words, the ticket's bytes) and held to add up as printed: each line's quantity x price less its discount is its printed amount to the
 // cent, the lines the foot, the VAT table the stored one, the total the stored one.
 TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
 {
     ASSERT_TRUE(kvtest::feito(ImpressorasDemo::Escrever(folder())));
     Brel2004Rotinas::setPastaImpressao(folder());
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); imprimir() = ClsImprimir(); });
-    // The demo's A4 maps, as its seed writes them.
-    if (coluna(QStringLiteral("SELECT COUNT(*) FROM Modelos WHERE CodModelo = 'FR'")) == u"0") {
-        QFile f(qEnvironmentVariable("KRAVELO_TESTS_DIR") + QStringLiteral("/../data/demo/seed/70_print.sql"));
+    // The demo's A4 maps and fixed page layouts, as its seed writes them.
+    for (const auto& [codigo, semente] : {std::pair{"FR", "70_print.sql"}, {"FactBase", "72_fixos.sql"}}) {
+        if (coluna(QStringLiteral("SELECT COUNT(*) FROM Modelos WHERE CodModelo = '%1'").arg(QString::fromLatin1(codigo))) != u"0") continue;
+        QFile f(qEnvironmentVariable("KRAVELO_TESTS_DIR") + QStringLiteral("/../data/demo/seed/") + QString::fromLatin1(semente));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
         QStringList linhas = QString::fromUtf8(f.readAll()).split(u'\n');
         linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("--")); });
@@ -424,6 +491,16 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
     }
     config::ConfigBase& cb = config::configBase();
     cb.CtrPrint = false;
+    // The demo's formats of a price, a quantity and a rate (the fixed layouts print by them).
+    const QString pvp = cb.PvpFormato, quantidade = cb.QuantidadeFormato, percentagem = cb.PercentagemFormato;
+    const auto formatos = qScopeGuard([&] {
+        cb.PvpFormato = pvp;
+        cb.QuantidadeFormato = quantidade;
+        cb.PercentagemFormato = percentagem;
+    });
+    cb.PvpFormato = QStringLiteral("#,##0.00");
+    cb.QuantidadeFormato = QStringLiteral("#,##0.000");
+    cb.PercentagemFormato = QStringLiteral("#0");
     const auto pagina = [&](qint32 id, qint32 tipo, const QString& mapa, QString& falha) {
         ClsImprimir& j = imprimir();
         j = ClsImprimir();
@@ -495,6 +572,48 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
         const QString texto = p.join(u'\n');
         for (const QString& t : resumo)
             if (!texto.contains(t)) return QStringLiteral("o quadro do IVA não diz «%1»").arg(t);
+        return {};
+    };
+    // A fixed page layout: each line "<ref> <name> <qt> <price> [<discounts>...] <rate> <net>" (after
+    // the price its amounts are the words with a comma, a rate has none), the foot's "Total Mercadoria", "Total Descontos",
+    // "Total Iva" and "Total Documento".
+    const auto confereFixa = [&](const QStringList& p, qint32 id) -> QString {
+        Currency total;
+        guardado(id, total);
+        long long liquidos = 0, descontos = 0;
+        int n = 0;
+        for (const QString& l : p) {
+            const QStringList w = l.split(u' ', Qt::SkipEmptyParts);
+            if (w.isEmpty() || std::none_of(kvtest::ProdutosCesto().begin(), kvtest::ProdutosCesto().end(),
+                                            [&](const kvtest::ProdutoCesto& c) { return w[0] == QLatin1String(c.referencia); })
+                && w[0] != u"PAS")
+                continue;
+            // The quantity and the price first (a whole price prints without decimals), then the
+            // discounts and the net among the rates.
+            static const QRegularExpression numero(QStringLiteral("^[0-9.]+(,[0-9]+)?$"));
+            QStringList v;
+            for (const QString& t : w.mid(1))
+                if (numero.match(t).hasMatch() && (v.size() < 2 || t.contains(u','))) v << t;
+            if (v.size() < 3) continue;
+            ++n;
+            long long d = 0;
+            for (qsizetype i = 2; i + 1 < v.size(); ++i) d += centimos(v[i]);
+            if (brutoImpresso(v[0], v[1]) - d != centimos(v.last())) return QStringLiteral("a linha «%1» não soma").arg(l);
+            liquidos += centimos(v.last());
+            descontos += d;
+        }
+        const QString texto = p.join(u' ');
+        const auto rotulo = [&](const char* r) {
+            const auto m = QRegularExpression(QString::fromUtf8(r) + QStringLiteral(" ([0-9.]+,[0-9]+)")).match(texto);
+            return m.hasMatch() ? centimos(m.captured(1)) : -1;
+        };
+        if (n == 0) return QStringLiteral("sem linhas:\n") + p.join(u'\n');
+        if (rotulo("Total Mercadoria") != liquidos || rotulo("Total Descontos") != descontos)
+            return QStringLiteral("as linhas somam %1 com %2 de descontos, o rodapé diz %3 / %4")
+                .arg(liquidos).arg(descontos).arg(rotulo("Total Mercadoria")).arg(rotulo("Total Descontos"));
+        const long long guardadoCent = std::llround(total.toDouble() * 100);
+        if (rotulo("Total Mercadoria") + rotulo("Total Iva") != guardadoCent || rotulo("Total Documento") != guardadoCent)
+            return QStringLiteral("o rodapé não soma o total guardado %1:\n").arg(virgula(total)) + p.join(u'\n');
         return {};
     };
     // The text ticket: "<qt> x <price> <rate> <gross>" a line, "Desconto -<x>" under it, the total.
@@ -590,6 +709,12 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f);
             f = confereTalao(t, id);
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f + linhasGuardadas(id));
+            // The fixed page layout on every fourth basket: its PDF costs as much as the A4 map's.
+            if (!fixo && i % 4 != 0) continue;
+            const QStringList fixa = pagina(id, tipo, QStringLiteral("FactBase"), f);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f);
+            f = confereFixa(fixa, id);
+            ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f + linhasGuardadas(id));
         }
     }
 }

@@ -166,6 +166,30 @@ TEST_P(DivisaoContaTest, PorTaxaCadaLinhaUmaVezPorTaxaComOValorDessaTaxa)
     EXPECT_EQ(contagem(QStringLiteral("LinhaDocumento WHERE IdDocumento = %1").arg(d)), QStringLiteral("2"));
 }
 
+// Per rate each rate's lines are worth what the account shows of them: a weighed line rounded
+// as its document line, a price net of VAT with its VAT (the new lines are priced with VAT), so
+// the new lines add up to the account: 0,347 kg x 9,90 is 3,44 and 10,00 net at 23 % is 12,30.
+TEST_P(DivisaoContaTest, PorTaxaOValorDeCadaTaxaEOQueAContaMostra)
+{
+    for (const auto& [ref, qt, preco, taxa, incluido] : {std::tuple{"QJ", "0.347", "9.90", "6", true}, {"VIN", "1", "10", "23", false}}) {
+        ContaMesa::LinhaPedido p;
+        p.conta = QStringLiteral("M2");
+        p.referencia = p.descricao = QString::fromLatin1(ref);
+        p.quantidade = kvtest::C(qt);
+        p.preco = p.precoTabela = kvtest::C(preco);
+        p.taxaIva = kvtest::C(taxa);
+        p.ivaIncluido = incluido;
+        ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), p, false, QStringLiteral("ANA")), 0);
+    }
+    ASSERT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M2"), 2).total, kvtest::C("15.74"));
+    DivisaoConta::Pedido p = pedido(QStringLiteral("M2"), {linha("P1", "1", "0"), linha("P2", "1", "0")}, true);
+    p.totalConta = kvtest::C("15.74");
+    const platform::ResultadoDe<qint32> r = DivisaoConta::Dividir(cn(), p);
+    ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+    EXPECT_EQ(linhas(QStringLiteral("M2"), *r), (QStringList{"P1 1x1.72 @6", "P1 1x6.15 @23", "P2 1x1.72 @6", "P2 1x6.15 @23"}));
+    EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M2"), 2).total, kvtest::C("15.74"));
+}
+
 TEST_P(DivisaoContaTest, LinhasQueNaoCobremAContaSaoRecusadas)
 {
     struct Caso { const char* nome; std::vector<DivisaoConta::Linha> linhas; bool valida; };
@@ -179,7 +203,8 @@ TEST_P(DivisaoContaTest, LinhasQueNaoCobremAContaSaoRecusadas)
     };
     for (const Caso& c : casos) EXPECT_EQ(DivisaoConta::Valida(c.linhas, kvtest::C("13.90")), c.valida) << c.nome;
     EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10"), kvtest::C("3"), 2), kvtest::C("3.33"));
-    EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10.125"), kvtest::C("0"), 2), kvtest::C("10.12"));
+    EXPECT_EQ(DivisaoConta::Quota(kvtest::C("10.125"), kvtest::C("0"), 2), kvtest::C("10.13"));
+    EXPECT_EQ(DivisaoConta::Quota(kvtest::C("20"), kvtest::C("3"), 2), kvtest::C("6.67"));
     const platform::ResultadoDe<Currency> semLinhas = DivisaoConta::TaxaIvaMaxima(cn(), QStringLiteral("VAZIA"));
     ASSERT_TRUE(semLinhas);
     EXPECT_EQ(*semLinhas, Currency());

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace kvtest {
 
 namespace {
@@ -48,6 +50,17 @@ Cesto GeradorCestos::proximo()
             if (sorte(0.5)) c.creditadas.push_back(i);
         if (c.creditadas.empty()) c.creditadas.push_back(0);
     }
+    // Paid in part: lines priced with VAT (the only ones the screen moves), a unit a touch, a
+    // weighed line's last touch taking what is left.
+    if (c.linhas.size() > 1 && sorte(0.05)) {
+        for (size_t i = 1; i < c.linhas.size(); ++i) {
+            const LinhaCesto& l = c.linhas[i];
+            if (!l.ivaIncluido || !sorte(0.6)) continue;
+            const int64_t unidades = (l.quantidade.raw() + Currency(1).raw() - 1) / Currency(1).raw();
+            const Currency toques(inteiro(1, int(unidades)));
+            c.parcial.push_back({i, std::min(toques, l.quantidade)});
+        }
+    }
     return c;
 }
 
@@ -61,7 +74,12 @@ QString Cesto::texto() const
     QStringList cr;
     for (size_t i : creditadas) cr << QString::number(i);
     return l.join(QStringLiteral(" | ")) + QStringLiteral(" ; -%1% ; %2").arg(dinheiro(descontoVenda), cartao ? u"cartão" : u"numerário")
-           + (creditadas.empty() ? QString() : QStringLiteral(" ; crédito ") + cr.join(u','));
+           + (creditadas.empty() ? QString() : QStringLiteral(" ; crédito ") + cr.join(u','))
+           + [&] {
+                 QStringList p;
+                 for (const auto& [i, q] : parcial) p << QStringLiteral("%1x%2").arg(i).arg(dinheiro(q));
+                 return p.isEmpty() ? QString() : QStringLiteral(" ; parte ") + p.join(u',');
+             }();
 }
 
 int numeroCestos(int omissao)

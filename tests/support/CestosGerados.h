@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 // Baskets of a morning's sales, made up from a seed: what a rule of money that must hold for
@@ -28,6 +29,9 @@ struct Cesto {
     bool cartao = false;    // paid by card, else cash
     // Lines (indexes into linhas) given back afterwards on a credit note; empty: none.
     std::vector<size_t> creditadas;
+    // Paid in part first: the quantity of each chosen line (an index into linhas, never the
+    // first, which stays for the rest), as the payment screen's touches move it; empty: none.
+    std::vector<std::pair<size_t, Currency>> parcial;
     // One line: "seed 42 #17: 2 x CAF 1,40 13% inc -10% | ... ; -5% ; cash ; credit 0,2".
     QString texto() const;
 };

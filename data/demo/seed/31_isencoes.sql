@@ -1,6 +1,7 @@
 -- The tax authority's VAT exemption reasons (its codes M01... and their texts), for every
 -- company, the demo's and a shop's own: the product card's picker offers them, and a product
--- at 0 % names one. The program's code is the authority's.
+-- at 0 % names one. The program's code is the authority's. A company made before this table
+-- came with the seed gets the codes it lacks at its next upgrade (one it has keeps its text).
 INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva, Registo, ControloUser, ControloData) VALUES ('M01', 'Artigo 16.º, n.º 6 do CIVA', 'M01', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva, Registo, ControloUser, ControloData) VALUES ('M02', 'Artigo 6.º do Decreto-Lei n.º 198/90, de 19 de junho', 'M02', '2026-01-01', 'SYS', '2026-01-01');
 INSERT INTO TipoIvaIsencao (CodIIva, DescIIva, CodATIIva, Registo, ControloUser, ControloData) VALUES ('M04', 'Isento artigo 13.º do CIVA', 'M04', '2026-01-01', 'SYS', '2026-01-01');

@@ -84,8 +84,8 @@ void frmTroco::CalculaTotaisConta(const QString& conta)
     setValor(2, Currency());
 }
 
-// The payment discount over the lines chosen for a partial payment: the net as shown decides,
-// its rounding goes into the discount. The tax-free deposit stays on the amount due, as it does
+// The payment discount over the lines chosen for a partial payment, placed as the part's
+// document places it (the amount asked is that document's total). The tax-free deposit stays on the amount due, as it does
 // when the selection is confirmed (a resize or a discount must not drop it).
 void frmTroco::AplicarDescontoParcial()
 {
@@ -104,8 +104,8 @@ namespace {
 // the quantities, the total, the net-price flag and the row number).
 constexpr int kColunasCopiadas[] = {1, 2, 3, 4, 5, 9, 10, 12, 13, 14};
 
-// price x quantity, the line total of a row after a move.
-void totalLinhaTroco(TabelaTroco& t, int r) { poeMoedaTroco(t, 8, r, moedaTroco(t, 9, r) * moedaTroco(t, 7, r)); }
+// price x quantity, the line total of a row after a move, in cents as its document line values it.
+void totalLinhaTroco(TabelaTroco& t, int r) { poeMoedaTroco(t, 8, r, ContaTroco::ValorParte(moedaTroco(t, 9, r), moedaTroco(t, 7, r), casasTroco())); }
 
 // One unit moves; a weighed line with less than a unit left moves what is left.
 Currency unidadeTroco(Currency disponivel) { return std::min(disponivel, Currency(1)); }
@@ -162,7 +162,7 @@ void frmTroco::PassaUnidadeFinal()
     }
     totalLinhaTroco(mLinhasFinal, p);
 
-    const Currency preco = moedaTroco(mLinhasFinal, 9, p) * u;
+    const Currency preco = ContaTroco::ValorParte(moedaTroco(mLinhasFinal, 9, p), u, casasTroco());
     setValor(3, valor(3) - preco);
     setValor(4, valor(4) + preco);
     if (moedaTroco(mLinhasTalao, 7, r).isZero()) {
@@ -197,7 +197,7 @@ void frmTroco::DevolveUnidadeFinal()
     poeMoedaTroco(mLinhasTalao, 6, o, moedaTroco(mLinhasTalao, 5, o) - moedaTroco(mLinhasTalao, 7, o));
     totalLinhaTroco(mLinhasTalao, o);
 
-    const Currency preco = moedaTroco(mLinhasFinal, 9, r) * u;
+    const Currency preco = ContaTroco::ValorParte(moedaTroco(mLinhasFinal, 9, r), u, casasTroco());
     setValor(3, valor(3) + preco);
     setValor(4, valor(4) - preco);
     if (moedaTroco(mLinhasFinal, 7, r).isZero()) {

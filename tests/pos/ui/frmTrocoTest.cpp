@@ -122,6 +122,17 @@ protected:
         t.frDados->show();
         return t;
     }
+    // The screen over a line of qt x preco and two coffees at 0.80 (total), its partial
+    // payment's selection open.
+    frmTroco& abreParcial(const char* qt, const char* preco, const char* total)
+    {
+        linha("CAF003", qt, preco);
+        linha("CAF001", "2", "0.80");
+        frmTroco& t = abre(total);
+        t.show();
+        t.PressBotao(4);
+        return t;
+    }
     // The checkout's hand-over only.
     frmTroco& entrega(const char* total, int pagamento = -1, bool credito = false)
     {
@@ -867,11 +878,7 @@ static QString quantidades(const TabelaTroco& t, int r)
 
 TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
 {
-    linha("CAF003", "3", "2.50");
-    linha("CAF001", "2", "0.80");
-    frmTroco& t = abre("9.10");
-    t.show();
-    t.PressBotao(4);
+    frmTroco& t = abreParcial("3", "2.50", "9.10");
     EXPECT_FALSE(t.frParcial->isHidden());
     EXPECT_FALSE(t.Botao[4]->isEnabled());
     EXPECT_FALSE(t.Botao[8]->isEnabled());
@@ -975,15 +982,35 @@ TEST_P(EcraTroco, PartialPaymentOfChosenUnits)
     }
 }
 
-// The amounts of a confirmed selection and of a payment discount on it: the net as shown
-// decides, its rounding goes into the discount; the tax-free deposit stays on the amount due.
+// A weighed line chosen for a partial payment is worth what its document line will be:
+// 0,347 kg x 9,90 is 3,44 (3,4353 unrounded), and with 5 % off the screen asks 3,27, the part's
+// document total (the unrounded value gave 3,26, which the checkout then refused).
+TEST_P(EcraTroco, PartialPaymentOfAWeighedLineAsksItsDocumentsCents)
+{
+    frmTroco& t = abreParcial("0.347", "9.90", "5.04");
+    t.GridTalao->setCurrentIndex(t.GridTalao->model()->index(0, 3));
+    t.PassaUnidadeFinal();
+    ASSERT_EQ(t.mNumLinhasFinal, 1);
+    EXPECT_EQ(quantidades(t.mLinhasFinal, 1), QStringLiteral("0.347/0.347/3.44"));
+    EXPECT_EQ(t.EcrValor[4]->valor(), c("3.44"));
+    t.EcrDesconto->setValor(c("5"));
+    t.PressBotao(5);
+    EXPECT_TRUE(t.bPagParcial);
+    EXPECT_EQ(t.EcrValor[0]->valor(), c("3.27"));
+    EXPECT_EQ(t.desconto, c("0.17"));
+}
+
+// The amounts of a confirmed selection and of a payment discount on it: the discount as the
+// part's document places it (half up, in cents over the lines); the tax-free deposit stays on
+// the amount due.
 TEST_P(EcraTroco, PartialTotalsRoundTheNetAndKeepTheDeposit)
 {
     frmTroco& t = abre("0");
     struct Caso { const char* nome; std::vector<const char*> linhas; const char* perc; const char* caucao; const char* liquido; const char* desconto; };
     const Caso casos[] = {
-        {"dez por cento", {"10", "2.345"}, "10", "0", "11.11", "1.235"},
-        {"meio para o par", {"10.125"}, "0", "0", "10.12", "0.005"},
+        {"dez por cento", {"10", "2.35"}, "10", "0", "11.12", "1.23"},
+        // 0,70 less 5 % is 0,665: the half goes up, as on the document.
+        {"meio para cima", {"0.70"}, "5", "0", "0.67", "0.03"},
         {"sem linhas", {}, "0", "0", "0", "0"},
         {"cem por cento", {"7.5", "2.5"}, "100", "0", "0", "10"},
         {"com caucao", {"20"}, "0", "4.6", "24.6", "0"},
@@ -992,7 +1019,12 @@ TEST_P(EcraTroco, PartialTotalsRoundTheNetAndKeepTheDeposit)
         SCOPED_TRACE(k.nome);
         t.mNumLinhasFinal = int(k.linhas.size());
         t.mLinhasFinal.Redimensiona(15, std::max(1, t.mNumLinhasFinal));
-        for (int r = 1; r <= t.mNumLinhasFinal; ++r) t.mLinhasFinal.setValor(8, r, QVariant::fromValue(c(k.linhas[size_t(r - 1)])));
+        for (int r = 1; r <= t.mNumLinhasFinal; ++r) {
+            t.mLinhasFinal.setValor(8, r, QVariant::fromValue(c(k.linhas[size_t(r - 1)])));
+            t.mLinhasFinal.setValor(10, r, QVariant::fromValue(c("13")));
+        }
+        // The open list's row 1 was a line priced without VAT: what is chosen is priced with it.
+        t.mLinhasTalao.setValor(11, 1, 1);
         t.EcrDesconto->setValor(c(k.perc));
         t.ValorCaucao = c(k.caucao);
         t.ConfirmaPagParcial();
@@ -1005,15 +1037,6 @@ TEST_P(EcraTroco, PartialTotalsRoundTheNetAndKeepTheDeposit)
         EXPECT_EQ(t.EcrValor[3]->valor(), c(k.liquido));
         EXPECT_EQ(t.desconto, c(k.desconto));
     }
-    // 10.005 with nothing off: the half goes to the even cent.
-    t.mNumLinhasTalao = 1;
-    t.mLinhasTalao.Redimensiona(15, 1);
-    t.mLinhasTalao.setValor(8, 1, QVariant::fromValue(c("10.005")));
-    t.EcrDesconto->setValor(Currency());
-    t.ValorCaucao = Currency();
-    t.AplicarDescontoParcial();
-    EXPECT_EQ(t.EcrValor[3]->valor(), c("10"));
-    EXPECT_EQ(t.desconto, c("0.005"));
     // The screen's modes, which no key uses: the whole deposit as the amount, the split panel.
     t.ValorCaucao = c("4.6");
     t.AplicaTotalParcial();
