@@ -17,8 +17,8 @@
 #   KRAVELO_CESTOS=<n>    baskets the generated money test sells and audits per engine
 #                         (default 1000); KRAVELO_CESTOS_SEMENTE=<n> their seed;
 #                         KRAVELO_CESTOS_PAPEL=<n> of them printed and read back (default 24)
-#   KRAVELO_REGISTO_TABELA=1  the two tills' table of a register put back (some five
-#                         processor-seconds a cell); KRAVELO_REGISTO_LOTES=<n> batches of
+#   KRAVELO_REGISTO_TABELA=0  leaves out the two tills' table of a register put back (some
+#                         five processor-seconds a cell); KRAVELO_REGISTO_LOTES=<n> batches of
 #                         KRAVELO_REGISTO_LINHAS=<n> forged register rows (default 1 of 40),
 #                         KRAVELO_REGISTO_SEMENTE=<n> their seed
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with

@@ -1160,8 +1160,8 @@ protected:
         for (const auto& [precisa, porque] : {std::pair{v.precisaSegundaCopia, "needs the register's second copy in the till's settings folder"},
                                               std::pair{v.precisaPosicaoWal, "needs the server's WAL position kept by each till"}})
             if (precisa & ordem) GTEST_SKIP() << porque;
-        // Some five processor-seconds a cell: where asked.
-        if (qEnvironmentVariable("KRAVELO_REGISTO_TABELA") != u"1") GTEST_SKIP() << "the table runs with KRAVELO_REGISTO_TABELA=1";
+        // Some five processor-seconds a cell; KRAVELO_REGISTO_TABELA=0 leaves the table out.
+        if (qEnvironmentVariable("KRAVELO_REGISTO_TABELA") == u"0") GTEST_SKIP() << "KRAVELO_REGISTO_TABELA=0 leaves the table out";
         if (v.via == Via::PastaDados && !qEnvironmentVariableIsEmpty("KRAVELO_TEST_PG")) {
             servidor_ = std::make_unique<ServidorProprio>();
             const QString erro = servidor_->inicia();
@@ -1177,9 +1177,10 @@ TEST_P(CopiaComRegistoJornada, OutroPostoArrancaPrimeiro) { corre(OutroPrimeiro)
 TEST_P(CopiaComRegistoJornada, PostosACorrer) { corre(ACorrer); }
 TEST_P(CopiaComRegistoJornada, PostosACorrerQuemImprimiuVendePrimeiro) { corre(ACorrerQuemImprimiuVende); }
 INSTANTIATE_TEST_SUITE_P(, CopiaComRegistoJornada,
-                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro},
-                                           Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga"},
-                                           Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado"},
+                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro, 0, 0,
+                                                 OutroPrimeiro},
+                                           Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga", OutroPrimeiro},
+                                           Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado", OutroPrimeiro},
                                            Volta{Via::PastaDados, jornada::Motor::PostgreSQL, "PostgreSQL_pasta_de_dados", OutroPrimeiro}),
                          [](const ::testing::TestParamInfo<Volta>& i) { return std::string(i.param.nome); });
 
