@@ -426,6 +426,8 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         FrmUsrAcesso login;
         login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
         login.UsoInicial = true;
+        // Nothing the login needs: asked once it is on the screen.
+        widgets::depoisDaPrimeiraImagem(login, &frm07OCX::AcordaImpressao);
         widgets::avisaPrimeiraImagem(login, "login");
         login.OpenForm(nullptr, true);
         valido = login.UserValido;
