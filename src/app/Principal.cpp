@@ -54,6 +54,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -88,6 +91,21 @@ int tempo(const QString& key)
     return ok && n >= 0 ? n : 45;
 }
 
+
+// Shown as the start shows it before its checks, and its first frame drawn: the event loop
+// runs until then (two seconds at most: a window system that never draws holds nothing up).
+void esperaPrimeiraImagem(FrmUsrAcesso& login)
+{
+    QEventLoop espera;
+    widgets::depoisDaPrimeiraImagem(login, [quem = QPointer<QEventLoop>(&espera)] {
+        if (quem) quem->quit();
+    });
+    // Told after the frame is whole and before the wait ends (filters run last made first).
+    widgets::avisaPrimeiraImagem(login, "login");
+    QTimer::singleShot(2000, &espera, &QEventLoop::quit);
+    login.MostraAntes();
+    espera.exec();
+}
 
 } // namespace
 
@@ -234,6 +252,17 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // 9. Help files.
     DefineAjudas(pasta);
     v.AjudaActual = v.AjudaPrograma;
+
+    // The login screen drawn first, from the workstation's settings alone: the checks below
+    // run with it on the screen, behind their own messages, and no touch reaches it until they
+    // have passed and the login opens (20.); a check that fails ends the start as before.
+    std::optional<FrmUsrAcesso> login;
+    if (e.loginAntes && !v.UtilizadorAutomatico) {
+        login.emplace();
+        esperaPrimeiraImagem(*login);
+        // Nothing the checks or the login need: asked once the login is on the screen.
+        frm07OCX::AcordaImpressao();
+    }
 
     // 10. Connection string. Every round trip to a database server has a limit from now
     // on (the stored command time-out, 45 seconds unless set).
@@ -423,14 +452,16 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             RotinasPosto::MostraMsgBox(r.texto(), r.texto() == kUtilizadorInvalido ? 0 : 64, QString());
         }
     } else {
-        FrmUsrAcesso login;
-        login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
-        login.UsoInicial = true;
-        // Nothing the login needs: asked once it is on the screen.
-        widgets::depoisDaPrimeiraImagem(login, &frm07OCX::AcordaImpressao);
-        widgets::avisaPrimeiraImagem(login, "login");
-        login.OpenForm(nullptr, true);
-        valido = login.UserValido;
+        if (!login) {
+            login.emplace();
+            widgets::depoisDaPrimeiraImagem(*login, &frm07OCX::AcordaImpressao);
+            widgets::avisaPrimeiraImagem(*login, "login");
+        }
+        login->AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
+        login->UsoInicial = true;
+        login->OpenForm(nullptr, true);
+        valido = login->UserValido;
+        login.reset();
     }
     // 21.
     if (!valido) {

@@ -1155,6 +1155,7 @@ int Programa::Entrada(int argc, char** argv)
     Principal::Ecras ecras;
     if (headless) {
         ecras.splash = false;
+        ecras.loginAntes = false;
     } else {
         ui::InstalaDialogos();
         clsProduto::InstalaPedidoLote(&frmLoteNumero::Pede);
