@@ -272,6 +272,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // Without the file the connection stays empty: the checks below tell it.
     if (const platform::ResultadoDe<QString> linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta)) DefineLigacaoPrincipal(*linha);
     DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
+    // The structure's signature made on another core while the checks below begin (after the
+    // login's first frame, which it would slow on a busy machine): the start-up check compares
+    // it with the company's.
+    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(v.LigacaoPrincipal).engine);
 
     // The signing key read, deciphered and tested on another core while the database is
     // checked: the start-up checks' test signature below then finds it read (the verdict, and
