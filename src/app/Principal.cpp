@@ -54,6 +54,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QScreen>
@@ -88,6 +91,21 @@ int tempo(const QString& key)
     return ok && n >= 0 ? n : 45;
 }
 
+
+// Shown as the start shows it before its checks, and its first frame drawn: the event loop
+// runs until then (two seconds at most: a window system that never draws holds nothing up).
+void esperaPrimeiraImagem(FrmUsrAcesso& login)
+{
+    QEventLoop espera;
+    widgets::depoisDaPrimeiraImagem(login, [quem = QPointer<QEventLoop>(&espera)] {
+        if (quem) quem->quit();
+    });
+    // Told after the frame is whole and before the wait ends (filters run last made first).
+    widgets::avisaPrimeiraImagem(login, "login");
+    QTimer::singleShot(2000, &espera, &QEventLoop::quit);
+    login.MostraAntes();
+    espera.exec();
+}
 
 } // namespace
 
@@ -235,6 +253,17 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     DefineAjudas(pasta);
     v.AjudaActual = v.AjudaPrograma;
 
+    // The login screen drawn first, from the workstation's settings alone: the checks below
+    // run with it on the screen, behind their own messages, and no touch reaches it until they
+    // have passed and the login opens (20.); a check that fails ends the start as before.
+    std::optional<FrmUsrAcesso> login;
+    if (e.loginAntes && !v.UtilizadorAutomatico) {
+        login.emplace();
+        esperaPrimeiraImagem(*login);
+        // Nothing the checks or the login need: asked once the login is on the screen.
+        frm07OCX::AcordaImpressao();
+    }
+
     // 10. Connection string. Every round trip to a database server has a limit from now
     // on (the stored command time-out, 45 seconds unless set).
     db::Connection::setDefaultRoundTripLimit(tempo(QStringLiteral("CommandTimeout")));
@@ -243,6 +272,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
     // Without the file the connection stays empty: the checks below tell it.
     if (const platform::ResultadoDe<QString> linha = LerFicheiroLigacao(QStringLiteral("OBDC"), QString(), pasta)) DefineLigacaoPrincipal(*linha);
     DefineLigacaoPrincipal(DescodificaSenhaLigacao(v.LigacaoPrincipal));
+    // The structure's signature made on another core while the checks below begin (after the
+    // login's first frame, which it would slow on a busy machine): the start-up check compares
+    // it with the company's.
+    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(v.LigacaoPrincipal).engine);
 
     // The signing key read, deciphered and tested on another core while the database is
     // checked: the start-up checks' test signature below then finds it read (the verdict, and
@@ -423,12 +456,16 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             RotinasPosto::MostraMsgBox(r.texto(), r.texto() == kUtilizadorInvalido ? 0 : 64, QString());
         }
     } else {
-        FrmUsrAcesso login;
-        login.AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
-        login.UsoInicial = true;
-        widgets::avisaPrimeiraImagem(login, "login");
-        login.OpenForm(nullptr, true);
-        valido = login.UserValido;
+        if (!login) {
+            login.emplace();
+            widgets::depoisDaPrimeiraImagem(*login, &frm07OCX::AcordaImpressao);
+            widgets::avisaPrimeiraImagem(*login, "login");
+        }
+        login->AdoCn = adoPosto.IsOpen() ? &adoPosto : nullptr;
+        login->UsoInicial = true;
+        login->OpenForm(nullptr, true);
+        valido = login->UserValido;
+        login.reset();
     }
     // 21.
     if (!valido) {

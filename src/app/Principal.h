@@ -31,6 +31,8 @@ struct Ecras {
     // Told to the operator when the start has nowhere to go on to (none: only info).
     std::function<void(const QString&)> fim;
     bool splash = true;
+    // The login screen drawn before the checks, inert until they pass (none without a screen).
+    bool loginAntes = true;
     // The sale screen taking over after the login: runs until the program ends and gives
     // its exit code. None: the start tells that there is no sale screen and ends.
     std::function<int()> ecraVenda;

@@ -1148,13 +1148,10 @@ int Programa::Entrada(int argc, char** argv)
         return ErroFicheiro;
     }
 
-    // The structure's signature made on another core while the start opens its windows: the
-    // start-up check compares it with the company's.
-    base::AntecipaAssinaturaEstrutura(db::parseConnectionString(*ligacao).engine);
-
     Principal::Ecras ecras;
     if (headless) {
         ecras.splash = false;
+        ecras.loginAntes = false;
     } else {
         ui::InstalaDialogos();
         clsProduto::InstalaPedidoLote(&frmLoteNumero::Pede);

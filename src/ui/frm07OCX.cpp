@@ -32,8 +32,12 @@ QStringList frm07OCX::FalhasDoSistema()
 {
     QStringList falhas;
     if (QFontDatabase::families().isEmpty()) falhas << QStringLiteral("Sem tipos de letra instalados");
-    (void)QPrinterInfo::availablePrinterNames(); // the printing system answers (no printer is not a fault)
     return falhas;
+}
+
+void frm07OCX::AcordaImpressao()
+{
+    (void)QPrinterInfo::availablePrinterNames(); // no printer is not a fault
 }
 
 frm07OCX::frm07OCX(QWidget* parent) : QDialog(parent)
@@ -113,6 +117,8 @@ bool VerificaOCX(short modoOff, QWidget* owner)
         MostraInfo(QStringLiteral("FALHA AO CARREGAR OCX"), QStringLiteral("Dorvamelix"), 1);
         return false;
     }
+    // Nothing failed: no window (it only ever flashed by for a few milliseconds of every start).
+    if (frm07OCX::FalhasCarregar().isEmpty()) return true;
     frm07OCX f(owner);
     f.ModoOFF = modoOff != 0;
     f.exec();

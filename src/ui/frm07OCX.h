@@ -9,10 +9,10 @@ class QTimer;
 class QWidget;
 
 // The check of what the program needs at run time before anything else starts: the picture
-// formats of the touch buttons (ico, svg) and the touch
-// button itself must be there; fonts and the printing system must answer while the window
-// loads. All present: the window closes itself after 5 ms. A loading failure shows the error
-// frame ("Erro : ", a line break, "Erro: " + what failed), which only "Fechar" leaves.
+// formats of the touch buttons (ico, svg) and the touch button itself must be there; fonts
+// must answer while the window loads. All present: the window closes itself after 5 ms
+// (VerificaOCX then shows none at all). A loading failure shows the error frame ("Erro : ",
+// a line break, "Erro: " + what failed), which only "Fechar" leaves.
 class frm07OCX : public QDialog {
     Q_OBJECT
 public:
@@ -37,6 +37,9 @@ public:
     // printing system), which the program's services give.
     static QStringList ComponentesDoSistema();
     static QStringList FalhasDoSistema();
+    // The printing system asked once (its plugin loaded, its printers listed): nothing it
+    // answers stops the start, so the start asks it after the login screen has drawn.
+    static void AcordaImpressao();
 
 protected:
     void showEvent(QShowEvent* e) override;

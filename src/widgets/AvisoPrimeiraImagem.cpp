@@ -22,26 +22,23 @@ int g_fd = -1;
 // (the window and every child, then the flush) has returned to the event loop.
 class Vigia final : public QObject {
 public:
-    Vigia(QWidget& janela, QByteArray linha) : QObject(&janela), linha_(std::move(linha)) { janela.installEventFilter(this); }
+    Vigia(QWidget& janela, std::function<void()> faz) : QObject(&janela), faz_(std::move(faz)) { janela.installEventFilter(this); }
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::Paint && o == parent()) {
             o->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
-                if (g_fd >= 0) {
-                    ssize_t n;
-                    do n = ::write(g_fd, linha_.constData(), size_t(linha_.size()));
-                    while (n < 0 && errno == EINTR);
-                }
+                const std::function<void()> faz = std::move(faz_);
                 deleteLater();
+                faz();
             });
         }
         return false;
     }
 
 private:
-    QByteArray linha_;
+    std::function<void()> faz_;
 };
 
 } // namespace
@@ -66,7 +63,14 @@ void tomaAvisoImagem()
 void avisaPrimeiraImagem(QWidget& janela, const char* nome)
 {
     if (g_fd < 0) return;
-    new Vigia(janela, QByteArray(nome) + '\n');
+    depoisDaPrimeiraImagem(janela, [linha = QByteArray(nome) + '\n'] {
+        if (g_fd < 0) return;
+        ssize_t n;
+        do n = ::write(g_fd, linha.constData(), size_t(linha.size()));
+        while (n < 0 && errno == EINTR);
+    });
 }
+
+void depoisDaPrimeiraImagem(QWidget& janela, std::function<void()> faz) { new Vigia(janela, std::move(faz)); }
 
 } // namespace widgets

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 namespace widgets {
@@ -11,5 +13,8 @@ namespace widgets {
 void tomaAvisoImagem();
 // The line "<nome>\n" once `janela` has drawn its first frame, when a descriptor was given.
 void avisaPrimeiraImagem(QWidget& janela, const char* nome);
+// `faz` run once `janela` has drawn its first frame (never, if it is closed before): work
+// the window does not need, kept out of the time to its first frame.
+void depoisDaPrimeiraImagem(QWidget& janela, std::function<void()> faz);
 
 } // namespace widgets

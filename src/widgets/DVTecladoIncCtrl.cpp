@@ -300,7 +300,7 @@ void DVTecladoIncCtrl::aplicaClasse(BtnEnh* key, int classe)
 
 void DVTecladoIncCtrl::ConfiguraBotoes()
 {
-    if (!cfgOn_) return;
+    if (!cfgOn_ || adiaBotoes_) return;
     QRect in = innerRect();
     const double u = in.width() * 15.0 / 15.5, v = in.height() * 15.0 / 4;
     auto passa = [&](BtnEnh* b, bool outra) {
@@ -419,6 +419,8 @@ KV_HOLDER_SET(Pontua, Cor, quint32, setTextColor)
 
 void DVTecladoIncCtrl::CoresTeclado(const std::function<quint32(int)>& cor)
 {
+    // Each setter lays every key out and draws its symbols again: once is enough here.
+    adiaBotoes_ = true;
     setBackColor(cor(31));
     setFuncaoCor(cor(37));
     setFuncaoFundo(cor(40));
@@ -427,6 +429,8 @@ void DVTecladoIncCtrl::CoresTeclado(const std::function<quint32(int)>& cor)
     setLetraFundo(cor(39));
     setPontuaCor(cor(38));
     setPontuaFundo(cor(41));
+    adiaBotoes_ = false;
+    ConfiguraBotoes();
 }
 
 void DVTecladoIncCtrl::ReadProperties(const PropertyBag& b)

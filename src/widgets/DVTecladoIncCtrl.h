@@ -121,6 +121,7 @@ private:
     HotButton2a *letra_, *pontua_, *especial_, *funcao_;
     quint32 backColor_ = 0x8000000Fu;
     bool maiusculas_ = true, numerico_ = false, especialPretos_ = true, funcaoPretos_ = true, cfgOn_ = true;
+    bool adiaBotoes_ = false; // several colours set at once: the keys laid out once, after the last
     QString templateEX_ = QStringLiteral("TT01.3bt");
     cls2004Keyboard teclado_; // the keystroke object: only its Caps Lock state is read
     std::function<bool()> capsLock_;

@@ -52,6 +52,28 @@ TEST(AvisoPrimeiraImagem, OneLineOnThePipeOnceTheWindowIsDrawn)
     ::close(p[1]);
 }
 
+// Work kept out of a window's first frame runs once that frame is drawn, once; a window closed
+// before it ever drew runs none of it.
+TEST(AvisoPrimeiraImagem, WorkAfterTheFirstFrameRunsOnceItIsDrawn)
+{
+    int feitas = 0, semJanela = 0;
+    {
+        QWidget fechada;
+        widgets::depoisDaPrimeiraImagem(fechada, [&] { ++semJanela; });
+    }
+    QWidget janela;
+    janela.resize(200, 100);
+    widgets::depoisDaPrimeiraImagem(janela, [&] { ++feitas; });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feitas, 0); // not drawn yet
+    janela.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return feitas > 0; }, 20000));
+    janela.repaint();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feitas, 1);
+    EXPECT_EQ(semJanela, 0);
+}
+
 // Anything but a pipe or socket is never written to: a descriptor that names a file (as the
 // company file's would), one that is closed, or no number.
 TEST(AvisoPrimeiraImagem, NothingIsWrittenWhereNoPipeIsNamed)

@@ -27,6 +27,7 @@
 #include "users/cls2004UserFact.h"
 #include "users/ui/ConduzLogin.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -302,6 +303,38 @@ TEST_P(Arranque, OlderDatabaseIsRefusedAtTheChecks)
     EXPECT_EQ(mensagemVerificacao, "Tem actualizar base de Dados no BackOffice");
     EXPECT_EQ(janelas, QStringList({"frmLogin"}));
     EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
+}
+
+// The login screen is drawn before the checks run, and takes no touch: it opens for the
+// operator only once they have passed, and a check that refuses ends the start before it ever
+// does, leaving nothing on the screen.
+TEST_P(Arranque, TheLoginIsDrawnFirstAndOpensOnlyAfterTheChecks)
+{
+    const auto loginNoEcra = []() -> FrmUsrAcesso* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* l = qobject_cast<FrmUsrAcesso*>(w); l && l->isVisible()) return l;
+        return nullptr;
+    };
+    QStringList vistos;
+    antesDasVerificacoes = [&] {
+        const FrmUsrAcesso* l = loginNoEcra();
+        vistos << (!l ? "sem login" : l->isEnabled() ? "activo" : "inerte");
+    };
+    conduz = [&](FrmUsrAcesso& f) {
+        vistos << (f.isEnabled() ? "aberto" : "fechado");
+        clica(f.BtGrelhas[3]); // "Terminar Programa"
+    };
+    EXPECT_EQ(corre(""), Principal::ErroUtilizador);
+    EXPECT_EQ(vistos, QStringList({"inerte", "aberto"}));
+
+    vistos.clear();
+    janelas.clear();
+    exec("ALTER TABLE TipoDocAT RENAME COLUMN Ordem TO OrdemAntiga");
+    EXPECT_EQ(corre(""), Principal::ErroVerificacao);
+    EXPECT_EQ(mensagemVerificacao, "Tem actualizar base de Dados no BackOffice");
+    EXPECT_EQ(vistos, QStringList({"inerte"}));
+    EXPECT_EQ(janelas, QStringList({"frmLogin"}));
+    EXPECT_EQ(loginNoEcra(), nullptr);
 }
 
 // Company settings the checks cannot read end the start in their own words: a parameter row

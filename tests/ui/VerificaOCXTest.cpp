@@ -5,19 +5,38 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
-TEST(ComponentCheck, AllPresentClosesByItself)
+namespace {
+// Every window shown while it lives, by class.
+struct JanelasMostradas : QObject {
+    JanelasMostradas() { qApp->installEventFilter(this); }
+    ~JanelasMostradas() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show && o->isWidgetType() && static_cast<QWidget*>(o)->isWindow()) nomes << o->metaObject()->className();
+        return false;
+    }
+    QStringList nomes;
+};
+} // namespace
+
+TEST(ComponentCheck, AllPresentPassesWithoutAWindow)
 {
     // This system has what the program needs; the check itself asks the program's services.
     EXPECT_TRUE(frm07OCX::ComponentesDoSistema().isEmpty()) << frm07OCX::ComponentesDoSistema().join(", ").toStdString();
     EXPECT_TRUE(frm07OCX::FalhasDoSistema().isEmpty()) << frm07OCX::FalhasDoSistema().join(", ").toStdString();
+    JanelasMostradas vistas;
     EXPECT_TRUE(DV2004RotinasBase::VerificaOCX(0, nullptr));
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+    EXPECT_TRUE(vistas.nomes.isEmpty()) << vistas.nomes.join(", ").toStdString();
+    frm07OCX::AcordaImpressao(); // asked after the login screen: no printer is no fault
 }
 
 TEST(ComponentCheck, MissingComponentAndLoadingFailure)

@@ -238,52 +238,71 @@ void FrmUsrAcesso::OpenForm(QWidget* Dono, bool Inicial)
         setGeometry(s->availableGeometry());
     }
     if (PosicionaJanela) PosicionaJanela(*this);
+    setEnabled(true);
     base::servicos().executaJanela(*this);
+}
+
+void FrmUsrAcesso::MostraAntes()
+{
+    PreparaAspecto();
+    BtGrelhas[3]->setCaption(QStringLiteral("Terminar Programa"));
+    Teclado->MostraNumerico();
+    espera_ = std::make_unique<EsperaStar>(Estrela, Label1);
+    PosicionaControlos();
+    if (QScreen* s = screen()) setGeometry(s->availableGeometry());
+    if (PosicionaJanela) PosicionaJanela(*this);
+    // Modal from its first show (exec cannot make a shown window modal); no touch until OpenForm.
+    setWindowModality(Qt::ApplicationModal);
+    setEnabled(false);
+    show();
+}
+
+void FrmUsrAcesso::PreparaAspecto()
+{
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    using CoresEcra::corTouch;
+    CoresEcra::fundo(this, 31, 32);
+    for (QWidget* w : {static_cast<QWidget*>(FrLista), static_cast<QWidget*>(frListaInt), static_cast<QWidget*>(frBaseInt),
+                       static_cast<QWidget*>(frBtOk), static_cast<QWidget*>(frActivoInt), static_cast<QWidget*>(frCfg),
+                       static_cast<QWidget*>(lblFundo)})
+        CoresEcra::fundo(w, 31, 32);
+    CoresEcra::fundo(frBase, 33, 34);
+    CoresEcra::fundo(frActivo, 33, 34);
+    PainelUser->setBackColor(corTouch(31));
+    PainelUser->setColorBotoes(corTouch(33));
+    PainelUser->setForeColor(corTouch(34));
+    PainelUser->setContornoColor(corTouch(35));
+    PainelUser->setEfeito3D(posto.BT_Depth(5));
+    obMenu->setBackColor(corTouch(31));
+    obMenu->setColorBotoes(corTouch(31));
+    obMenu->setForeColor(corTouch(32));
+    obMenu->setSelectBackColor(corTouch(33));
+    obMenu->setSelectForeColor(corTouch(34));
+    obMenu->loadTemplateEx(posto.PathTemplateBTMenus());
+    for (QLabel* l : lblTitulo)
+        if (l) CoresEcra::fundo(l, 33, 34);
+    CoresEcra::fundo(LblEntrada, 33, 34);
+    const QString modelo = posto.PathTemplateBTGerais();
+    auto aplica = [&](BtnEnh* b, quint32 fundo) {
+        const QSize tamanho = b->size();
+        if (!modelo.isEmpty()) (void)b->LoadTemplate(modelo); // a missing template keeps the plain look
+        b->resize(tamanho);
+        b->setMainColor(corTouch(33));
+        b->setSecondColor(corTouch(33));
+        b->setForeColor(corTouch(34));
+        b->setSurroundColor(fundo);
+        b->setTextFont(BtnEnh::Principal, lblFont->font());
+    };
+    for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(31));
+    for (BtnEnh* b : Bottao) aplica(b, corTouch(31));
+    aplica(BtLevantaEspera, corTouch(31));
+    Teclado->CoresTeclado(&CoresEcra::corTouch);
+    preparado_ = true;
 }
 
 void FrmUsrAcesso::PreparaEcra(bool inicial)
 {
-    if (inicial) {
-        clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
-        using CoresEcra::corTouch;
-        CoresEcra::fundo(this, 31, 32);
-        for (QWidget* w : {static_cast<QWidget*>(FrLista), static_cast<QWidget*>(frListaInt), static_cast<QWidget*>(frBaseInt),
-                           static_cast<QWidget*>(frBtOk), static_cast<QWidget*>(frActivoInt), static_cast<QWidget*>(frCfg),
-                           static_cast<QWidget*>(lblFundo)})
-            CoresEcra::fundo(w, 31, 32);
-        CoresEcra::fundo(frBase, 33, 34);
-        CoresEcra::fundo(frActivo, 33, 34);
-        PainelUser->setBackColor(corTouch(31));
-        PainelUser->setColorBotoes(corTouch(33));
-        PainelUser->setForeColor(corTouch(34));
-        PainelUser->setContornoColor(corTouch(35));
-        PainelUser->setEfeito3D(posto.BT_Depth(5));
-        obMenu->setBackColor(corTouch(31));
-        obMenu->setColorBotoes(corTouch(31));
-        obMenu->setForeColor(corTouch(32));
-        obMenu->setSelectBackColor(corTouch(33));
-        obMenu->setSelectForeColor(corTouch(34));
-        obMenu->loadTemplateEx(posto.PathTemplateBTMenus());
-        for (QLabel* l : lblTitulo)
-            if (l) CoresEcra::fundo(l, 33, 34);
-        CoresEcra::fundo(LblEntrada, 33, 34);
-        const QString modelo = posto.PathTemplateBTGerais();
-        auto aplica = [&](BtnEnh* b, quint32 fundo) {
-            const QSize tamanho = b->size();
-            if (!modelo.isEmpty()) (void)b->LoadTemplate(modelo); // a missing template keeps the plain look
-            b->resize(tamanho);
-            b->setMainColor(corTouch(33));
-            b->setSecondColor(corTouch(33));
-            b->setForeColor(corTouch(34));
-            b->setSurroundColor(fundo);
-            b->setTextFont(BtnEnh::Principal, lblFont->font());
-        };
-        for (BtnEnh* b : BtGrelhas) aplica(b, corTouch(31));
-        for (BtnEnh* b : Bottao) aplica(b, corTouch(31));
-        aplica(BtLevantaEspera, corTouch(31));
-        Teclado->CoresTeclado(&CoresEcra::corTouch);
-        preparado_ = true;
-    }
+    if (inicial) PreparaAspecto();
     BtGrelhas[3]->setCaption(inicial ? QStringLiteral("Terminar Programa") : QStringLiteral("Abandonar"));
 
     if (!AdoCn) {

@@ -40,6 +40,9 @@ public:
     // the password change run through base::servicos().executaJanela; a sale point that needs
     // the upgrade opens "FrmActVerPlovex" through base::servicos().abreEcra.
     void OpenForm(QWidget* Dono, bool Inicial);
+    // The start's login drawn before its checks: over the screen, modal, with the look of
+    // OpenForm(nullptr, true) but no lists and no touch; OpenForm then opens it for use.
+    void MostraAntes();
     // Where the owner wants this screen and the password change placed, just before each is
     // shown (none: over the owner, or the screen).
     std::function<void(QDialog&)> PosicionaJanela;
@@ -98,6 +101,7 @@ private:
     };
 
     void PreparaEcra(bool inicial);
+    void PreparaAspecto(); // colours, templates and keyboard of the start's login
     void PosicionaControlos();
     void ActivaLista(bool activa);
     void Login();
