@@ -120,15 +120,18 @@ void avisoPg(void*, const char* texto) { qWarning("PostgreSQL: %s", QByteArray(t
 // outermost call of a nest is timed, so no deadline outlives the socket it would cut.
 class Connection::RoundTrip {
 public:
-    explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
+    // unidade: the call begins a write unit (on SQLite the file's journal and index are looked
+    // up too; a statement outside a unit looks at the file alone).
+    explicit RoundTrip(Connection& cn, int extraSeconds = 0, bool unidade = false) : cn_(cn)
     {
         // A call outside a transaction first finds a lost connection (or one whose open
         // failed) and opens it again (under limits of its own), before this one's deadline is
         // armed on its socket.
-        // A SQLite one first finds its file still at its path.
+        // A SQLite one first finds its file still at its path (unless a commit's own look has
+        // just done so).
         // A read sent ahead is answered first: then the socket is idle for the check.
-        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && cn.confirmaFicheiro()
-            && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
+        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && !std::exchange(cn.vistoAgora_, false)
+            && cn.confirmaFicheiro(unidade) && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
             if (cn.enviada_.activa) cn.recebeEnviadaPg();
             cn.verificaLigacao();
         }
@@ -571,7 +574,7 @@ bool Connection::mesmoFicheiro(const FicheiroVivo& agora) const
 
 QString Connection::textoParado() const { return paragem_.isEmpty() ? textoSubstituido(params_.file) : paragem_; }
 
-bool Connection::confirmaFicheiro()
+bool Connection::confirmaFicheiro(bool companheiros)
 {
     if (params_.engine != Engine::SQLite || !identidade_.valido()) return true;
     if (!paragem_.isEmpty()) {
@@ -579,7 +582,7 @@ bool Connection::confirmaFicheiro()
         return false;
     }
     const FicheiroVivo agora = ficheiroAgora();
-    if (sqlite_ && agora == identidade_ && !mesmoFicheiro(agora)) {
+    if (sqlite_ && agora == identidade_ && companheiros && !mesmoFicheiro(agora)) {
         // The file is where it was, its journal or index not: another opener would make them
         // anew and lay another's pages over it. A journal gone is written into the file first
         // (through the engine's own descriptors, whatever the names say); an index gone is not
@@ -592,7 +595,7 @@ bool Connection::confirmaFicheiro()
         parado(paragem_);
         return false;
     }
-    if (mesmoFicheiro(agora)) {
+    if (agora == identidade_) { // the journal and index, when asked, looked up above
         if (substituido_) {
             // Put back where it was: the same file, opened again by the next step.
             substituido_ = false;
@@ -645,6 +648,9 @@ bool Connection::leituraDaEmpresa()
     // Between units: what the next read would see is still this company's, not another's put
     // over the file (or an older copy), so no screen shows another company's rows.
     if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
+    // Nothing committed, checkpointed or written over the file since the last look found it
+    // the company's: the same answer (one read of the header).
+    if (laco::comoVisto(sqlite_, visto_)) return true;
     const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
@@ -1894,7 +1900,7 @@ void Transaccao::FalharAbertas(const QString& motivo)
 
 bool Connection::beginFrame(bool partial)
 {
-    RoundTrip r(*this);
+    RoundTrip r(*this, 0, true);
     if (!usable()) return false;
     if (frames_.empty()) {
         commitDesconhecido_ = false;
@@ -1997,7 +2003,11 @@ bool Connection::fechaFrame(bool commit)
                 lastSql_ = QStringLiteral("COMMIT");
                 return false;
             }
-            if (runSimple(QStringLiteral("COMMIT"))) {
+            // Just looked at: the commit's own call does not look again.
+            vistoAgora_ = sqlite_ != nullptr;
+            const bool feito = runSimple(QStringLiteral("COMMIT"));
+            vistoAgora_ = false;
+            if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
                 // The unit written into the company file as well, as far as no reader holds it
                 // back: a journal deleted from outside then takes nothing acknowledged with it,

@@ -358,10 +358,11 @@ private:
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
     // SQLite, outside a transaction and before a commit: the path still names the file the
-    // connection opened (one stat); else it lets the file go (largaSubstituido) and answers
+    // connection opened (one stat), and with companheiros its journal and index too (at a
+    // unit's start and end); else it lets the file go (largaSubstituido) and answers
     // false with the error set. A connection so stopped opens again once the path names its
     // file again.
-    bool confirmaFicheiro();
+    bool confirmaFicheiro(bool companheiros = true);
     // SQLite, between units: the file still holds this company's contents (its mark, its count
     // of units not gone back); else stopped as a write unit would be, false.
     bool leituraDaEmpresa();
@@ -507,6 +508,7 @@ private:
     quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
     bool discoVisto_ = false;   // the header on disk was read as a database's
     laco::Visto visto_;         // ... and with it how far checkpoints had gone (laco::cabecaAlheia)
+    bool vistoAgora_ = false;   // SQLite: a commit's look just made; its COMMIT's call makes none
     bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
     mutable Caminhos caminhos_;
     sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared
