@@ -120,9 +120,7 @@ void avisoPg(void*, const char* texto) { qWarning("PostgreSQL: %s", QByteArray(t
 // outermost call of a nest is timed, so no deadline outlives the socket it would cut.
 class Connection::RoundTrip {
 public:
-    // unidade: the call begins a write unit (on SQLite the file's journal and index are looked
-    // up too; a statement outside a unit looks at the file alone).
-    explicit RoundTrip(Connection& cn, int extraSeconds = 0, bool unidade = false) : cn_(cn)
+    explicit RoundTrip(Connection& cn, int extraSeconds = 0) : cn_(cn)
     {
         // A call outside a transaction first finds a lost connection (or one whose open
         // failed) and opens it again (under limits of its own), before this one's deadline is
@@ -131,7 +129,7 @@ public:
         // just done so).
         // A read sent ahead is answered first: then the socket is idle for the check.
         if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && !std::exchange(cn.vistoAgora_, false)
-            && cn.confirmaFicheiro(unidade) && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
+            && cn.confirmaFicheiro() && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
             if (cn.enviada_.activa) cn.recebeEnviadaPg();
             cn.verificaLigacao();
         }
@@ -574,7 +572,7 @@ bool Connection::mesmoFicheiro(const FicheiroVivo& agora) const
 
 QString Connection::textoParado() const { return paragem_.isEmpty() ? textoSubstituido(params_.file) : paragem_; }
 
-bool Connection::confirmaFicheiro(bool companheiros)
+bool Connection::confirmaFicheiro()
 {
     if (params_.engine != Engine::SQLite || !identidade_.valido()) return true;
     if (!paragem_.isEmpty()) {
@@ -582,7 +580,7 @@ bool Connection::confirmaFicheiro(bool companheiros)
         return false;
     }
     const FicheiroVivo agora = ficheiroAgora();
-    if (sqlite_ && agora == identidade_ && companheiros && !mesmoFicheiro(agora)) {
+    if (sqlite_ && agora == identidade_ && !mesmoFicheiro(agora)) {
         // The file is where it was, its journal or index not: another opener would make them
         // anew and lay another's pages over it. A journal gone is written into the file first
         // (through the engine's own descriptors, whatever the names say); an index gone is not
@@ -595,7 +593,7 @@ bool Connection::confirmaFicheiro(bool companheiros)
         parado(paragem_);
         return false;
     }
-    if (agora == identidade_) { // the journal and index, when asked, looked up above
+    if (mesmoFicheiro(agora)) {
         if (substituido_) {
             // Put back where it was: the same file, opened again by the next step.
             substituido_ = false;
@@ -1900,7 +1898,7 @@ void Transaccao::FalharAbertas(const QString& motivo)
 
 bool Connection::beginFrame(bool partial)
 {
-    RoundTrip r(*this, 0, true);
+    RoundTrip r(*this);
     if (!usable()) return false;
     if (frames_.empty()) {
         commitDesconhecido_ = false;

@@ -358,11 +358,10 @@ private:
     void perdeu();
     bool verificaLigacao(); // outside a transaction: notices a server that hung up, reopens
     // SQLite, outside a transaction and before a commit: the path still names the file the
-    // connection opened (one stat), and with companheiros its journal and index too (at a
-    // unit's start and end); else it lets the file go (largaSubstituido) and answers
+    // connection opened (one stat); else it lets the file go (largaSubstituido) and answers
     // false with the error set. A connection so stopped opens again once the path names its
     // file again.
-    bool confirmaFicheiro(bool companheiros = true);
+    bool confirmaFicheiro();
     // SQLite, between units: the file still holds this company's contents (its mark, its count
     // of units not gone back); else stopped as a write unit would be, false.
     bool leituraDaEmpresa();

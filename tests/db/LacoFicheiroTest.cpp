@@ -351,6 +351,8 @@ TEST(LacoFicheiro, AJournalOrFileChangedUnderTheSalePointIsFoundAtTheNextSaleAnd
         ASSERT_TRUE(vendeLaco(venda, "V2"));
         c.faz(f, longe);
         if (HasFatalFailure()) return;
+        // A statement of its own, outside a unit, writes nothing either.
+        EXPECT_LT(ecra.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('E2', 'fora')"), 0);
         EXPECT_FALSE(vendeLaco(venda, "V3"));
         const QString erro = venda.lastError();
         if (c.ficheiroMovido) {
@@ -358,7 +360,7 @@ TEST(LacoFicheiro, AJournalOrFileChangedUnderTheSalePointIsFoundAtTheNextSaleAnd
         } else {
             EXPECT_TRUE(erro.contains("O diário da base de dados") && erro.contains("foi gravado no ficheiro da empresa")) << erro.toStdString();
         }
-        EXPECT_FALSE(vendeLaco(ecra, "E2"));
+        EXPECT_FALSE(vendeLaco(ecra, "E3"));
         EXPECT_FALSE(vendeLaco(venda, "V4")) << "stopped for good";
         venda.Close();
         ecra.Close();
@@ -616,4 +618,30 @@ TEST(LacoFicheiro, AHeaderReadUnderACheckpointIsJudgedOnlyOnceItEnds)
     EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 0);
     escreve(true);
     EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 1);
+}
+
+// A journal longer than the index's first table of pages (4,062 frames): its newest first page,
+// past that table, is still found and judged (the file's own after a checkpoint; a header
+// written over it from outside, not).
+TEST(LacoFicheiro, AFirstPageBeyondTheIndexsFirstTableIsStillJudged)
+{
+    DoisNoFicheiro d("CREATE TABLE t(x)");
+    db::laco::Visto visto;
+    ASSERT_EQ(db::laco::cabecaAlheia(d.um, visto), 0);
+    ASSERT_EQ(sqlite3_exec(d.outro, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500) "
+                                    "INSERT INTO t SELECT randomblob(3000) FROM n; PRAGMA user_version=7",
+                           nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(d.outro);
+    int noDiario = 0;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(d.outro, "main", SQLITE_CHECKPOINT_PASSIVE, &noDiario, nullptr), SQLITE_OK);
+    ASSERT_GT(noDiario, 4062) << "the fixture's journal fits the first table";
+    EXPECT_EQ(db::laco::cabecaAlheia(d.um, visto), 0);
+    EXPECT_EQ(db::laco::noDisco(d.um).geracao, 7u);
+    QFile ficheiro(QFile::decodeName(d.caminho));
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadWrite));
+    QByteArray cabeca = ficheiro.read(100);
+    cabeca[27] = char(cabeca[27] ^ 1); // the change counter: neither mark nor count
+    ASSERT_TRUE(ficheiro.seek(0));
+    ASSERT_EQ(ficheiro.write(cabeca), 100);
+    ASSERT_TRUE(ficheiro.flush());
+    EXPECT_EQ(db::laco::cabecaAlheia(d.um, visto), 1);
 }
