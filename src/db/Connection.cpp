@@ -125,10 +125,11 @@ public:
         // A call outside a transaction first finds a lost connection (or one whose open
         // failed) and opens it again (under limits of its own), before this one's deadline is
         // armed on its socket.
-        // A SQLite one first finds its file still at its path.
+        // A SQLite one first finds its file still at its path (unless a commit's own look has
+        // just done so).
         // A read sent ahead is answered first: then the socket is idle for the check.
-        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && cn.confirmaFicheiro()
-            && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
+        if (cn.roundTripDepth_ == 0 && !cn.esperando_ && cn.frames_.empty() && !std::exchange(cn.vistoAgora_, false)
+            && cn.confirmaFicheiro() && (cn.perdida_ || cn.porAbrir_ || cn.pg_)) {
             if (cn.enviada_.activa) cn.recebeEnviadaPg();
             cn.verificaLigacao();
         }
@@ -645,6 +646,9 @@ bool Connection::leituraDaEmpresa()
     // Between units: what the next read would see is still this company's, not another's put
     // over the file (or an older copy), so no screen shows another company's rows.
     if (!sqlite_ || marca_ == 0 || params_.file == u":memory:" || !sqlite3_get_autocommit(sqlite_)) return true;
+    // Nothing committed, checkpointed or written over the file since the last look found it
+    // the company's: the same answer (one read of the header).
+    if (laco::comoVisto(sqlite_, visto_)) return true;
     const laco::Conteudo disco = laco::noDisco(sqlite_), motor = laco::vistaDoMotor(sqlite_, disco, marcaLida_);
     if (!motor.lido) return true; // the read itself then says what failed
     bool doDisco = false;
@@ -1997,7 +2001,11 @@ bool Connection::fechaFrame(bool commit)
                 lastSql_ = QStringLiteral("COMMIT");
                 return false;
             }
-            if (runSimple(QStringLiteral("COMMIT"))) {
+            // Just looked at: the commit's own call does not look again.
+            vistoAgora_ = sqlite_ != nullptr;
+            const bool feito = runSimple(QStringLiteral("COMMIT"));
+            vistoAgora_ = false;
+            if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
                 // The unit written into the company file as well, as far as no reader holds it
                 // back: a journal deleted from outside then takes nothing acknowledged with it,

@@ -507,6 +507,7 @@ private:
     quint32 proximaGeracao_ = 0; // the count the open unit writes (0: none)
     bool discoVisto_ = false;   // the header on disk was read as a database's
     laco::Visto visto_;         // ... and with it how far checkpoints had gone (laco::cabecaAlheia)
+    bool vistoAgora_ = false;   // SQLite: a commit's look just made; its COMMIT's call makes none
     bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
     mutable Caminhos caminhos_;
     sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared

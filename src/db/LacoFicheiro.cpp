@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <sqlite3.h>
 
 namespace db::laco {
@@ -170,21 +171,55 @@ bool mesmoPonto(const Indice& a, const Indice& b)
     return std::memcmp(a.sal, b.sal, 8) == 0 && a.noFicheiro == b.noFicheiro && a.tentados == b.tentados;
 }
 
-// How far back a journal is searched for its frames of the first page: every unit of the
-// program writes one, and each is checkpointed at once.
-constexpr quint32 kQuadrosProcurados = 4096;
-
 enum class Quadro { Outro, Primeira, Fim };
 // Frame q of the journal with that salt: of the first page (its first bytes in cabeca), of
-// another, or none of that journal's.
+// another, or none of that journal's. One read: the frame's header and the page's first bytes.
 Quadro leQuadro(sqlite3_file* wal, const Indice& i, const unsigned char* sal, quint32 q, unsigned char* cabeca)
 {
     const qint64 onde = 32 + qint64(q - 1) * (qint64(i.pagina) + 24);
-    unsigned char f[24];
-    if (wal->pMethods->xRead(wal, f, 24, onde) != SQLITE_OK || std::memcmp(f + 8, sal, 8) != 0) return Quadro::Fim;
+    unsigned char f[24 + 100];
+    if (wal->pMethods->xRead(wal, f, int(sizeof f), onde) != SQLITE_OK || std::memcmp(f + 8, sal, 8) != 0) return Quadro::Fim;
     if (inteiro(f) != 1) return Quadro::Outro;
-    return wal->pMethods->xRead(wal, cabeca, 100, onde + 24) == SQLITE_OK ? Quadro::Primeira : Quadro::Fim;
+    std::memcpy(cabeca, f + 24, 100);
+    return Quadro::Primeira;
 }
+
+// The index's tables of the journal's pages, in the engine's layout: one region of 32 KiB
+// each, the first holding the index's header (136 bytes) and the pages of frames 1 to 4062,
+// each of the others the pages of the next 4096 frames (native byte order).
+class Tabelas {
+public:
+    explicit Tabelas(sqlite3_file* db) : db_(db) {}
+    // The page frame q holds (0: the region is not to be had).
+    quint32 pagina(quint32 q)
+    {
+        constexpr quint32 kPrimeira = 4062, kCada = 4096;
+        const int t = int((q + kCada - kPrimeira - 1) / kCada);
+        if (t != tabela_) {
+            void volatile* regiao = nullptr;
+            if (db_->pMethods->xShmMap(db_, t, 32768, 0, &regiao) != SQLITE_OK || !regiao) return 0;
+            tabela_ = t;
+            p_ = static_cast<const volatile quint32*>(regiao);
+        }
+        return t == 0 ? p_[136 / 4 + q - 1] : p_[(q - 1 - kPrimeira) % kCada];
+    }
+    // The newest frame of the first page in (desde, ate]: 0 when none, nullopt when the index
+    // could not say.
+    std::optional<quint32> ultimaPrimeira(quint32 desde, quint32 ate)
+    {
+        for (quint32 q = ate; q > desde; --q) {
+            const quint32 p = pagina(q);
+            if (p == 0) return std::nullopt;
+            if (p == 1) return q;
+        }
+        return 0u;
+    }
+
+private:
+    sqlite3_file* db_;
+    int tabela_ = -1;
+    const volatile quint32* p_ = nullptr;
+};
 
 // The engine's checkpointer lock in the journal's index (its second lock slot): held, no
 // checkpoint is writing the file nor moving the index's record of what it wrote.
@@ -227,34 +262,39 @@ int cabecaAlheia(sqlite3* h, Visto& v, bool semCheckpoint)
     if (!leIndice(db, &antes) || db->pMethods->xRead(db, disco, int(sizeof disco), 0) != SQLITE_OK
         || std::memcmp(disco, "SQLite format 3\0", 16) != 0)
         return -1;
+    // The same journal as at the last look, and what of it is new since.
+    const bool mesmoDiario = v.conhecido && std::memcmp(antes.sal, v.sal, 8) == 0 && v.ultimo <= antes.ultimo;
+    if (mesmoDiario && antes.ultimo == v.ultimo && antes.noFicheiro == v.noFicheiro && antes.tentados == v.tentados
+        && std::memcmp(disco, v.cabeca, sizeof disco) == 0)
+        return leIndice(db, &depois) && mesmoPonto(antes, depois) ? 0 : -1;
     // Every first page a checkpoint writes comes from the journal, and says so (bytes 18 and 19):
     // a header of a file kept without one was put there from outside.
     bool alheia = disco[18] != 2 || disco[19] != 2;
     // The journal's newest first page, once in the file, is what the file holds (a checkpoint
     // under way writes only newer frames, and there is none of that page).
+    Tabelas tabelas(db);
+    const std::optional<quint32> nova = tabelas.ultimaPrimeira(mesmoDiario ? v.ultimo : 0, antes.ultimo);
+    if (!nova) return -1;
+    const quint32 primeira = *nova ? *nova : mesmoDiario ? v.primeira : 0;
     unsigned char pagina[100];
-    for (quint32 q = antes.ultimo; !alheia && q > 0 && antes.ultimo - q < kQuadrosProcurados; --q) {
-        const Quadro k = leQuadro(wal, antes, antes.sal, q, pagina);
-        if (k == Quadro::Fim) break;
-        if (k == Quadro::Primeira) {
-            alheia = q <= antes.noFicheiro && std::memcmp(pagina, disco, sizeof disco) != 0;
-            break;
-        }
+    if (!alheia && primeira > 0) {
+        if (leQuadro(wal, antes, antes.sal, primeira, pagina) != Quadro::Primeira) return -1; // the index being rebuilt
+        alheia = primeira <= antes.noFicheiro && std::memcmp(pagina, disco, sizeof disco) != 0;
     }
     if (!alheia && v.conhecido && std::memcmp(disco, v.cabeca, sizeof disco) != 0 && std::memcmp(antes.sal, v.sal, 8) == 0) {
         // Changed since it was seen, the same journal: only a checkpoint since may have written
         // it, with one of the frames it set out to write. (A journal begun anew took every page
         // of the old one into the file first, and the old one's frames are no longer all there
         // to say which: that is left to the counts.)
-        if (antes.noFicheiro == v.noFicheiro && antes.tentados == v.tentados && v.noFicheiro == v.tentados) {
-            alheia = true;
-        } else {
-            alheia = true;
-            for (quint32 q = antes.tentados; q > v.noFicheiro && alheia; --q) {
-                if (antes.tentados - q >= kQuadrosProcurados) return -1; // too far back to tell
-                const Quadro k = leQuadro(wal, antes, antes.sal, q, pagina);
-                if (k == Quadro::Fim) return -1;
-                if (k == Quadro::Primeira && std::memcmp(pagina, disco, sizeof disco) == 0) alheia = false;
+        alheia = true;
+        if (antes.noFicheiro != v.noFicheiro || antes.tentados != v.tentados || v.noFicheiro != v.tentados) {
+            for (quint32 q = antes.tentados; q > v.noFicheiro && alheia;) {
+                const std::optional<quint32> k = tabelas.ultimaPrimeira(v.noFicheiro, q);
+                if (!k) return -1;
+                if (*k == 0) break;
+                if (leQuadro(wal, antes, antes.sal, *k, pagina) != Quadro::Primeira) return -1;
+                if (std::memcmp(pagina, disco, sizeof disco) == 0) alheia = false;
+                q = *k - 1;
             }
         }
     }
@@ -266,7 +306,20 @@ int cabecaAlheia(sqlite3* h, Visto& v, bool semCheckpoint)
     std::memcpy(v.sal, antes.sal, 8);
     v.noFicheiro = antes.noFicheiro;
     v.tentados = antes.tentados;
+    v.ultimo = antes.ultimo;
+    v.primeira = primeira;
     return 0;
+}
+
+bool comoVisto(sqlite3* h, const Visto& v)
+{
+    sqlite3_file* db = nullptr;
+    Indice agora;
+    unsigned char disco[100];
+    return v.conhecido && sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &db) == SQLITE_OK && db && db->pMethods
+           && leIndice(db, &agora) && std::memcmp(agora.sal, v.sal, 8) == 0 && agora.ultimo == v.ultimo && agora.noFicheiro == v.noFicheiro
+           && agora.tentados == v.tentados && db->pMethods->xRead(db, disco, int(sizeof disco), 0) == SQLITE_OK
+           && std::memcmp(disco, v.cabeca, sizeof disco) == 0;
 }
 
 bool avancaGeracao(sqlite3* h, quint32 geracao)

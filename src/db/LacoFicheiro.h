@@ -62,6 +62,8 @@ struct Visto {
     unsigned char sal[8] = {};
     quint32 noFicheiro = 0;
     quint32 tentados = 0;
+    quint32 ultimo = 0;   // the journal's last frame then
+    quint32 primeira = 0; // its newest frame of the first page then (0: none)
     quint32 geracao = 0; // the count the connection had read by then (kept by the caller)
 };
 // While connections hold the file only a checkpoint writes it, and only with the journal's own
@@ -76,7 +78,13 @@ struct Visto {
 // now (a checkpoint moving meanwhile, the index being rebuilt). A read may meet a checkpoint
 // under way writing the first page: semCheckpoint reads holding the engine's checkpointer lock
 // (tried for a little while; -1 when not had), so that no checkpoint is writing meanwhile.
+// The journal's frames are found through the index's own tables (memory): only the frames of
+// the first page it names are read, and only those written since visto where it is the same
+// journal. Nothing written since visto, the answer is visto's, from one read of the header.
 int cabecaAlheia(sqlite3* h, Visto& visto, bool semCheckpoint = false);
+// Whether the file's header on disk and the journal's index are still as visto saw them:
+// nothing committed, checkpointed or written over the file since (one read of the header).
+bool comoVisto(sqlite3* h, const Visto& visto);
 
 // One more unit, inside the open transaction. False when the engine refused it.
 bool avancaGeracao(sqlite3* h, quint32 geracao);

@@ -60,6 +60,24 @@ QString externoLaco(const QString& f, const QString& sql)
     return r.isEmpty() ? erro : r;
 }
 
+// The company made at f, and each connection opened on it.
+void criaEAbre(const QString& f, std::initializer_list<db::Connection*> ligacoes)
+{
+    kvtest::criaEmpresaSQLite(f);
+    if (::testing::Test::HasFatalFailure()) return;
+    for (db::Connection* cn : ligacoes) ASSERT_TRUE(cn->Open(csLaco(f))) << cn->lastError().toStdString();
+}
+
+// A copy of the company file alone (none of its journal), made by another process, in a
+// folder of its own.
+QString soOFicheiro(const QString& f)
+{
+    static QTemporaryDir so;
+    static int n = 0;
+    const QString copia = so.filePath(QStringLiteral("so-o-ficheiro-%1.db").arg(++n));
+    return QProcess::execute("cp", {f, copia}) == 0 ? copia : QString();
+}
+
 QString vendasLaco(const QString& f) { return externoLaco(f, "SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)"); }
 
 // Another sale point: a process of its own with its own connection on the file, selling when
@@ -297,6 +315,61 @@ TEST(LacoFicheiro, EveryWayAUnitEndsLeavesTheConnectionsOwnCommitsSynced)
     EXPECT_EQ(vendasLaco(copia).split(',').filter(QRegularExpression("^C")).join(','), "C1,C5");
 }
 
+// The journal deleted, replaced by another file or moved away, or the company file moved, under
+// two connections that sell on it: the next sale of each is refused before it takes anything,
+// with the message of each case, and the company file, read alone where the sale points left
+// it, holds every acknowledged sale.
+TEST(LacoFicheiro, AJournalOrFileChangedUnderTheSalePointIsFoundAtTheNextSaleAndLosesNone)
+{
+    const struct {
+        const char* caso;
+        std::function<void(const QString& f, const QString& longe)> faz;
+        bool ficheiroMovido; // else the journal's case
+    } casos[] = {
+        {"-wal apagado", [](const QString& f, const QString&) { ASSERT_TRUE(QFile::remove(f + "-wal")); }, false},
+        {"-wal substituído por outro ficheiro", [](const QString& f, const QString& longe) {
+             QFile outro(longe);
+             ASSERT_TRUE(outro.open(QIODevice::WriteOnly));
+             outro.write(QByteArray(4096, 'x'));
+             outro.close();
+             ASSERT_EQ(::rename(QFile::encodeName(longe).constData(), QFile::encodeName(f + "-wal").constData()), 0);
+         }, false},
+        {"-wal movido", [](const QString& f, const QString& longe) { ASSERT_TRUE(QFile::rename(f + "-wal", longe)); }, false},
+        {"ficheiro movido", [](const QString& f, const QString& longe) { ASSERT_TRUE(QFile::rename(f, longe)); }, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString f = dir.filePath("kravelo.db"), longe = dir.filePath("longe.db");
+        db::Connection venda, ecra;
+        criaEAbre(f, {&venda, &ecra});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(vendeLaco(venda, "V1"));
+        ASSERT_TRUE(vendeLaco(ecra, "E1"));
+        // Reads between units look at the file alone; what they read is still the company's.
+        ASSERT_EQ(venda.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto IN ('V1', 'E1')").toInt(), 2);
+        ASSERT_TRUE(vendeLaco(venda, "V2"));
+        c.faz(f, longe);
+        if (HasFatalFailure()) return;
+        // A statement of its own, outside a unit, writes nothing either.
+        EXPECT_LT(ecra.Execute("INSERT INTO Produto (RefProduto, DescProduto) VALUES ('E2', 'fora')"), 0);
+        EXPECT_FALSE(vendeLaco(venda, "V3"));
+        const QString erro = venda.lastError();
+        if (c.ficheiroMovido) {
+            EXPECT_TRUE(erro.contains("foi movido ou substituído por outro enquanto o programa o usava")) << erro.toStdString();
+        } else {
+            EXPECT_TRUE(erro.contains("O diário da base de dados") && erro.contains("foi gravado no ficheiro da empresa")) << erro.toStdString();
+        }
+        EXPECT_FALSE(vendeLaco(ecra, "E3"));
+        EXPECT_FALSE(vendeLaco(venda, "V4")) << "stopped for good";
+        venda.Close();
+        ecra.Close();
+        const QString onde = soOFicheiro(c.ficheiroMovido ? longe : f);
+        EXPECT_EQ(externoLaco(onde, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(vendasLaco(onde), "E1,V1,V2");
+    }
+}
+
 // What the technician's shell or copy puts over the open file (the same inode): found at the
 // start of the next unit, before anything is written; the file left as what was put there
 // (the old journal laid over none of it), and a new start works on it.
@@ -325,12 +398,9 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         SCOPED_TRACE(c.caso);
         QTemporaryDir dir;
         const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
-        kvtest::criaEmpresaSQLite(f);
-        if (HasFatalFailure()) return;
         db::Connection venda, ecra, leitura;
-        ASSERT_TRUE(venda.Open(csLaco(f)));
-        ASSERT_TRUE(ecra.Open(csLaco(f)));
-        ASSERT_TRUE(leitura.Open(csLaco(f)));
+        criaEAbre(f, {&venda, &ecra, &leitura});
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(vendeLaco(venda, "V1"));
         const QString copia = c.outraEmpresa ? outraModelo : antiga;
         if (!c.outraEmpresa) ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
@@ -548,4 +618,30 @@ TEST(LacoFicheiro, AHeaderReadUnderACheckpointIsJudgedOnlyOnceItEnds)
     EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 0);
     escreve(true);
     EXPECT_EQ(db::laco::cabecaAlheia(um, visto, true), 1);
+}
+
+// A journal longer than the index's first table of pages (4,062 frames): its newest first page,
+// past that table, is still found and judged (the file's own after a checkpoint; a header
+// written over it from outside, not).
+TEST(LacoFicheiro, AFirstPageBeyondTheIndexsFirstTableIsStillJudged)
+{
+    DoisNoFicheiro d("CREATE TABLE t(x)");
+    db::laco::Visto visto;
+    ASSERT_EQ(db::laco::cabecaAlheia(d.um, visto), 0);
+    ASSERT_EQ(sqlite3_exec(d.outro, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4500) "
+                                    "INSERT INTO t SELECT randomblob(3000) FROM n; PRAGMA user_version=7",
+                           nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(d.outro);
+    int noDiario = 0;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(d.outro, "main", SQLITE_CHECKPOINT_PASSIVE, &noDiario, nullptr), SQLITE_OK);
+    ASSERT_GT(noDiario, 4062) << "the fixture's journal fits the first table";
+    EXPECT_EQ(db::laco::cabecaAlheia(d.um, visto), 0);
+    EXPECT_EQ(db::laco::noDisco(d.um).geracao, 7u);
+    QFile ficheiro(QFile::decodeName(d.caminho));
+    ASSERT_TRUE(ficheiro.open(QIODevice::ReadWrite));
+    QByteArray cabeca = ficheiro.read(100);
+    cabeca[27] = char(cabeca[27] ^ 1); // the change counter: neither mark nor count
+    ASSERT_TRUE(ficheiro.seek(0));
+    ASSERT_EQ(ficheiro.write(cabeca), 100);
+    ASSERT_TRUE(ficheiro.flush());
+    EXPECT_EQ(db::laco::cabecaAlheia(d.um, visto), 1);
 }
