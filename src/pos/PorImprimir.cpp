@@ -273,11 +273,12 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
     QList<Nota> notas = le(ficheiro, &trabalhos, &quando);
     // After the sales' notes, the documents whose first print a run left handed over or out
     // with no sale's note (printed from elsewhere): looked up by id alone (tipo 0).
-    QList<qint32> soPalavra;
+    // One refused with no note owes nothing here: its words go.
+    QList<qint32> soPalavra, recusadas;
     for (auto it = trabalhos.cbegin(); it != trabalhos.cend(); ++it)
-        if ((it.value() == Trabalho::Entregue || it.value() == Trabalho::Saiu)
-            && std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& n) { return n.documento == it.key(); }))
-            soPalavra << it.key();
+        if (std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& n) { return n.documento == it.key(); }))
+            (it.value() == Trabalho::Entregue || it.value() == Trabalho::Saiu ? soPalavra : recusadas) << it.key();
+    for (const qint32 d : recusadas) risca(ficheiro, d);
     std::sort(soPalavra.begin(), soPalavra.end());
     for (const qint32 d : soPalavra) {
         Nota n;

@@ -1059,6 +1059,13 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     EXPECT_EQ(int(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size()), jobs);
     EXPECT_EQ(impresso(segunda), QStringLiteral("0"));
     EXPECT_EQ(QFileInfo(notas).size(), 0);
+    // Refused there: nothing asked, its words gone.
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(segunda)}));
+    PorImprimir::naoSaiu(notas, {QString::number(segunda)});
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
 // A ticket printer that takes nothing (a pipe already full, read only when the other sale
