@@ -236,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(, TresPostosJornada, ::testing::Values(jornada::Motor::
 
 class PostoMortoJornada : public testing::TestWithParam<jornada::Motor> {};
 
+int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs);
+
 // The product references of the lines open on table 1.
 QStringList abertas(Jornada& j)
 {
@@ -248,8 +250,9 @@ QStringList abertas(Jornada& j)
 // Killed twenty times at random moments of its sales at table 1 (a coffee and a galão, then
 // Total) and started again each time on the same folder and database: every start reaches the
 // sale screen, every document is whole (its two lines, its settled entry and till movement)
-// or absent, the numbers run 1..n once each, the signature chain verifies, the stock moved by
-// the documents stored, and the table's open lines are neither lost nor doubled. The kill
+// or absent and on exactly one ticket, its original, the numbers run 1..n once each, the
+// signature chain verifies, the stock moved by the documents stored, and the table's open
+// lines are neither lost nor doubled. The kill
 // lands in the first to third sale of a start (the second of the first), a random part of the
 // time the last whole sale took after that sale begins: it follows the program's own pace.
 TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
@@ -314,6 +317,8 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
     }
     EXPECT_TRUE(abertas(j).isEmpty());
     EXPECT_GT(vendas, 0);
+    // Each sale on exactly one ticket, its original, wherever the kills fell.
+    (void)umOriginalCada({&j}, j.linhas(QStringLiteral("SELECT SAFT_TxtNo FROM " JORNADA_VENDAS)));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - vendas);
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF003")), galao0 - vendas);
     std::cout << "[ figures  ] " << mortes << " kills through the screens (table left empty " << deixadas[0] - 1 << ", with the coffee "
