@@ -1073,7 +1073,8 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
 // so another sale point writes on the same database within its busy wait, and the printed mark
 // is stored only once the ticket went out. The first print is noted handed over before it goes
 // out, out after it, crossed out once marked. A printer that refuses the job leaves the mark
-// unset and a word that it did not go out: the reprint is still the original.
+// unset and a word that it did not go out: the reprint is still the original. A mark refused
+// after the ticket went out leaves the word that it is out, and a reprint is a copy.
 TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
 {
     const auto repoe = pastaDePosto();
@@ -1198,6 +1199,29 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
                 && reimpresso.contains("Original"))
         << reimpresso.toStdString();
     EXPECT_EQ(impresso(recusada), QStringLiteral("1"));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+
+    // The mark refused once the ticket went out: said out (a start marks it); a reprint in the
+    // same run is a copy, and stores the mark.
+    ditas.clear();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"));
+    ASSERT_TRUE(vende());
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const qint32 semMarca = fecho_->venda.mIdDocumento;
+    const QString numeroSemMarca = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(semMarca));
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("0"));
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(semMarca), QStringLiteral("saiu %1").arg(semMarca)}));
+    trabalhos.clear();
+    (void)PorImprimir::le(notas, &trabalhos);
+    EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Saiu);
+    const QByteArray primeiro = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(primeiro.contains(numeroSemMarca.toLatin1()) && primeiro.contains("Original")) << primeiro.toStdString();
+    ASSERT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
+    const QByteArray copia = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(copia.contains(numeroSemMarca.toLatin1()) && !copia.contains("Original")) << copia.toStdString();
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("1"));
+    EXPECT_EQ(ditas.value(2), QStringLiteral("marcado %1").arg(semMarca));
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
