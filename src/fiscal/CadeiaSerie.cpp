@@ -1308,9 +1308,13 @@ Resultado confereArranque(db::Connection& cn)
             const Linha l = linhaDe(ultimo);
             const QString serie = nomeSerie(l.invoiceNo, t->codigo);
             comAssinados.insert(tipo, serie);
+            // Another sale point's sale committed between the two reads: its counter moved with it.
             if (l.numero > t->contador) {
-                parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
-                continue;
+                const db::Recordset agora = cn.Query(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {qlonglong(tipo)});
+                if (agora.Eof() || agora.Long(QStringLiteral("NumUltDoc")) < l.numero) {
+                    parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
+                    continue;
+                }
             }
             const std::map<qint32, Linha> ant = linhasSerie(cn, cc, tipo, l.numero - 1);
             const auto a = ant.find(l.numero - 1);

@@ -45,8 +45,49 @@ QByteArray linha(const Nota& n)
     return campos.join('\t') + '\n';
 }
 
-// A job that went out for the document, its mark not yet known stored.
-constexpr char kSaiu[] = "s1";
+// A first print's words: "<kind>\t<id>\t<moment>\tfim". The closing field tells a whole line
+// from one torn by a power cut (which could read as another document's). "s1\t<id>" is the
+// earlier form of a job out.
+constexpr char kSaiuAntes[] = "s1";
+const QByteArray kFim = QByteArrayLiteral("fim");
+struct Palavra {
+    const char* marca;
+    Trabalho trabalho;
+};
+constexpr Palavra kPalavras[] = {{"e1", Trabalho::Entregue}, {"s2", Trabalho::Saiu}, {"n1", Trabalho::NaoSaiu}};
+
+QByteArray palavras(Trabalho t, const QStringList& documentos)
+{
+    const char* marca = "";
+    for (const Palavra& p : kPalavras)
+        if (p.trabalho == t) marca = p.marca;
+    const QByteArray quando = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1();
+    QByteArray b;
+    for (const QString& d : documentos) b += QByteArray(marca) + '\t' + d.toLatin1() + '\t' + quando + '\t' + kFim + '\n';
+    return b;
+}
+
+// The document a word is about, 0 for a line that is none (or torn).
+qint32 palavra(const QByteArray& l, Trabalho* t, QDateTime* quando)
+{
+    const QList<QByteArray> f = l.split('\t');
+    bool ok = false;
+    if (f.size() == 2 && f[0] == kSaiuAntes) {
+        *t = Trabalho::Saiu;
+        const qint32 d = f[1].toInt(&ok);
+        return ok && d > 0 ? d : 0;
+    }
+    if (f.size() != 4 || f[3] != kFim) return 0;
+    for (const Palavra& p : kPalavras)
+        if (f[0] == p.marca) {
+            const qint32 d = f[1].toInt(&ok);
+            if (!ok || d <= 0) return 0;
+            *t = p.trabalho;
+            *quando = QDateTime::fromString(QString::fromLatin1(f[2]), Qt::ISODate);
+            return d;
+        }
+    return 0;
+}
 
 std::optional<Nota> nota(const QByteArray& l)
 {
@@ -71,13 +112,26 @@ QString textoNota(const Pendente& p, int n, int de)
 {
     const QString total = platform::Format(p.total, config::configBase().VendasFormato);
     const QString conta = p.nota.nomeConta.trimmed().isEmpty() ? p.nota.conta.trimmed() : p.nota.nomeConta.trimmed();
-    QString t = QStringLiteral("VENDA GRAVADA E ASSINADA CUJO TALÃO NÃO FOI IMPRESSO");
+    QString t = !p.duvida  ? QStringLiteral("VENDA GRAVADA E ASSINADA CUJO TALÃO NÃO FOI IMPRESSO")
+                : p.semNota ? QStringLiteral("O PROGRAMA TERMINOU A IMPRIMIR ESTE DOCUMENTO: NÃO SE SABE SE O TALÃO SAIU NA IMPRESSORA")
+                            : QStringLiteral("O PROGRAMA TERMINOU A IMPRIMIR ESTA VENDA: NÃO SE SABE SE O TALÃO SAIU NA IMPRESSORA");
     if (de > 1) t += QStringLiteral(" (%1 de %2)").arg(n).arg(de);
     t += QStringLiteral(":\r\r%1\rTotal: %2").arg(p.numero, total);
     if (!conta.isEmpty()) t += QStringLiteral("\rMesa/Conta: %1").arg(conta);
-    if (p.nota.quando.isValid()) t += QStringLiteral("\rGravada em: %1").arg(p.nota.quando.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
-    t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)?");
+    if (p.nota.quando.isValid())
+        t += (p.semNota ? QStringLiteral("\rImpresso em: %1") : QStringLiteral("\rGravada em: %1")).arg(p.nota.quando.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
+    if (!p.duvida) t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)?");
+    else if (p.semNota) t += QStringLiteral("\r\rO talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: fica por imprimir.)").arg(p.numero);
+    else
+        t += QStringLiteral("\r\rNão registe esta venda de novo. O talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: é impresso agora o original.)")
+                 .arg(p.numero);
     return t;
+}
+
+// The document marked printed, unless it already is: false when that could not be written.
+bool marcaImpresso(db::Connection& cn, qint32 documento)
+{
+    return cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ? AND PrintDoc = 0").arg(db::marcaImpresso()), {qlonglong(documento)}) >= 0;
 }
 
 // The ticket printed as the sale would have printed it. Printed meanwhile elsewhere (the
@@ -118,7 +172,7 @@ QString caminho()
     return QDir(pasta).absoluteFilePath(QStringLiteral("PorImprimir.txt"));
 }
 
-QList<Nota> le(const QString& ficheiro, QSet<qint32>* sairam)
+QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos, QHash<qint32, QDateTime>* quando)
 {
     QList<Nota> r;
     if (ficheiro.isEmpty() || !QFileInfo::exists(ficheiro)) return r;
@@ -130,20 +184,45 @@ QList<Nota> le(const QString& ficheiro, QSet<qint32>* sairam)
     }
     for (const QByteArray& l : bytes->split('\n')) {
         const QByteArray t = l.trimmed();
-        if (const std::optional<Nota> n = nota(t)) r << *n;
-        else if (sairam && t.startsWith(QByteArray(kSaiu) + '\t')) sairam->insert(t.mid(3).toInt());
+        if (const std::optional<Nota> n = nota(t)) {
+            r << *n;
+            continue;
+        }
+        Trabalho w = Trabalho::Nenhum;
+        QDateTime q;
+        const qint32 d = palavra(t, &w, &q);
+        if (d <= 0) continue;
+        if (trabalhos) (*trabalhos)[d] = w;
+        if (quando && w == Trabalho::Entregue) (*quando)[d] = q;
     }
     return r;
 }
 
+platform::Resultado entregue(const QString& ficheiro, const QStringList& documentos)
+{
+    if (ficheiro.isEmpty() || documentos.isEmpty()) return {};
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Entregue, documentos)); !r)
+        return platform::Resultado::falha(r.tipo(),
+                                          QStringLiteral("O TALÃO NÃO FOI ENVIADO PARA A IMPRESSORA: não foi possível anotar a impressão em %1 (%2).")
+                                              .arg(ficheiro, r.texto()),
+                                          r.textoMotor());
+    return {};
+}
+
 void saiu(const QString& ficheiro, const QStringList& documentos)
 {
-    if (ficheiro.isEmpty() || documentos.isEmpty() || !QFileInfo::exists(ficheiro)) return;
-    QByteArray b;
-    for (const QString& d : documentos) b += QByteArray(kSaiu) + '\t' + d.toLatin1() + '\n';
-    // Not synced: it only has to outlive the program, for the moment until the mark is stored.
-    QString erro;
-    if (!platform::appendFile(ficheiro, b, &erro)) qWarning().noquote() << "Talão saído não anotado:" << erro;
+    if (ficheiro.isEmpty() || documentos.isEmpty()) return;
+    // Synced: a power cut before the mark's commit must not lose that the original is out.
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Saiu, documentos)); !r)
+        qWarning().noquote() << "Talão saído não anotado:" << r.paraRegisto();
+}
+
+void naoSaiu(const QString& ficheiro, const QStringList& documentos)
+{
+    if (ficheiro.isEmpty() || documentos.isEmpty()) return;
+    // Lost, the next start only asks whether a ticket came out that did not.
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::NaoSaiu, documentos)); !r)
+        qWarning().noquote() << "Talão recusado não anotado:" << r.paraRegisto();
 }
 
 void anota(const QString& ficheiro, const Nota& n)
@@ -157,11 +236,21 @@ void anota(const QString& ficheiro, const Nota& n)
 void risca(const QString& ficheiro, qint32 documento, qint32 numero)
 {
     if (ficheiro.isEmpty() || documento <= 0 || !QFileInfo::exists(ficheiro)) return;
+    QString erroLer;
+    const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings, &erroLer);
+    if (!bytes) return;
+    // Every line kept as it is but the document's own (its prints' words only when crossed out whole).
     QByteArray resto;
     bool riscou = false;
-    for (const Nota& n : le(ficheiro)) {
-        if (n.documento == documento && (numero == 0 || n.numero == numero)) riscou = true;
-        else resto += linha(n);
+    for (const QByteArray& l : bytes->split('\n')) {
+        const QByteArray t = l.trimmed();
+        if (t.isEmpty()) continue;
+        Trabalho w = Trabalho::Nenhum;
+        QDateTime q;
+        const std::optional<Nota> n = nota(t);
+        const bool dele = n ? n->documento == documento && (numero == 0 || n->numero == numero) : numero == 0 && palavra(t, &w, &q) == documento;
+        if (dele) riscou = true;
+        else if (n || palavra(t, &w, &q) > 0) resto += t + '\n';
     }
     if (!riscou) return;
     QString erro;
@@ -179,27 +268,50 @@ void risca(const QString& ficheiro, qint32 documento, qint32 numero)
 platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QString& ficheiro)
 {
     QList<Pendente> r;
-    QSet<qint32> sairam;
-    for (const Nota& n : le(ficheiro, &sairam)) {
-        const db::Recordset rs = cn.OpenRecordset(
-            QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ?"),
-            {qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero)});
+    QHash<qint32, Trabalho> trabalhos;
+    QHash<qint32, QDateTime> quando;
+    QList<Nota> notas = le(ficheiro, &trabalhos, &quando);
+    // After the sales' notes, the documents whose first print a run left handed over or out
+    // with no sale's note (printed from elsewhere): looked up by id alone (tipo 0).
+    // One refused with no note owes nothing here: its words go.
+    QList<qint32> soPalavra, recusadas;
+    for (auto it = trabalhos.cbegin(); it != trabalhos.cend(); ++it)
+        if (std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& n) { return n.documento == it.key(); }))
+            (it.value() == Trabalho::Entregue || it.value() == Trabalho::Saiu ? soPalavra : recusadas) << it.key();
+    for (const qint32 d : recusadas) risca(ficheiro, d);
+    std::sort(soPalavra.begin(), soPalavra.end());
+    for (const qint32 d : soPalavra) {
+        Nota n;
+        n.documento = d;
+        n.quando = quando.value(d);
+        notas << n;
+    }
+    for (const Nota& n : notas) {
+        const bool semNota = n.tipo == 0;
+        const db::Recordset rs =
+            semNota ? cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento WHERE IdDocumento = ?"),
+                                       {qlonglong(n.documento)})
+                    : cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento "
+                                                      "WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ?"),
+                                       {qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero)});
         if (!rs.ok()) return cn.ultimaFalha();
         // Not stored (the commit never happened), printed, or annulled since: nothing owed.
         if (rs.Eof() || rs.Value(3).toInt() != 0 || rs.Value(4).toInt() == 2) {
-            risca(ficheiro, n.documento, n.numero);
+            risca(ficheiro, n.documento, semNota ? 0 : n.numero);
             continue;
         }
         if (std::any_of(r.cbegin(), r.cend(), [&](const Pendente& p) { return p.nota.documento == n.documento; })) continue;
-        // Its ticket went out and the program ended before the mark was stored: printed.
-        if (sairam.contains(n.documento)) {
-            if (cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ? AND PrintDoc = 0").arg(db::marcaImpresso()), {qlonglong(n.documento)}) < 0)
-                return cn.ultimaFalha();
+        const Trabalho t = trabalhos.value(n.documento, Trabalho::Nenhum);
+        // Its original went out and the program ended before the mark was stored: printed.
+        if (t == Trabalho::Saiu) {
+            if (!marcaImpresso(cn, n.documento)) return cn.ultimaFalha();
             risca(ficheiro, n.documento);
             continue;
         }
         Pendente p;
         p.nota = n;
+        p.semNota = semNota;
+        p.duvida = t == Trabalho::Entregue;
         p.numero = rs.Text(0).trimmed();
         if (p.numero.isEmpty()) p.numero = rs.Text(1).trimmed();
         p.total = leitura::moeda(rs.Value(2));
@@ -212,7 +324,13 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
 {
     const QString ficheiro = caminho();
     if (ficheiro.isEmpty() || !cn.IsOpen()) return;
-    Brel2004Rotinas::AoSairTrabalho() = [ficheiro](const QStringList& documentos) { saiu(ficheiro, documentos); };
+    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    diario.aEntregar = [ficheiro](const QStringList& d) { return entregue(ficheiro, d); };
+    diario.saiu = [ficheiro](const QStringList& d) { saiu(ficheiro, d); };
+    diario.naoSaiu = [ficheiro](const QStringList& d) { naoSaiu(ficheiro, d); };
+    diario.marcado = [ficheiro](const QStringList& d) {
+        for (const QString& id : d) risca(ficheiro, id.toInt());
+    };
     const platform::ResultadoDe<QList<Pendente>> lidos = pendentes(cn, ficheiro);
     if (!lidos) {
         // Said, and asked again at the next start: the notes stay.
@@ -222,13 +340,24 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
     }
     const QList<Pendente>& p = *lidos;
     for (int i = 0; i < p.size(); ++i) {
-        qInfo().noquote() << "Venda gravada sem talão impresso:" << p[i].numero;
-        if (RotinasPosto::MostraMsgBox(textoNota(p[i], i + 1, int(p.size())), 36, kTitulo) != 6) {
-            // Left by the operator: not asked again.
-            risca(ficheiro, p[i].nota.documento);
+        const qint32 documento = p[i].nota.documento;
+        qInfo().noquote() << (p[i].duvida ? "Talão que pode ter saído na impressora:" : "Venda gravada sem talão impresso:") << p[i].numero;
+        const bool sim = RotinasPosto::MostraMsgBox(textoNota(p[i], i + 1, int(p.size())), 36, kTitulo) == 6;
+        if (p[i].duvida && sim) {
+            // It came out: that was its original.
+            if (marcaImpresso(cn, documento)) risca(ficheiro, documento);
+            else
+                RotinasPosto::MostraMsgBox(QStringLiteral("O DOCUMENTO %1 NÃO FICOU MARCADO COMO IMPRESSO (%2): SERÁ PERGUNTADO DE NOVO NA PRÓXIMA ABERTURA.")
+                                               .arg(p[i].numero, cn.ultimaFalha().texto()),
+                                           48, kTitulo);
             continue;
         }
-        if (imprime(cn, posto, p[i])) risca(ficheiro, p[i].nota.documento);
+        if (!sim && (!p[i].duvida || p[i].semNota)) {
+            // Left by the operator: not asked again.
+            risca(ficheiro, documento);
+            continue;
+        }
+        if (imprime(cn, posto, p[i])) risca(ficheiro, documento);
         else
             RotinasPosto::MostraMsgBox(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO NA PRÓXIMA ABERTURA.").arg(p[i].numero), 64,
                                        kTitulo);

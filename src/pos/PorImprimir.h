@@ -3,6 +3,7 @@
 #include "platform/Resultado.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -18,6 +19,11 @@ class clsPostoVenda;
 // each up before the sale screen and offers its ticket as the document's first print (its
 // original), or to leave it. Only this sale point's own sales are ever noted here, so another
 // sale point's sale in the middle of its print is never offered.
+// Every first print of a document by the text driver is noted in the same file: handed to the
+// printer, then out or refused (synced, each before the next step), crossed out once its mark
+// is stored. A start that finds a document unmarked whose job went out marks it printed; one
+// whose job was handed over with no word after (the program killed while it went out) asks
+// the operator whether that ticket came out, and marks it or prints its original as told.
 namespace PorImprimir {
 
 struct Nota {
@@ -29,35 +35,51 @@ struct Nota {
     QString modelo, impressora, grupo; // how the sale would have printed it
 };
 
+// Where the last first print of a document stands in the file.
+enum class Trabalho { Nenhum, Entregue, Saiu, NaoSaiu };
+
 // A note found stored and unprinted, as the start tells it.
 struct Pendente {
     Nota nota;
     QString numero; // "FS A/12"
     Currency total;
+    // Its original was handed to the printer and nothing says whether it came out: asked.
+    bool duvida = false;
+    // Only a print's word, no sale's note (a first print from elsewhere): never printed here.
+    bool semNota = false;
 };
 
 // The file in the sale point folder; empty without a folder.
 QString caminho();
-// The notes the file holds (a line torn by a power cut is left out); *sairam the documents
-// whose job went out (saiu) since.
-QList<Nota> le(const QString& ficheiro, QSet<qint32>* sairam = nullptr);
-// The documents whose job just went out, their printed mark not yet stored: a start that finds
-// one of them unmarked marks it printed and offers nothing (its ticket is out). Told by the
-// text driver (Brel2004Rotinas::AoSairTrabalho), which avisaArranque sets for the run.
+// The notes the file holds (a line torn by a power cut is left out); *trabalhos where each
+// document's last first print stands (and *quando when it was handed over).
+QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos = nullptr, QHash<qint32, QDateTime>* quando = nullptr);
+// The three words of a first print (the text driver's Brel2004Rotinas::Diario, which
+// avisaArranque sets for the run), each synced before it returns: the job about to be handed
+// to the printer (a failure to note it is the print's failure: nothing goes out unnoted), the
+// job out (a start marks the document printed and offers nothing), the job refused (its
+// original is still owed).
+platform::Resultado entregue(const QString& ficheiro, const QStringList& documentos);
 void saiu(const QString& ficheiro, const QStringList& documentos);
+void naoSaiu(const QString& ficheiro, const QStringList& documentos);
 // The note added, synced before it returns (its commit follows). A failure is logged: the sale
 // goes on without it.
 void anota(const QString& ficheiro, const Nota& n);
-// The document's notes crossed out (with numero, only those of that number).
+// The document's notes crossed out (with numero, only those of that number; without, its
+// prints' words too).
 void risca(const QString& ficheiro, qint32 documento, qint32 numero = 0);
 
 // The notes looked up on cn: each stored (same type, id and number) and still unprinted
-// (PrintDoc 0, not annulled), in the order noted. A note found not stored or printed is crossed
-// out here. False with the reason when the database could not be read (the notes stay).
+// (PrintDoc 0, not annulled), in the order noted, then the documents a print left handed over
+// without a note. A note found not stored or printed is crossed out here; one whose job went
+// out is marked printed and crossed out. False with the reason when the database could not be
+// read or written (the notes stay).
 platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QString& ficheiro);
 
 // The start's telling: each pending ticket named (number, total, table, moment) in a box of
-// its own with "Sim" to print it as its original, "Não" to leave it. Before the sale screen.
+// its own with "Sim" to print it as its original, "Não" to leave it; a ticket that may have
+// come out is asked about: "Sim" (it came out) marks it printed, "Não" prints its original
+// (a document without a sale's note is then left). Before the sale screen.
 void avisaArranque(db::Connection& cn, const clsPostoVenda& posto);
 
 } // namespace PorImprimir

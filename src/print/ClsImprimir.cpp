@@ -12,6 +12,7 @@
 #include "db/TipoFalha.h"
 #include "print/ControloImpressao.h"
 #include "print/DestinoPagina.h"
+#include "print/RotinasImpressao.h"
 #include "print/layouts/arDocCfg.h"
 #include "print/layouts/arFax.h"
 #include "print/layouts/cls2004ConfigMapa.h"
@@ -100,6 +101,20 @@ QString selecao(const ClsImprimir& j)
     QString s = QStringLiteral(" FROM Documento AS D INNER JOIN TipoDocumento AS T ON D.IdTipoDoc = T.IdTipoDoc ");
     s += juncoes(j);
     return s;
+}
+// The documents of the pages not printed before: those the pages print as their original.
+ResultadoDe<QStringList> originais(db::Connection& cn, const std::vector<qint32>& paginas)
+{
+    QStringList ids;
+    for (qint32 d : paginas)
+        if (d > 0 && !ids.contains(QString::number(d))) ids << QString::number(d);
+    if (ids.isEmpty()) return QStringList();
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdDocumento FROM Documento WHERE PrintDoc = 0 AND IdDocumento IN (%1) ORDER BY IdDocumento")
+                                            .arg(ids.join(u',')));
+    if (!rs.ok()) return cn.ultimaFalha();
+    QStringList r;
+    for (; !rs.Eof(); rs.MoveNext()) r << QString::number(rs.Value(0).toLongLong());
+    return r;
 }
 } // namespace
 
@@ -325,6 +340,17 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         // A file is no print: the document is marked only when a page reaches a printer.
         return QStringList();
     }
+    // The first prints told as the text driver tells them, so a program killed while the pages
+    // go out leaves what the next start needs to know or ask whether they came out.
+    const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    QStringList primeiras;
+    if (diario.aEntregar) {
+        const ResultadoDe<QStringList> o = originais(*AdoCn, paginas);
+        if (!o) return o.resultado();
+        primeiras = *o;
+        if (!primeiras.isEmpty())
+            if (const Resultado r = diario.aEntregar(primeiras); !r) return r;
+    }
     Resultado enviado;
     if (Impressora) {
         enviado = Impressora(rel, mapa.DeviceName());
@@ -335,9 +361,15 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         const QString fila = mapa.DeviceName();
         enviado = report::SaidaRelatorio::ImprimeFila(rel, fila.isEmpty() ? mapa.NomeImpressora() : fila);
     }
-    if (!enviado) return Resultado::falha(platform::Falha::Motor, QStringLiteral("PREPARAR IMPRESSÃO\r") + enviado.texto(), enviado.textoMotor());
+    if (!enviado) {
+        if (!primeiras.isEmpty() && diario.naoSaiu) diario.naoSaiu(primeiras);
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("PREPARAR IMPRESSÃO\r") + enviado.texto(), enviado.textoMotor());
+    }
+    if (!primeiras.isEmpty() && diario.saiu) diario.saiu(primeiras);
     // The pages went out; a mark not made is the run's failure, told under its own words.
-    return MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
+    ResultadoDe<QStringList> marcado = MarcaImpresso(*AdoCn, paginas, comData, tipoRegras, &rel);
+    if (marcado && !primeiras.isEmpty() && diario.marcado) diario.marcado(primeiras);
+    return marcado;
 }
 
 namespace {

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QDate>
 #include <memory>
 
@@ -94,11 +95,20 @@ std::unique_ptr<db::Connection> ligacaoPropria()
 struct SerieDocumentos {
     SaidaImpressao saida;
     QStringList porMarcar;
+    QStringList originais; // those of porMarcar printed as their first print
     bool falhou = false; // a call of the series failed: the rest of it prints nothing
 };
 SerieDocumentos& serie()
 {
     static SerieDocumentos s;
+    return s;
+}
+
+// Documents whose original went out in this run and whose mark could not be stored yet: any
+// later print of theirs is a copy, and the next mark stores theirs too.
+QSet<qint32>& saidosSemMarca()
+{
+    static QSet<qint32> s;
     return s;
 }
 
@@ -257,12 +267,12 @@ void PreencheDocumentoDOS(clsImpDos& p, const Cls2004Numeracao& tipo, const db::
     p.ATChave = p.ATMsg = p.ATNumCert = p.ATDocExt = p.ATDocInt = false;
     p.Estado = qint16(impNumero(r, "Facturado"));
     p.RSDoc = &r;
+    p.IdDocumento = qint32(impNumero(r, "IdDocumento"));
     // Printed before: a copy, whatever the company's copy control says.
-    p.CtrPrint = impNumero(r, "PrintDoc") != 0;
+    p.CtrPrint = impNumero(r, "PrintDoc") != 0 || saidosSemMarca().contains(p.IdDocumento);
     p.EntidadeID = qint32(impNumero(r, "IdEntidade"));
     p.IDEntidade = p.NumEntidade = txt("CodigoEntidade");
     p.CodDoc = txt("CodTipoDoc");
-    p.IdDocumento = qint32(impNumero(r, "IdDocumento"));
     p.ImpDoc = txt("TxtNumDocumento");
     p.NumeroOrdem = qint32(impNumero(r, "NumDocumento"));
     p.Numero = platform::Format(platform::Val(impTexto(r, "NumDocumento")), QStringLiteral("000000"));
@@ -398,6 +408,7 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
     const auto falha = [&s, &avisos](const impressao::Impressao& r) -> impressao::Impressao {
         s.saida.Descarta();
         s.porMarcar.clear();
+        s.originais.clear();
         s.falhou = true;
         return r.depoisDe(avisos);
     };
@@ -433,6 +444,7 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
             s.porMarcar.clear();
+            s.originais.clear();
             s.falhou = false;
             if (!def.ResetOFF) s.saida.Escreve(def.Reset);
         }
@@ -457,21 +469,42 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                 if (p.Concluido) break;
             }
             if (falhaVia) return falha(*falhaVia);
-            if (!def.CtrImpOFF) s.porMarcar << QString::number(p.IdDocumento);
+            if (!def.CtrImpOFF) {
+                s.porMarcar << QString::number(p.IdDocumento);
+                if (!p.CtrPrint) s.originais << QString::number(p.IdDocumento);
+            }
         }
         if (fechaMapa) {
-            // Marked as their job reaches the printer (a series: the whole series): the mark is
-            // written first and stored right after the job went out, so a program killed
-            // around the print leaves the documents unmarked only when no ticket went out, but
-            // for the commit's own moment (AoSairTrabalho is told of it first). A job that does
-            // not go out marks nothing.
+            // Marked once their job went out (a series: the whole series), in a unit of its
+            // own after it: no write lock waits on a slow or stuck printer. The first prints are
+            // noted before the job is handed over and after it went out, so a program killed at
+            // any moment leaves an unmarked document with a note of whether its original came
+            // out, or that it may have. A job that does not go out marks nothing.
+            DiarioTrabalhos& diario = Diario();
+            const QStringList originais = s.originais;
+            if (!originais.isEmpty() && diario.aEntregar)
+                if (const platform::Resultado r = diario.aEntregar(originais); !r) return falha(r);
+            try {
+                s.saida.Fecha();
+            } catch (...) {
+                if (!originais.isEmpty() && diario.naoSaiu) diario.naoSaiu(originais);
+                throw;
+            }
+            for (const QString& d : originais) saidosSemMarca().insert(d.toInt());
+            if (!originais.isEmpty() && diario.saiu) diario.saiu(originais);
+            QStringList marcar = s.porMarcar;
+            for (const qint32 d : std::as_const(saidosSemMarca()))
+                if (!marcar.contains(QString::number(d))) marcar << QString::number(d);
             db::Transaccao marca(*cn);
             if (!marca.ok()) cn->throwLastError();
-            marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), s.porMarcar);
-            s.saida.Fecha();
-            if (AoSairTrabalho()) AoSairTrabalho()(s.porMarcar);
+            marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), marcar);
             if (!marca.Commit()) cn->throwLastError();
+            QStringList marcados;
+            for (const qint32 d : std::as_const(saidosSemMarca())) marcados << QString::number(d);
+            saidosSemMarca().clear();
             s.porMarcar.clear();
+            s.originais.clear();
+            if (!marcados.isEmpty() && diario.marcado) diario.marcado(marcados);
             return avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
         return avisos;
@@ -480,10 +513,10 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
     }
 }
 
-std::function<void(const QStringList& documentos)>& AoSairTrabalho()
+DiarioTrabalhos& Diario()
 {
-    static std::function<void(const QStringList&)> f;
-    return f;
+    static DiarioTrabalhos d;
+    return d;
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)

@@ -57,10 +57,17 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
 
-// Told the ids of the documents whose job just went out, before their printed mark is stored
-// (a program killed in between leaves them unmarked: whoever set it keeps that they went out).
-// Empty unless set; it must not throw.
-std::function<void(const QStringList& documentos)>& AoSairTrabalho();
+// Told of the documents a text job prints as their first print (their ids), so a program
+// killed at any moment of it leaves what is needed to know, or ask, whether that original came
+// out: aEntregar before the job is handed to the printer (a failure sends nothing and is the
+// print's failure), then saiu once it went out or naoSaiu when the printer refused it, both
+// before the printed mark's unit, and marcado once that mark is stored. No database unit is
+// open while the job goes out. Each empty unless set; none may throw.
+struct DiarioTrabalhos {
+    std::function<platform::Resultado(const QStringList& documentos)> aEntregar;
+    std::function<void(const QStringList& documentos)> saiu, naoSaiu, marcado;
+};
+DiarioTrabalhos& Diario();
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.

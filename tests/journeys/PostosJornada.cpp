@@ -68,14 +68,21 @@ void vende(Jornada& j, const QString& mesa)
     j.espera(QStringLiteral("0,00 €"));
 }
 
+// What the boxes of a start named: the sales offered as never printed, and those it asked
+// about (whether their ticket came out), with those the printer's output showed out.
+struct Nomeados {
+    QStringList oferecidos, perguntados, sairam;
+    bool algum() const { return !oferecidos.isEmpty() || !perguntados.isEmpty(); }
+};
+
 // The login, then each box of the start that names a sale saved without its ticket answered
-// "Sim" (its ticket printed), until the sale screen, its till opened when closed: the numbers
-// the boxes named, in order.
-QStringList entraEImprime(Jornada& j)
+// "Sim" (its ticket printed), and each that asks whether a sale's ticket came out answered
+// from the sale point's printer output, until the sale screen, its till opened when closed.
+Nomeados entraEImprime(Jornada& j)
 {
     static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
     const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
-    QStringList nomeados;
+    Nomeados nomeados;
     j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
     for (;;) {
         j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
@@ -83,9 +90,17 @@ QStringList entraEImprime(Jornada& j)
         if (!j.ve(titulo)) break;
         const QString ecra = j.ecra();
         const QString n = numero.match(ecra).captured(0);
-        if (n.isEmpty() || !ecra.contains(QStringLiteral("NÃO FOI IMPRESSO"))) throw Falha("a box names no sale:\n" + ecra.toStdString());
-        nomeados << n;
-        j.toca(QStringLiteral("Sim"));
+        const bool pergunta = ecra.contains(QStringLiteral("saiu na impressora?"));
+        if (n.isEmpty() || !(pergunta || ecra.contains(QStringLiteral("NÃO FOI IMPRESSO")))) throw Falha("a box names no sale:\n" + ecra.toStdString());
+        if (pergunta) {
+            nomeados.perguntados << n;
+            const bool saiu = jornada::numerosDosTaloes(j).contains(n);
+            if (saiu) nomeados.sairam << n;
+            j.toca(saiu ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        } else {
+            nomeados.oferecidos << n;
+            j.toca(QStringLiteral("Sim"));
+        }
         j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
                     QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
     }
@@ -221,6 +236,8 @@ INSTANTIATE_TEST_SUITE_P(, TresPostosJornada, ::testing::Values(jornada::Motor::
 
 class PostoMortoJornada : public testing::TestWithParam<jornada::Motor> {};
 
+int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs);
+
 // The product references of the lines open on table 1.
 QStringList abertas(Jornada& j)
 {
@@ -233,8 +250,9 @@ QStringList abertas(Jornada& j)
 // Killed twenty times at random moments of its sales at table 1 (a coffee and a galão, then
 // Total) and started again each time on the same folder and database: every start reaches the
 // sale screen, every document is whole (its two lines, its settled entry and till movement)
-// or absent, the numbers run 1..n once each, the signature chain verifies, the stock moved by
-// the documents stored, and the table's open lines are neither lost nor doubled. The kill
+// or absent and on exactly one ticket, its original, the numbers run 1..n once each, the
+// signature chain verifies, the stock moved by the documents stored, and the table's open
+// lines are neither lost nor doubled. The kill
 // lands in the first to third sale of a start (the second of the first), a random part of the
 // time the last whole sale took after that sale begins: it follows the program's own pace.
 TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
@@ -299,6 +317,8 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
     }
     EXPECT_TRUE(abertas(j).isEmpty());
     EXPECT_GT(vendas, 0);
+    // Each sale on exactly one ticket, its original, wherever the kills fell.
+    (void)umOriginalCada({&j}, j.linhas(QStringLiteral("SELECT SAFT_TxtNo FROM " JORNADA_VENDAS)));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - vendas);
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF003")), galao0 - vendas);
     std::cout << "[ figures  ] " << mortes << " kills through the screens (table left empty " << deixadas[0] - 1 << ", with the coffee "
@@ -338,7 +358,7 @@ QStringList semTalao(Jornada& j, const QString& caixa, const Jornada* posto = nu
 // one's Total to the tables measures the time), or, with `ultima` or not `matar`, a sale and
 // the program left.
 struct Arranque {
-    QStringList nomeados;
+    Nomeados nomeados;
     bool morto = false;
     int saida = -1;
 };
@@ -376,21 +396,42 @@ Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao, s
     return a;
 }
 
-// What a start named against what was left: every sale left without a ticket named, nothing
-// else but a sale whose ticket had gone out with its mark lost (the kill in the moment between
-// them), which it prints again: those are added to *duas.
-void confereNomeados(const QStringList& nomeados, const QStringList& antes, const QStringList& semNenhum, QSet<QString>* duas)
+// What a start named against what was left: every sale left without a ticket offered, or asked
+// about and found not out; a sale offered only when no ticket of it exists; a sale asked about
+// only when it was left unmarked. A ticket out with its mark lost is asked about or marked.
+void confereNomeados(const Nomeados& nomeados, const QStringList& antes, const QStringList& semNenhum)
 {
-    for (const QString& n : semNenhum) EXPECT_TRUE(nomeados.contains(n)) << n.toStdString() << " left without a ticket and not named";
-    for (const QString& n : nomeados) {
-        EXPECT_TRUE(antes.contains(n)) << n.toStdString() << " named, but printed before";
-        if (!semNenhum.contains(n)) duas->insert(n);
-    }
+    for (const QString& n : semNenhum)
+        EXPECT_TRUE(nomeados.oferecidos.contains(n) || (nomeados.perguntados.contains(n) && !nomeados.sairam.contains(n)))
+            << n.toStdString() << " left without a ticket and not named";
+    for (const QString& n : nomeados.oferecidos) EXPECT_TRUE(semNenhum.contains(n)) << n.toStdString() << " offered, but its ticket is out";
+    for (const QString& n : nomeados.perguntados) EXPECT_TRUE(antes.contains(n)) << n.toStdString() << " asked about, but marked printed before";
 }
 
-// Each document once on the tickets of the sale points, that one ticket its original (twice
-// those in `duas`).
-void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs, const QSet<QString>& duas)
+// The figures of a run of kills: restarts whose boxes named a sale, sales offered as never
+// printed, questions whether a ticket came out (and those answered out), tickets out with their
+// mark lost that the start marked without asking.
+struct Contagem {
+    int reinicios = 0, oferecidas = 0, perguntas = 0, sairam = 0, marcadas = 0;
+    void conta(const Nomeados& n, const QStringList& antes, const QStringList& semNenhum)
+    {
+        if (n.algum()) ++reinicios;
+        oferecidas += int(n.oferecidos.size());
+        perguntas += int(n.perguntados.size());
+        sairam += int(n.sairam.size());
+        marcadas += int(antes.size() - semNenhum.size() - n.sairam.size());
+    }
+    std::string texto(int duplicados) const
+    {
+        return std::to_string(reinicios) + " restarts named a sale, " + std::to_string(perguntas) + " questions asked (" + std::to_string(sairam)
+               + " answered out), " + std::to_string(oferecidas + perguntas - sairam) + " originals printed from the start's boxes, "
+               + std::to_string(marcadas) + " tickets out with the mark lost marked without a question, " + std::to_string(duplicados) + " duplicates";
+    }
+};
+
+// Each document once on the tickets of the sale points, that one ticket its original: the
+// documents on more than one ticket.
+int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
 {
     static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
     QHash<QString, int> taloes, originais;
@@ -404,11 +445,11 @@ void umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& doc
         }
     for (const Linha& d : docs) {
         const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
-        const int vezes = duas.contains(n) ? 2 : 1;
-        EXPECT_EQ(taloes.value(n), vezes) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
-        EXPECT_EQ(originais.value(n), vezes) << n.toStdString() << " on " << originais.value(n) << " original tickets";
+        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
+        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
     }
     EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
+    return int(std::count_if(taloes.cbegin(), taloes.cend(), [](int v) { return v > 1; }));
 }
 
 // What the kills left, read after each round: the sales whole, none rung twice (each its two
@@ -434,8 +475,9 @@ class DeixadasSemTalaoJornada : public testing::TestWithParam<jornada::Motor> {}
 // commit and the ticket), started again each time on the same folder and database: every start
 // names, before its sale screen, each stored sale of its till without a ticket (exactly those)
 // and prints it from there; one whose ticket went out just before the kill, its mark not yet
-// stored, is marked printed and not offered. At the end every stored sale has one ticket, its
-// original, and the stock moved once a sale.
+// stored, is marked printed and not offered, or, killed while its ticket went out, asked about
+// (answered from the printer's output: out is marked, not out printed). At the end every stored
+// sale has exactly one ticket, its original, and the stock moved once a sale.
 TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
 {
     Jornada j(GetParam());
@@ -445,8 +487,7 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     const double cafe0 = stock(j, QStringLiteral("CAF001"));
     const int mortes = mortesPedidas(6);
     qint64 duracao = -1;
-    int comDeixadas = 0, deixadas = 0, saidos = 0;
-    QSet<QString> duas;
+    Contagem c;
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 0; i <= mortes; ++i) {
@@ -454,25 +495,22 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
         const bool ultima = i == mortes;
         const QStringList antes = semTalao(j, QStringLiteral("CX1")), semNenhum = semTalao(j, QStringLiteral("CX1"), &j);
         const Arranque a = arranca(j, QStringLiteral("1"), !ultima, duracao);
-        confereNomeados(a.nomeados, antes, semNenhum, &duas);
-        saidos += int(antes.size() - semNenhum.size());
+        confereNomeados(a.nomeados, antes, semNenhum);
+        c.conta(a.nomeados, antes, semNenhum);
         if (ultima) EXPECT_EQ(a.saida, 0) << j.registo().right(3000).toStdString();
         else EXPECT_TRUE(a.morto && a.saida == 128 + 9) << "exit " << a.saida << ": the sale point stopped selling";
         for (const QString& n : antes)
             EXPECT_EQ(j.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt(), 1) << n.toStdString();
-        if (!semNenhum.isEmpty()) ++comDeixadas;
-        deixadas += int(semNenhum.size());
         verificaRonda(j, QStringLiteral("1"));
         if (HasFailure()) return;
     }
     const QList<Linha> docs = j.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    umOriginalCada({&j}, docs, duas);
+    const int duplicados = umOriginalCada({&j}, docs);
     EXPECT_EQ(verificaSeries(j), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
-    std::cout << "[ figures  ] " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them, " << saidos << " had their ticket out with the mark lost (" << duas.size()
-              << " of those printed again); " << docs.size() << " sales, " << relogio.elapsed() / 1000 << " s" << std::endl;
+    std::cout << "[ figures  ] " << mortes << " kills: " << c.texto(duplicados) << "; " << docs.size() << " sales, " << relogio.elapsed() / 1000 << " s"
+              << std::endl;
 }
 
 // Two tills of one company, each its own folder, till and table, started together each round
@@ -492,8 +530,8 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     const int rondas = mortesPedidas(4);
     QRandomGenerator& sorte = *QRandomGenerator::global();
     qint64 duracao[2] = {-1, -1};
-    int mortes = 0, comDeixadas = 0, deixadas = 0, saidos = 0;
-    QSet<QString> duas;
+    int mortes = 0;
+    Contagem c;
     for (int i = 0; i <= rondas; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == rondas;
@@ -503,7 +541,6 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         for (int k = 0; k < 2; ++k) {
             antes[k] = semTalao(a, caixas[k]);
             semNenhum[k] = semTalao(a, caixas[k], postos[size_t(k)]);
-            saidos += int(antes[k].size() - semNenhum[k].size());
         }
         Arranque r[2];
         std::vector<std::thread> fios;
@@ -520,15 +557,14 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         for (std::thread& f : fios) f.join();
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(caixas[k].toStdString());
-            confereNomeados(r[k].nomeados, antes[k], semNenhum[k], &duas);
+            confereNomeados(r[k].nomeados, antes[k], semNenhum[k]);
+            c.conta(r[k].nomeados, antes[k], semNenhum[k]);
             if ((quais >> k) & 1) {
                 EXPECT_TRUE(r[k].morto && r[k].saida == 128 + 9) << "exit " << r[k].saida << ": the sale point stopped selling";
                 ++mortes;
             } else {
                 EXPECT_EQ(r[k].saida, 0) << postos[size_t(k)]->registo().right(3000).toStdString();
             }
-            if (!semNenhum[k].isEmpty()) ++comDeixadas;
-            deixadas += int(semNenhum[k].size());
             for (const QString& n : antes[k])
                 EXPECT_EQ(a.valor(QStringLiteral("SELECT PrintDoc FROM Documento WHERE SAFT_TxtNo = '%1'").arg(n)).toInt(), 1) << n.toStdString();
             verificaRonda(a, mesas[k]);
@@ -537,12 +573,11 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     }
     const QList<Linha> docs = a.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    umOriginalCada(postos, docs, duas);
+    const int duplicados = umOriginalCada(postos, docs);
     EXPECT_EQ(verificaSeries(a), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
-    std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << comDeixadas << " restarts named " << deixadas
-              << " stored sales without a ticket and printed them, " << saidos << " had their ticket out with the mark lost (" << duas.size()
-              << " of those printed again); " << docs.size() << " sales" << std::endl;
+    std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << c.texto(duplicados) << "; " << docs.size() << " sales"
+              << std::endl;
 }
 
 JORNADA_NOS_DOIS_MOTORES(DeixadasSemTalaoJornada);

@@ -25,10 +25,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
 #include <sqlite3.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -103,6 +110,24 @@ protected:
             r.ValorTroco = entregue - total_;
             r.Cliente.CopiarDe(e.Cliente);
         };
+    }
+
+    // The demo's printers and the sale's ticket on the text driver, with this test's folder as
+    // the sale point's (its notes there), the table emptied; put back when the guard ends.
+    auto pastaDePosto()
+    {
+        EXPECT_TRUE(ImpressorasDemo::Escrever(folder()));
+        Brel2004Rotinas::setPastaImpressao(folder());
+        const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+        DV2004RotinasBase::Valores().PastaPrograma = folder();
+        cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+        estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+        return qScopeGuard([pasta] {
+            Brel2004Rotinas::setPastaImpressao({});
+            Brel2004Rotinas::Diario() = {};
+            DV2004RotinasBase::Valores().PastaPrograma = pasta;
+        });
     }
 
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
@@ -913,22 +938,14 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 // and account, and printed from there as its first print: the ticket headed "Original", the
 // document marked printed, the note gone. A sale the operator leaves is not asked again; a sale
 // whose commit failed, a note torn by a power cut or naming a document not stored owe nothing;
-// one whose ticket went out before its mark was stored is marked printed, not offered.
+// one whose ticket went out before its mark was stored is marked printed, not offered; one
+// whose ticket was handed to the printer with no word after is asked about: "Sim" (it came out)
+// marks it and prints nothing, "Não" prints its original. A ticket the printer refused is
+// offered as never printed; a torn word of a job out is no word.
 TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
 {
-    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
-    Brel2004Rotinas::setPastaImpressao(folder());
-    const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
-    DV2004RotinasBase::Valores().PastaPrograma = folder();
-    const auto repoe = qScopeGuard([pasta] {
-        Brel2004Rotinas::setPastaImpressao({});
-        Brel2004Rotinas::AoSairTrabalho() = nullptr;
-        DV2004RotinasBase::Valores().PastaPrograma = pasta;
-    });
+    const auto repoe = pastaDePosto();
     const QString notas = PorImprimir::caminho();
-    cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
-    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
-    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
     const auto vende = [&](bool impressa) {
         imprimeOk_ = impressa;
         kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
@@ -963,36 +980,250 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     ASSERT_TRUE(vende(false));
     const qint32 terceira = fecho_->venda.mIdDocumento;
     PorImprimir::saiu(notas, {QString::number(terceira)});
+    // Two handed to the printer as the program ended, nothing after: asked about. A fifth the
+    // printer refused: owed as never printed. A torn word of a job out about the first.
+    qint32 entregues[2] = {0, 0};
+    for (qint32& d : entregues) {
+        ASSERT_TRUE(vende(false));
+        d = fecho_->venda.mIdDocumento;
+        ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(d)}));
+    }
+    ASSERT_TRUE(vende(false));
+    const qint32 recusada = fecho_->venda.mIdDocumento;
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(recusada)}));
+    PorImprimir::naoSaiu(notas, {QString::number(recusada)});
+    {
+        QFile f(notas);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("s2\t" + QByteArray::number(primeira) + "\t2027-01-03T10:00:00\n");
+    }
     const auto lidos = PorImprimir::pendentes(cn(), notas);
     ASSERT_TRUE(lidos) << lidos.resultado().texto().toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(terceira)), QStringLiteral("1"));
-    ASSERT_EQ(lidos->size(), 2);
+    ASSERT_EQ(lidos->size(), 5);
     const PorImprimir::Pendente p = lidos->at(0);
     EXPECT_EQ(p.nota.documento, primeira);
     EXPECT_EQ(p.numero, coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(primeira)));
     EXPECT_EQ(p.total, eur("0.80"));
     EXPECT_EQ(p.nota.conta, QStringLiteral("M1"));
-    EXPECT_EQ(lidos->at(1).nota.documento, segunda);
+    const qint32 ordem[] = {primeira, segunda, entregues[0], entregues[1], recusada};
+    const bool duvidas[] = {false, false, true, true, false};
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(lidos->at(k).nota.documento, ordem[k]) << k;
+        EXPECT_EQ(lidos->at(k).duvida, duvidas[k]) << k;
+    }
+    const auto numero = [&](qint32 d) { return coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d)); };
+    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
 
-    // The start: the first printed, the second left.
+    // The start: the first printed, the second left, the first handed over said out, the
+    // other said not out, the refused one printed.
     kvtest::dialogs().clear();
-    kvtest::dialogs().answer(6);
-    kvtest::dialogs().answer(7);
-    const QByteArray antes = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
+    for (int a : {6, 7, 6, 7, 6}) kvtest::dialogs().answer(a);
+    const qsizetype antes = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     const QStringList ditas = kvtest::dialogs().messages();
-    ASSERT_EQ(ditas.size(), 2) << ditas.join(u'|').toStdString();
+    ASSERT_EQ(ditas.size(), 5) << ditas.join(u'|').toStdString();
     EXPECT_TRUE(ditas[0].contains(p.numero) && ditas[0].contains(QStringLiteral("0,80")) && ditas[0].contains(QStringLiteral("M1"))
-                && ditas[0].contains(QStringLiteral("(1 de 2)")))
+                && ditas[0].contains(QStringLiteral("(1 de 5)")) && ditas[0].contains(QStringLiteral("NÃO FOI IMPRESSO")))
         << ditas[0].toStdString();
-    const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder())).mid(antes.size());
-    EXPECT_TRUE(talao.contains(p.numero.toLatin1()) && talao.contains("Original")) << talao.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(primeira)), QStringLiteral("1"));
-    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(segunda)), QStringLiteral("0"));
+    for (int k : {2, 3})
+        EXPECT_TRUE(ditas[k].contains(numero(ordem[k])) && ditas[k].contains(QStringLiteral("0,80")) && ditas[k].contains(QStringLiteral("Gravada em"))
+                    && ditas[k].contains(QStringLiteral("saiu na impressora?")))
+            << ditas[k].toStdString();
+    EXPECT_TRUE(ditas[4].contains(QStringLiteral("NÃO FOI IMPRESSO"))) << ditas[4].toStdString();
+    // One ticket each, its original, in the order asked; none for the one that came out.
+    const QStringList novos = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).mid(antes);
+    ASSERT_EQ(novos.size(), 3);
+    const qint32 impressos[] = {primeira, entregues[1], recusada};
+    for (int k = 0; k < 3; ++k) {
+        QFile f(novos[k]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray t = f.readAll();
+        EXPECT_TRUE(t.contains(numero(impressos[k]).toLatin1()) && t.contains("Original")) << t.toStdString();
+    }
+    for (qint32 d : {primeira, entregues[0], entregues[1], recusada}) EXPECT_EQ(impresso(d), QStringLiteral("1")) << d;
+    EXPECT_EQ(impresso(segunda), QStringLiteral("0"));
     EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
     kvtest::dialogs().clear();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+
+    // A first print from elsewhere (no sale's note) handed over as the program ended: asked;
+    // "Não" leaves it unprinted and prints nothing.
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(segunda)}));
+    kvtest::dialogs().answer(7);
+    const int jobs = int(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size());
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(numero(segunda)) && kvtest::dialogs().messages()[0].contains(QStringLiteral("fica por imprimir")))
+        << kvtest::dialogs().messages()[0].toStdString();
+    EXPECT_EQ(int(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size()), jobs);
+    EXPECT_EQ(impresso(segunda), QStringLiteral("0"));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+    // Refused there: nothing asked, its words gone.
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(segunda)}));
+    PorImprimir::naoSaiu(notas, {QString::number(segunda)});
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+}
+
+// A ticket printer that takes nothing (a pipe already full, read only when the other sale
+// point has written): the sale's ticket waits on it with no write lock and no row lock held,
+// so another sale point writes on the same database within its busy wait, and the printed mark
+// is stored only once the ticket went out. The first print is noted handed over before it goes
+// out, out after it, crossed out once marked. A printer that refuses the job leaves the mark
+// unset and a word that it did not go out: the reprint is still the original. A mark refused
+// after the ticket went out leaves the word that it is out, and a reprint is a copy.
+TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    // The start's words, each seen as it is said.
+    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    const Brel2004Rotinas::DiarioTrabalhos proprio = diario;
+    QStringList ditas;
+    std::atomic<bool> entregue{false};
+    diario.aEntregar = [&](const QStringList& d) {
+        ditas << QStringLiteral("entregue ") + d.join(u',');
+        const platform::Resultado r = proprio.aEntregar(d);
+        entregue = true;
+        return r;
+    };
+    diario.saiu = [&](const QStringList& d) { ditas << QStringLiteral("saiu ") + d.join(u','), proprio.saiu(d); };
+    diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','), proprio.naoSaiu(d); };
+    diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','), proprio.marcado(d); };
+    fecho_->imprime = FechoConta().imprime;
+    const QString definicao = QDir(folder()).filePath(QStringLiteral("TALAO80.txt"));
+    QFile lida(definicao);
+    ASSERT_TRUE(lida.open(QIODevice::ReadOnly));
+    const QString original = QString::fromLatin1(lida.readAll());
+    lida.close();
+    const auto impressora = [&](const QString& destino) {
+        QString d = original;
+        d.replace(QRegularExpression(QStringLiteral("PRINTER=[^\r\n]*")), QStringLiteral("PRINTER=") + destino);
+        QFile f(definicao);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(d.toLatin1());
+    };
+    const auto vende = [&] {
+        kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+    };
+    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
+
+    // The pipe, full: a write into it waits until it is read.
+    const QString fifo = QDir(folder()).filePath(QStringLiteral("impressora.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0) << std::strerror(errno);
+    const int fd = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    const auto fecha = qScopeGuard([fd] { ::close(fd); });
+    (void)::fcntl(fd, F_SETPIPE_SZ, 4096);
+    const QByteArray cheio(4096, 'x');
+    qint64 enchido = 0;
+    for (ssize_t n; (n = ::write(fd, cheio.constData(), size_t(cheio.size()))) > 0;) enchido += n;
+    ASSERT_EQ(errno, EAGAIN);
+    impressora(QStringLiteral("/dev/fd/%1").arg(fd));
+
+    // The other sale point: once the ticket is handed over, an order line written in a unit of
+    // its own (5 s of busy wait at most), the sale's mark and row looked at; then the pipe read.
+    std::atomic<bool> acabou{false};
+    bool escreveu = false, presoAoEscrever = false;
+    QString marcaVista, erro;
+    QByteArray lido;
+    std::thread outro([&] {
+        for (int i = 0; i < 6000 && !entregue; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        {
+            db::Connection c;
+            c.CommandTimeout = 5;
+            if (entregue && c.Open(connectionString())) {
+                db::Transaccao t(c);
+                escreveu = t.ok() && kvtest::pede(c, QStringLiteral("M2"), "CAF", "1", "0.80", "13") > 0 && t.Commit();
+                if (!escreveu) erro = c.ultimaFalha().paraRegisto();
+                marcaVista = c.Query(QStringLiteral("SELECT SUM(PrintDoc) FROM Documento")).Text(0);
+                if (c.engine() == db::Engine::PostgreSQL) {
+                    db::Transaccao l(c);
+                    if (c.OpenRecordset(QStringLiteral("SELECT IdDocumento FROM Documento ORDER BY IdDocumento DESC LIMIT 1 FOR UPDATE NOWAIT")).ok()) l.Commit();
+                    else escreveu = false, erro = c.ultimaFalha().paraRegisto();
+                }
+            }
+            presoAoEscrever = !acabou;
+        }
+        char b[4096];
+        for (int i = 0; i < 6000; ++i) {
+            const ssize_t n = ::read(fd, b, sizeof b);
+            if (n > 0) lido.append(b, n);
+            else if (acabou) break;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const bool vendida = vende();
+    acabou = true;
+    outro.join();
+    ASSERT_TRUE(vendida) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+    const QString numero = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(venda));
+    EXPECT_TRUE(escreveu) << erro.toStdString();
+    EXPECT_TRUE(presoAoEscrever) << "the ticket was not waiting on the printer";
+    EXPECT_EQ(marcaVista.toInt(), 0) << "marked before the ticket went out";
+    const QByteArray talao = lido.mid(int(enchido));
+    EXPECT_TRUE(talao.contains(numero.toLatin1()) && talao.contains("Original")) << talao.toStdString();
+    EXPECT_EQ(impresso(venda), QStringLiteral("1"));
+    const QString id = QString::number(venda);
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue ") + id, QStringLiteral("saiu ") + id, QStringLiteral("marcado ") + id}));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+
+    // A printer that refuses the job (nothing listens on its port): unmarked, said not out,
+    // and the reprint on a printer that takes it is the original.
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const quint16 porta = livre.serverPort();
+    livre.close();
+    impressora(QStringLiteral("tcp:127.0.0.1:%1").arg(porta));
+    ditas.clear();
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(vende());
+    const qint32 recusada = fecho_->venda.mIdDocumento;
+    EXPECT_EQ(impresso(recusada), QStringLiteral("0"));
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(recusada), QStringLiteral("nao %1").arg(recusada)}));
+    QHash<qint32, PorImprimir::Trabalho> trabalhos;
+    EXPECT_EQ(PorImprimir::le(notas, &trabalhos).size(), 1);
+    EXPECT_EQ(trabalhos.value(recusada), PorImprimir::Trabalho::NaoSaiu);
+    impressora(QStringLiteral("impressoes/talao/"));
+    ASSERT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
+    const QByteArray reimpresso = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(reimpresso.contains(coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(recusada)).toLatin1())
+                && reimpresso.contains("Original"))
+        << reimpresso.toStdString();
+    EXPECT_EQ(impresso(recusada), QStringLiteral("1"));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+
+    // The mark refused once the ticket went out: said out (a start marks it); a reprint in the
+    // same run is a copy, and stores the mark.
+    ditas.clear();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"));
+    ASSERT_TRUE(vende());
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const qint32 semMarca = fecho_->venda.mIdDocumento;
+    const QString numeroSemMarca = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(semMarca));
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("0"));
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(semMarca), QStringLiteral("saiu %1").arg(semMarca)}));
+    trabalhos.clear();
+    (void)PorImprimir::le(notas, &trabalhos);
+    EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Saiu);
+    const QByteArray primeiro = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(primeiro.contains(numeroSemMarca.toLatin1()) && primeiro.contains("Original")) << primeiro.toStdString();
+    ASSERT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
+    const QByteArray copia = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(copia.contains(numeroSemMarca.toLatin1()) && !copia.contains("Original")) << copia.toStdString();
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("1"));
+    EXPECT_EQ(ditas.value(2), QStringLiteral("marcado %1").arg(semMarca));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

@@ -120,9 +120,20 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_TRUE(kvtest::valor(DV2004RotinasBase::TextoQRCodeDocumento(1, cn())).contains(QStringLiteral("*H:DEMOFT01-1")));
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
+    // Its first print told as the ticket's is (handed over, out, marked), its reprint not at all.
+    QStringList ditas;
+    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    diario.aEntregar = [&](const QStringList& d) { return ditas << QStringLiteral("entregue ") + d.join(u','), platform::Resultado(); };
+    diario.saiu = [&](const QStringList& d) { ditas << QStringLiteral("saiu ") + d.join(u','); };
+    diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','); };
+    diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','); };
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
     imprimir().Tipo = 1;
     EXPECT_EQ(paginasPdf(corre(1, QStringLiteral("FaturaA4Impressa.pdf"))), paginas);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue 1"), QStringLiteral("saiu 1"), QStringLiteral("marcado 1")}));
+    (void)corre(1, QStringLiteral("FaturaA4Via.pdf"));
+    EXPECT_EQ(ditas.size(), 3);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
