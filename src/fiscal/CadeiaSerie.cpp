@@ -947,6 +947,7 @@ struct Atras {
     QString serie;
     QString motivo;
     qint32 fecharEm = 0;
+    QString dobrados; // the numbers on two tickets, said even where the series stopped already
 };
 
 QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, QString& porque)
@@ -1003,9 +1004,10 @@ QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, co
                           .arg(quantos > perdidos.size() ? QStringLiteral("%1, entre eles ").arg(intervalo(nome, qint64(u->numero) + 1, topo.numero)) : QString(),
                                perdidos.join(QStringLiteral(", ")));
         }
-        if (!dobrados.isEmpty()) motivo += QStringLiteral(" Impressos duas vezes: ") + dobrados.join(QStringLiteral("; ")) + u'.';
+        const QString duasVezes = dobrados.isEmpty() ? QString() : QStringLiteral("Impressos duas vezes: ") + dobrados.join(QStringLiteral("; ")) + u'.';
+        if (!duasVezes.isEmpty()) motivo += u' ' + duasVezes;
         motivo += QStringLiteral(" Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde os talões impressos deles.");
-        out << Atras{topo.tipo, nome, motivo, std::max(topo.numero, u->numero)};
+        out << Atras{topo.tipo, nome, motivo, std::max(topo.numero, u->numero), duasVezes};
     }
     return out;
 }
@@ -1409,6 +1411,10 @@ Resultado confereArranque(db::Connection& cn)
         if (porque.isEmpty())
             for (const Atras& a : comparaCopia(e, cn, reg, empresa, porque)) {
                 const QString k = RegistoEmitidos::chave(empresa, a.tipo);
+                // Stopped at this start for another reason (the register's identity or the
+                // server's position): what is on two tickets is known only here, so said too.
+                if (vistas.contains(k) && !a.dobrados.isEmpty())
+                    mensagens << QStringLiteral("Série %1: %2 Guarde os dois talões.").arg(comAssinados.value(a.tipo, a.serie), a.dobrados);
                 if (vistas.contains(k) || registo(e).paradas.contains(k)) continue;
                 const auto t = tipos.constFind(a.tipo);
                 parar(a.tipo, comAssinados.value(a.tipo, a.serie), a.motivo);

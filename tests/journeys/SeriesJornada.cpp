@@ -1177,8 +1177,7 @@ TEST_P(CopiaComRegistoJornada, OutroPostoArrancaPrimeiro) { corre(OutroPrimeiro)
 TEST_P(CopiaComRegistoJornada, PostosACorrer) { corre(ACorrer); }
 TEST_P(CopiaComRegistoJornada, PostosACorrerQuemImprimiuVendePrimeiro) { corre(ACorrerQuemImprimiuVende); }
 INSTANTIATE_TEST_SUITE_P(, CopiaComRegistoJornada,
-                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro, 0, 0,
-                                                 OutroPrimeiro},
+                         ::testing::Values(Volta{Via::ComRegisto, jornada::Motor::PostgreSQL, "PostgreSQL_pg_restore_das_duas", OutroPrimeiro},
                                            Volta{Via::ComRegisto, jornada::Motor::SQLite, "SQLite_pasta_antiga", OutroPrimeiro},
                                            Volta{Via::RegistoApagado, jornada::Motor::SQLite, "SQLite_registo_apagado", OutroPrimeiro},
                                            Volta{Via::PastaDados, jornada::Motor::PostgreSQL, "PostgreSQL_pasta_de_dados", OutroPrimeiro}),
