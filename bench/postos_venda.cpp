@@ -514,11 +514,17 @@ int main(int argc, char** argv)
         const qint64 duracao = qint64(segundos * 1000);
         std::vector<std::unique_ptr<QProcess>> procs;
         for (int k = 1; k <= n; ++k) {
+            // Each sale point in a folder of its own, as every till has: its record of the
+            // numbers it issued and saw is its own (one folder takes one running program).
+            const QString pasta = tmp.path() + QStringLiteral("/pasta%1").arg(k);
+            QDir().mkpath(pasta);
+            for (const QString& chave : {QStringLiteral("mykeyEnc.pem"), QStringLiteral("mykeyPU.pem")})
+                if (!QFile::exists(pasta + u'/' + chave)) QFile::copy(tmp.path() + u'/' + chave, pasta + u'/' + chave);
             auto p = std::make_unique<QProcess>();
             p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
             p->start(QCoreApplication::applicationFilePath(),
                      {QStringLiteral("--posto"), QString::number(k), QString::number(inicio), QString::number(duracao),
-                      tmp.path() + QStringLiteral("/posto%1.txt").arg(k), tmp.path()});
+                      tmp.path() + QStringLiteral("/posto%1.txt").arg(k), pasta});
             procs.push_back(std::move(p));
         }
         // The processor time the sale points and the server spend while they sell (they start
