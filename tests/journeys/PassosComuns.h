@@ -583,7 +583,12 @@ inline Tentativa tentaAte(Jornada& j, const QString& mesa, const QString& espera
 inline QString arranca(Jornada& j, const QString& codigo, const QString& senha)
 {
     Tentativa t;
-    j.esperaQue([&] { return j.janelaTopo() == u"Entrada em Sessão" || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 60000);
+    // The login is drawn before the start's checks end and takes no touch until they do: its
+    // user lists, filled once it is ready, say the notices are over.
+    const auto pronto = [&] {
+        return j.janelaTopo() == u"Entrada em Sessão" && (j.ve(codigo) || j.pede(QStringLiteral("haCelula"), {codigo}).toBool());
+    };
+    j.esperaQue([&] { return pronto() || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 90000);
     j.entra(codigo, senha);
     return t.avisos;
 }
