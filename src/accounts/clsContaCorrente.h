@@ -126,11 +126,16 @@ public:
     // entity's totals and deletes it (Eliminar) or marks it cancelled / reopened (Anular; a
     // cancellation only with its reason, logged just before it, as the database asks of a
     // signed entry). A cancelled entry of no sales document (a receipt) also gives the
-    // treasury back what it moved: its movements go, each out of the session that counted it.
+    // treasury back what it moved: its movements stay, each reversed by one of its own counted
+    // in SessaoAnulacao (written with the state: PostgreSQL's owner function writes both), and
+    // an entry cancelled already is refused with nothing changed.
     platform::Resultado EliminarContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valorDoc,
                                int16_t iTipoMovCC, int16_t MovDeResponsabilidade);
     platform::Resultado AnularContaCorrente(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, Currency valor,
                                             int16_t iTipoMovCC, int16_t MovDeResponsabilidade, bool AnularMov, const QString& motivo = QString());
+    // The till session a cancelled receipt's money leaves from (the one open where it is
+    // cancelled); 0: each movement's own session.
+    int32_t SessaoAnulacao = 0;
     // Rewrites the entry mIdCC from a document's data (l.iNumDoc, description, commissions and
     // numbering are not used) and adds its value to the entity's totals.
     platform::Resultado UpdateContaCorrente(const LancamentoCC& l, int32_t mIdCC, int16_t Imprimir);
@@ -182,8 +187,9 @@ private:
                                         int16_t MovDeResponsabilidade);
     platform::Resultado desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade, int32_t idEntidade, int16_t tipoMovCC);
     // Removes every treasury movement of the entry (one deposited, reconciled or tied to bills
-    // stops it).
-    platform::Resultado eliminaMovimentos(int32_t idCC);
+    // stops it); manter: keeps them, their totals given back to the accounts and to `sessao`
+    // (> 0) or each one's own, for the reversals that follow.
+    platform::Resultado eliminaMovimentos(int32_t idCC, bool manter = false, int32_t sessao = 0);
     db::Connection& cn() const;
     platform::Resultado conclui(platform::Resultado r);
 

@@ -18,6 +18,7 @@
 using platform::Resultado;
 
 namespace {
+const QString kJaAnulado = QStringLiteral("[CC-404] Documento de Conta Corrente já anulado: a anulação é definitiva.");
 int32_t inteiro(const db::Recordset& rs, const QString& c) { return int32_t(platform::Val(rs.Text(c))); }
 Currency montante(const db::Recordset& rs, const QString& c) { return DV2004RotinasBase::TextoParaMoeda(rs.Text(c)); }
 } // namespace
@@ -63,9 +64,10 @@ Resultado clsContaCorrente::desfazLiquidacoes(int32_t idCC, int16_t tipoEntidade
     return {};
 }
 
-Resultado clsContaCorrente::eliminaMovimentos(int32_t idCC)
+Resultado clsContaCorrente::eliminaMovimentos(int32_t idCC, bool manter, int32_t sessao)
 {
     tes_.setAdoCn(&cn());
+    tes_.ManterMovimentos = manter;
     db::Recordset m = cn().Query(QStringLiteral("SELECT IdMovBanco, IdMovAss, IdMovConta, DebMovConta, CreMovConta, PendenteMov, IdContaDest,"
                                                 " IdSessao FROM MovimentoContaB WHERE IdMovCC = ? ORDER BY IdMovBanco"),
                                  {idCC});
@@ -73,7 +75,8 @@ Resultado clsContaCorrente::eliminaMovimentos(int32_t idCC)
         if (Resultado r = tes_.EliminarMovCC(false, inteiro(m, QStringLiteral("IdMovBanco")), inteiro(m, QStringLiteral("IdMovAss")),
                                              inteiro(m, QStringLiteral("IdMovConta")), montante(m, QStringLiteral("DebMovConta")),
                                              montante(m, QStringLiteral("CreMovConta")), int16_t(inteiro(m, QStringLiteral("PendenteMov"))),
-                                             inteiro(m, QStringLiteral("IdContaDest")), 0, inteiro(m, QStringLiteral("IdSessao")), false);
+                                             inteiro(m, QStringLiteral("IdContaDest")), 0,
+                                             sessao > 0 ? sessao : inteiro(m, QStringLiteral("IdSessao")), false);
             !r)
             return r;
     }
@@ -129,11 +132,15 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
         if (!t.ok()) cn().throwLastError();
         bool recibo = false, servidor = false;
         if (AnularMov) {
-            const db::Recordset rs = cn().Query(QStringLiteral("SELECT CASE WHEN ") + db::sqlAssinado(cn(), QString())
+            // Locked as read: a second cancellation, here or at another sale point, finds it
+            // cancelled and changes nothing (the customer's totals would lose its value twice).
+            const db::Recordset rs = cn().Query(QStringLiteral("SELECT SituacaoCC, CASE WHEN ") + db::sqlAssinado(cn(), QString())
                                                     + QStringLiteral(" OR COALESCE(ATCUD, '') <> '' THEN 1 ELSE 0 END AS Assinado FROM CCorrente"
-                                                                     " WHERE IdCC = ? AND IdDocumento = 0"),
+                                                                     " WHERE IdCC = ? AND IdDocumento = 0")
+                                                    + cn().motor().ParaActualizar(),
                                                 {idCC});
             recibo = !rs.isEmpty();
+            if (recibo && inteiro(rs, QStringLiteral("SituacaoCC")) == -2) return Resultado::recusada(kJaAnulado);
             servidor = recibo && cn().motor().isPostgres();
             if (servidor || (recibo && inteiro(rs, QStringLiteral("Assinado")) > 0))
                 if (Resultado r = EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, idCC); !r) return r;
@@ -141,17 +148,22 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
         if (Resultado r = desfazLiquidacoes(idCC, tipoEntidade, idEntidade, iTipoMovCC); !r) return r;
         if (Resultado r = estornaEntidade(tipoEntidade, idEntidade, v, iTipoMovCC, MovDeResponsabilidade); !r) return r;
         // Annulled, the receipt's money is no longer the till's (a sales document's entry has
-        // its treasury undone by the document's own annulment).
+        // its treasury undone by the document's own annulment): its movements stay, their
+        // totals given back to the accounts and to the annulling session, where their
+        // reversals count it going out.
         if (recibo)
-            if (Resultado r = eliminaMovimentos(idCC); !r) return r;
-        // The reason's log row, then the state right after it.
+            if (Resultado r = eliminaMovimentos(idCC, true, SessaoAnulacao); !r) return r;
+        // The reversals, the reason's log row, then the state right after it.
         users::clsControloLog log;
         log.AdoCn = &cn();
         if (servidor) {
-            const QVariant r = cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(?, ?, CAST(? AS numeric))"), {idCC, motivo.trimmed(), v.toString()});
+            const QVariant r = cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(?, ?, CAST(? AS numeric), ?)"),
+                                           {idCC, motivo.trimmed(), v.toString(), qint64(SessaoAnulacao)});
             if (!r.isValid()) cn().throwLastError();
+            if (r.toInt() == -3) return Resultado::recusada(kJaAnulado);
             if (r.toInt() != 1) return Resultado::recusada(naoEncontrado);
         } else if (AnularMov) {
+            if (recibo) cn().Exec(db::sqlEstornoRecibo(cn().engine(), QString::number(idCC), QString::number(SessaoAnulacao)));
             if (Resultado r = log.LogDocCCorrente(-2, idCC, v, motivo.trimmed()); !r) return r;
         }
         if (!servidor && cn().Exec(QStringLiteral("UPDATE CCorrente SET SituacaoCC = ? WHERE IdCC = ?"), {AnularMov ? -2 : -1, idCC}) != 1)

@@ -18,9 +18,11 @@ const QString kDocumentos = QStringLiteral(
     "CASE TG_TABLE_NAME WHEN 'movimento' THEN ARRAY[(o->>'iddocqtmov')::bigint, (o->>'iddocvalmov')::bigint] "
     "WHEN 'ccorrente' THEN ARRAY[(o->>'iddocumento')::bigint] "
     "ELSE ARRAY[(o->>'iddoctes')::bigint] || ARRAY(SELECT c.iddocumento::bigint FROM ccorrente c WHERE c.idcc = (o->>'idmovcc')::bigint) END");
-// The current-account entries a row is or belongs to (a receipt is one with no sales document).
+// The current-account entries a row is or belongs to (a receipt is one with no sales document;
+// its till reversals name it as -IdCC).
 const QString kEntradas = QStringLiteral(
-    "CASE TG_TABLE_NAME WHEN 'ccorrente' THEN ARRAY[(o->>'idcc')::bigint] WHEN 'movimentocontab' THEN ARRAY[(o->>'idmovcc')::bigint] "
+    "CASE TG_TABLE_NAME WHEN 'ccorrente' THEN ARRAY[(o->>'idcc')::bigint] "
+    "WHEN 'movimentocontab' THEN ARRAY[(o->>'idmovcc')::bigint, -(o->>'iddoctes')::bigint] "
     "ELSE '{}'::bigint[] END");
 // A receipt's annulment is its state: taking it to or from annulled counts as its amounts do.
 const QString kEstadoRecibo = QStringLiteral(
@@ -144,19 +146,25 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_recibo_autoriza(cc bigint, codigo text, prova text, posto text DEFAULT '') "
                        "RETURNS integer %2 AS $kv$ SELECT %1.kv_anulacao_autoriza(cc, true, codigo, prova, posto) $kv$")
             .arg(esquema, QStringLiteral("LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp")),
-        // A receipt's annulment under this transaction's leave: its reason written to the audit
-        // log under the operator whose proof gave the leave, then its state, by the owner (no
-        // company login writes either): 1 done, 0 no such receipt, -1 no leave, -2 no reason.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_recibo_anula(cc bigint, motivo text, valor numeric) RETURNS integer %2 AS $kv$ "
-                       "DECLARE o text; BEGIN "
+        // A receipt's annulment under this transaction's leave, once: its till movements'
+        // reversals counted in the annulling session (0: each movement's own; the program has
+        // given the totals back), its reason written to the audit log under the operator whose
+        // proof gave the leave, then its state, by the owner (no company login writes any of
+        // them): 1 done, 0 no such receipt, -1 no leave, -2 no reason, -3 annulled already.
+        QStringLiteral("DROP FUNCTION IF EXISTS %1.kv_recibo_anula(bigint, text, numeric)").arg(esquema),
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_recibo_anula(cc bigint, motivo text, valor numeric, sessao bigint) RETURNS integer %2 AS $kv$ "
+                       "DECLARE o text; s integer; BEGIN "
                        "IF coalesce(btrim(motivo), '') = '' THEN RETURN -2; END IF; "
                        "IF NOT %1.kv_anulacao_permitida(cc, true) THEN RETURN -1; END IF; "
                        "SELECT a.operador INTO o FROM pg_temp.kv_anulacoes a WHERE a.documento = cc AND a.recibo; "
-                       "PERFORM 1 FROM %1.ccorrente c WHERE c.idcc = cc AND c.iddocumento = 0 FOR UPDATE; "
+                       "SELECT c.situacaocc INTO s FROM %1.ccorrente c WHERE c.idcc = cc AND c.iddocumento = 0 FOR UPDATE; "
                        "IF NOT FOUND THEN RETURN 0; END IF; "
+                       "IF s = -2 THEN RETURN -3; END IF; "
+                       "%4; "
                        "%3 UPDATE %1.ccorrente SET situacaocc = -2 WHERE idcc = cc; "
                        "RETURN 1; END $kv$")
-            .arg(esquema, dono, sqlRazaoAnulacao(esquema + QStringLiteral(".infobase"), 2, QStringLiteral("cc"), -2)),
+            .arg(esquema, dono, sqlRazaoAnulacao(esquema + QStringLiteral(".infobase"), 2, QStringLiteral("cc"), -2),
+                 sqlEstornoRecibo(Engine::PostgreSQL, QStringLiteral("cc"), QStringLiteral("coalesce(sessao, 0)"), esquema)),
         // The reasons of annulled receipts and signed documents are the server's: written by
         // the annulment's functions alone and kept as written (the owner's own work, a
         // restore's, may). A row is looked at as it was and as it would be: an update makes
@@ -190,8 +198,9 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
             .arg(esquema, QStringLiteral("LANGUAGE sql SECURITY DEFINER SET search_path = pg_catalog, pg_temp")),
         // A signed document's stock movements, current-account entries and till movements are
         // neither deleted nor changed in what they count by a company login: its annulment
-        // writes their reversals (kv_assinado_anula). A signed receipt's, but under the leave
-        // of its annulment. The owner's own work, a restore's, may.
+        // writes their reversals (kv_assinado_anula). Nor are a signed receipt's till movements
+        // and their reversals (kv_recibo_anula writes these); its entry changes what it counts
+        // only under the leave of its annulment. The owner's own work, a restore's, may.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_estornos() RETURNS trigger LANGUAGE plpgsql SET search_path = %1, pg_catalog, pg_temp AS $kv$ "
                        "DECLARE o jsonb := to_jsonb(OLD); v jsonb; d bigint; n text; BEGIN "
                        "IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN "
@@ -204,7 +213,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "|| 'assinado: os seus movimentos só são estornados pela anulação do programa.'; END LOOP; "
                        "FOR d, n IN SELECT x.idcc, x.saft_txtno::text FROM %1.ccorrente x WHERE x.idcc = ANY (%5) AND x.iddocumento = 0 "
                        "AND (") + sqlAssinado(Engine::PostgreSQL, QStringLiteral("x")) + QStringLiteral(" OR btrim(coalesce(x.atcud::text, '')) <> '') LOOP "
-                       "IF NOT %1.kv_anulacao_permitida(d, true) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
+                       "IF TG_TABLE_NAME <> 'ccorrente' OR NOT %1.kv_anulacao_permitida(d, true) THEN RAISE EXCEPTION USING MESSAGE = 'Documento ' || coalesce(nullif(btrim(n), '') || ' ', '') "
                        "|| CASE TG_TABLE_NAME WHEN 'ccorrente' THEN 'assinado: só é anulado pela anulação do programa, depois dos seus estornos.' "
                        "ELSE 'assinado: os seus movimentos só são estornados pela anulação do programa.' END; END IF; END LOOP; "
                        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$"))
@@ -319,7 +328,7 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "%1.kv_anulacao_direito(bigint, text), %1.kv_anulacao_ecras(bigint, text), %1.kv_documentos_novos(), %1.kv_documento_novo() FROM PUBLIC")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_assinado_autoriza(bigint, text, text, text), %1.kv_recibo_autoriza(bigint, text, text, text), "
-                                     "%1.kv_recibo_anula(bigint, text, numeric), "
+                                     "%1.kv_recibo_anula(bigint, text, numeric, bigint), "
                                      "%1.kv_assinado_permitido(bigint), %1.kv_anulacao_permitida(bigint, boolean), %1.kv_documento_novo(bigint)")
                           .arg(esquema),
                       {p.venda});

@@ -568,7 +568,8 @@ QString corpoSeriesPg()
 
 // A signed document's stock movements, current-account entries and till movements are never
 // deleted nor changed in what they count (the columns PostgreSQL's kv_estornos guards): its
-// annulment writes their reversals. A signed receipt's movements are its own guard's.
+// annulment writes their reversals. So are a signed receipt's till movements and their
+// reversals (tied to it as -IdCC).
 std::vector<Peca> triggersMovimentosSqlite(const Catalogo& cat)
 {
     struct Tabela {
@@ -596,7 +597,12 @@ std::vector<Peca> triggersMovimentosSqlite(const Catalogo& cat)
             mudou << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
         }
         if (!existe) continue;
-        const QString assinado = QStringLiteral("EXISTS (SELECT 1 FROM \"Documento\" AS D WHERE %1 AND %2)").arg(t.documentos, assinadoSqlite(QStringLiteral("D")));
+        QString assinado = QStringLiteral("EXISTS (SELECT 1 FROM \"Documento\" AS D WHERE %1 AND %2)").arg(t.documentos, assinadoSqlite(QStringLiteral("D")));
+        if (tabela == u"MovimentoContaB" && tem(cat, QStringLiteral("CCorrente"), kAssinatura))
+            assinado = QStringLiteral("(%1 OR EXISTS (SELECT 1 FROM \"CCorrente\" AS R WHERE R.\"IdCC\" IN (OLD.\"IdMovCC\", -OLD.\"IdDocTes\") "
+                                      "AND R.\"IdDocumento\" = 0 AND (%2%3)))")
+                           .arg(assinado, assinadoSqlite(QStringLiteral("R")),
+                                tem(cat, QStringLiteral("CCorrente"), QStringLiteral("ATCUD")) ? QStringLiteral(" OR length(trim(COALESCE(R.\"ATCUD\", ''))) > 0") : QString());
         const QString fim = QStringLiteral(" BEGIN SELECT RAISE(ABORT, 'Documento assinado: %1'); END").arg(kMovimentos);
         const QString prefixo = QStringLiteral("kv_assinado_") + tabela.toLower() + QStringLiteral("_mov_");
         out.push_back({tabela, prefixo + QStringLiteral("apg"),
@@ -838,36 +844,46 @@ QString copia(const QString& tabela, const QStringList& colunas, const QHash<QSt
 QString negado(const QString& c) { return QStringLiteral("-X.") + c; }
 } // namespace
 
+namespace {
+QString hojeSql(bool pg)
+{
+    return pg ? QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYY-MM-DD')") : QStringLiteral("strftime('%Y-%m-%d', 'now', 'localtime')");
+}
+
+// The till's and the bank's reversal: each movement again, its amounts negated, dated the day
+// of the annulment, tied to no current-account entry (the entry's copies still read what it
+// was paid with from its own movements); proprias: what the reversal says of its own (its
+// description, the document it is tied to...).
+QString estornoTesouraria(const QString& tabela, const QString& hoje, const QHash<QString, QString>& proprias, const QString& resto)
+{
+    static const QStringList colunas = S({"IdMovConta", "IdTipoMovInterno", "NumDocInterno", "DescMovInterno", "Banco", "Balcao", "DtMovConta",
+                                          "DtBaseMov", "DtVencInterno", "DtValorConta", "TipoEntMovConta", "IdEntidade", "DebMovConta", "CreMovConta",
+                                          "ObsMovConta", "IDTIPOMOVBANCO", "DescMovBanco", "NEXTRCONTA", "DTCONSCONTA", "VerificadoMov", "ActualizadoMov",
+                                          "BloqueadoMov", "IdMovAss", "IdMovRef", "IdMovCC", "IdCCusto", "IdCategoria", "PendenteMov", "StatusLetraMov",
+                                          "IdLetra", "SituacaoMov", "IdSessao", "TotalMov", "TrocoMov", "FlagImpMov", "IdMovOld", "OriTesMov", "IdDocTes",
+                                          "IdLinDocTes", "RefIntMov", "RefExtMov", "IdContaDest", "IdAssTesMov", "DtStLetraMov", "IntegradoMov",
+                                          "TesourariaIntMov", "Registo", "ControloData", "ControloUser"});
+    QHash<QString, QString> trocas{{QStringLiteral("DtMovConta"), hoje}, {QStringLiteral("DtValorConta"), hoje}, {QStringLiteral("ControloData"), hoje},
+                                   {QStringLiteral("DebMovConta"), negado(QStringLiteral("DebMovConta"))},
+                                   {QStringLiteral("CreMovConta"), negado(QStringLiteral("CreMovConta"))},
+                                   {QStringLiteral("TotalMov"), negado(QStringLiteral("TotalMov"))},
+                                   {QStringLiteral("TrocoMov"), negado(QStringLiteral("TrocoMov"))},
+                                   {QStringLiteral("VerificadoMov"), QStringLiteral("0")}, {QStringLiteral("IdMovAss"), QStringLiteral("0")},
+                                   {QStringLiteral("IdMovRef"), QStringLiteral("0")}, {QStringLiteral("IdMovCC"), QStringLiteral("0")},
+                                   {QStringLiteral("StatusLetraMov"), QStringLiteral("0")}, {QStringLiteral("IdLetra"), QStringLiteral("0")},
+                                   {QStringLiteral("IntegradoMov"), QStringLiteral("0")}, {QStringLiteral("TesourariaIntMov"), QStringLiteral("0")}};
+    trocas.insert(proprias);
+    return copia(tabela, colunas, trocas, resto);
+}
+} // namespace
+
 QStringList sqlEstornosAssinado(Engine motor, const QString& doc)
 {
-    const bool pg = motor == Engine::PostgreSQL;
-    const QString hoje = pg ? QStringLiteral("to_char(LOCALTIMESTAMP, 'YYYY-MM-DD')") : QStringLiteral("strftime('%Y-%m-%d', 'now', 'localtime')");
+    const QString hoje = hojeSql(motor == Engine::PostgreSQL);
     const QString numero = QStringLiteral("(SELECT COALESCE(NULLIF(TRIM(D.%1), ''), TRIM(D.TxtNumDocumento)) FROM Documento AS D WHERE D.IdDocumento = %2)")
                                .arg(kNumero, doc);
     const QString descricao = QStringLiteral("SUBSTR('Anulação ' || COALESCE(%1, ''), 1, 50)").arg(numero);
     const QString daVenda = QStringLiteral("(SELECT C.IdCC FROM CCorrente AS C WHERE C.IdDocumento = %1)").arg(doc);
-
-    // The till's and the bank's: each movement of the document's entry again, its amounts
-    // negated, in the same account and session, tied to the document alone (its copies still
-    // read what it was paid with from the entry's own movements).
-    const QStringList tesouraria = S({"IdMovConta", "IdTipoMovInterno", "NumDocInterno", "DescMovInterno", "Banco", "Balcao", "DtMovConta",
-                                      "DtBaseMov", "DtVencInterno", "DtValorConta", "TipoEntMovConta", "IdEntidade", "DebMovConta", "CreMovConta",
-                                      "ObsMovConta", "IDTIPOMOVBANCO", "DescMovBanco", "NEXTRCONTA", "DTCONSCONTA", "VerificadoMov", "ActualizadoMov",
-                                      "BloqueadoMov", "IdMovAss", "IdMovRef", "IdMovCC", "IdCCusto", "IdCategoria", "PendenteMov", "StatusLetraMov",
-                                      "IdLetra", "SituacaoMov", "IdSessao", "TotalMov", "TrocoMov", "FlagImpMov", "IdMovOld", "OriTesMov", "IdDocTes",
-                                      "IdLinDocTes", "RefIntMov", "RefExtMov", "IdContaDest", "IdAssTesMov", "DtStLetraMov", "IntegradoMov",
-                                      "TesourariaIntMov", "Registo", "ControloData", "ControloUser"});
-    const QHash<QString, QString> tTrocas{{QStringLiteral("DescMovInterno"), descricao}, {QStringLiteral("DtMovConta"), hoje},
-                                          {QStringLiteral("DtValorConta"), hoje}, {QStringLiteral("ControloData"), hoje},
-                                          {QStringLiteral("DebMovConta"), negado(QStringLiteral("DebMovConta"))},
-                                          {QStringLiteral("CreMovConta"), negado(QStringLiteral("CreMovConta"))},
-                                          {QStringLiteral("TotalMov"), negado(QStringLiteral("TotalMov"))},
-                                          {QStringLiteral("TrocoMov"), negado(QStringLiteral("TrocoMov"))},
-                                          {QStringLiteral("VerificadoMov"), QStringLiteral("0")}, {QStringLiteral("IdMovAss"), QStringLiteral("0")},
-                                          {QStringLiteral("IdMovRef"), QStringLiteral("0")}, {QStringLiteral("IdMovCC"), QStringLiteral("0")},
-                                          {QStringLiteral("StatusLetraMov"), QStringLiteral("0")}, {QStringLiteral("IdLetra"), QStringLiteral("0")},
-                                          {QStringLiteral("IntegradoMov"), QStringLiteral("0")}, {QStringLiteral("TesourariaIntMov"), QStringLiteral("0")},
-                                          {QStringLiteral("IdDocTes"), doc}};
 
     // The current account's: each entry again, its amounts negated, dated the annulment's day,
     // both annulled (no settlement offers either).
@@ -903,11 +919,28 @@ QStringList sqlEstornosAssinado(Engine motor, const QString& doc)
                                           {QStringLiteral("IdLinDocValMov"), doDoc.arg(QStringLiteral("X.IdLinDocValMov"))},
                                           {QStringLiteral("IntCTBMov"), QStringLiteral("0")}};
 
-    return {copia(QStringLiteral("MovimentoContaB"), tesouraria, tTrocas, QStringLiteral("WHERE X.IdMovCC IN %1 ORDER BY X.IdMovBanco").arg(daVenda)),
+    // The till's and the bank's, in the same account and session, tied to the document alone.
+    const QHash<QString, QString> tTrocas{{QStringLiteral("DescMovInterno"), descricao}, {QStringLiteral("IdDocTes"), doc}};
+    return {estornoTesouraria(QStringLiteral("MovimentoContaB"), hoje, tTrocas, QStringLiteral("WHERE X.IdMovCC IN %1 ORDER BY X.IdMovBanco").arg(daVenda)),
             copia(QStringLiteral("CCorrente"), conta, cTrocas, QStringLiteral("WHERE X.IdDocumento = %1 ORDER BY X.IdCC").arg(doc)),
             QStringLiteral("UPDATE CCorrente SET SituacaoCC = -2 WHERE IdDocumento = %1 AND SituacaoCC <> -2").arg(doc),
             copia(QStringLiteral("Movimento"), stock, sTrocas,
                   QStringLiteral("WHERE X.IdLinDocQtMov IN (SELECT L.IdLinhaDoc FROM LinhaDocumento AS L WHERE L.IdDocumento = %1) ORDER BY X.IdMov").arg(doc))};
+}
+
+QString sqlEstornoRecibo(Engine motor, const QString& cc, const QString& sessao, const QString& esquema)
+{
+    const QString de = esquema.isEmpty() ? QString() : esquema + u'.';
+    const QString numero = QStringLiteral("(SELECT COALESCE(NULLIF(TRIM(C.%1), ''), TRIM(COALESCE(C.CodDocCC, '') || ' ' || COALESCE(C.TxtNumDocCC, ''))) "
+                                          "FROM %2CCorrente AS C WHERE C.IdCC = %3)")
+                               .arg(kNumero, de, cc);
+    // A receipt has no sales document: its reversals name its entry negated, as the document
+    // list names receipts.
+    const QHash<QString, QString> proprias{{QStringLiteral("DescMovInterno"), QStringLiteral("SUBSTR('Anulação ' || COALESCE(%1, ''), 1, 50)").arg(numero)},
+                                           {QStringLiteral("IdDocTes"), QStringLiteral("-(%1)").arg(cc)},
+                                           {QStringLiteral("IdSessao"), QStringLiteral("COALESCE(NULLIF(%1, 0), X.IdSessao)").arg(sessao)}};
+    return estornoTesouraria(de + QStringLiteral("MovimentoContaB"), hojeSql(motor == Engine::PostgreSQL), proprias,
+                             QStringLiteral("WHERE X.IdMovCC = %1 ORDER BY X.IdMovBanco").arg(cc));
 }
 
 namespace {

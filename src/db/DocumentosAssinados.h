@@ -30,6 +30,13 @@ QString sqlAssinado(const Connection& cn, const QString& linha);
 // argument). Written with the state, once: by the owner's function on PostgreSQL, by the
 // program's state change on SQLite.
 QStringList sqlEstornosAssinado(Engine motor, const QString& doc);
+// An annulled receipt's till and bank reversal: each of its entry's movements again, its
+// amounts negated, dated the day of the annulment, described "Anulação <number>" and tied to
+// the entry as -IdCC in IdDocTes (its own movements keep what it was paid with), counted in
+// the till session `sessao` (SQL; 0: each movement's own). cc: the entry's id as SQL; esquema:
+// the tables' schema where the caller's search path has none. Written with the state: by the
+// owner's function on PostgreSQL, by the program's annulment on SQLite.
+QString sqlEstornoRecibo(Engine motor, const QString& cc, const QString& sessao, const QString& esquema = {});
 
 // What a signature certifies never changes: once a document, a current-account document or a
 // line of either belongs to a signed row, the database itself refuses every change of a column

@@ -119,11 +119,12 @@ QStringList upgradeStepMarkers()
     // the triggers of older companies made again; 3: a series' counter never goes back and a
     // closed series stays closed; 4: a series that numbered is never deleted; 5: a signed row
     // that arrives is checked against its series by the index, a signed document annulled by
-    // the owner's function, a signed entry only with its reason; rights 2: every role of the
+    // the owner's function, a signed entry only with its reason; 6: a signed receipt's till
+    // movements kept, its annulment writing their reversals; rights 2: every role of the
     // company's own, named from its database; 3: a run login takes one connection, and none
     // once its tool holds it; 4: user SQL on logins of its own, work tables in each session's
     // temporary schema, the shared work schema gone).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_5") << QStringLiteral("kv_direitos_4")
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_4")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1")
         // The exemption reasons of the seed, given by the structure's completion to a company

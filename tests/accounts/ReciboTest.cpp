@@ -1,5 +1,7 @@
 #include "ContaCorrenteDb.h"
 #include "posting/ClsGeraRecibo.h"
+#include "pos/till/FechoCaixa.h"
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "support/Feito.h"
 #include "support/OperadorServidor.h"
@@ -185,14 +187,16 @@ protected:
         caixaAntes_ = caixa();
         const platform::Resultado r = reciboCommit(100, &recibo_);
         ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+        tomadoSessao_ = caixa().section(u'|', 1);
         exec(QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = 'RE A/1', SAFT_Assinatura = 'QUFBQkJC' WHERE IdCC = %1").arg(recibo_));
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), QStringLiteral("TESTE"));
     }
-    bool anula(QString* erro = nullptr)
+    bool anula(QString* erro = nullptr, qint32 sessao = 0)
     {
         clsContaCorrente cc;
         cc.adoCC = &cn();
+        cc.SessaoAnulacao = sessao;
         const platform::Resultado r = cc.AnularContaCorrente(recibo_, 1, cli_, 100, 2, 0, true, QStringLiteral("RECIBO EM DUPLICADO"));
         if (erro) *erro = r.texto();
         return r.ok();
@@ -209,7 +213,7 @@ protected:
                                          {QStringLiteral("D"), QStringLiteral("C")}, {sessao_});
     }
     qint32 recibo_ = 0;
-    QString caixaAntes_;
+    QString caixaAntes_, tomadoSessao_;
 };
 
 // On PostgreSQL the sale login's own statements (as from psql, with its own reason row) neither
@@ -243,12 +247,18 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
             EXPECT_TRUE(cn().lastError().contains(c.recusa)) << cn().lastError().toStdString();
         }
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(recibo_)).toInt(), -1);
-        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(%1, 'RECIBO EM DUPLICADO', 100)").arg(recibo_)).toInt(), -1) << "no leave";
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(%1, 'RECIBO EM DUPLICADO', 100, 0)").arg(recibo_)).toInt(), -1) << "no leave";
+        // Its till movement is not deleted under the annulment's leave either (it is reversed).
+        {
+            db::Transaccao t(cn());
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_)));
+            EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1").arg(recibo_)), 0);
+            EXPECT_TRUE(cn().lastError().contains(recusa)) << cn().lastError().toStdString();
+        }
         // The leave used without the receipt annulled: the unit is not kept.
         {
             db::Transaccao t(cn());
             ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_)));
-            EXPECT_GT(cn().Execute(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1").arg(recibo_)), 0) << cn().lastError().toStdString();
             EXPECT_FALSE(t.Commit());
             EXPECT_TRUE(cn().lastError().contains(QStringLiteral("os estornos só se gravam com a anulação do recibo"))) << cn().lastError().toStdString();
         }
@@ -276,10 +286,14 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
     }
 }
 
-// Annulled, the receipt's money leaves the till as it came: its movement goes out of the
-// account and the session that counted it. One the till can no longer give back (reconciled
-// meanwhile) stops the annulment with nothing changed; on PostgreSQL so does the server when
-// the operator may not annul the receipt's type.
+// Annulled, the receipt's money leaves the till in the session where it is annulled: its
+// movement stays where it came in, beside its reversal ("Anulação RE A/1", its amounts negated,
+// tied to the receipt as -IdCC, in the annulling session); the account is as before the receipt,
+// the session that took the money in keeps its figures and the annulling one counts it out (the
+// close screen's figures). One the till can no longer give back (reconciled meanwhile) stops
+// the annulment with nothing changed; on PostgreSQL so does the server when the operator may
+// not annul the receipt's type. Once annulled, a second annulment changes nothing, and neither
+// row can be deleted or have its amounts changed.
 TEST_P(ReciboAssinadoTest, AnnulledGivesTheTillItsMoneyBack)
 {
     EXPECT_NE(caixa(), caixaAntes_);
@@ -297,9 +311,69 @@ TEST_P(ReciboAssinadoTest, AnnulledGivesTheTillItsMoneyBack)
         EXPECT_EQ(contas(), antes);
         ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) VALUES (%1, 'TESTE', 1, 1)").arg(tipoRecibo_)), 1);
     }
-    ASSERT_TRUE(anula(&erro)) << erro.toStdString();
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdMovCC = ?"), {recibo_}), 0);
+    const FechoCaixa::Totais tomado = FechoCaixa::CarregaTotais(cn(), caixa_, sessao_);
+    EXPECT_EQ(tomado.entradas, Currency(100));
+    // The session that took it in closed, the next one open at the till.
+    exec(QStringLiteral("UPDATE Sessao SET StatusSessao = 1 WHERE IdSessao = %1").arg(sessao_));
+    const qint32 anulacao = novaSessao(0);
+    ASSERT_GT(anulacao, 0);
+    ASSERT_TRUE(anula(&erro, anulacao)) << erro.toStdString();
+
+    const QString movimentos = QStringLiteral("SELECT DebMovConta, CreMovConta, IdSessao, DescMovInterno, IdMovCC, IdDocTes FROM MovimentoContaB"
+                                              " WHERE IdMovCC = %1 OR IdDocTes = -%1 ORDER BY IdMovBanco")
+                                   .arg(recibo_);
+    db::Recordset m = le(movimentos);
+    ASSERT_EQ(m.RecordCount(), 2);
+    EXPECT_EQ(m.Cur(QStringLiteral("DebMovConta")), Currency(100));
+    EXPECT_EQ(m.Long(QStringLiteral("IdSessao")), sessao_);
+    EXPECT_EQ(m.Long(QStringLiteral("IdMovCC")), recibo_);
+    m.MoveNext();
+    EXPECT_EQ(m.Cur(QStringLiteral("DebMovConta")), Currency(-100));
+    EXPECT_EQ(m.Cur(QStringLiteral("CreMovConta")), Currency());
+    EXPECT_EQ(m.Long(QStringLiteral("IdSessao")), anulacao);
+    EXPECT_EQ(m.Text(QStringLiteral("DescMovInterno")).trimmed(), QStringLiteral("Anulação RE A/1"));
+    EXPECT_EQ(m.Long(QStringLiteral("IdMovCC")), 0) << "the receipt's own movements still say what it was paid with";
+    EXPECT_EQ(m.Long(QStringLiteral("IdDocTes")), -recibo_);
+
+    // The close screen's figures: the session that took it in as it was, the annulling one
+    // with the money out; the account as before the receipt.
+    const FechoCaixa::Totais depois = FechoCaixa::CarregaTotais(cn(), caixa_, sessao_);
+    EXPECT_EQ(depois.entradas, tomado.entradas);
+    EXPECT_EQ(depois.saidas, tomado.saidas);
+    const FechoCaixa::Totais saiu = FechoCaixa::CarregaTotais(cn(), caixa_, anulacao);
+    EXPECT_EQ(saiu.saldo(), Currency(-100));
+    EXPECT_EQ(linha(QStringLiteral("SELECT COALESCE(DebitoSessao, 0) AS D, COALESCE(CreditoSessao, 0) AS C FROM Sessao WHERE IdSessao = ?"),
+                    {QStringLiteral("D"), QStringLiteral("C")}, {anulacao}),
+              QStringLiteral("D=-100|C=0"));
+    EXPECT_EQ(caixa().section(u'|', 0, 0), caixaAntes_.section(u'|', 0, 0)) << "the account as before the receipt";
+    EXPECT_EQ(caixa().section(u'|', 1), tomadoSessao_) << "the session that took it in keeps its figures";
+    EXPECT_EQ(entrada(fatura_, {QStringLiteral("SituacaoCC"), QStringLiteral("PagoDebCC")}), QStringLiteral("SituacaoCC=0|PagoDebCC=0"));
+
+    // Once: a second annulment is refused and changes nothing.
+    const QString anulado = contas() + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Sessao")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("InfoBase"));
+    EXPECT_FALSE(anula(&erro, anulacao));
+    EXPECT_EQ(erro, QStringLiteral("[CC-404] Documento de Conta Corrente já anulado: a anulação é definitiva."));
+    EXPECT_EQ(contas() + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Sessao")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("InfoBase")), anulado);
+    // Neither the movement nor its reversal goes, nor changes what it counts.
+    for (const QString& sql : {QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1"), QStringLiteral("DELETE FROM MovimentoContaB WHERE IdDocTes = -%1"),
+                               QStringLiteral("UPDATE MovimentoContaB SET DebMovConta = 0 WHERE IdDocTes = -%1")}) {
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_LT(cn().Execute(sql.arg(recibo_)), 0);
+        EXPECT_TRUE(db::recusaAssinado(cn().lastError())) << cn().lastError().toStdString();
+    }
+}
+
+// Annulled in the very session that took it in: that session's figures, the close screen's,
+// are as if the receipt never came in.
+TEST_P(ReciboAssinadoTest, AnnulledInItsOwnSessionLeavesItAsBeforeTheReceipt)
+{
+    QString erro;
+    ASSERT_TRUE(anula(&erro, sessao_)) << erro.toStdString();
     EXPECT_EQ(caixa(), caixaAntes_);
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessao_);
+    EXPECT_EQ(t.saldo(), Currency());
+    EXPECT_EQ(t.entradas, Currency());
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE IdSessao = ? AND DescMovInterno = 'Anulação RE A/1'"), {sessao_}), 1);
 }
 
 TEST_P(ReciboAssinadoTest, EachStatementOfItsAnnulmentFailedInTurn)

@@ -225,7 +225,7 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
               cc + QStringLiteral("SituacaoCC = -2") + C},
              sqlite},
             {"receipt annulled through the owner's function, under its leave",
-             {QStringLiteral("SELECT kv_recibo_anula(%1, 'ENGANO NO VALOR', 10)").arg(r.id)}, !sqlite, true, true},
+             {QStringLiteral("SELECT kv_recibo_anula(%1, 'ENGANO NO VALOR', 10, 0)").arg(r.id)}, !sqlite, true, true},
             {"receipt annulment undone", {cc + QStringLiteral("SituacaoCC = 0") + C}, false},
             {"receipt annulled, reopened", {cc + QStringLiteral("SituacaoCC = -1") + C}, false},
         };
