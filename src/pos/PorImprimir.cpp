@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QDate>
 #include <QFileInfo>
 #include <QSet>
 
@@ -28,6 +29,15 @@
 #include <unistd.h>
 
 namespace PorImprimir {
+
+qint32 chave(const QString& id)
+{
+    bool ok = false;
+    const bool recibo = id.startsWith(QLatin1String("cc"));
+    const qint32 n = (recibo ? id.mid(2) : id).toInt(&ok);
+    if (!ok || n <= 0) return 0;
+    return recibo ? -n : n;
+}
 
 namespace {
 
@@ -45,16 +55,17 @@ QByteArray linha(const Nota& n)
     return campos.join('\t') + '\n';
 }
 
-// A first print's words: "<kind>\t<id>\t<moment>\tfim". The closing field tells a whole line
-// from one torn by a power cut (which could read as another document's). "s1\t<id>" is the
-// earlier form of a job out.
+// A first print's words: "<kind>\t<id>\t<moment>\tfim", the id "cc<IdCC>" for a receipt. The
+// closing field tells a whole line from one torn by a power cut (which could read as another
+// document's). "s1\t<id>" is the earlier form of a job out; "x1" a claim not made.
 constexpr char kSaiuAntes[] = "s1";
 const QByteArray kFim = QByteArrayLiteral("fim");
 struct Palavra {
     const char* marca;
     Trabalho trabalho;
 };
-constexpr Palavra kPalavras[] = {{"e1", Trabalho::Entregue}, {"s2", Trabalho::Saiu}, {"n1", Trabalho::NaoSaiu}};
+constexpr Palavra kPalavras[] = {{"r1", Trabalho::Reservado}, {"e1", Trabalho::Entregue}, {"s2", Trabalho::Saiu},
+                                 {"n1", Trabalho::NaoSaiu},   {"x1", Trabalho::Nenhum}};
 
 QByteArray palavras(Trabalho t, const QStringList& documentos)
 {
@@ -71,17 +82,15 @@ QByteArray palavras(Trabalho t, const QStringList& documentos)
 qint32 palavra(const QByteArray& l, Trabalho* t, QDateTime* quando)
 {
     const QList<QByteArray> f = l.split('\t');
-    bool ok = false;
     if (f.size() == 2 && f[0] == kSaiuAntes) {
         *t = Trabalho::Saiu;
-        const qint32 d = f[1].toInt(&ok);
-        return ok && d > 0 ? d : 0;
+        return chave(QString::fromLatin1(f[1]));
     }
     if (f.size() != 4 || f[3] != kFim) return 0;
     for (const Palavra& p : kPalavras)
         if (f[0] == p.marca) {
-            const qint32 d = f[1].toInt(&ok);
-            if (!ok || d <= 0) return 0;
+            const qint32 d = chave(QString::fromLatin1(f[1]));
+            if (d == 0) return 0;
             *t = p.trabalho;
             *quando = QDateTime::fromString(QString::fromLatin1(f[2]), Qt::ISODate);
             return d;
@@ -112,7 +121,8 @@ QString textoNota(const Pendente& p, int n, int de)
 {
     const QString total = platform::Format(p.total, config::configBase().VendasFormato);
     const QString conta = p.nota.nomeConta.trimmed().isEmpty() ? p.nota.conta.trimmed() : p.nota.nomeConta.trimmed();
-    QString t = !p.duvida  ? QStringLiteral("VENDA GRAVADA E ASSINADA CUJO TALÃO NÃO FOI IMPRESSO")
+    QString t = !p.duvida && p.semNota ? QStringLiteral("DOCUMENTO CUJO ORIGINAL NÃO FOI IMPRESSO")
+                : !p.duvida            ? QStringLiteral("VENDA GRAVADA E ASSINADA CUJO TALÃO NÃO FOI IMPRESSO")
                 : p.semNota ? QStringLiteral("O PROGRAMA TERMINOU A IMPRIMIR ESTE DOCUMENTO: NÃO SE SABE SE O TALÃO SAIU NA IMPRESSORA")
                             : QStringLiteral("O PROGRAMA TERMINOU A IMPRIMIR ESTA VENDA: NÃO SE SABE SE O TALÃO SAIU NA IMPRESSORA");
     if (de > 1) t += QStringLiteral(" (%1 de %2)").arg(n).arg(de);
@@ -120,22 +130,31 @@ QString textoNota(const Pendente& p, int n, int de)
     if (!conta.isEmpty()) t += QStringLiteral("\rMesa/Conta: %1").arg(conta);
     if (p.nota.quando.isValid())
         t += (p.semNota ? QStringLiteral("\rImpresso em: %1") : QStringLiteral("\rGravada em: %1")).arg(p.nota.quando.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
-    if (!p.duvida) t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)?");
-    else if (p.semNota) t += QStringLiteral("\r\rO talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: fica por imprimir.)").arg(p.numero);
+    if (!p.duvida && p.semNota) t += QStringLiteral("\r\rImprimir agora o original?");
+    else if (!p.duvida) t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)?");
+    else if (p.semNota && !p.reservado) t += QStringLiteral("\r\rO talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: fica por imprimir.)").arg(p.numero);
     else
-        t += QStringLiteral("\r\rNão registe esta venda de novo. O talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: é impresso agora o original.)")
+        t += (p.semNota ? QStringLiteral("\r\rO talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: é impresso agora o original.)")
+                        : QStringLiteral("\r\rNão registe esta venda de novo. O talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: é impresso agora o original.)"))
                  .arg(p.numero);
     return t;
 }
 
-// The document marked printed, unless it already is: false when that could not be written.
+// The document (a receipt: its -IdCC) marked printed, unless it already is: false when that
+// could not be written.
 bool marcaImpresso(db::Connection& cn, qint32 documento)
 {
+    if (documento < 0)
+        return cn.Execute(QStringLiteral("UPDATE CCorrente SET %1, DataPrintDoc = %2 WHERE IdCC = ? AND PrintDoc = 0")
+                              .arg(db::marcaImpresso(), DV2004RotinasBase::SQLData(QDate::currentDate())),
+                          {qlonglong(-documento)})
+               >= 0;
     return cn.Execute(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento = ? AND PrintDoc = 0").arg(db::marcaImpresso()), {qlonglong(documento)}) >= 0;
 }
 
 // The ticket printed as the sale would have printed it. Printed meanwhile elsewhere (the
-// document list of another sale point), it is not printed again as an original.
+// document list of another sale point), it is not printed again as an original; one whose
+// original this sale point claimed is printed as its original (the text driver asks the notes).
 bool imprime(db::Connection& cn, const clsPostoVenda& posto, const Pendente& p)
 {
     const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {qlonglong(p.nota.documento)});
@@ -143,7 +162,7 @@ bool imprime(db::Connection& cn, const clsPostoVenda& posto, const Pendente& p)
         RotinasPosto::MostraFalha(cn.ultimaFalha(), 16, kTitulo);
         return false;
     }
-    if (rs.Eof() || rs.Value(0).toInt() != 0) {
+    if (rs.Eof() || (rs.Value(0).toInt() != 0 && !p.reservado)) {
         RotinasPosto::MostraMsgBox(QStringLiteral("O DOCUMENTO %1 JÁ FOI IMPRESSO NOUTRO POSTO.").arg(p.numero), 64, kTitulo);
         return true;
     }
@@ -153,13 +172,17 @@ bool imprime(db::Connection& cn, const clsPostoVenda& posto, const Pendente& p)
         RotinasPosto::MostraMsgBox(r.texto(), 16, kTitulo);
         return false;
     }
-    const bool modelo = !p.nota.modelo.isEmpty();
+    // A document with no sale's note prints as this sale point prints its type, as the list does.
+    QString nomeModelo = p.nota.modelo, impressora = p.nota.impressora;
+    for (int i = 0; i < 12 && p.semNota && nomeModelo.isEmpty(); ++i)
+        if (posto.TipoDocID(i) == p.nota.tipo) nomeModelo = posto.TipoDocModelo(i), impressora = posto.TipoDocImprimir(i);
+    const bool modelo = !nomeModelo.isEmpty();
     qint16 tipoImp = 1;
     QString mail, ficheiro;
     bool paginas = posto.PageByPage();
     return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(p.nota.documento), tipoImp,
-                                                                QStringLiteral("IdDocumento"), modelo ? p.nota.modelo : QString(),
-                                                                modelo ? p.nota.impressora : QString(), false, QString(), p.nota.grupo, -1, -1,
+                                                                QStringLiteral("IdDocumento"), modelo ? nomeModelo : QString(),
+                                                                modelo ? impressora : QString(), false, QString(), p.nota.grupo, -1, -1,
                                                                 mail, ficheiro, false, 0, Currency(), true, true, -1, paginas));
 }
 
@@ -191,9 +214,9 @@ QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos, QHas
         Trabalho w = Trabalho::Nenhum;
         QDateTime q;
         const qint32 d = palavra(t, &w, &q);
-        if (d <= 0) continue;
+        if (d == 0) continue;
         if (trabalhos) (*trabalhos)[d] = w;
-        if (quando && w == Trabalho::Entregue) (*quando)[d] = q;
+        if (quando && (w == Trabalho::Entregue || w == Trabalho::Reservado)) (*quando)[d] = q;
     }
     return r;
 }
@@ -207,6 +230,32 @@ platform::Resultado entregue(const QString& ficheiro, const QStringList& documen
                                               .arg(ficheiro, r.texto()),
                                           r.textoMotor());
     return {};
+}
+
+platform::Resultado reservado(const QString& ficheiro, const QStringList& documentos)
+{
+    if (ficheiro.isEmpty() || documentos.isEmpty()) return {};
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Reservado, documentos)); !r)
+        return platform::Resultado::falha(r.tipo(),
+                                          QStringLiteral("O TALÃO NÃO FOI IMPRESSO: não foi possível anotar a impressão em %1 (%2).").arg(ficheiro, r.texto()),
+                                          r.textoMotor());
+    return {};
+}
+
+void livre(const QString& ficheiro, const QStringList& documentos)
+{
+    if (ficheiro.isEmpty() || documentos.isEmpty()) return;
+    // Lost, a document printed later by another sale point could be taken for one this one owes.
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Nenhum, documentos)); !r)
+        qWarning().noquote() << "Impressão não reservada não anotada:" << r.paraRegisto();
+}
+
+bool devido(const QString& ficheiro, qint32 documento)
+{
+    QHash<qint32, Trabalho> trabalhos;
+    (void)le(ficheiro, &trabalhos);
+    const Trabalho t = trabalhos.value(documento, Trabalho::Nenhum);
+    return t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu;
 }
 
 void saiu(const QString& ficheiro, const QStringList& documentos)
@@ -235,7 +284,7 @@ void anota(const QString& ficheiro, const Nota& n)
 
 void risca(const QString& ficheiro, qint32 documento, qint32 numero)
 {
-    if (ficheiro.isEmpty() || documento <= 0 || !QFileInfo::exists(ficheiro)) return;
+    if (ficheiro.isEmpty() || documento == 0 || !QFileInfo::exists(ficheiro)) return;
     QString erroLer;
     const std::optional<QByteArray> bytes = platform::readFile(ficheiro, platform::limits::settings, &erroLer);
     if (!bytes) return;
@@ -250,7 +299,7 @@ void risca(const QString& ficheiro, qint32 documento, qint32 numero)
         const std::optional<Nota> n = nota(t);
         const bool dele = n ? n->documento == documento && (numero == 0 || n->numero == numero) : numero == 0 && palavra(t, &w, &q) == documento;
         if (dele) riscou = true;
-        else if (n || palavra(t, &w, &q) > 0) resto += t + '\n';
+        else if (n || palavra(t, &w, &q) != 0) resto += t + '\n';
     }
     if (!riscou) return;
     QString erro;
@@ -271,15 +320,13 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
     QHash<qint32, Trabalho> trabalhos;
     QHash<qint32, QDateTime> quando;
     QList<Nota> notas = le(ficheiro, &trabalhos, &quando);
-    // After the sales' notes, the documents whose first print a run left handed over or out
-    // with no sale's note (printed from elsewhere): looked up by id alone (tipo 0).
-    // One refused with no note owes nothing here: its words go.
-    QList<qint32> soPalavra, recusadas;
+    // After the sales' notes, the documents a first print left words about with no sale's note
+    // (printed from elsewhere): looked up by id alone (tipo 0).
+    QList<qint32> soPalavra;
     for (auto it = trabalhos.cbegin(); it != trabalhos.cend(); ++it)
-        if (std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& n) { return n.documento == it.key(); }))
-            (it.value() == Trabalho::Entregue || it.value() == Trabalho::Saiu ? soPalavra : recusadas) << it.key();
-    for (const qint32 d : recusadas) risca(ficheiro, d);
-    std::sort(soPalavra.begin(), soPalavra.end());
+        if (std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& n) { return n.documento == it.key(); })) soPalavra << it.key();
+    // Documents first, then receipts, each by id.
+    std::sort(soPalavra.begin(), soPalavra.end(), [](qint32 a, qint32 b) { return (a < 0) != (b < 0) ? a > 0 : std::abs(qint64(a)) < std::abs(qint64(b)); });
     for (const qint32 d : soPalavra) {
         Nota n;
         n.documento = d;
@@ -287,50 +334,76 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
         notas << n;
     }
     for (const Nota& n : notas) {
-        const bool semNota = n.tipo == 0;
+        const bool semNota = n.tipo == 0, recibo = n.documento < 0;
         const db::Recordset rs =
-            semNota ? cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento WHERE IdDocumento = ?"),
-                                       {qlonglong(n.documento)})
-                    : cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado FROM Documento "
-                                                      "WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ?"),
-                                       {qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero)});
+            recibo    ? cn.OpenRecordset(QStringLiteral("SELECT TxtNumDocCC, TxtNumDocCC, ValorCreCC, PrintDoc, SituacaoCC, ValorDebCC FROM CCorrente WHERE IdCC = ?"),
+                                         {qlonglong(-n.documento)})
+            : semNota ? cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado, IdTipoDoc FROM Documento WHERE IdDocumento = ?"),
+                                         {qlonglong(n.documento)})
+                      : cn.OpenRecordset(QStringLiteral("SELECT SAFT_TxtNo, TxtNumDocumento, TotDoc, PrintDoc, Facturado, IdTipoDoc FROM Documento "
+                                                        "WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ?"),
+                                         {qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero)});
         if (!rs.ok()) return cn.ultimaFalha();
+        const Trabalho t = trabalhos.value(n.documento, Trabalho::Nenhum);
+        const bool impresso = !rs.Eof() && rs.Value(3).toInt() != 0;
+        // Marked by this sale point's claim and never out: its original is still owed here.
+        const bool reservado = impresso && !recibo && (t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu);
         // Not stored (the commit never happened), printed, or annulled since: nothing owed.
-        if (rs.Eof() || rs.Value(3).toInt() != 0 || rs.Value(4).toInt() == 2) {
+        if (rs.Eof() || (impresso && !reservado) || rs.Value(4).toInt() == (recibo ? -2 : 2)) {
             risca(ficheiro, n.documento, semNota ? 0 : n.numero);
             continue;
         }
         if (std::any_of(r.cbegin(), r.cend(), [&](const Pendente& p) { return p.nota.documento == n.documento; })) continue;
-        const Trabalho t = trabalhos.value(n.documento, Trabalho::Nenhum);
         // Its original went out and the program ended before the mark was stored: printed.
-        if (t == Trabalho::Saiu) {
+        if (!impresso && t == Trabalho::Saiu) {
             if (!marcaImpresso(cn, n.documento)) return cn.ultimaFalha();
+            risca(ficheiro, n.documento);
+            continue;
+        }
+        // A print from elsewhere that was refused or never claimed its original owes nothing
+        // here: any later print is the original.
+        if (semNota && !impresso && t != Trabalho::Entregue) {
             risca(ficheiro, n.documento);
             continue;
         }
         Pendente p;
         p.nota = n;
+        if (semNota && !recibo) p.nota.tipo = rs.Value(5).toInt();
         p.semNota = semNota;
+        p.reservado = reservado;
         p.duvida = t == Trabalho::Entregue;
         p.numero = rs.Text(0).trimmed();
         if (p.numero.isEmpty()) p.numero = rs.Text(1).trimmed();
         p.total = leitura::moeda(rs.Value(2));
+        if (recibo && p.total.isZero()) p.total = leitura::moeda(rs.Value(5));
         r << p;
     }
     return r;
+}
+
+void instalaDiario(const QString& ficheiro)
+{
+    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    if (ficheiro.isEmpty()) {
+        diario = {};
+        return;
+    }
+    diario.aReservar = [ficheiro](const QStringList& d) { return reservado(ficheiro, d); };
+    diario.aEntregar = [ficheiro](const QStringList& d) { return entregue(ficheiro, d); };
+    diario.livre = [ficheiro](const QStringList& d) { livre(ficheiro, d); };
+    diario.saiu = [ficheiro](const QStringList& d) { saiu(ficheiro, d); };
+    diario.naoSaiu = [ficheiro](const QStringList& d) { naoSaiu(ficheiro, d); };
+    diario.marcado = [ficheiro](const QStringList& d) {
+        for (const QString& id : d) risca(ficheiro, chave(id));
+    };
+    diario.devido = [ficheiro](qint32 documento) { return devido(ficheiro, documento); };
 }
 
 void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
 {
     const QString ficheiro = caminho();
     if (ficheiro.isEmpty() || !cn.IsOpen()) return;
-    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
-    diario.aEntregar = [ficheiro](const QStringList& d) { return entregue(ficheiro, d); };
-    diario.saiu = [ficheiro](const QStringList& d) { saiu(ficheiro, d); };
-    diario.naoSaiu = [ficheiro](const QStringList& d) { naoSaiu(ficheiro, d); };
-    diario.marcado = [ficheiro](const QStringList& d) {
-        for (const QString& id : d) risca(ficheiro, id.toInt());
-    };
+    instalaDiario(ficheiro);
     const platform::ResultadoDe<QList<Pendente>> lidos = pendentes(cn, ficheiro);
     if (!lidos) {
         // Said, and asked again at the next start: the notes stay.
@@ -352,8 +425,10 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
                                            48, kTitulo);
             continue;
         }
-        if (!sim && (!p[i].duvida || p[i].semNota)) {
-            // Left by the operator: not asked again.
+        // Left by the operator (an original this sale point claimed is then never printed), or
+        // a print from elsewhere that did not come out, whose next print is its original: not
+        // asked again.
+        if (!sim && (!p[i].duvida || (p[i].semNota && !p[i].reservado))) {
             risca(ficheiro, documento);
             continue;
         }

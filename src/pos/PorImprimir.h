@@ -19,11 +19,16 @@ class clsPostoVenda;
 // each up before the sale screen and offers its ticket as the document's first print (its
 // original), or to leave it. Only this sale point's own sales are ever noted here, so another
 // sale point's sale in the middle of its print is never offered.
-// Every first print of a document by the text driver is noted in the same file: handed to the
-// printer, then out or refused (synced, each before the next step), crossed out once its mark
-// is stored. A start that finds a document unmarked whose job went out marks it printed; one
-// whose job was handed over with no word after (the program killed while it went out) asks
-// the operator whether that ticket came out, and marks it or prints its original as told.
+// Every first print is noted in the same file (the text driver's of a sales document or a
+// receipt, a page print's, one from the preview window): handed to the printer, then out or
+// refused (synced, each before the next step), crossed out once its mark is stored. A sales
+// document's first print by the text driver is claimed first (noted, then its mark stored only
+// where none is): of two sale points printing it at once one prints the original, the other a
+// copy; the claim kept by a print refused or a kill says this sale point still owes that
+// original, which its next print of the document, or the next start, prints. A start that finds
+// a document unmarked whose job went out marks it printed; one whose job was handed over with
+// no word after (the program killed while it went out) asks the operator whether that ticket
+// came out, and marks it or prints its original as told.
 namespace PorImprimir {
 
 struct Nota {
@@ -35,8 +40,8 @@ struct Nota {
     QString modelo, impressora, grupo; // how the sale would have printed it
 };
 
-// Where the last first print of a document stands in the file.
-enum class Trabalho { Nenhum, Entregue, Saiu, NaoSaiu };
+// Where the last first print of a document stands in the file (Reservado: its claim noted).
+enum class Trabalho { Nenhum, Reservado, Entregue, Saiu, NaoSaiu };
 
 // A note found stored and unprinted, as the start tells it.
 struct Pendente {
@@ -47,7 +52,12 @@ struct Pendente {
     bool duvida = false;
     // Only a print's word, no sale's note (a first print from elsewhere): never printed here.
     bool semNota = false;
+    // Marked printed by this sale point's claim, its original never out: printed as the original.
+    bool reservado = false;
 };
+
+// A document's id in the words: a receipt's "cc<IdCC>" is -IdCC; 0 for none.
+qint32 chave(const QString& id);
 
 // The file in the sale point folder; empty without a folder.
 QString caminho();
@@ -60,6 +70,12 @@ QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos = nul
 // job out (a start marks the document printed and offers nothing), the job refused (its
 // original is still owed).
 platform::Resultado entregue(const QString& ficheiro, const QStringList& documentos);
+// The claim of an original about to be stored (a failure to note it is the print's failure),
+// and one not made; whether this sale point holds the claim of the document's original and
+// still owes it (claimed, handed over or refused, never out).
+platform::Resultado reservado(const QString& ficheiro, const QStringList& documentos);
+void livre(const QString& ficheiro, const QStringList& documentos);
+bool devido(const QString& ficheiro, qint32 documento);
 void saiu(const QString& ficheiro, const QStringList& documentos);
 void naoSaiu(const QString& ficheiro, const QStringList& documentos);
 // The note added, synced before it returns (its commit follows). A failure is logged: the sale
@@ -69,14 +85,19 @@ void anota(const QString& ficheiro, const Nota& n);
 // prints' words too).
 void risca(const QString& ficheiro, qint32 documento, qint32 numero = 0);
 
-// The notes looked up on cn: each stored (same type, id and number) and still unprinted
-// (PrintDoc 0, not annulled), in the order noted, then the documents a print left handed over
-// without a note. A note found not stored or printed is crossed out here; one whose job went
-// out is marked printed and crossed out. False with the reason when the database could not be
+// The notes looked up on cn: each stored (same type, id and number) and still owed (PrintDoc 0,
+// or marked by this sale point's claim and never out; not annulled), in the order noted, then
+// the documents and receipts a print left handed over (or claimed) without a note. A note found
+// not stored or printed is crossed out here; one whose job went out is marked printed and
+// crossed out. False with the reason when the database could not be
 // read or written (the notes stay).
 platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QString& ficheiro);
 
-// The start's telling: each pending ticket named (number, total, table, moment) in a box of
+// The text driver's diary (Brel2004Rotinas::Diario) on the file: its words, its claims' and
+// what this sale point still owes. Empty: none.
+void instalaDiario(const QString& ficheiro);
+
+// The start's telling (the diary installed first): each pending ticket named (number, total, table, moment) in a box of
 // its own with "Sim" to print it as its original, "Não" to leave it; a ticket that may have
 // come out is asked about: "Sim" (it came out) marks it printed, "Não" prints its original
 // (a document without a sale's note is then left). Before the sale screen.

@@ -23,6 +23,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QDate>
 #include <QDir>
@@ -305,12 +306,35 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         // and run the rules, as a direct print does, on the connection of this run. The
         // window tells a mark not made; the rules' messages go on their pages' error label.
         // The window owns the layout and this handler with it.
-        if (db::Connection* cn = AdoCn)
-            relatorio->Impresso = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
+        // Their first prints noted around the job as a direct print's are.
+        if (db::Connection* cn = AdoCn) {
+            const auto escolhidas = [paginas](int de, int ate) {
                 std::vector<qint32> impressas(paginas.size(), 0);
                 for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
-                return MarcaImpresso(*cn, impressas, comData, tipoRegras, rel).resultado();
+                return impressas;
             };
+            const auto primeiras = std::make_shared<QStringList>();
+            relatorio->AEntregar = [cn, escolhidas, primeiras](int de, int ate) -> Resultado {
+                primeiras->clear();
+                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+                if (!diario.aEntregar) return {};
+                const ResultadoDe<QStringList> o = originais(*cn, escolhidas(de, ate));
+                if (!o) return o.resultado();
+                *primeiras = *o;
+                return primeiras->isEmpty() ? Resultado() : diario.aEntregar(*primeiras);
+            };
+            relatorio->Entregue = [primeiras](bool saiu) {
+                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+                const auto& dito = saiu ? diario.saiu : diario.naoSaiu;
+                if (!primeiras->isEmpty() && dito) dito(*primeiras);
+            };
+            relatorio->Impresso = [this, cn, escolhidas, primeiras, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
+                const Resultado r = MarcaImpresso(*cn, escolhidas(de, ate), comData, tipoRegras, rel).resultado();
+                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+                if (r && !primeiras->isEmpty() && diario.marcado) diario.marcado(*primeiras);
+                return r;
+            };
+        }
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;
         if (rota.trimmed().isEmpty() && !Impressora) {

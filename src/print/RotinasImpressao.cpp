@@ -90,12 +90,12 @@ std::unique_ptr<db::Connection> ligacaoPropria()
     return cn;
 }
 
-// The output shared by the calls of one series of commercial documents, and the documents
-// of the series that wait for it to reach the printer before they are marked.
+// The output shared by the calls of one series of commercial documents, the documents of the
+// series it prints as their first print, and those of them that wait for it to reach the
+// printer before they are marked (no diary to note a claim in).
 struct SerieDocumentos {
     SaidaImpressao saida;
-    QStringList porMarcar;
-    QStringList originais; // those of porMarcar printed as their first print
+    QStringList originais, porMarcar;
     bool falhou = false; // a call of the series failed: the rest of it prints nothing
 };
 SerieDocumentos& serie()
@@ -104,8 +104,8 @@ SerieDocumentos& serie()
     return s;
 }
 
-// Documents whose original went out in this run and whose mark could not be stored yet: any
-// later print of theirs is a copy, and the next mark stores theirs too.
+// Documents whose original went out unclaimed in this run and whose mark could not be stored
+// yet: any later print of theirs is a copy, and the next mark stores theirs too.
 QSet<qint32>& saidosSemMarca()
 {
     static QSet<qint32> s;
@@ -407,8 +407,8 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
     impressao::Avisos avisos;
     const auto falha = [&s, &avisos](const impressao::Impressao& r) -> impressao::Impressao {
         s.saida.Descarta();
-        s.porMarcar.clear();
         s.originais.clear();
+        s.porMarcar.clear();
         s.falhou = true;
         return r.depoisDe(avisos);
     };
@@ -443,16 +443,29 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         if (r.Eof()) return impressao::Impressao(platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir.")), avisos);
         if (abreMapa) {
             s.saida.Abre(destino, pasta());
-            s.porMarcar.clear();
             s.originais.clear();
+            s.porMarcar.clear();
             s.falhou = false;
             if (!def.ResetOFF) s.saida.Escreve(def.Reset);
         }
         def.PrinterDestino = destino;
         // This call's definition reads a page job when it is sent.
         s.saida.setDefinicao(&def);
+        DiarioTrabalhos& diario = Diario();
         for (db::Recordset linha = r; !linha.Eof(); linha.MoveNext()) {
             PreencheDocumentoDOS(p, tipo, linha, *cn);
+            // The original is this print's only once claimed: of two sale points printing the
+            // same unprinted document at once, the other prints a copy. One whose original this
+            // sale point claimed and still owes is printed as its original. With no diary there
+            // is nowhere to keep a claim a refused print leaves: marked once out, as before.
+            const bool reserva = bool(diario.aReservar);
+            if (!def.CtrImpOFF && !p.CtrPrint && reserva) {
+                const platform::ResultadoDe<bool> meu = ReservaOriginal(*cn, p.IdDocumento);
+                if (!meu) return falha(meu.resultado());
+                p.CtrPrint = !*meu;
+            } else if (!def.CtrImpOFF && p.CtrPrint && diario.devido && diario.devido(p.IdDocumento) && !s.originais.contains(QString::number(p.IdDocumento))) {
+                p.CtrPrint = false;
+            }
             // A layout may move the copy number on; the count asked for stays.
             qint16 maxVias = vias;
             // A refused model does not end the document: each copy tries it and says so.
@@ -469,18 +482,17 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                 if (p.Concluido) break;
             }
             if (falhaVia) return falha(*falhaVia);
-            if (!def.CtrImpOFF) {
-                s.porMarcar << QString::number(p.IdDocumento);
-                if (!p.CtrPrint) s.originais << QString::number(p.IdDocumento);
+            if (!def.CtrImpOFF && !p.CtrPrint) {
+                s.originais << QString::number(p.IdDocumento);
+                if (!reserva) s.porMarcar << QString::number(p.IdDocumento);
             }
         }
         if (fechaMapa) {
-            // Marked once their job went out (a series: the whole series), in a unit of its
-            // own after it: no write lock waits on a slow or stuck printer. The first prints are
-            // noted before the job is handed over and after it went out, so a program killed at
-            // any moment leaves an unmarked document with a note of whether its original came
-            // out, or that it may have. A job that does not go out marks nothing.
-            DiarioTrabalhos& diario = Diario();
+            // Its originals already marked by their claims (unclaimed ones marked in a unit of
+            // their own after it): the job goes out with no unit open, so no write lock waits on
+            // a slow or stuck printer. They are noted before the job is handed over and after it
+            // went out or was refused, so a program killed at any moment leaves a note of whether
+            // each original came out, or that it may have; a refused one stays owed here.
             const QStringList originais = s.originais;
             if (!originais.isEmpty() && diario.aEntregar)
                 if (const platform::Resultado r = diario.aEntregar(originais); !r) return falha(r);
@@ -490,21 +502,20 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                 if (!originais.isEmpty() && diario.naoSaiu) diario.naoSaiu(originais);
                 throw;
             }
-            for (const QString& d : originais) saidosSemMarca().insert(d.toInt());
             if (!originais.isEmpty() && diario.saiu) diario.saiu(originais);
-            QStringList marcar = s.porMarcar;
-            for (const qint32 d : std::as_const(saidosSemMarca()))
-                if (!marcar.contains(QString::number(d))) marcar << QString::number(d);
-            db::Transaccao marca(*cn);
-            if (!marca.ok()) cn->throwLastError();
-            marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), marcar);
-            if (!marca.Commit()) cn->throwLastError();
-            QStringList marcados;
-            for (const qint32 d : std::as_const(saidosSemMarca())) marcados << QString::number(d);
-            saidosSemMarca().clear();
-            s.porMarcar.clear();
+            if (!s.porMarcar.isEmpty() || !saidosSemMarca().isEmpty()) {
+                for (const QString& d : std::as_const(s.porMarcar)) saidosSemMarca().insert(d.toInt());
+                QStringList marcar;
+                for (const qint32 d : std::as_const(saidosSemMarca())) marcar << QString::number(d);
+                db::Transaccao marca(*cn);
+                if (!marca.ok()) cn->throwLastError();
+                marcaImpressos(*cn, nomeTabela(Tabelas().Documento, "Documento"), QStringLiteral("IdDocumento"), marcar);
+                if (!marca.Commit()) cn->throwLastError();
+                saidosSemMarca().clear();
+            }
             s.originais.clear();
-            if (!marcados.isEmpty() && diario.marcado) diario.marcado(marcados);
+            s.porMarcar.clear();
+            if (!originais.isEmpty() && diario.marcado) diario.marcado(originais);
             return avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
         }
         return avisos;
@@ -517,6 +528,25 @@ DiarioTrabalhos& Diario()
 {
     static DiarioTrabalhos d;
     return d;
+}
+
+platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento)
+{
+    DiarioTrabalhos& diario = Diario();
+    const QStringList id{QString::number(documento)};
+    // Noted first: a claim stored by a program killed before its answer is this sale point's.
+    if (diario.aReservar)
+        if (const platform::Resultado r = diario.aReservar(id); !r) return r;
+    const long long n = cn.Execute(QStringLiteral("UPDATE %1 SET PrintDoc = 1 WHERE IdDocumento = ? AND COALESCE(PrintDoc, 0) = 0")
+                                       .arg(nomeTabela(Tabelas().Documento, "Documento")),
+                                   {qlonglong(documento)});
+    if (n < 0) {
+        const platform::Resultado f = cn.ultimaFalha();
+        if (f.tipo() != platform::Falha::Incerta && diario.livre) diario.livre(id);
+        return db::falhaDe(f, QStringLiteral("Não foi possível marcar o documento como impresso: "));
+    }
+    if (n == 0 && diario.marcado) diario.marcado(id);
+    return n > 0;
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
@@ -751,7 +781,7 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
         if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir."));
         saida.Abre(destino, pasta());
         saida.Escreve(def.Reset);
-        QStringList impressos;
+        QStringList impressos, originais;
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
             auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
             p.SegundaVia = impNumero(l, "PrintDoc") != 0;
@@ -787,11 +817,27 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
             p.RstDoc = &l;
             for (qint16 via = 1; via <= vias; ++via) p.ImprimePaginaDocCC(via);
             impressos << QString::number(p.DocID);
+            if (!p.SegundaVia) originais << QStringLiteral("cc%1").arg(p.DocID);
         }
-        saida.Fecha();
+        // Its first prints noted as a sales document's are, so a kill while the job goes out
+        // leaves the next start what it needs to ask whether they came out.
+        const DiarioTrabalhos& diario = Diario();
+        if (!originais.isEmpty() && diario.aEntregar)
+            if (const platform::Resultado e = diario.aEntregar(originais); !e) {
+                saida.Descarta();
+                return impressao::Impressao(e, carga.avisos);
+            }
+        try {
+            saida.Fecha();
+        } catch (...) {
+            if (!originais.isEmpty() && diario.naoSaiu) diario.naoSaiu(originais);
+            throw;
+        }
+        if (!originais.isEmpty() && diario.saiu) diario.saiu(originais);
         // Marked once the job reached the printer.
         marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
                        QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
+        if (!originais.isEmpty() && diario.marcado) diario.marcado(originais);
         return carga.avisos + fimDeImpressao(def.Comando, def.CancelMsg, QStringLiteral("Fim de Impressão de Documentos Via DOS"));
     } catch (const std::exception& e) {
         saida.Descarta();

@@ -16,8 +16,9 @@ namespace db { class Recordset; }
 // The print routines of stored documents: the dispatch of commercial documents by print
 // model, their text driver, the current-account dispatch and text driver, and the cash
 // movements of a till session. Text runs gather the job in a SaidaImpressao and send it when
-// the run ends: a run that fails sends nothing, and a document is marked printed only once
-// its job has reached the printer. They show nothing of their own: each answers its notices or
+// the run ends: a run that fails sends nothing. A sales document's first print is claimed (its
+// mark stored) before its text is made; a receipt is marked once its job reached the printer.
+// They show nothing of their own: each answers its notices or
 // its failure in the words the screens always showed (impressao::Mostra tells them). UI thread.
 namespace Brel2004Rotinas {
 
@@ -48,7 +49,7 @@ impressao::Impressao ImprimirDocumentoListagem(const Cls2004Numeracao& tipo, con
 impressao::Relato AbrirGaveta(const QString& modelo, const QString& pasta);
 
 // The text driver of commercial documents. Done when the call did its part of the series
-// (fechaMapa: the job reached the printer and its documents are marked printed; the end of the
+// (fechaMapa: the job reached the printer, its first prints claimed before; the end of the
 // print told unless the definition cancels it). A failure sends and marks nothing of the
 // series, and the series' later calls print nothing: no document ("Intervalo s/ Documentos para
 // imprimir.", refused), the output or the database ("LOCAL DE IMPRESSÃO NÃO ENCONTRADO", the
@@ -57,17 +58,28 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);
 
-// Told of the documents a text job prints as their first print (their ids), so a program
-// killed at any moment of it leaves what is needed to know, or ask, whether that original came
-// out: aEntregar before the job is handed to the printer (a failure sends nothing and is the
-// print's failure), then saiu once it went out or naoSaiu when the printer refused it, both
-// before the printed mark's unit, and marcado once that mark is stored. No database unit is
+// Told of the documents a text job prints as their first print (their ids; a receipt's as
+// "cc<IdCC>"), so a program killed at any moment of it leaves what is needed to know, or ask,
+// whether that original came out. A sales document's first print is claimed in the database
+// before its text is made (ReservaOriginal): aReservar before the claim (a failure prints
+// nothing), livre when the claim was not made, marcado when another print holds it. Then
+// aEntregar before the job is handed to the printer (a failure sends nothing and is the print's
+// failure), saiu once it went out or naoSaiu when the printer refused it, and marcado once the
+// mark is stored. devido: a document marked printed whose original this sale point claimed and
+// still owes (refused, or left by a kill), printed again as its original. No database unit is
 // open while the job goes out. Each empty unless set; none may throw.
 struct DiarioTrabalhos {
-    std::function<platform::Resultado(const QStringList& documentos)> aEntregar;
-    std::function<void(const QStringList& documentos)> saiu, naoSaiu, marcado;
+    std::function<platform::Resultado(const QStringList& documentos)> aReservar, aEntregar;
+    std::function<void(const QStringList& documentos)> livre, saiu, naoSaiu, marcado;
+    std::function<bool(qint32 documento)> devido;
 };
 DiarioTrabalhos& Diario();
+
+// The first print of a sales document claimed on cn (its printed mark stored, in a statement of
+// its own, only where it is not yet set): true when this print holds its original, false when
+// another print did first (a copy; the diary's words crossed out). A failure claims nothing
+// that is known: its words stay as they were where the outcome is unknown.
+platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento);
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.

@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -338,20 +339,26 @@ int mortesPedidas(int omissao)
     return ok && n > 0 ? n : omissao;
 }
 
-// The stored sales of the till `caixa` unmarked as printed, by number; with `posto`, only those
-// none of its tickets shows (a kill between the ticket and its mark: the start marks them).
-QStringList semTalao(Jornada& j, const QString& caixa, const Jornada* posto = nullptr)
+// The stored sales of the till `caixa` unmarked as printed, or stored after document `desde`
+// (the last run's: a sale's original is marked by its claim before its ticket goes out), by
+// number; with `posto`, only those none of its tickets shows (a kill between the ticket and its
+// mark: the start marks them).
+QStringList semTalao(Jornada& j, const QString& caixa, qint64 desde, const Jornada* posto = nullptr)
 {
     const QStringList taloes = posto ? jornada::numerosDosTaloes(*posto) : QStringList();
     QStringList r;
     for (const Linha& l : j.linhas(QStringLiteral("SELECT D.SAFT_TxtNo FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
                                                   "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
                                                   "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao "
-                                                  "WHERE D.PrintDoc = 0 AND B.CodContaB = '%1' ORDER BY D.IdDocumento")
-                                       .arg(caixa)))
+                                                  "WHERE (D.PrintDoc = 0 OR D.IdDocumento > %2) AND B.CodContaB = '%1' ORDER BY D.IdDocumento")
+                                       .arg(caixa)
+                                       .arg(desde)))
         if (!taloes.contains(l.texto(QStringLiteral("SAFT_TxtNo")).trimmed())) r << l.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
     return r;
 }
+
+// The last document stored, 0 for none.
+qint64 ultimoDocumento(Jornada& j) { return j.valor(QStringLiteral("SELECT COALESCE(MAX(IdDocumento), 0) FROM Documento")).toLongLong(); }
 
 // One start of a sale point at table `mesa`: what the boxes of the start named, then, unless
 // `ultima`, whole sales and one killed at a random moment after its Total (the last whole
@@ -398,14 +405,15 @@ Arranque arranca(Jornada& j, const QString& mesa, bool matar, qint64& duracao, s
 
 // What a start named against what was left: every sale left without a ticket offered, or asked
 // about and found not out; a sale offered only when no ticket of it exists; a sale asked about
-// only when it was left unmarked. A ticket out with its mark lost is asked about or marked.
+// only when it was left unmarked or is the last run's. A ticket out with its mark lost is asked
+// about or marked.
 void confereNomeados(const Nomeados& nomeados, const QStringList& antes, const QStringList& semNenhum)
 {
     for (const QString& n : semNenhum)
         EXPECT_TRUE(nomeados.oferecidos.contains(n) || (nomeados.perguntados.contains(n) && !nomeados.sairam.contains(n)))
             << n.toStdString() << " left without a ticket and not named";
     for (const QString& n : nomeados.oferecidos) EXPECT_TRUE(semNenhum.contains(n)) << n.toStdString() << " offered, but its ticket is out";
-    for (const QString& n : nomeados.perguntados) EXPECT_TRUE(antes.contains(n)) << n.toStdString() << " asked about, but marked printed before";
+    for (const QString& n : nomeados.perguntados) EXPECT_TRUE(antes.contains(n)) << n.toStdString() << " asked about, but printed before the last run";
 }
 
 // The figures of a run of kills: restarts whose boxes named a sale, sales offered as never
@@ -413,13 +421,15 @@ void confereNomeados(const Nomeados& nomeados, const QStringList& antes, const Q
 // mark lost that the start marked without asking.
 struct Contagem {
     int reinicios = 0, oferecidas = 0, perguntas = 0, sairam = 0, marcadas = 0;
-    void conta(const Nomeados& n, const QStringList& antes, const QStringList& semNenhum)
+    void conta(const Nomeados& n, const QStringList& semMarca, const QStringList& semNenhum)
     {
         if (n.algum()) ++reinicios;
         oferecidas += int(n.oferecidos.size());
         perguntas += int(n.perguntados.size());
         sairam += int(n.sairam.size());
-        marcadas += int(antes.size() - semNenhum.size() - n.sairam.size());
+        // Of those left unmarked: a claimed original is marked before its ticket goes out.
+        for (const QString& d : semMarca)
+            if (!semNenhum.contains(d) && !n.sairam.contains(d)) ++marcadas;
     }
     std::string texto(int duplicados) const
     {
@@ -486,17 +496,19 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double cafe0 = stock(j, QStringLiteral("CAF001"));
     const int mortes = mortesPedidas(6);
-    qint64 duracao = -1;
+    qint64 duracao = -1, desde = 0;
     Contagem c;
     QElapsedTimer relogio;
     relogio.start();
     for (int i = 0; i <= mortes; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == mortes;
-        const QStringList antes = semTalao(j, QStringLiteral("CX1")), semNenhum = semTalao(j, QStringLiteral("CX1"), &j);
+        const QStringList antes = semTalao(j, QStringLiteral("CX1"), desde), semNenhum = semTalao(j, QStringLiteral("CX1"), desde, &j),
+                          semMarca = semTalao(j, QStringLiteral("CX1"), std::numeric_limits<qint64>::max());
+        desde = ultimoDocumento(j);
         const Arranque a = arranca(j, QStringLiteral("1"), !ultima, duracao);
         confereNomeados(a.nomeados, antes, semNenhum);
-        c.conta(a.nomeados, antes, semNenhum);
+        c.conta(a.nomeados, semMarca, semNenhum);
         if (ultima) EXPECT_EQ(a.saida, 0) << j.registo().right(3000).toStdString();
         else EXPECT_TRUE(a.morto && a.saida == 128 + 9) << "exit " << a.saida << ": the sale point stopped selling";
         for (const QString& n : antes)
@@ -529,7 +541,7 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     const double cafe0 = stock(a, QStringLiteral("CAF001"));
     const int rondas = mortesPedidas(4);
     QRandomGenerator& sorte = *QRandomGenerator::global();
-    qint64 duracao[2] = {-1, -1};
+    qint64 duracao[2] = {-1, -1}, desde = 0;
     int mortes = 0;
     Contagem c;
     for (int i = 0; i <= rondas; ++i) {
@@ -537,11 +549,13 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         const bool ultima = i == rondas;
         // One or both killed: 1 the first, 2 the second, 3 both.
         const int quais = ultima ? 0 : 1 + int(sorte.bounded(3));
-        QStringList antes[2], semNenhum[2];
+        QStringList antes[2], semNenhum[2], semMarca[2];
         for (int k = 0; k < 2; ++k) {
-            antes[k] = semTalao(a, caixas[k]);
-            semNenhum[k] = semTalao(a, caixas[k], postos[size_t(k)]);
+            antes[k] = semTalao(a, caixas[k], desde);
+            semNenhum[k] = semTalao(a, caixas[k], desde, postos[size_t(k)]);
+            semMarca[k] = semTalao(a, caixas[k], std::numeric_limits<qint64>::max());
         }
+        desde = ultimoDocumento(a);
         Arranque r[2];
         std::vector<std::thread> fios;
         // The second starts once the first has its sale screen (two starts on one SQLite file at
@@ -558,7 +572,7 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         for (int k = 0; k < 2; ++k) {
             SCOPED_TRACE(caixas[k].toStdString());
             confereNomeados(r[k].nomeados, antes[k], semNenhum[k]);
-            c.conta(r[k].nomeados, antes[k], semNenhum[k]);
+            c.conta(r[k].nomeados, semMarca[k], semNenhum[k]);
             if ((quais >> k) & 1) {
                 EXPECT_TRUE(r[k].morto && r[k].saida == 128 + 9) << "exit " << r[k].saida << ": the sale point stopped selling";
                 ++mortes;

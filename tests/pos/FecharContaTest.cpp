@@ -4,6 +4,7 @@
 #include "base/DialogService.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
+#include "documents/Cls2004Numeracao.h"
 #include "documents/TextoQRCode.h"
 #include "pos/ContaMesa.h"
 #include "pos/FechoConta.h"
@@ -40,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <iostream>
 #include <map>
 
 namespace {
@@ -128,6 +130,34 @@ protected:
             Brel2004Rotinas::Diario() = {};
             DV2004RotinasBase::Valores().PastaPrograma = pasta;
         });
+    }
+
+    // A coffee sold at table M1 and paid in cash, its ticket not printed (the till's print
+    // answers false): its document.
+    qint32 vendeSemTalao()
+    {
+        imprimeOk_ = false;
+        kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        EXPECT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+        return fecho_->venda.mIdDocumento;
+    }
+
+    // Document d printed on the demo's ticket printer through connection c, as a reprint from a
+    // list is: what came out.
+    QByteArray imprimeTalao(db::Connection& c, qint32 d)
+    {
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(&c);
+        EXPECT_TRUE(tipo.CarregaDocumento(coluna(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = %1").arg(d)).toInt(), QString()));
+        qint16 tipoImp = 1;
+        QString mail, ficheiro;
+        bool paginas = false;
+        EXPECT_TRUE(kvtest::feito(Brel2004Rotinas::ImprimirDocumento(tipo, QStringLiteral("IdDocumento = %1").arg(d), tipoImp, QStringLiteral("IdDocumento"),
+                                                                     QStringLiteral("DOSFS"), QStringLiteral("TALAO80"), false, QString(), QString(), -1, -1,
+                                                                     mail, ficheiro, false, 0, Currency(), true, true, -1, paginas)));
+        return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     }
 
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
@@ -1071,11 +1101,11 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
 
 // A ticket printer that takes nothing (a pipe already full, read only when the other sale
 // point has written): the sale's ticket waits on it with no write lock and no row lock held,
-// so another sale point writes on the same database within its busy wait, and the printed mark
-// is stored only once the ticket went out. The first print is noted handed over before it goes
-// out, out after it, crossed out once marked. A printer that refuses the job leaves the mark
-// unset and a word that it did not go out: the reprint is still the original. A mark refused
-// after the ticket went out leaves the word that it is out, and a reprint is a copy.
+// so another sale point writes on the same database within its busy wait; its original was
+// claimed (the mark stored in a statement of its own) before it went out. The first print is
+// noted handed over before it goes out, out after it, crossed out then. A printer that refuses
+// the job leaves the claim and a word that it did not go out: this sale point's reprint is still
+// the original. A claim refused prints nothing and leaves the sale owed, its reprint the original.
 TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
 {
     const auto repoe = pastaDePosto();
@@ -1169,7 +1199,7 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     const QString numero = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(venda));
     EXPECT_TRUE(escreveu) << erro.toStdString();
     EXPECT_TRUE(presoAoEscrever) << "the ticket was not waiting on the printer";
-    EXPECT_EQ(marcaVista.toInt(), 0) << "marked before the ticket went out";
+    EXPECT_EQ(marcaVista.toInt(), 1) << "the original was not claimed before the ticket went out";
     const QByteArray talao = lido.mid(int(enchido));
     EXPECT_TRUE(talao.contains(numero.toLatin1()) && talao.contains("Original")) << talao.toStdString();
     EXPECT_EQ(impresso(venda), QStringLiteral("1"));
@@ -1177,8 +1207,8 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue ") + id, QStringLiteral("saiu ") + id, QStringLiteral("marcado ") + id}));
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 
-    // A printer that refuses the job (nothing listens on its port): unmarked, said not out,
-    // and the reprint on a printer that takes it is the original.
+    // A printer that refuses the job (nothing listens on its port): the claim kept, said not
+    // out, and the reprint on a printer that takes it is the original.
     QTcpServer livre;
     ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
     const quint16 porta = livre.serverPort();
@@ -1188,7 +1218,7 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     kvtest::dialogs().clear();
     ASSERT_TRUE(vende());
     const qint32 recusada = fecho_->venda.mIdDocumento;
-    EXPECT_EQ(impresso(recusada), QStringLiteral("0"));
+    EXPECT_EQ(impresso(recusada), QStringLiteral("1"));
     EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(recusada), QStringLiteral("nao %1").arg(recusada)}));
     QHash<qint32, PorImprimir::Trabalho> trabalhos;
     EXPECT_EQ(PorImprimir::le(notas, &trabalhos).size(), 1);
@@ -1202,28 +1232,202 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_EQ(impresso(recusada), QStringLiteral("1"));
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 
-    // The mark refused once the ticket went out: said out (a start marks it); a reprint in the
-    // same run is a copy, and stores the mark.
+    // The claim refused: nothing goes out, the sale's note stays with a word that the claim was
+    // not made, and the reprint claims it and is the original.
     ditas.clear();
-    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc"));
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc = 1"));
     ASSERT_TRUE(vende());
     EXPECT_TRUE(db::FaultInjection::fired());
     db::FaultInjection::clear();
     const qint32 semMarca = fecho_->venda.mIdDocumento;
     const QString numeroSemMarca = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(semMarca));
     EXPECT_EQ(impresso(semMarca), QStringLiteral("0"));
-    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(semMarca), QStringLiteral("saiu %1").arg(semMarca)}));
+    EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     trabalhos.clear();
-    (void)PorImprimir::le(notas, &trabalhos);
-    EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Saiu);
-    const QByteArray primeiro = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
-    EXPECT_TRUE(primeiro.contains(numeroSemMarca.toLatin1()) && primeiro.contains("Original")) << primeiro.toStdString();
+    EXPECT_EQ(PorImprimir::le(notas, &trabalhos).size(), 1);
+    EXPECT_TRUE(trabalhos.contains(semMarca));
+    EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Nenhum);
+    EXPECT_FALSE(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())).contains(numeroSemMarca.toLatin1()));
     ASSERT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
-    const QByteArray copia = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
-    EXPECT_TRUE(copia.contains(numeroSemMarca.toLatin1()) && !copia.contains("Original")) << copia.toStdString();
+    const QByteArray reservado = kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
+    EXPECT_TRUE(reservado.contains(numeroSemMarca.toLatin1()) && reservado.contains("Original")) << reservado.toStdString();
     EXPECT_EQ(impresso(semMarca), QStringLiteral("1"));
-    EXPECT_EQ(ditas.value(2), QStringLiteral("marcado %1").arg(semMarca));
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(semMarca), QStringLiteral("saiu %1").arg(semMarca), QStringLiteral("marcado %1").arg(semMarca)}));
     EXPECT_EQ(QFileInfo(notas).size(), 0);
+}
+
+// Two sale points printing the same unprinted document at once, in both orders: the one that
+// claims it first prints the original, the other, printing while the first is in the middle of
+// its print, a copy ("2.ª Via"); the first's ticket is then still the original, and neither is
+// left owing it. A start that finds its own sale claimed by another sale point's print offers
+// nothing.
+TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
+{
+    const auto repoe = pastaDePosto();
+    const QString notasA = PorImprimir::caminho();
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("B")));
+    const QString notasB = QDir(folder()).filePath(QStringLiteral("B/PorImprimir.txt"));
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    const auto vende = [this] { return vendeSemTalao(); };
+    const auto imprime = [&](db::Connection& c, const QString& notas, qint32 d) {
+        PorImprimir::instalaDiario(notas);
+        return imprimeTalao(c, d);
+    };
+    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
+    struct Posto {
+        db::Connection* c;
+        QString notas;
+    };
+    for (const bool aPrimeiro : {true, false}) {
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        const qint32 d = vende();
+        const QString numero = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d));
+        ASSERT_EQ(impresso(d), QStringLiteral("0"));
+        const Posto a{&cn(), notasA}, b{&outra, notasB};
+        const Posto& primeiro = aPrimeiro ? a : b;
+        const Posto& segundo = aPrimeiro ? b : a;
+        // The first in the middle of its print: its original claimed, its job not yet out.
+        PorImprimir::instalaDiario(primeiro.notas);
+        const platform::ResultadoDe<bool> meu = Brel2004Rotinas::ReservaOriginal(*primeiro.c, d);
+        ASSERT_TRUE(meu) << meu.resultado().texto().toStdString();
+        EXPECT_TRUE(*meu);
+        EXPECT_TRUE(PorImprimir::devido(primeiro.notas, d));
+        // The second's claim loses: its print is a copy, and it owes nothing.
+        const QByteArray copia = imprime(*segundo.c, segundo.notas, d);
+        EXPECT_TRUE(copia.contains(numero.toLatin1()) && copia.contains("2.\xaa Via") && !copia.contains("Original")) << copia.toStdString();
+        EXPECT_FALSE(PorImprimir::devido(segundo.notas, d));
+        // The first's print goes on: the original.
+        const QByteArray original = imprime(*primeiro.c, primeiro.notas, d);
+        EXPECT_TRUE(original.contains(numero.toLatin1()) && original.contains("Original")) << original.toStdString();
+        EXPECT_EQ(impresso(d), QStringLiteral("1"));
+        for (const QString& n : {notasA, notasB}) {
+            EXPECT_FALSE(PorImprimir::devido(n, d));
+            const auto p = PorImprimir::pendentes(cn(), n);
+            ASSERT_TRUE(p);
+            EXPECT_TRUE(p->isEmpty());
+        }
+    }
+
+    // A's own sale left unprinted, claimed by B's print as A starts: A offers nothing, B prints
+    // the original.
+    const qint32 d = vende();
+    ASSERT_EQ(PorImprimir::le(notasA).size(), 1);
+    PorImprimir::instalaDiario(notasB);
+    const platform::ResultadoDe<bool> deB = Brel2004Rotinas::ReservaOriginal(outra, d);
+    ASSERT_TRUE(deB && *deB);
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(PorImprimir::le(notasA).isEmpty());
+    EXPECT_TRUE(imprime(outra, notasB, d).contains("Original"));
+}
+
+// Two connections claiming the same documents at the same moment, many times over: exactly
+// one of them holds each original, whichever comes first.
+TEST_P(FecharContaTest, ReservaDoOriginalEmDuasLigacoesAoMesmoTempo)
+{
+    const auto repoe = pastaDePosto();
+    QList<qint32> docs;
+    for (int i = 0; i < 16; ++i) docs << vendeSemTalao();
+    // No diary: the claim's statement alone, from two threads.
+    Brel2004Rotinas::Diario() = {};
+    db::Connection c[2];
+    for (db::Connection& l : c) ASSERT_TRUE(l.Open(connectionString())) << l.lastError().toStdString();
+    std::atomic<int> prontos{0};
+    std::vector<int> ganhos[2], falhas(2, 0);
+    std::vector<std::thread> fios;
+    for (int k = 0; k < 2; ++k)
+        fios.emplace_back([&, k] {
+            for (int i = 0; i < int(docs.size()); ++i) {
+                // Both at the line before each claim.
+                ++prontos;
+                while (prontos < 2 * (i + 1)) std::this_thread::yield();
+                const platform::ResultadoDe<bool> r = Brel2004Rotinas::ReservaOriginal(c[k], docs[i]);
+                if (!r) ++falhas[size_t(k)];
+                ganhos[k].push_back(r && *r ? 1 : 0);
+            }
+        });
+    for (std::thread& f : fios) f.join();
+    EXPECT_EQ(falhas, (std::vector<int>{0, 0}));
+    int primeiro[2] = {0, 0};
+    for (int i = 0; i < int(docs.size()); ++i) {
+        EXPECT_EQ(ganhos[0][size_t(i)] + ganhos[1][size_t(i)], 1) << i;
+        ++primeiro[ganhos[0][size_t(i)] ? 0 : 1];
+        EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(docs[i])), QStringLiteral("1"));
+    }
+    std::cout << "[ figures  ] claims won: " << primeiro[0] << " by the first connection, " << primeiro[1] << " by the second" << std::endl;
+}
+
+// What a kill or a refused printer leaves of a claimed original, told at the next start: a
+// sale claimed and never handed over, one handed over (asked; "Não" prints it), one the printer
+// refused (another sale point's print of it meanwhile a copy), a document claimed from
+// elsewhere with no sale's note: each printed there as its original. A claim noted but never
+// stored, with no sale's note, owes nothing. A receipt's first print handed over is asked
+// about ("Sim" marks it), one that went out is marked.
+TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    const auto vende = [this] { return vendeSemTalao(); };
+    const auto numero = [&](qint32 d) { return coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d)); };
+    PorImprimir::instalaDiario(notas);
+    const auto reserva = [&](qint32 d) {
+        const platform::ResultadoDe<bool> r = Brel2004Rotinas::ReservaOriginal(cn(), d);
+        ASSERT_TRUE(r && *r);
+    };
+    const qint32 morta = vende(), entregue = vende(), recusada = vende(), semNota = vende(), nuncaGuardada = vende();
+    for (qint32 d : {morta, entregue, recusada, semNota}) reserva(d);
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(entregue)}));
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(recusada)}));
+    PorImprimir::naoSaiu(notas, {QString::number(recusada)});
+    PorImprimir::risca(notas, semNota, coluna(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(semNota)).toInt());
+    PorImprimir::risca(notas, nuncaGuardada);
+    ASSERT_TRUE(PorImprimir::reservado(notas, {QString::number(nuncaGuardada)}));
+    // Two receipts' words (an account entry of the sales stands for each).
+    const QString cc[2] = {coluna(QStringLiteral("SELECT MIN(IdCC) FROM CCorrente WHERE PrintDoc = 0")),
+                           coluna(QStringLiteral("SELECT MAX(IdCC) FROM CCorrente WHERE PrintDoc = 0"))};
+    ASSERT_NE(cc[0], cc[1]);
+    const QString recibo = QStringLiteral("cc") + cc[0], saido = QStringLiteral("cc") + cc[1];
+    ASSERT_TRUE(PorImprimir::entregue(notas, {recibo, saido}));
+    PorImprimir::saiu(notas, {saido});
+    // Another sale point prints the refused one meanwhile: a copy.
+    {
+        db::Connection outra;
+        ASSERT_TRUE(outra.Open(connectionString()));
+        Brel2004Rotinas::Diario() = {};
+        const QByteArray copia = imprimeTalao(outra, recusada);
+        EXPECT_TRUE(copia.contains(numero(recusada).toLatin1()) && !copia.contains("Original")) << copia.toStdString();
+    }
+    kvtest::dialogs().clear();
+    for (int r : {6, 7, 6, 6, 6}) kvtest::dialogs().answer(r);
+    const qsizetype antes = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 5) << ditas.join(u'|').toStdString();
+    EXPECT_TRUE(ditas[0].contains(numero(morta)) && ditas[0].contains(QStringLiteral("NÃO FOI IMPRESSO"))) << ditas[0].toStdString();
+    EXPECT_TRUE(ditas[1].contains(numero(entregue)) && ditas[1].contains(QStringLiteral("saiu na impressora?")) && ditas[1].contains(QStringLiteral("é impresso agora o original")))
+        << ditas[1].toStdString();
+    EXPECT_TRUE(ditas[2].contains(numero(recusada)) && ditas[2].contains(QStringLiteral("NÃO FOI IMPRESSO"))) << ditas[2].toStdString();
+    EXPECT_TRUE(ditas[3].contains(numero(semNota)) && ditas[3].contains(QStringLiteral("DOCUMENTO CUJO ORIGINAL NÃO FOI IMPRESSO"))) << ditas[3].toStdString();
+    EXPECT_TRUE(ditas[4].contains(coluna(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdCC = %1").arg(cc[0])).trimmed())
+                && ditas[4].contains(QStringLiteral("saiu na impressora?")))
+        << ditas[4].toStdString();
+    const QStringList novos = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).mid(antes);
+    ASSERT_EQ(novos.size(), 4);
+    const qint32 impressos[] = {morta, entregue, recusada, semNota};
+    for (int k = 0; k < 4; ++k) {
+        QFile f(novos[k]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray t = f.readAll();
+        EXPECT_TRUE(t.contains(numero(impressos[k]).toLatin1()) && t.contains("Original")) << k << t.toStdString();
+    }
+    for (const QString& id : cc) EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(id)), QStringLiteral("1"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(nuncaGuardada)), QStringLiteral("0"));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);

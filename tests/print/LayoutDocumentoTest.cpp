@@ -36,6 +36,17 @@ using namespace kvtest::relatorio;
 
 namespace {
 
+// The text driver's diary written into ditas ("entregue 2", "saiu 2"...) until the guard ends.
+auto escutaDiario(QStringList& ditas)
+{
+    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    diario.aEntregar = [&](const QStringList& d) { return ditas << QStringLiteral("entregue ") + d.join(u','), platform::Resultado(); };
+    diario.saiu = [&](const QStringList& d) { ditas << QStringLiteral("saiu ") + d.join(u','); };
+    diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','); };
+    diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','); };
+    return qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+}
+
 // The demo company with one closed invoice of the demo customer (document 1, type FT).
 class LayoutDocumentoTest : public kvtest::DbTest {
 protected:
@@ -122,12 +133,7 @@ TEST_P(LayoutDocumentoTest, DemoInvoiceToPdf)
     EXPECT_EQ(controlo(), 0) << "the run's control rows are removed";
     // Its first print told as the ticket's is (handed over, out, marked), its reprint not at all.
     QStringList ditas;
-    Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
-    diario.aEntregar = [&](const QStringList& d) { return ditas << QStringLiteral("entregue ") + d.join(u','), platform::Resultado(); };
-    diario.saiu = [&](const QStringList& d) { ditas << QStringLiteral("saiu ") + d.join(u','); };
-    diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','); };
-    diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','); };
-    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    const auto repoe = escutaDiario(ditas);
     imprimir().Tipo = 1;
     EXPECT_EQ(paginasPdf(corre(1, QStringLiteral("FaturaA4Impressa.pdf"))), paginas);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
@@ -1041,7 +1047,24 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     EXPECT_TRUE(kvtest::feito(visto->Impresso(3, 6))); // copies 2 and 3 only
     EXPECT_EQ(volumes(2), 0);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 0);
+    // Its first print told around the job as a direct print's is: a job refused leaves it
+    // owed, one that went out is crossed out once marked.
+    QStringList ditas;
+    const auto repoe = escutaDiario(ditas);
+    ASSERT_TRUE(visto->AEntregar && visto->Entregue);
+    EXPECT_TRUE(kvtest::feito(visto->AEntregar(1, 2)));
+    visto->Entregue(false);
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue 2"), QStringLiteral("nao 2")}));
+    ditas.clear();
+    EXPECT_TRUE(kvtest::feito(visto->AEntregar(1, visto->PageCount())));
+    visto->Entregue(true);
     EXPECT_TRUE(kvtest::feito(visto->Impresso(1, visto->PageCount())));
+    EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue 2"), QStringLiteral("saiu 2"), QStringLiteral("marcado 2")}));
+    // Printed, its reprint from the window tells nothing.
+    ditas.clear();
+    EXPECT_TRUE(kvtest::feito(visto->AEntregar(1, visto->PageCount())));
+    visto->Entregue(true);
+    EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
     EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 2").toString(), QDate::currentDate().toString("yyyy-MM-dd"));

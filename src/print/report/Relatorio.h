@@ -82,6 +82,11 @@ public:
     // Pages de..ate (1-based) printed from a viewer (the preview's print key), once they reached
     // the printer: what stopped their mark, which the viewer tells.
     std::function<platform::Resultado(int de, int ate)> Impresso;
+    // Pages de..ate about to go to a printer from a viewer: their documents' first prints noted
+    // before the job is handed over (what stops it is the print's failure, and nothing goes
+    // out), then told whether the job went out, before Impresso marks them.
+    std::function<platform::Resultado(int de, int ate)> AEntregar;
+    std::function<void(bool saiu)> Entregue;
     // Where a print of this report goes when the program has decided it (a document printed
     // where the station's printer definition for its type says): the preview's print key sends
     // the whole report there instead of asking. It answers why it could not be sent.

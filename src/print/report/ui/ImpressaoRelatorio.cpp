@@ -8,6 +8,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <functional>
+
 namespace report {
 
 namespace {
@@ -15,6 +17,16 @@ namespace {
 platform::Resultado marca(const Relatorio& rel, int de, int ate)
 {
     return rel.Impresso ? rel.Impresso(de, ate) : platform::Resultado();
+}
+// Pages de..ate sent by envia, their first prints noted around it as a ticket's are, then marked.
+platform::Resultado imprime(const Relatorio& rel, int de, int ate, const std::function<platform::Resultado()>& envia)
+{
+    if (rel.AEntregar)
+        if (platform::Resultado r = rel.AEntregar(de, ate); !r) return r;
+    const platform::Resultado r = envia();
+    if (rel.Entregue) rel.Entregue(r.ok());
+    if (!r) return r;
+    return marca(rel, de, ate);
 }
 } // namespace
 
@@ -24,10 +36,7 @@ platform::Resultado ImprimeRelatorio(const Relatorio& rel, const QString& fila, 
     if (!comDialogo) return DestinoPagina::Imprime(rel, fila, pasta);
     // The route the program set for this report (the station's printer definition for its
     // document type) is where it prints: no choice to offer.
-    if (rel.ImprimeNoDestino) {
-        if (platform::Resultado r = rel.ImprimeNoDestino(rel); !r) return r;
-        return marca(rel, 1, rel.PageCount());
-    }
+    if (rel.ImprimeNoDestino) return imprime(rel, 1, rel.PageCount(), [&] { return rel.ImprimeNoDestino(rel); });
     const bool doPosto = DestinoPagina::EImpressoraDoPosto(fila, pasta);
     const QPrinterInfo info = fila.isEmpty() || doPosto ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(fila);
     if (!fila.isEmpty() && !doPosto && info.isNull()) return platform::Resultado::recusada(QStringLiteral("%1: impressora inexistente").arg(fila));
@@ -38,16 +47,15 @@ platform::Resultado ImprimeRelatorio(const Relatorio& rel, const QString& fila, 
     if (d.TalaoEscolhido()) return rel.ImprimeTalao(rel);
     if (const QString posto = d.ImpressoraDoPosto(); !posto.isEmpty()) {
         // The station's printer takes the whole report, a print as the route above is.
-        if (platform::Resultado r = DestinoPagina::Imprime(rel, posto, pasta, d.Copias()); !r) return r;
-        return marca(rel, 1, rel.PageCount());
+        return imprime(rel, 1, rel.PageCount(), [&] { return DestinoPagina::Imprime(rel, posto, pasta, d.Copias()); });
     }
     d.Aplica(impressora);
-    if (platform::Resultado r = SaidaRelatorio::Imprime(rel, impressora); !r) return r;
-    // "Print to file" is a file, not a print: it marks nothing.
+    // "Print to file" is a file, not a print: it notes and marks nothing.
     const bool ficheiro = !impressora.outputFileName().isEmpty() || impressora.outputFormat() == QPrinter::PdfFormat;
-    if (ficheiro) return {};
+    if (ficheiro) return SaidaRelatorio::Imprime(rel, impressora);
     const bool intervalo = impressora.printRange() == QPrinter::PageRange;
-    return marca(rel, intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount());
+    return imprime(rel, intervalo ? impressora.fromPage() : 1, intervalo ? impressora.toPage() : rel.PageCount(),
+                   [&] { return SaidaRelatorio::Imprime(rel, impressora); });
 }
 
 } // namespace report

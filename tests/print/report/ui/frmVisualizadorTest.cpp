@@ -183,25 +183,45 @@ TEST(frmVisualizador, PrintingOnAMissingQueueIsRefused)
 }
 
 // A report with its route set goes there without a dialog; a route that fails is answered as
-// it failed and marks nothing, one that takes it marks every page.
+// it failed, told not out and marks nothing, one that takes it is told out and marks every
+// page. Its first prints are told before the job: a note that cannot be written sends nothing.
 TEST(frmVisualizador, TheRoutesFailureIsAnsweredAndMarksNothing)
 {
     Relatorio rel;
     visMonta(rel);
     ASSERT_TRUE(kvtest::feito(rel.Run()));
     std::vector<std::pair<int, int>> marcas;
+    QStringList ditas;
     rel.Impresso = [&](int de, int ate) {
         marcas.emplace_back(de, ate);
+        ditas << QStringLiteral("marca");
         return platform::Resultado();
     };
+    bool anota = false;
+    rel.AEntregar = [&](int de, int ate) {
+        ditas << QStringLiteral("entregue %1-%2").arg(de).arg(ate);
+        return anota ? platform::Resultado() : platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("nota não escrita"));
+    };
+    rel.Entregue = [&](bool saiu) { ditas << (saiu ? QStringLiteral("saiu") : QStringLiteral("não saiu")); };
+    int enviados = 0;
+    rel.ImprimeNoDestino = [&](const Relatorio&) { return ++enviados, platform::Resultado(); };
+    EXPECT_EQ(ImprimeRelatorio(rel, QString(), true, nullptr).texto(), QStringLiteral("nota não escrita"));
+    EXPECT_EQ(enviados, 0);
+    EXPECT_EQ(ditas, QStringList{QStringLiteral("entregue 1-%1").arg(rel.PageCount())});
+    anota = true;
+    ditas.clear();
     rel.ImprimeNoDestino = [](const Relatorio&) { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("/saida: a pasta não se pode escrever"), QStringLiteral("Permission denied")); };
     const platform::Resultado r = ImprimeRelatorio(rel, QString(), true, nullptr);
     EXPECT_EQ(r.tipo(), platform::Falha::Motor);
     EXPECT_EQ(r.paraRegisto(), QStringLiteral("/saida: a pasta não se pode escrever [Permission denied]"));
     EXPECT_TRUE(marcas.empty());
+    const QString todas = QStringLiteral("entregue 1-%1").arg(rel.PageCount());
+    EXPECT_EQ(ditas, (QStringList{todas, QStringLiteral("não saiu")}));
+    ditas.clear();
     rel.ImprimeNoDestino = [](const Relatorio&) { return platform::Resultado(); };
     EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
     EXPECT_EQ(marcas, (std::vector<std::pair<int, int>>{{1, rel.PageCount()}}));
+    EXPECT_EQ(ditas, (QStringList{todas, QStringLiteral("saiu"), QStringLiteral("marca")}));
 }
 
 // Run and show: a report that fails shows its error and opens no preview; one that runs
