@@ -20,8 +20,8 @@ class clsPostoVenda;
 // original), or to leave it. Only this sale point's own sales are ever noted here, so another
 // sale point's sale in the middle of its print is never offered.
 // Every first print of a document by the text driver is noted in the same file: handed to the
-// printer, then out or refused (synced, each before the next step), crossed out once its mark
-// is stored. A start that finds a document unmarked whose job went out marks it printed; one
+// printer (synced before the job goes), then out or refused (not synced: a power cut that loses
+// either leaves the word handed over, and the start asks), crossed out once its mark is stored. A start that finds a document unmarked whose job went out marks it printed; one
 // whose job was handed over with no word after (the program killed while it went out) asks
 // the operator whether that ticket came out, and marks it or prints its original as told.
 namespace PorImprimir {
@@ -55,10 +55,10 @@ QString caminho();
 // document's last first print stands (and *quando when it was handed over).
 QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos = nullptr, QHash<qint32, QDateTime>* quando = nullptr);
 // The three words of a first print (the text driver's Brel2004Rotinas::Diario, which
-// avisaArranque sets for the run), each synced before it returns: the job about to be handed
-// to the printer (a failure to note it is the print's failure: nothing goes out unnoted), the
-// job out (a start marks the document printed and offers nothing), the job refused (its
-// original is still owed).
+// avisaArranque sets for the run): the job about to be handed to the printer, synced before it
+// returns (a failure to note it is the print's failure: nothing goes out unnoted); the job out
+// (a start marks the document printed and offers nothing) and the job refused (its original is
+// still owed), written and left to the system to sync.
 platform::Resultado entregue(const QString& ficheiro, const QStringList& documentos);
 void saiu(const QString& ficheiro, const QStringList& documentos);
 void naoSaiu(const QString& ficheiro, const QStringList& documentos);
