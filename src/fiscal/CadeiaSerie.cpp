@@ -1222,19 +1222,14 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
     if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
-    // The register's second place: the row as written, synced after the record's own sync
-    // (which, on a journalling file system, takes the copy's new bytes to the disk with it: one
-    // wait for both), before the ticket prints.
+    // The register's second place: the row as written, not synced (the system writes it out
+    // within seconds). A killed program loses nothing written; a power cut may lose this row, or
+    // leave it torn and failing its check: the register holds it (synced above), and the next
+    // start copies the register's last row in again. What is lost is only this row's witness
+    // on this machine should the register be put back before that start, and the sale point's
+    // record (synced below) still holds the number.
     if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa}, false);
-    const auto sincronizaCopia = [&] {
-        const QString f = naEmpresa ? RegistoEmpresa::copia(daEmpresa.empresa) : QString();
-        if (f.isEmpty()) return;
-        if (const Resultado s = RegistoEmitidos::sincroniza(f); !s) qWarning().noquote() << s.texto();
-    };
-    if (e.ficheiro.isEmpty()) {
-        sincronizaCopia();
-        return {};
-    }
+    if (e.ficheiro.isEmpty()) return {};
     // Not on the disk: no later number is signed here before the record is written again.
     // The server's position the sale's read found, kept with the sale's line (one write).
     QList<QPair<QString, RegistoEmitidos::Servidor>> servidor;
@@ -1243,7 +1238,6 @@ Resultado regista(db::Connection& cn, const Emitido& x)
         servidor << qMakePair(entrada.empresa, RegistoEmitidos::Servidor{visto.sistema, wal});
     const Resultado escrito = RegistoEmitidos::acrescenta(e.ficheiro, {entrada}, servidor);
     e.id = idRegisto(e.ficheiro);
-    sincronizaCopia();
     if (escrito)
         for (const auto& [empresa, x] : std::as_const(servidor)) r.servidores.insert(empresa, x);
     if (escrito) return {};

@@ -42,7 +42,12 @@ qint32 chave(const QString& id)
 namespace {
 
 const QString kTitulo = QStringLiteral("TALÕES POR IMPRIMIR");
-constexpr char kVersao[] = "t1";
+// A note's line ends in a closing field, as a print's words do: a line a power cut tore inside
+// its last field would otherwise read whole, with that field cut short. "t1" is the earlier
+// form, without it.
+constexpr char kVersao[] = "t2";
+constexpr char kVersaoAntes[] = "t1";
+const QByteArray kFim = QByteArrayLiteral("fim");
 
 QByteArray b64(const QString& s) { return s.toUtf8().toBase64(); }
 QString deB64(const QByteArray& b) { return QString::fromUtf8(QByteArray::fromBase64(b)); }
@@ -51,7 +56,7 @@ QByteArray linha(const Nota& n)
 {
     const QList<QByteArray> campos{kVersao, QByteArray::number(n.tipo), QByteArray::number(n.documento), QByteArray::number(n.numero),
                                    n.quando.toString(Qt::ISODate).toLatin1(), b64(n.conta), b64(n.nomeConta), b64(n.modelo),
-                                   b64(n.impressora), b64(n.grupo)};
+                                   b64(n.impressora), b64(n.grupo), kFim};
     return campos.join('\t') + '\n';
 }
 
@@ -59,7 +64,6 @@ QByteArray linha(const Nota& n)
 // closing field tells a whole line from one torn by a power cut (which could read as another
 // document's). "s1\t<id>" is the earlier form of a job out; "x1" a claim not made.
 constexpr char kSaiuAntes[] = "s1";
-const QByteArray kFim = QByteArrayLiteral("fim");
 struct Palavra {
     const char* marca;
     Trabalho trabalho;
@@ -101,7 +105,7 @@ qint32 palavra(const QByteArray& l, Trabalho* t, QDateTime* quando)
 std::optional<Nota> nota(const QByteArray& l)
 {
     const QList<QByteArray> f = l.split('\t');
-    if (f.size() != 10 || f[0] != kVersao) return std::nullopt;
+    if (!(f.size() == 11 && f[0] == kVersao && f[10] == kFim) && !(f.size() == 10 && f[0] == kVersaoAntes)) return std::nullopt;
     Nota n;
     bool a = false, b = false, c = false;
     n.tipo = f[1].toInt(&a);
@@ -261,16 +265,18 @@ bool devido(const QString& ficheiro, qint32 documento)
 void saiu(const QString& ficheiro, const QStringList& documentos)
 {
     if (ficheiro.isEmpty() || documentos.isEmpty()) return;
-    // Synced: a power cut before the mark's commit must not lose that the original is out.
-    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Saiu, documentos)); !r)
+    // Not synced: the word handed over is on the disk before the job went, so a power cut that
+    // loses this one (with the mark's commit) leaves the start asking whether the ticket came
+    // out, never offering its original. A killed program loses nothing written.
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::Saiu, documentos), false); !r)
         qWarning().noquote() << "Talão saído não anotado:" << r.paraRegisto();
 }
 
 void naoSaiu(const QString& ficheiro, const QStringList& documentos)
 {
     if (ficheiro.isEmpty() || documentos.isEmpty()) return;
-    // Lost, the next start only asks whether a ticket came out that did not.
-    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::NaoSaiu, documentos)); !r)
+    // Not synced: lost, the next start only asks whether a ticket came out that did not.
+    if (const platform::Resultado r = RegistoEmitidos::anexa(ficheiro, palavras(Trabalho::NaoSaiu, documentos), false); !r)
         qWarning().noquote() << "Talão recusado não anotado:" << r.paraRegisto();
 }
 

@@ -20,15 +20,16 @@ class clsPostoVenda;
 // original), or to leave it. Only this sale point's own sales are ever noted here, so another
 // sale point's sale in the middle of its print is never offered.
 // Every first print is noted in the same file (the text driver's of a sales document or a
-// receipt, a page print's, one from the preview window): handed to the printer, then out or
-// refused (synced, each before the next step), crossed out once its mark is stored. A sales
-// document's first print by the text driver is claimed first (noted, then its mark stored only
-// where none is): of two sale points printing it at once one prints the original, the other a
-// copy; the claim kept by a print refused or a kill says this sale point still owes that
-// original, which its next print of the document, or the next start, prints. A start that finds
-// a document unmarked whose job went out marks it printed; one whose job was handed over with
-// no word after (the program killed while it went out) asks the operator whether that ticket
-// came out, and marks it or prints its original as told.
+// receipt, a page print's, one from the preview window): handed to the printer (synced before
+// the job goes), then out or refused (not synced: a power cut that loses either leaves the word
+// handed over, and the start asks), crossed out once its mark is stored. A sales document's
+// first print by the text driver is claimed first (noted, then its mark stored only where none
+// is): of two sale points printing it at once one prints the original, the other a copy; the
+// claim kept by a print refused or a kill says this sale point still owes that original, which
+// its next print of the document, or the next start, prints. A start that finds a document
+// unmarked whose job went out marks it printed; one whose job was handed over with no word
+// after (the program killed while it went out) asks the operator whether that ticket came out,
+// and marks it or prints its original as told.
 namespace PorImprimir {
 
 struct Nota {
@@ -65,10 +66,10 @@ QString caminho();
 // document's last first print stands (and *quando when it was handed over).
 QList<Nota> le(const QString& ficheiro, QHash<qint32, Trabalho>* trabalhos = nullptr, QHash<qint32, QDateTime>* quando = nullptr);
 // The three words of a first print (the text driver's Brel2004Rotinas::Diario, which
-// avisaArranque sets for the run), each synced before it returns: the job about to be handed
-// to the printer (a failure to note it is the print's failure: nothing goes out unnoted), the
-// job out (a start marks the document printed and offers nothing), the job refused (its
-// original is still owed).
+// avisaArranque sets for the run): the job about to be handed to the printer, synced before it
+// returns (a failure to note it is the print's failure: nothing goes out unnoted); the job out
+// (a start marks the document printed and offers nothing) and the job refused (its original is
+// still owed), written and left to the system to sync.
 platform::Resultado entregue(const QString& ficheiro, const QStringList& documentos);
 // The claim of an original about to be stored (a failure to note it is the print's failure),
 // and one not made; whether this sale point holds the claim of the document's original and

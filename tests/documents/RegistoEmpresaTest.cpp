@@ -529,6 +529,44 @@ TEST_P(RegistoEmpresaTest, TheRegistersSecondPlaceFindsItPutBackWithTheShopFolde
     }
 }
 
+// The register's second place is not synced at a sale: a power cut may take its last row or
+// tear it (a torn line fails its check). The next start copies the register's last row in
+// again without a word, as the register holds it.
+TEST_P(RegistoEmpresaTest, TheSecondPlacesRowLostByAPowerCutIsCopiedAgainAtTheStart)
+{
+    const qint32 tipo = serie(QStringLiteral("P"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    const QString copia = RegistoEmpresa::copia(marca_);
+    QFile f(copia);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype ultima = bytes.lastIndexOf('\n', bytes.size() - 2) + 1;
+    ASSERT_TRUE(bytes.mid(ultima).startsWith("C;")) << bytes.toStdString();
+    const struct {
+        const char* nome;
+        QByteArray conteudo;
+    } casos[] = {{"lost", bytes.left(ultima)}, {"torn", bytes.left(ultima + (bytes.size() - ultima) / 2)}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile w(copia);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        w.write(k.conteudo);
+        w.close();
+        CadeiaSerie::esquece();
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+        const auto c = RegistoEmitidos::le(copia);
+        ASSERT_TRUE(c);
+        const QMap<qint32, RegistoEmitidos::Copiada> s = c->copiadas.value(RegistoEmitidos::chave(marca_, tipo));
+        ASSERT_FALSE(s.isEmpty());
+        EXPECT_EQ(s.lastKey(), 2);
+        EXPECT_EQ(s.last().resumo, entradas(tipo).value(1).resumo);
+        EXPECT_EQ(RegistoEmpresa::totalLegivel(s.last().total), QStringLiteral("2,20"));
+    }
+    EXPECT_TRUE(escreve({tipo}).ok);
+}
+
 // The register gone (its file deleted, its database dropped) for a company whose sale point
 // used it: nothing is signed and the start says why, and it is not made again empty (which
 // would witness nothing already printed) until asked: on SQLite by an empty file in the sale

@@ -1325,6 +1325,7 @@ void Jornada::arrasta(const QString& texto, int dx, int dy, int ms)
     toque(QStringLiteral("arrasta"), {texto, dx, dy}, QStringLiteral("\"%1\" to drag").arg(texto), ms);
 }
 
+bool Jornada::haCelula(const QString& texto) { return pede(QStringLiteral("haCelula"), {texto}).toBool(); }
 void Jornada::tocaCelula(const QString& texto, int ms) { toque(QStringLiteral("celula"), {texto}, QStringLiteral("a cell \"%1\"").arg(texto), ms); }
 
 void Jornada::escolheOpcao(const QString& opcao, int ms)
@@ -1373,7 +1374,7 @@ void Jornada::entra(const QString& codigo, const QString& senha)
 {
     esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
     // The lists fill themselves once shown: his session button, or his row of the list.
-    esperaQue([&] { return ve(codigo) || pede(QStringLiteral("haCelula"), {codigo}).toBool(); }, QStringLiteral("the user lists"), 30000);
+    esperaQue([&] { return ve(codigo) || haCelula(codigo); }, QStringLiteral("the user lists"), 30000);
     if (!ve(codigo)) tocaCelula(codigo);
     toca(codigo);
     for (const QChar c : senha) toca(QString(c));

@@ -155,6 +155,8 @@ public:
     void arrasta(const QString& texto, int dx, int dy, int ms = 20000);
     // Touches a cell of a visible list or table showing `texto`.
     void tocaCelula(const QString& texto, int ms = 20000);
+    // Whether a visible list or table shows a cell `texto`.
+    bool haCelula(const QString& texto);
     // Opens the visible drop-down list that holds `opcao` by a touch and touches that option.
     void escolheOpcao(const QString& opcao, int ms = 20000);
     // Touches the tab of a visible tab bar showing `texto`.

@@ -586,7 +586,7 @@ inline QString arranca(Jornada& j, const QString& codigo, const QString& senha)
     // The login is drawn before the start's checks end and takes no touch until they do: its
     // user lists, filled once it is ready, say the notices are over.
     const auto pronto = [&] {
-        return j.janelaTopo() == u"Entrada em Sessão" && (j.ve(codigo) || j.pede(QStringLiteral("haCelula"), {codigo}).toBool());
+        return j.janelaTopo() == u"Entrada em Sessão" && (j.ve(codigo) || j.haCelula(codigo));
     };
     j.esperaQue([&] { return pronto() || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 90000);
     j.entra(codigo, senha);

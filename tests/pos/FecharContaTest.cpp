@@ -1099,6 +1099,76 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
+// A power cut leaves of the notes any first part of what was written since their last sync:
+// the file cut at every byte reads as whole lines only (a torn one is none, never a note with
+// a shorter field), and the start never offers an original whose job may have gone out: the
+// sale's note and the job handed over are synced before the job goes, the job out is not (cut
+// off, the start asks whether the ticket came out).
+TEST_P(FecharContaTest, NotasCortadasEmCadaByteLemSoLinhasInteirasENuncaUmSegundoOriginal)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
+    imprimeOk_ = false;
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    total_ = eur("0.80");
+    pagaEmDinheiro(eur("0.80"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    const qint32 d = fecho_->venda.mIdDocumento;
+    const QList<PorImprimir::Nota> inteira = PorImprimir::le(notas);
+    ASSERT_EQ(inteira.size(), 1);
+    const PorImprimir::Nota n = inteira[0];
+    ASSERT_FALSE(n.grupo.isEmpty() || n.conta.isEmpty() || n.modelo.isEmpty());
+    ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(d)}));
+    const qsizetype sincronizado = QFileInfo(notas).size();
+    PorImprimir::saiu(notas, {QString::number(d)});
+    QFile f(notas);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    f.close();
+    const qsizetype fimNota = bytes.indexOf('\n');
+    const auto escreve = [&](const QByteArray& b) {
+        QFile w(notas);
+        ASSERT_TRUE(w.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(w.write(b), b.size());
+    };
+    for (qsizetype k = 0; k <= bytes.size(); ++k) {
+        SCOPED_TRACE(k);
+        escreve(bytes.left(k));
+        QHash<qint32, PorImprimir::Trabalho> trabalhos;
+        const QList<PorImprimir::Nota> lidas = PorImprimir::le(notas, &trabalhos);
+        // A line whose last field is there is whole, its line end or not.
+        ASSERT_EQ(lidas.size(), k >= fimNota ? 1 : 0);
+        if (!lidas.isEmpty()) {
+            const PorImprimir::Nota& l = lidas[0];
+            EXPECT_TRUE(l.tipo == n.tipo && l.documento == n.documento && l.numero == n.numero && l.quando == n.quando && l.conta == n.conta
+                        && l.nomeConta == n.nomeConta && l.modelo == n.modelo && l.impressora == n.impressora && l.grupo == n.grupo);
+        }
+        const PorImprimir::Trabalho esperado = k >= bytes.size() - 1 ? PorImprimir::Trabalho::Saiu
+                                               : k >= sincronizado - 1 ? PorImprimir::Trabalho::Entregue
+                                                                       : PorImprimir::Trabalho::Nenhum;
+        EXPECT_EQ(trabalhos.value(d, PorImprimir::Trabalho::Nenhum), esperado);
+        if (esperado == PorImprimir::Trabalho::Saiu) continue; // marks it printed: below, once
+        const auto lidos = PorImprimir::pendentes(cn(), notas);
+        ASSERT_TRUE(lidos) << lidos.resultado().texto().toStdString();
+        if (k < fimNota) {
+            EXPECT_TRUE(lidos->isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lidos->size(), 1);
+        // Past the job handed over (all a power cut can leave once it went out): asked, never
+        // offered as an original.
+        EXPECT_EQ(lidos->at(0).duvida, esperado == PorImprimir::Trabalho::Entregue);
+        EXPECT_EQ(impresso(d), QStringLiteral("0"));
+    }
+    escreve(bytes);
+    const auto lidos = PorImprimir::pendentes(cn(), notas);
+    ASSERT_TRUE(lidos);
+    EXPECT_TRUE(lidos->isEmpty());
+    EXPECT_EQ(impresso(d), QStringLiteral("1"));
+    EXPECT_EQ(QFileInfo(notas).size(), 0);
+}
+
 // A ticket printer that takes nothing (a pipe already full, read only when the other sale
 // point has written): the sale's ticket waits on it with no write lock and no row lock held,
 // so another sale point writes on the same database within its busy wait; its original was
