@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace CalculoValores {
 
@@ -206,6 +207,83 @@ std::vector<ParteDesconto> RepartirDesconto(Currency desconto, const std::vector
         partes[i].descontoLiquido = Currency::fromRaw(sinal * liquidoDesc[i] * unidade);
     }
     return partes;
+}
+
+Currency PrecoIsento(Currency preco, Currency taxa, bool ivaIncluido, int casas)
+{
+    if (!ivaIncluido || taxa <= Currency()) return preco;
+    return preco - CalculaIvaIncluido(0, preco, taxa.toDouble() * 0.01, casas);
+}
+
+Currency IvaDoTotal(Currency taxa, bool ivaIncluido, Currency soma, int casas)
+{
+    return ivaIncluido ? CalculaIvaIncluido(0, soma, taxa.toDouble() * 0.01, casas) : CalculaIva(0, soma, taxa.mulDouble(0.01), casas);
+}
+
+void RepartirIvaDoTotal(std::vector<LinhaIva>& linhas, int casas)
+{
+    casas = std::clamp(casas, 0, 4);
+    int64_t unidade = 1;
+    for (int i = casas; i < 4; ++i) unidade *= 10;
+    std::map<std::pair<int64_t, bool>, std::vector<size_t>> grupos;
+    for (size_t i = 0; i < linhas.size(); ++i) grupos[{linhas[i].taxa.raw(), linhas[i].ivaIncluido}].push_back(i);
+    for (const auto& [chave, membros] : grupos) {
+        const auto [taxa, incluido] = chave;
+        Currency soma, ivas;
+        for (size_t i : membros) {
+            soma += incluido ? linhas[i].liquido + linhas[i].iva : linhas[i].liquido;
+            ivas += linhas[i].iva;
+        }
+        int64_t passos = (IvaDoTotal(Currency::fromRaw(taxa), incluido, soma, casas) - ivas).raw() / unidade;
+        if (passos == 0) continue;
+        // What each line's own rounding left behind, over one denominator for the rate: the
+        // exact VAT (rate x net, or the VAT a value holds) less the VAT it has.
+        std::vector<std::pair<__int128, size_t>> resto;
+        for (size_t i : membros) {
+            const LinhaIva& l = linhas[i];
+            const __int128 base = incluido ? (l.liquido + l.iva).raw() : l.liquido.raw();
+            const __int128 denominador = incluido ? 1000000 + __int128(taxa) : 1000000;
+            resto.push_back({base * taxa - __int128(l.iva.raw()) * denominador, i});
+        }
+        const int64_t sinal = passos > 0 ? 1 : -1;
+        std::stable_sort(resto.begin(), resto.end(), [sinal](const auto& a, const auto& b) { return sinal > 0 ? a.first > b.first : a.first < b.first; });
+        for (bool mudou = true; passos != 0 && mudou;) {
+            mudou = false;
+            for (const auto& [r, i] : resto) {
+                if (passos == 0) break;
+                LinhaIva& l = linhas[i];
+                const Currency valor = incluido ? l.liquido + l.iva : l.liquido;
+                const Currency novo = l.iva + Currency::fromRaw(sinal * unidade);
+                if (valor.isZero() || (valor > Currency() && novo < Currency()) || (valor < Currency() && novo > Currency())) continue;
+                if (incluido) l.liquido -= Currency::fromRaw(sinal * unidade);
+                l.iva = novo;
+                passos -= sinal;
+                mudou = true;
+            }
+        }
+    }
+}
+
+Currency TotalIvaDoTotal(const std::vector<ParteVenda>& linhas, const std::vector<ParteDesconto>& partes, int casas)
+{
+    casas = std::clamp(casas, 0, 4);
+    int64_t unidade = 1;
+    for (int i = casas; i < 4; ++i) unidade *= 10;
+    std::map<std::pair<int64_t, bool>, Currency> somas;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const ParteVenda& l = linhas[i];
+        const ParteDesconto p = i < partes.size() ? partes[i] : ParteDesconto{};
+        if (l.ivaIncluido) {
+            somas[{l.taxa.raw(), true}] += l.valor - p.reducao;
+        } else {
+            const LinhaLiquida x{l.taxa, false, casas, unidade};
+            somas[{l.taxa.raw(), false}] += Currency::fromRaw(x.liquidoDe(l.valor.raw() / unidade) * unidade) - p.descontoLiquido;
+        }
+    }
+    Currency total;
+    for (const auto& [chave, soma] : somas)
+        total += chave.second ? soma : soma + IvaDoTotal(Currency::fromRaw(chave.first), false, soma, casas);
+    return total;
 }
 
 Currency DescontoColocado(const std::vector<ParteDesconto>& partes)

@@ -56,6 +56,31 @@ std::vector<ParteDesconto> RepartirDesconto(Currency desconto, const std::vector
 // The discount that RepartirDesconto places (the sum of its shares).
 Currency DescontoColocado(const std::vector<ParteDesconto>& partes);
 
+// A unit price for a customer exempt from VAT: a price with VAT loses the VAT it holds
+// (price - price / (1 + rate), rounded half up to casas), a price net of VAT stays.
+Currency PrecoIsento(Currency preco, Currency taxa, bool ivaIncluido, int casas);
+
+// VAT reckoned on the document's total (CalculoIvaFinal): each rate's VAT, for the lines of one
+// kind of price, rounded once: rate x the nets' sum, or the VAT held by the sum of the values
+// with VAT.
+Currency IvaDoTotal(Currency taxa, bool ivaIncluido, Currency soma, int casas);
+// A line's money as the VAT on the total leaves it.
+struct LinhaIva {
+    Currency taxa;
+    bool ivaIncluido = true;
+    Currency liquido, iva;
+};
+// Each rate's VAT (by kind of price) rounded once, shared back over its lines in cents: each
+// line keeps its own VAT but for a cent given to (or taken from) the lines whose own rounding
+// left the most (the least) behind, earlier lines first among equals, so that the lines add up
+// to the rate's VAT. A line with a price with VAT keeps its value (its net takes the cent the
+// other way); one net of VAT keeps its net. No line's VAT crosses zero.
+void RepartirIvaDoTotal(std::vector<LinhaIva>& linhas, int casas);
+// What a sale of these lines comes to with the VAT on the total (partes: each line's share of a
+// discount on the whole sale, as RepartirDesconto gives it; empty: none): the values with VAT as
+// they are, the nets of the lines net of VAT summed by rate with the rate's VAT on their sum.
+Currency TotalIvaDoTotal(const std::vector<ParteVenda>& linhas, const std::vector<ParteDesconto>& partes, int casas);
+
 // Characters after the first "." of a number format ("#,##0.00" -> 2); 0 without one.
 int NumeroCasasDecimais(const QString& formato);
 // Number written as text, first "," read as ".", taken to four decimals (ties to even).

@@ -94,8 +94,9 @@ QString quantTexto(double q)
     return s.replace(u'.', u',');
 }
 
-// The checks of one line; empty when it holds.
-QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, int casasImpressas)
+// The checks of one line; empty when it holds. partilhado: its VAT is its share of its rate's
+// VAT on the total, checked as such (IvaDoTotal below).
+QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, int casasImpressas, bool partilhado)
 {
     const QString nome = QStringLiteral("a linha %1").arg(l.numero);
     for (const Currency v : {l.base, l.iva, l.iliquido, l.descontos})
@@ -112,7 +113,7 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
     const Currency esperado = Regras::ivaDe(l.base, l.taxa);
     // A price with VAT: its VAT is the one its value holds, by the one rule that made it, to the
     // cent (a row a cent off, its base and VAT traded, is no longer within a line's rounding).
-    if (l.ivaIncluido && !convertido) {
+    if (l.ivaIncluido && !convertido && !partilhado) {
         const Currency contido = CalculoValores::CalculaIvaIncluido(0, l.base + l.iva, l.taxa.toDouble() * 0.01, r.casas);
         if (l.iva != contido)
             return nome + QStringLiteral(": o IVA %1 não é o IVA a %2 contido no valor %3 (%4)")
@@ -122,7 +123,7 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
     // what it prints: never a value in between, which would print as one and add up as another.
     const bool fora = (!l.ivaIncluido || convertido) && distancia(l.iva, esperado) > (l.ivaIncluido ? umaLinha : meia) + conversao;
     const bool noMeio = !l.ivaIncluido && !convertido && distancia(l.iva, esperado) > 1 && !impresso(l.iva, casasImpressas);
-    if (fora || noMeio)
+    if ((fora || noMeio) && !partilhado)
         return nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)")
                           .arg(fora ? euros(l.iva) : guardado(l.iva), taxaTexto(l.taxa), euros(l.base), euros(esperado));
     if (distancia(l.base, l.iliquido - l.descontos) > meia + 2 * conversao)
@@ -139,12 +140,57 @@ QString desacertoLinha(const LinhaFigura& l, const Regras& r, bool convertido, i
         const Currency restado = l.iliquido + Regras::ivaDe(l.iliquido, l.taxa);
         // One rounding of the printed line, whatever the quantity: its gross and, with VAT, its
         // value and VAT each rounded once (and one per value converted).
-        const long long folga = 2 * umaLinha + conversao + 1;
+        // A line given a cent of its rate's VAT on the total moved its gross without VAT with it.
+        const long long folga = 2 * umaLinha + conversao + 1 + (partilhado ? 2 * umaLinha : 0);
         const auto confere = [&](Currency v) { return distancia(v, bruto) <= folga || distancia(v - l.custos, bruto) <= folga; };
         if (!confere(guardado) && !(l.ivaIncluido && confere(restado)))
             return nome + QStringLiteral(": %1 x %2 dá %3, a linha tem %4").arg(quantTexto(l.quant), euros(l.pvp), euros(bruto), euros(guardado));
     }
     return QString();
+}
+
+// VAT on the total: each rate's VAT (by kind of price) rounded once. The lines either keep their
+// own VAT each (the rate's summary rounded on its own) or add up to the rate's VAT, each line
+// its own but for the cent CalculoValores::RepartirIvaDoTotal gives it, exactly. partilhadas
+// marks the lines checked so; empty when they hold, else the refusal's reason.
+QString IvaDoTotal(const FigurasDocumento& f, std::vector<bool>& partilhadas)
+{
+    partilhadas.assign(f.detalhe.size(), false);
+    std::vector<CalculoValores::LinhaIva> proprias;
+    for (const LinhaFigura& l : f.detalhe) {
+        const Currency valor = l.base + l.iva;
+        const Currency iva = l.ivaIncluido ? CalculoValores::CalculaIvaIncluido(0, valor, l.taxa.toDouble() * 0.01, f.casas)
+                                           : CalculoValores::CalculaIva(0, l.base, l.taxa.mulDouble(0.01), f.casas);
+        proprias.push_back({l.taxa, l.ivaIncluido, l.ivaIncluido ? valor - iva : l.base, iva});
+    }
+    std::vector<CalculoValores::LinhaIva> partes = proprias;
+    CalculoValores::RepartirIvaDoTotal(partes, f.casas);
+    struct Soma { Currency linhas, proprias, taxa; }; // the lines' VAT, their own, the rate's
+    std::map<std::pair<long long, bool>, Soma> somas;
+    for (size_t i = 0; i < f.detalhe.size(); ++i) {
+        Soma& s = somas[{f.detalhe[i].taxa.raw(), f.detalhe[i].ivaIncluido}];
+        s.linhas += f.detalhe[i].iva;
+        s.proprias += proprias[i].iva;
+    }
+    for (auto& [chave, s] : somas) {
+        Currency soma;
+        for (const LinhaFigura& l : f.detalhe)
+            if (l.taxa.raw() == chave.first && l.ivaIncluido == chave.second) soma += l.ivaIncluido ? l.base + l.iva : l.base;
+        s.taxa = CalculoValores::IvaDoTotal(Currency::fromRaw(chave.first), chave.second, soma, f.casas);
+    }
+    for (size_t i = 0; i < f.detalhe.size(); ++i) {
+        const LinhaFigura& l = f.detalhe[i];
+        const Soma& s = somas[{l.taxa.raw(), l.ivaIncluido}];
+        // Lines that keep their own VAT are checked one by one.
+        if (s.linhas != s.taxa || s.taxa == s.proprias) continue;
+        const Currency taxa = s.taxa;
+        partilhadas[i] = true;
+        if (l.iva != partes[i].iva)
+            return QStringLiteral("a linha %1: o IVA %2 não é a sua parte %3 do IVA a %4 do total (%5)")
+                .arg(l.numero)
+                .arg(euros(l.iva), euros(partes[i].iva), taxaTexto(l.taxa), euros(taxa));
+    }
+    return {};
 }
 
 } // namespace
@@ -153,8 +199,11 @@ QString desacerto(const FigurasDocumento& f)
 {
     const Regras r(f.casas);
     if (f.TotDoc < Currency()) return recusa(QStringLiteral("o total do documento é negativo (%1)").arg(euros(f.TotDoc)));
-    for (const LinhaFigura& l : f.detalhe) {
-        const QString d = desacertoLinha(l, r, f.convertido, f.casasImpressas);
+    std::vector<bool> partilhadas(f.detalhe.size(), false);
+    if (f.ivaNoTotal && !f.convertido)
+        if (const QString d = IvaDoTotal(f, partilhadas); !d.isEmpty()) return recusa(d);
+    for (size_t i = 0; i < f.detalhe.size(); ++i) {
+        const QString d = desacertoLinha(f.detalhe[i], r, f.convertido, f.casasImpressas, partilhadas[i]);
         if (!d.isEmpty()) return recusa(d);
     }
     std::map<long long, Grupo> grupos; // by rate, lowest first
@@ -262,6 +311,19 @@ QString desacerto(const FigurasDocumento& f)
         const long long folgaTaxa = (nenhumaInc ? r.meia + 1 : umaLinha * 2) + conversao;
         if (distancia(vs, esperado) > folgaTaxa)
             return recusa(nome + QStringLiteral(": o IVA %1 não é %2 da base %3 (%4)").arg(euros(vs), taxaTexto(taxa), euros(bs), euros(esperado)));
+        // In the company's currency the rate's VAT is the one rounding of its lines' sums, each
+        // kind of price on its own.
+        if (!f.convertido && !f.detalhe.empty()) {
+            Currency devido;
+            for (const bool inc : {false, true}) {
+                Currency soma;
+                for (const LinhaFigura& l : f.detalhe)
+                    if (l.taxa.raw() == chave && l.ivaIncluido == inc) soma += inc ? l.base + l.iva : l.base;
+                devido += CalculoValores::IvaDoTotal(taxa, inc, soma, r.casas);
+            }
+            if (vs != devido)
+                return recusa(nome + QStringLiteral(": o IVA %1 não é o IVA das linhas no total, %2").arg(euros(vs), euros(devido)));
+        }
     }
 
     Currency bases, iva;

@@ -142,7 +142,7 @@ platform::Resultado clsGrupoIvas::Acumular(double nTaxa, double nIncidencia, dou
         G(i, 2) = G(i, 2) + Currency::fromDouble(nIncidencia);
         G(i, 3) = G(i, 3) + Currency::fromDouble(nValorIva);
         if (bReCalcula && calculoIvaFinalDoc_)
-            G(i, 3) = halfUp(Currency::fromDouble(G(i, 2).toDouble() * nTaxa / 100.0));
+            G(i, 3) = fwdVat(G(i, 2), k); // the one rounding the signer checks (CalculoValores::IvaDoTotal)
     }
     G(i, 12) = G(i, 12) + Peso;
     if (!qtTonON_ || CalcularTonelagem(i)) return {};

@@ -1,5 +1,6 @@
 #include "pos/ContaTroco.h"
 
+#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -11,7 +12,7 @@
 
 namespace ContaTroco {
 
-int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma)
+int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma, bool isento)
 {
     const db::cls2004MotorSQL& m = cn.motor();
     const QString sql =
@@ -55,6 +56,19 @@ int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTr
         t.setValor(12, r, numero("IdLote"));
         t.setValor(13, r, texto("DescLinPM"));
         t.setValor(15, r, r);
+        const Currency taxa = TextoParaMoeda(texto("TxIvaLinPM"));
+        if (isento && taxa > Currency()) {
+            // Exempt: the price without its VAT, at 0 %, worth quantity x that price.
+            const bool incluido = std::llround(TextoParaMoeda(texto("UseLiqLinPM")).toDouble()) == 0;
+            const Currency preco = CalculoValores::PrecoIsento(TextoParaMoeda(texto("PvpArtLinPM")), taxa, incluido, casas);
+            const Currency qt = TextoParaMoeda(texto("QtArtLinPM")), pago = TextoParaMoeda(texto("QtArtPagoLinPM"));
+            t.setValor(8, r, QVariant::fromValue(CalculoValores::ValorQuantidade(preco, qt, casas)));
+            t.setValor(9, r, QVariant::fromValue(preco));
+            t.setValor(10, r, QVariant::fromValue(Currency()));
+            t.setValor(11, r, qlonglong(1));
+            s += CalculoValores::ValorQuantidade(preco, qt - pago, casas);
+            continue;
+        }
         s += TextoParaMoeda(texto("TotalPagarlLinha"));
     }
     linhas = t;
@@ -87,12 +101,19 @@ Totais CalculaTotais(Currency soma, Currency percentagem, int casas)
 Totais TotaisVenda(const std::vector<CalculoValores::ParteVenda>& linhas, Currency percentagem, bool isento, int casas,
                    std::vector<CalculoValores::ParteDesconto>* partes)
 {
+    // VAT on the total: the lines net of VAT are worth their nets by rate with the rate's VAT.
+    const bool ivaFinal = config::configBase().CalculoIvaFinal;
     Currency soma;
     for (const CalculoValores::ParteVenda& l : linhas) soma += l.valor;
+    if (ivaFinal) soma = CalculoValores::TotalIvaDoTotal(linhas, {}, casas);
     Totais t = CalculaTotais(soma, percentagem, casas);
     const std::vector<CalculoValores::ParteDesconto> p = CalculoValores::RepartirDesconto(t.desconto, linhas, isento, casas);
     t.desconto = CalculoValores::DescontoColocado(p);
     t.liquido = t.total - t.desconto;
+    if (ivaFinal) {
+        t.liquido = CalculoValores::TotalIvaDoTotal(linhas, p, casas);
+        t.desconto = t.total - t.liquido;
+    }
     if (partes) *partes = p;
     return t;
 }

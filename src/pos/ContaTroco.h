@@ -16,8 +16,10 @@ namespace ContaTroco {
 // out) into the 15-column list, one row per line in line order, and returns how many. soma
 // receives the sum of the amounts still to pay (unpaid quantity x price, plus the VAT rounded
 // to `casas` decimals for a price net of VAT). No row: the list is re-made with one empty row.
-// Throws db::DbError on a database failure, leaving the list as it was.
-int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma);
+// Throws db::DbError on a database failure, leaving the list as it was. For a customer exempt
+// from VAT (isento) a line with VAT is listed at its price without it (CalculoValores::
+// PrecoIsento), at 0 % and net of VAT, worth quantity x that price, as his document values it.
+int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma, bool isento = false);
 
 struct Totais {
     Currency total;    // the sum rounded half up to `casas`
@@ -31,7 +33,8 @@ Totais CalculaTotais(Currency soma, Currency percentagem, int casas);
 // The amount due of a sale of these lines (their values with VAT, as the account holds them):
 // the discount CalculaTotais gives on their total, placed over them as the document places it
 // (CalculoValores::RepartirDesconto), so the amount asked is the document's total to the cent.
-// partes, when given, receives each line's share.
+// With VAT on the document's total (CalculoIvaFinal) the total and the amount are those of
+// CalculoValores::TotalIvaDoTotal. partes, when given, receives each line's share.
 Totais TotaisVenda(const std::vector<CalculoValores::ParteVenda>& linhas, Currency percentagem, bool isento, int casas,
                    std::vector<CalculoValores::ParteDesconto>* partes = nullptr);
 // The lines of the list LerLinhasConta fills (value, rate, kind of price), for TotaisVenda.

@@ -313,6 +313,7 @@ bool FechoConta::pagamento(Fecho& f)
         e.NomeMesa = f.nomeConta;
         e.DocOrigem = mesas->DocOrigem();
         e.MesaCredito = mesas->MesaCredito();
+        e.IvaIsento = mIvaIsento != 0;
         TrocoResultado r;
         mostraTroco(e, r);
         f.motivoNC = r.iMotivoNC;
@@ -685,7 +686,18 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, cc::TxIvaOld);
         // The line is worth what the account showed: quantity x its price, in cents. A discount
         // of its own is the table price's gross less that, so the customer pays what he was told.
-        const Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM), pct = moeda(rs, cc::De1LinPM);
+        Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM);
+        const Currency pct = moeda(rs, cc::De1LinPM);
+        l.colCodIIva = txt(rs, cc::CodIIvaPM);
+        // A customer exempt from VAT pays the prices without it, at 0 % for the reason he is
+        // exempt (the payment screen lists the account so, ContaTroco::LerLinhasConta).
+        if (mIvaIsento != 0 && taxa > Currency()) {
+            preco = CalculoValores::PrecoIsento(preco, taxa, incluido, casas);
+            tabela = CalculoValores::PrecoIsento(tabela, taxa, incluido, casas);
+            taxa = Currency();
+            incluido = false;
+            l.colCodIIva = mFichaPosto.CodIIva.trimmed();
+        }
         Bruto b{valor(preco, q), Currency()};
         l.colPreco = preco;
         if (pct > Currency() && tabela > Currency() && valor(tabela, q) - b.bruto >= Currency()) {
@@ -715,7 +727,6 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         l.colIdLinhaDoc = inteiro(rs, cc::IdLinhaDoc);
         l.colDocOrigem = credito ? txt(rs, cc::DocFT) : txt(rs, cc::TxtNumDocumento);
         l.colIdLote = inteiro(rs, cc::IdLote);
-        l.colCodIIva = txt(rs, cc::CodIIvaPM);
         const qint32 linhaOrigem = inteiro(rs, cc::IdLinha);
         l.colIdLinhaOrigem = linhaOrigem == 1 ? 0 : linhaOrigem;
         l.colIdDocOrigem = inteiro(rs, cc::IdDoc);
@@ -773,10 +784,30 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
             l.colValorDesconto = fl.descontos;
             l.colLiquido = fl.liquido;
             l.colValorIva = fl.iva;
+        }
+        // VAT on the document's total: each rate's VAT rounded once, its lines' cents shared to it.
+        if (cb.CalculoIvaFinal) {
+            std::vector<CalculoValores::LinhaIva> ivas;
+            for (size_t i = 0; i < matriz.size() && i < brutos.size(); ++i)
+                ivas.push_back({matriz[i].colTaxaIva, matriz[i].colIvaIncluido == 1, matriz[i].colLiquido, matriz[i].colValorIva});
+            CalculoValores::RepartirIvaDoTotal(ivas, casas);
+            for (size_t i = 0; i < ivas.size(); ++i) {
+                LinhaVenda& l = matriz[i];
+                // A price with VAT: the cent moves between its net and its VAT, its gross without
+                // VAT with the net (its discount stays).
+                l.colIliquido += ivas[i].liquido - l.colLiquido;
+                l.colLiquido = ivas[i].liquido;
+                l.colValorIva = ivas[i].iva;
+            }
+        }
+        for (size_t i = 0; i < matriz.size() && i < brutos.size(); ++i) {
+            const LinhaVenda& l = matriz[i];
             totalIliquido = totalIliquido + l.colLiquido;
             totalIva = totalIva + l.colValorIva;
             totalDesconto = totalDesconto + l.colValorDesconto;
         }
+        venda.isentoIva = mIvaIsento != 0 ? 1 : 0;
+        venda.codIsencao = mIvaIsento != 0 ? mFichaPosto.CodIIva.trimmed() : QString();
         // The document is worth what its lines are worth (net + VAT): never the amount shown
         // before they were read, which another sale point may have changed since.
         totalIliquido = totalIliquido + totalDesconto;

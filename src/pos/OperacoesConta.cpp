@@ -1,8 +1,10 @@
 #include "pos/OperacoesConta.h"
 
+#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/CalculoValores.h"
 #include "pos/ContaMesa.h"
 
 namespace OperacoesConta {
@@ -165,14 +167,21 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         l.preco = l.quantidade > Currency()
                       ? platform::arredonda(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2, platform::Rounding::HalfUp)
                       : liquido;
+        l.taxaIva = moedaTexto(c, QStringLiteral("IvaLinhaDoc"));
         // Never more than was paid: a price rounded up gives a weighed or split line back a cent
-        // more than its line held, which the credit's own check then refuses.
-        while (l.quantidade > Currency() && l.preco > Currency()
-               && platform::arredonda(l.preco * l.quantidade, 2, platform::Rounding::HalfUp) > liquido)
-            l.preco -= Currency::fromRaw(100);
+        // more than its line held, which the credit's own check then refuses. Nor more net than the line held, the credit being checked by the net: with VAT on the
+        // total a line's net may be a cent off what its value's own VAT leaves, on the sale and
+        // again on the credit note (its rate's cent shared over its own lines), so a cent is
+        // kept clear.
+        const Currency liquidoLinha = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"))
+                                    - (config::configBase().CalculoIvaFinal ? Currency::fromRaw(100) : Currency());
+        const auto excede = [&] {
+            const Currency v = platform::arredonda(l.preco * l.quantidade, 2, platform::Rounding::HalfUp);
+            return v > liquido || (l.ivaIncluido && v - CalculoValores::CalculaIvaIncluido(0, v, l.taxaIva.toDouble() * 0.01, 2) > liquidoLinha);
+        };
+        while (l.quantidade > Currency() && l.preco > Currency() && excede()) l.preco -= Currency::fromRaw(100);
         l.desconto = moedaTexto(c, QStringLiteral("Desc1LinhaDoc"));
         l.precoTabela = moedaTexto(c, QStringLiteral("PvpLinhaDoc"));
-        l.taxaIva = moedaTexto(c, QStringLiteral("IvaLinhaDoc"));
         l.descricao = c.Text(QStringLiteral("DesProduto")).trimmed();
         l.observacoes = c.Text(QStringLiteral("ObsLinhaDoc")).trimmed();
         l.lote = int32_t(c.Long(QStringLiteral("IdLote")));

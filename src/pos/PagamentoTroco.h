@@ -20,6 +20,7 @@ struct TrocoEntrada {
     QString MesaCod;               // account whose order lines are paid
     QString NomeMesa;
     bool MesaCredito = false;
+    bool IvaIsento = false;        // the sale's customer is exempt from VAT (the lines without it)
     int MyIndicePagDefault = -1;   // payment slot to select; negative: the first configured
     qint16 iMotivoNC = 0;          // credit-note reason, read back in TrocoResultado
     qint32 DocOrigem = -1;

@@ -283,6 +283,8 @@ platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refEx
         c.IdFornecedor = numeroPessoas;
         c.DataDisp1Documento = c.DataDisp2Documento = dataDisp;
         c.CodPaisDocumento = pais;
+        c.IsentoIva = isentoIva;
+        if (isentoIva != 0 && !codIsencao.isEmpty()) c.CodIIvaDocumento = codIsencao;
         if (fecho) {
             // The totals the update after the lines would have written.
             const clsGrupoIvas& g = *grupoIvas_;
@@ -315,7 +317,9 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
 {
     {
         if (!grupoIvas_) grupoIvas_ = std::make_unique<clsGrupoIvas>();
-        grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
+        // The lines carry their share of each rate's VAT already (on the total too): the summary
+        // is their sum.
+        grupoIvas_->Inicializar(false, false);
         maiorOrigem = -1;
         const Cls2004Numeracao& t = tipo();
         const QDate limite = t.OperacaoStock() == 12 ? descricoes.DataEntrega : mDataDocumento;
@@ -477,22 +481,20 @@ documento::Medidas VendaRecolha::MedidasLinhas(const std::vector<documento::Linh
 }
 
 // The stored totals against the VAT summary and the lines written: TotIva is the summary's
-// VAT, TotDoc its bases plus VAT and the lines' net plus VAT. Exact, except that VAT reckoned
-// at the end of the document may round each rate's VAT away from its lines' by a cent.
+// VAT, TotDoc its bases plus VAT and the lines' net plus VAT, exactly (with VAT on the total
+// too, the lines carry their share of each rate's VAT).
 bool VendaRecolha::totaisConcordam(const std::vector<documento::Linha>& linhas) const
 {
     if (!grupoIvas_) return false;
     const clsGrupoIvas& g = *grupoIvas_;
-    Currency bases, iva, folga;
-    const bool ivaFinal = config::configBase().CalculoIvaFinal;
+    Currency bases, iva;
     for (int i = 1; i <= 4; ++i) {
         if (g.taxa(i) < Currency()) continue;
         bases += g.Incidencia(i);
         iva += g.valor(i);
-        if (ivaFinal) folga += Currency::fromRaw(100);
     }
     const Currency totDoc = mTotalIliquido - mTotalDesconto + mTotalIva;
-    const auto perto = [&](Currency a, Currency b) { return std::llabs((a - b).raw()) <= folga.raw(); };
+    const auto perto = [](Currency a, Currency b) { return a == b; };
     Currency somaLinhas; // net plus VAT of the lines written
     for (const documento::Linha& l : linhas) somaLinhas += l.LiquidoLinhaDoc + l.TotIvaLinhaDoc;
     return perto(mTotalIva, iva) && perto(totDoc, bases + iva) && perto(totDoc, somaLinhas);

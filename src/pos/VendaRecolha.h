@@ -80,6 +80,9 @@ public:
     clsLinhasDoc linhasDoc;
     bool pagParcial = false;
     int numeroPessoas = 0;
+    // The customer is exempt from VAT (his lines at 0 %), for the reason codIsencao.
+    qint16 isentoIva = 0;
+    QString codIsencao;
     double taxaConvActualEuro = 1, taxaConvActualEsc = 1;
 
     // Run just before the commit, the document's id and number known (its ticket's note).

@@ -410,6 +410,19 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
          {{"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}, {"0.02", "23", "0"}}, true, nullptr},
         {"VAT on the totals, VAT-inclusive prices", "1.50", "0.28", {{"23", "1.22", "0.28"}},
          {{"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}, {"0.41", "23", "0.09", 1}}, true, nullptr},
+        // The lines adding up to each rate's VAT on the total: its cent shared to the line its
+        // rounding left furthest, the first among equals.
+        {"VAT on the totals shared over the lines, net prices", "0.26", "0.05", {{"23", "0.21", "0.05"}},
+         {{"0.07", "23", "0.01"}, {"0.07", "23", "0.02"}, {"0.07", "23", "0.02"}}, true, nullptr},
+        {"VAT on the totals shared over the lines, VAT-inclusive prices", "0.21", "0.04", {{"23", "0.17", "0.04"}},
+         {{"0.05", "23", "0.02", 1}, {"0.06", "23", "0.01", 1}, {"0.06", "23", "0.01", 1}}, true, nullptr},
+        {"VAT on the totals, the shared cent on another line", "0.26", "0.05", {{"23", "0.21", "0.05"}},
+         {{"0.07", "23", "0.02"}, {"0.07", "23", "0.01"}, {"0.07", "23", "0.02"}}, true,
+         "a linha 1: o IVA 0,02 não é a sua parte 0,01 do IVA a 23% do total (0,05)"},
+        // Each line its own VAT, the summary their sum: on the total the rate's VAT is one rounding.
+        {"VAT on the totals, the summary the lines' sum", "0.21", "0.03", {{"23", "0.18", "0.03"}},
+         {{"0.06", "23", "0.01", 1}, {"0.06", "23", "0.01", 1}, {"0.06", "23", "0.01", 1}}, true,
+         "IVA a 23%: o IVA 0,03 não é o IVA das linhas no total, 0,04"},
         {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
          {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2, 3, 5},
         {"a discount of 10% and one of 100%", "11.07", "2.07", {{"23", "9", "2.07"}},

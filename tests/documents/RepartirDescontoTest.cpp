@@ -123,4 +123,50 @@ TEST(RepartirDescontoTest, ValoresDaLinhaEmCentimos)
     EXPECT_EQ(isento.liquido, C("3.27"));
 }
 
+// VAT on the document's total: each rate's VAT rounded once and shared back in cents. Three
+// values of 0,07 with VAT at 23 % hold 0,01 each, their 0,21 holds 0,04: the first line takes
+// the cent off its net; three nets of 0,07 at 23 % have 0,02 each, their 0,21 has 0,05: the
+// first gives one back. A rate whose lines already add up to it, and an exempt price, stay.
+TEST(RepartirDescontoTest, IvaDoTotalPartilhadoPelasLinhasEmCentimos)
+{
+    using CalculoValores::LinhaIva;
+    struct Caso {
+        const char* nome;
+        std::vector<LinhaIva> linhas, esperadas;
+    };
+    const std::vector<Caso> casos{
+        {"com IVA", {{C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}},
+         {{C("23"), true, C("0.05"), C("0.02")}, {C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}}},
+        {"sem IVA", {{C("23"), false, C("0.07"), C("0.02")}, {C("23"), false, C("0.07"), C("0.02")}, {C("23"), false, C("0.07"), C("0.02")}},
+         {{C("23"), false, C("0.07"), C("0.01")}, {C("23"), false, C("0.07"), C("0.02")}, {C("23"), false, C("0.07"), C("0.02")}}},
+        // The cent back from the line whose own rounding gave it the most: 0,0161 made 0,02 before 0,0184 did.
+        {"a que mais perdeu", {{C("23"), false, C("0.07"), C("0.02")}, {C("23"), false, C("0.08"), C("0.02")}, {C("23"), false, C("0.07"), C("0.02")}},
+         {{C("23"), false, C("0.07"), C("0.01")}, {C("23"), false, C("0.08"), C("0.02")}, {C("23"), false, C("0.07"), C("0.02")}}},
+        {"já somam", {{C("13"), true, C("1.24"), C("0.16")}, {C("6"), false, C("3.24"), C("0.19")}, {C("0"), false, C("1.06"), C("0")}},
+         {{C("13"), true, C("1.24"), C("0.16")}, {C("6"), false, C("3.24"), C("0.19")}, {C("0"), false, C("1.06"), C("0")}}},
+        {"sem valor, nada", {{C("23"), true, C("0"), C("0")}, {C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}},
+         {{C("23"), true, C("0"), C("0")}, {C("23"), true, C("0.05"), C("0.02")}, {C("23"), true, C("0.06"), C("0.01")}, {C("23"), true, C("0.06"), C("0.01")}}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        std::vector<LinhaIva> l = k.linhas;
+        CalculoValores::RepartirIvaDoTotal(l, 2);
+        ASSERT_EQ(l.size(), k.esperadas.size());
+        for (size_t i = 0; i < l.size(); ++i) {
+            EXPECT_EQ(l[i].liquido, k.esperadas[i].liquido) << i;
+            EXPECT_EQ(l[i].iva, k.esperadas[i].iva) << i;
+        }
+    }
+    // What such a sale comes to: the values with VAT as they are, the nets by rate with VAT on
+    // their sum (0,21 + 0,05), a discount's shares taken off first.
+    EXPECT_EQ(CalculoValores::TotalIvaDoTotal({{C("0.09"), C("23"), false}, {C("0.09"), C("23"), false}, {C("0.09"), C("23"), false}, {C("0.07"), C("23")}}, {}, 2),
+              C("0.33"));
+    EXPECT_EQ(CalculoValores::TotalIvaDoTotal({{C("1.23"), C("23"), false}}, {{C("0.10"), C("0.08")}}, 2), C("1.13"));
+    // An exempt customer's prices: without the VAT they hold, rounded half up; net prices as they are.
+    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.23"), C("23"), true, 2), C("1.00"));
+    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("13"), true, 2), C("1.24"));
+    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("13"), false, 2), C("1.40"));
+    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("0"), true, 2), C("1.40"));
+}
+
 } // namespace repartirdesconto

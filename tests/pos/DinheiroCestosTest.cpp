@@ -71,6 +71,11 @@ protected:
         insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
                {{QStringLiteral("CodEntidade"), QStringLiteral("C1")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Café Central, Lda")},
                 {QStringLiteral("NCtrEntidade"), QStringLiteral("123456789")}, {QStringLiteral("ActivaEntidade"), 1}});
+        // A customer exempt from VAT, for the reason he carries.
+        insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+               {{QStringLiteral("CodEntidade"), QStringLiteral("C2")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Embaixada, Missão")},
+                {QStringLiteral("NCtrEntidade"), QStringLiteral("600000000")}, {QStringLiteral("ActivaEntidade"), 1},
+                {QStringLiteral("IvaIsentoEntidade"), 1}, {QStringLiteral("CodIIvaEntidade"), QStringLiteral("M99")}});
         cartao_ = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
                          {{QStringLiteral("CodTipoPagamento"), QStringLiteral("MB")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Multibanco")},
                           {QStringLiteral("DesignIniTipoPagamento"), QStringLiteral("Multibanco")}, {QStringLiteral("NumerarioMov"), 0}});
@@ -100,11 +105,22 @@ protected:
         ASSERT_TRUE(fecho_->CarregaClientePosto());
         direitos_ = users::userFact().Propriedades;
         users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+        ivaFinal_ = config::configBase().CalculoIvaFinal;
     }
     void TearDown() override
     {
         users::userFact().Propriedades = direitos_;
+        config::configBase().CalculoIvaFinal = ivaFinal_;
         VendaDb::TearDown();
+    }
+
+    // The company's way of VAT and the sale point's customer (the exempt one or not) a basket
+    // is sold with.
+    void vende(const Cesto& c)
+    {
+        config::configBase().CalculoIvaFinal = c.ivaFinal;
+        estacao_->posto.setEntidadeCodigo(c.isento ? QStringLiteral("C2") : QStringLiteral("C1"));
+        ASSERT_TRUE(fecho_->CarregaClientePosto());
     }
 
     // The lines on the account as the sale screen's keys put them: a line discount gives the
@@ -138,7 +154,7 @@ protected:
         fecho_->mostraTroco = [this, percentagem, cartao, motivo, parte](TrocoEntrada& e, TrocoResultado& r) {
             TabelaTroco lidas(15, 1);
             Currency soma;
-            const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma);
+            const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma, e.IvaIsento);
             ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
             if (!parte.empty()) {
                 TabelaTroco escolhidas(15, int(parte.size()));
@@ -229,7 +245,15 @@ protected:
         const std::optional<documento::FigurasDocumento> lido = documento::figurasGuardadas(cn(), id);
         if (!lido) return QStringLiteral("documento não encontrado");
         const documento::FigurasDocumento& f = *lido;
-        const db::Recordset d = cn().Query(QStringLiteral("SELECT IdTipoDoc, NumDocumento, TotDocEuros FROM Documento WHERE IdDocumento = ?"), {id});
+        const db::Recordset d = cn().Query(
+            QStringLiteral("SELECT IdTipoDoc, NumDocumento, TotDocEuros, IsentoIva, COALESCE(CodIIvaDocumento, '') AS Codigo FROM Documento WHERE IdDocumento = ?"), {id});
+        // A customer exempt from VAT: no VAT anywhere, every line at 0 % for his reason.
+        if (d.Long(QStringLiteral("IsentoIva")) == 1) {
+            if (!f.TotIva.isZero() || d.Text(QStringLiteral("Codigo")).trimmed().isEmpty())
+                return QStringLiteral("isento, mas com IVA %1 e o motivo «%2»").arg(f.TotIva.toString(), d.Text(QStringLiteral("Codigo")));
+            for (const documento::LinhaFigura& l : f.detalhe)
+                if (!l.taxa.isZero() || l.codigoEfectivo.trimmed().isEmpty()) return QStringLiteral("isento, mas a linha %1 tem IVA a %2").arg(l.numero).arg(l.taxa.toString());
+        }
         for (const Currency v : {f.TotDoc, f.TotIli, f.TotDesc, f.TotIva, d.Cur(QStringLiteral("TotDocEuros"))})
             if (!emCentimos(v)) return QStringLiteral("o documento guarda %1").arg(v.toString());
         std::map<long long, std::pair<Currency, Currency>> porSlot;
@@ -321,6 +345,7 @@ protected:
     Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
     QString direitos_;
+    bool ivaFinal_ = false;
 };
 
 // The morning's basket's lines (the cases below).
@@ -383,27 +408,123 @@ TEST_P(DinheiroCestosTest, CestoDaManhaPagoEmDuasPartesCobraCadaParteAoCentimo)
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).entradas, eur("7.63"));
 }
 
+// The morning's basket sold to a customer exempt from VAT (reason M99): each price without the
+// VAT it holds (1,40 at 13 % is 1,24; the toast's 1,53 is 1,35; 1,20 is 1,06; the cheese's 9,90
+// at 6 % is 9,34, 0,347 kg 3,24), 10,83, 5 % off asks 10,29; every line at 0 % for his reason,
+// no VAT anywhere, signed and coded so, on both kinds of VAT reckoning.
+TEST_P(DinheiroCestosTest, ClienteIsentoPagaSemIvaAoCentimo)
+{
+    for (const bool ivaFinal : {false, true}) {
+        SCOPED_TRACE(ivaFinal ? "IVA no total" : "IVA por linha");
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        Cesto c = cestoDaManha();
+        c.isento = true;
+        c.ivaFinal = ivaFinal;
+        vende(c);
+        ASSERT_EQ(pedeCesto(c), QString());
+        QString falha;
+        entregue_ = eur("20");
+        const qint32 id = fecha(eur("5"), false, 0, falha);
+        ASSERT_GT(id, 0) << falha.toStdString();
+        EXPECT_EQ(totalParte_, eur("10.83"));
+        EXPECT_EQ(pedido_, eur("10.29"));
+        EXPECT_EQ(audita(id, pedido_), QString());
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT IsentoIva, CodIIvaDocumento, TotIva, Iva1, IncIva1, Iva2 FROM Documento WHERE IdDocumento = ?"), {id});
+        EXPECT_EQ(d.Long(QStringLiteral("IsentoIva")), 1);
+        EXPECT_EQ(d.Text(QStringLiteral("CodIIvaDocumento")).trimmed(), QStringLiteral("M99"));
+        EXPECT_EQ(d.Cur(QStringLiteral("TotIva")), Currency());
+        EXPECT_EQ(d.Cur(QStringLiteral("Iva1")), Currency());
+        EXPECT_EQ(d.Cur(QStringLiteral("IncIva1")), eur("10.29"));
+        EXPECT_LT(d.Cur(QStringLiteral("Iva2")), Currency());
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IvaLinhaDoc = 0 AND CodIIvaLinhaDoc = 'M99'").arg(id)),
+                  QStringLiteral("4"));
+        const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn());
+        ASSERT_TRUE(qr.ok());
+        EXPECT_TRUE(qr->contains(QStringLiteral("*I1:0*")) && qr->contains(QStringLiteral("*N:0.00*O:10.29"))) << qr->toStdString();
+    }
+}
+
 // Baskets the generator once found failing, kept: 2,901 kg x 9,95 is 28,86495, worth 28,86
 // (SQLite's floating product fell below the half of its four-decimal step and the account
-// showed 28,86 where the document, rounded twice, charged 28,87).
+// showed 28,86 where the document, rounded twice, charged 28,87). With VAT on the total, three
+// nets of 0,07 at 23 % (0,02 of VAT each, the account's 0,27) have 0,05 of VAT together: the
+// sale stored 0,27 over a summary of 0,26 (10 % off: 0,23, the nets 0,07, 0,05 and 0,07 with
+// their 0,04 of VAT); three values of 0,07 with VAT hold 0,04 together,
+// where the lines said 0,03 and the summary 0,04.
 TEST_P(DinheiroCestosTest, CestosQueFalharamFicamCasosFixos)
 {
-    struct Caso { const char* nome; std::vector<LinhaCesto> linhas; const char* desconto; const char* pedido; };
+    struct Caso {
+        const char* nome;
+        std::vector<LinhaCesto> linhas;
+        const char* desconto;
+        const char* pedido;
+        const char* conta = nullptr; // what the account shows, when not what is asked
+        bool ivaFinal = false;
+    };
+    const auto tres = [](bool inc) {
+        const LinhaCesto l{QStringLiteral("CRO"), Currency(1), eur("0.07"), Currency(), eur("23"), inc, QString()};
+        return std::vector<LinhaCesto>{l, l, l};
+    };
     const std::vector<Caso> casos = {
         {"semente 7, cesto 2349: um produto exacto à quinta casa", {{QStringLiteral("QJ"), eur("2.901"), eur("9.95"), Currency(), eur("6"), true, QString()}}, "0", "28.86"},
+        {"IVA no total, três líquidos de 0,07", tres(false), "0", "0.26", "0.27", true},
+        {"IVA no total, três de 0,07 com IVA", tres(true), "0", "0.21", nullptr, true},
+        {"IVA no total, três líquidos de 0,07 com 10 % de desconto", tres(false), "10", "0.23", "0.27", true},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         Cesto c;
         c.linhas = k.linhas;
+        c.ivaFinal = k.ivaFinal;
+        vende(c);
         ASSERT_EQ(pedeCesto(c), QString());
-        EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur(k.pedido));
+        EXPECT_EQ(ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total, eur(k.conta ? k.conta : k.pedido));
         QString falha;
         const qint32 id = fecha(eur(k.desconto), true, 0, falha);
         ASSERT_GT(id, 0) << falha.toStdString();
         EXPECT_EQ(pedido_, eur(k.pedido));
         EXPECT_EQ(audita(id, pedido_), QString());
+    }
+}
+
+// Credit notes the generator once found refused with VAT on the total ("Valor disponível na linha
+// para crédito foi ultrapassado..."): a VAT-inclusive line given a cent of its rate's VAT holds
+// a cent less net, and the credit note's own share of its rate's cent may give the line back a
+// cent more net; each credit now gives back no more net than its line held, and both sign.
+TEST_P(DinheiroCestosTest, NotasDeCreditoComIvaNoTotalFicamCasosFixos)
+{
+    const auto l = [](const char* ref, const char* qt, const char* preco, const char* desc, const char* taxa, bool inc) {
+        return LinhaCesto{QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), inc, QString()};
+    };
+    std::vector<Cesto> casos(2);
+    // seed 99, basket 1239 of 4000: all seven lines credited.
+    casos[0].linhas = {l("FRU", "2.17", "32.38", "0", "23", true),  l("TOR", "5", "12.26", "0", "13", true),
+                       l("FRU", "1.785", "4.39", "0", "23", true),  l("PAO", "3", "40.14", "15", "6", false),
+                       l("CRO", "3", "4.57", "0", "23", false),     l("GAL", "3", "39.80", "25", "13", true),
+                       l("QJ", "1.902", "33.13", "25", "6", true)};
+    casos[0].descontoVenda = eur("10.2");
+    casos[0].creditadas = {0, 1, 2, 3, 4, 5, 6};
+    // seed 7, basket 845 of 8000: the cheese and the twelve loaves credited.
+    casos[1].linhas = {l("QJ", "0.813", "33.94", "0", "6", true), l("CAF", "3", "2.77", "0", "13", true), l("VIN", "3", "0.91", "0", "23", true),
+                       l("PAO", "3", "19.91", "20", "6", true), l("CAF", "1", "22.49", "5", "13", false), l("PAO", "12", "3.07", "0", "6", true)};
+    casos[1].descontoVenda = eur("1");
+    casos[1].creditadas = {0, 5};
+    for (Cesto& c : casos) {
+        c.cartao = true;
+        c.ivaFinal = true;
+        SCOPED_TRACE(c.texto().toStdString());
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        vende(c);
+        ASSERT_EQ(pedeCesto(c), QString());
+        QString falha;
+        const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
+        ASSERT_GT(venda, 0) << falha.toStdString();
+        EXPECT_EQ(audita(venda, pedido_), QString());
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        const qint32 credito = credita(venda, c.creditadas, falha);
+        ASSERT_GT(credito, 0) << falha.toStdString();
+        EXPECT_EQ(audita(credito, pedido_), QString());
     }
 }
 
@@ -422,18 +543,26 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
             return QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5").arg(gerador.semente()).arg(i).arg(n).arg(falha, c.texto()).toStdString();
         };
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        vende(c);
         QString falha = pedeCesto(c);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
         if (!c.parcial.empty()) {
             // Part of the account first: its document charges what the screen asked, and what
-            // it took and what is left make the account to the cent.
-            const Currency conta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            // it took and what is left make the account to the cent (as the payment screen lists
+            // it: an exempt customer's without VAT).
+            const auto aberto = [&] {
+                TabelaTroco t(15, 1);
+                Currency soma;
+                ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, t, soma, c.isento);
+                return soma;
+            };
+            const Currency conta = aberto();
             const qint32 parte = fecha(c.descontoVenda, c.cartao, 0, falha, c.parcial);
             ASSERT_GT(parte, 0) << diz(QStringLiteral("parte: ") + falha);
             (c.cartao ? cartao : entrou) += pedido_;
             falha = audita(parte, pedido_);
             ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("parte: ") + falha);
-            const Currency resta = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
+            const Currency resta = aberto();
             ASSERT_EQ(totalParte_ + resta, conta) << diz(QStringLiteral("a parte vale %1 e ficam %2").arg(dois(totalParte_), dois(resta)));
         }
         const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
@@ -442,6 +571,7 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         (c.cartao ? cartao : entrou) += pedido_;
         falha = audita(venda, pedido_);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
+        ASSERT_EQ(numero(QStringLiteral("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(venda)), c.isento ? 1 : 0) << diz(QStringLiteral("isenção"));
         if (c.creditadas.empty()) continue;
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         const qint32 credito = credita(venda, c.creditadas, falha);
@@ -596,6 +726,10 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
                 if (numero.match(t).hasMatch() && (v.size() < 2 || t.contains(u','))) v << t;
             if (v.size() < 3) continue;
             ++n;
+            // As the other forms print: a quantity as sold (three decimals at most), a price with
+            // the decimals its line needs, money in cents; never every digit a number has.
+            for (qsizetype i = 0; i < v.size(); ++i)
+                if (v[i].section(u',', 1).size() > (i == 0 ? 3 : i == 1 ? 6 : 2)) return QStringLiteral("a linha «%1» imprime %2").arg(l, v[i]);
             long long d = 0;
             for (qsizetype i = 2; i + 1 < v.size(); ++i) d += centimos(v[i]);
             if (brutoImpresso(v[0], v[1]) - d != centimos(v.last())) return QStringLiteral("a linha «%1» não soma").arg(l);
@@ -688,6 +822,7 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
             return QStringLiteral("%1, %2: %3\n  %4").arg(qual, forma, f, c.texto()).toStdString();
         };
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        vende(c);
         ASSERT_EQ(pedeCesto(c), QString());
         const qint32 venda = fecha(c.descontoVenda, c.cartao, 0, falha);
         ASSERT_GT(venda, 0) << diz(QStringLiteral("venda"), falha);
@@ -711,7 +846,14 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("talão DOS") + cod, f + linhasGuardadas(id));
             // The fixed page layout on every fourth basket: its PDF costs as much as the A4 map's.
             if (!fixo && i % 4 != 0) continue;
+            // Every other time with no format of a price, a quantity or a rate set: printed as
+            // the other forms print them all the same.
+            const bool semFormatos = fixo || i % 8 == 0;
+            if (semFormatos) cb.PvpFormato = cb.QuantidadeFormato = cb.PercentagemFormato = QString();
             const QStringList fixa = pagina(id, tipo, QStringLiteral("FactBase"), f);
+            cb.PvpFormato = QStringLiteral("#,##0.00");
+            cb.QuantidadeFormato = QStringLiteral("#,##0.000");
+            cb.PercentagemFormato = QStringLiteral("#0");
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f);
             f = confereFixa(fixa, id);
             ASSERT_TRUE(f.isEmpty()) << diz(QStringLiteral("FactBase ") + cod, f + linhasGuardadas(id));

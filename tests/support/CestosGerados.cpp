@@ -61,6 +61,8 @@ Cesto GeradorCestos::proximo()
             c.parcial.push_back({i, std::min(toques, l.quantidade)});
         }
     }
+    c.ivaFinal = sorte(0.15);
+    c.isento = sorte(0.1);
     return c;
 }
 
@@ -79,7 +81,8 @@ QString Cesto::texto() const
                  QStringList p;
                  for (const auto& [i, q] : parcial) p << QStringLiteral("%1x%2").arg(i).arg(dinheiro(q));
                  return p.isEmpty() ? QString() : QStringLiteral(" ; parte ") + p.join(u',');
-             }();
+             }()
+           + (ivaFinal ? QStringLiteral(" ; IVA no total") : QString()) + (isento ? QStringLiteral(" ; cliente isento") : QString());
 }
 
 int numeroCestos(int omissao)

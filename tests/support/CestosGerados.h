@@ -32,6 +32,8 @@ struct Cesto {
     // Paid in part first: the quantity of each chosen line (an index into linhas, never the
     // first, which stays for the rest), as the payment screen's touches move it; empty: none.
     std::vector<std::pair<size_t, Currency>> parcial;
+    bool ivaFinal = false; // the company reckons VAT on the document's total (CalculoIvaFinal)
+    bool isento = false;   // sold to a customer exempt from VAT
     // One line: "seed 42 #17: 2 x CAF 1,40 13% inc -10% | ... ; -5% ; cash ; credit 0,2".
     QString texto() const;
 };

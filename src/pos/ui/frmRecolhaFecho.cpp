@@ -78,6 +78,7 @@ void frmRecolha::MostraTroco(TrocoEntrada& e, TrocoResultado& r)
     t.NomeMesa = e.NomeMesa;
     t.DocOrigem = e.DocOrigem;
     t.MesaCredito = e.MesaCredito;
+    t.IvaIsento = e.IvaIsento;
     // Only a confirm key of this showing confirms: not an answer left from the last sale.
     t.bOk = false;
     t.bEspecial = false;

@@ -62,6 +62,7 @@ public:
     Currency myTotDocEuro;
     QString MesaCod, NomeMesa;
     bool MesaCredito = false;
+    bool IvaIsento = false; // the sale's customer is exempt from VAT: the account listed without it
     int MyIndicePagDefault = -1;
     int iMotivoNC = 0;
     qint32 DocOrigem = 0;

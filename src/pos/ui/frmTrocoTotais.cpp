@@ -48,7 +48,7 @@ void frmTroco::CalculaTotaisConta(const QString& conta)
     TabelaTroco lidas(15, 1);
     int n = 0;
     try {
-        n = ContaTroco::LerLinhasConta(ligacao(), conta, d, lidas, soma);
+        n = ContaTroco::LerLinhasConta(ligacao(), conta, d, lidas, soma, IvaIsento);
     } catch (const db::DbError& e) {
         // The amounts on screen stay as they were.
         DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO LER AS LINHAS DA CONTA"), e.number(), e.description());

@@ -26,10 +26,24 @@ namespace {
 constexpr double kCambio = 200.482; // escudos per euro, fixed
 const QString kPrograma = QStringLiteral("Kravelo - programa de facturação");
 
+// The company's formats, each as the other forms print where it has none (a number with no
+// format prints every digit it has): money with two decimals, a quantity as sold and a price
+// with the decimals its line needs (LinhaImpressa), a rate whole.
+struct Formatos {
+    QString vendas, vendasEuros, vendasEscudos, pvp, quantidade, percentagem;
+};
+Formatos formatos()
+{
+    const config::ConfigBase& cfg = config::configBase();
+    const auto ou = [](const QString& f, const char* omissao) { return f.trimmed().isEmpty() ? QString::fromLatin1(omissao) : f; };
+    return {ou(cfg.VendasFormato, "#,##0.00"), ou(cfg.VendasEuros, "#,##0.00"), ou(cfg.VendasEscudos, "#,##0"),
+            ou(cfg.PvpFormato, "#,##0.00"),    ou(cfg.QuantidadeFormato, "#,##0"), ou(cfg.PercentagemFormato, "#0")};
+}
+
 // A discount in money, blank where the line has none.
 QString formatoDesconto()
 {
-    const QString f = config::configBase().VendasFormato;
+    const QString f = formatos().vendas;
     return f + QStringLiteral(";-") + f + QStringLiteral("; ");
 }
 
@@ -77,32 +91,32 @@ QString arFactura::nomeTotal() const
 
 void arFactura::formatosCI03()
 {
-    const config::ConfigBase& cfg = config::configBase();
+    const Formatos fm = formatos();
     const bool escudos = config::empresa().MoedaBase == 1;
     report::Seccao& d = rel_->Detail();
     report::Seccao& pf = rel_->PageFooter();
     for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc"}) poeFormato(d, n, formatoDesconto());
     poeFormato(d, "txtIVALinhaDoc", QStringLiteral("#0; ; "));
-    poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
-    poeFormato(d, "txtLiqEuro", cfg.VendasFormato);
+    poeFormato(d, "txtLiquidoLinhaDoc", fm.vendas);
+    poeFormato(d, "txtLiqEuro", fm.vendas);
     if (escudos) {
-        poeFormato(d, "txtLiqEuro", cfg.VendasEuros);
+        poeFormato(d, "txtLiqEuro", fm.vendasEuros);
         c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (euros)"));
     } else {
-        poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasEscudos);
+        poeFormato(d, "txtLiquidoLinhaDoc", fm.vendasEscudos);
         c(pf, "LblEuro")->setProperty(QStringLiteral("Caption"), QStringLiteral("Total Documento (Esc)"));
     }
-    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
-    poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
-    poeFormato(pf, "txtTotDesc", cfg.VendasFormato);
-    poeFormato(pf, "txtTotDoc", cfg.VendasFormato);
-    poeFormato(pf, "txtTotDocEuros", escudos ? cfg.VendasEuros : cfg.VendasEscudos);
-    poeFormato(pf, "txtTotIva", cfg.VendasFormato);
-    poeFormato(pf, "txtTotLiq", cfg.VendasFormato);
+    poeFormato(d, "txtQuantLinhaDoc", fm.quantidade);
+    poeFormato(d, "txtPVPLinhaDoc", fm.pvp);
+    poeFormato(pf, "txtTotDesc", fm.vendas);
+    poeFormato(pf, "txtTotDoc", fm.vendas);
+    poeFormato(pf, "txtTotDocEuros", escudos ? fm.vendasEuros : fm.vendasEscudos);
+    poeFormato(pf, "txtTotIva", fm.vendas);
+    poeFormato(pf, "txtTotLiq", fm.vendas);
     for (int i = 1; i <= 4; ++i) {
         const QByteArray n = QByteArray::number(i);
-        poeFormato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        poeFormato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtIncIva" + n).constData(), fm.vendas + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtValIva" + n).constData(), fm.vendas + QStringLiteral("; ; "));
         poeFormato(pf, ("txtIva" + n).constData(), QStringLiteral("#0; ; "));
     }
 }
@@ -151,7 +165,7 @@ void arFactura::constroi()
 {
     report::Relatorio& r = *rel_;
     const config::Cls2004Empresa& emp = config::empresa();
-    const config::ConfigBase& cfg = config::configBase();
+    const Formatos fm = formatos();
     // arDocCI03 has the header of FactBase; arDocc0001 a plain one of its own.
     const bool base = m_ == Base || m_ == DocCI03;
     const bool plano = m_ == Docc0001;
@@ -395,26 +409,26 @@ void arFactura::constroi()
         return;
     }
     for (const char* n : {"txtDesc1LinhaDoc", "txtDesc2LinhaDoc"}) poeFormato(d, n, formatoDesconto());
-    poeFormato(d, "txtIVALinhaDoc", cfg.PercentagemFormato);
-    poeFormato(d, "txtLiquidoLinhaDoc", cfg.VendasFormato);
-    poeFormato(d, "txtQuantLinhaDoc", cfg.QuantidadeFormato);
-    poeFormato(d, "txtPVPLinhaDoc", cfg.PvpFormato);
+    poeFormato(d, "txtIVALinhaDoc", fm.percentagem);
+    poeFormato(d, "txtLiquidoLinhaDoc", fm.vendas);
+    poeFormato(d, "txtQuantLinhaDoc", fm.quantidade);
+    poeFormato(d, "txtPVPLinhaDoc", fm.pvp);
     const QString lblTot = nomeTotal();
     if (emp.MoedaBase == 1) {
-        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, cfg.VendasFormato);
-        poeFormato(pf, "txtTotDocEuros", cfg.VendasEuros);
+        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, fm.vendas);
+        poeFormato(pf, "txtTotDocEuros", fm.vendasEuros);
     } else {
         c(pf, "txtTotDocEuros")->Visible = false;
         pf.Control(QStringLiteral("LblEuro"))->Visible = false;
         pf.Control(lblTot)->Top += 184;
         c(pf, "txtTotDoc")->Top += 184;
-        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, cfg.VendasFormato + QStringLiteral(" EUR"));
+        for (const char* n : {"txtTotDoc", "txtTotDesc", "txtTotIva", "txtTotLiq"}) poeFormato(pf, n, fm.vendas + QStringLiteral(" EUR"));
     }
     for (int i = 1; i <= 4; ++i) {
         const QByteArray n = QByteArray::number(i);
-        poeFormato(pf, ("txtIncIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        poeFormato(pf, ("txtValIva" + n).constData(), cfg.VendasFormato + QStringLiteral("; ; "));
-        poeFormato(pf, ("txtIva" + n).constData(), cfg.PercentagemFormato + QStringLiteral("; ;") + cfg.PercentagemFormato);
+        poeFormato(pf, ("txtIncIva" + n).constData(), fm.vendas + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtValIva" + n).constData(), fm.vendas + QStringLiteral("; ; "));
+        poeFormato(pf, ("txtIva" + n).constData(), fm.percentagem + QStringLiteral("; ;") + fm.percentagem);
     }
 
     ligaHandlers();
@@ -522,7 +536,7 @@ void arFactura::linha()
         const Currency soma = DV2004RotinasBase::TextoParaMoedaLocal(platform::Format(TotalPortes, QStringLiteral("0.0000")))
                             + DV2004RotinasBase::TextoParaMoedaLocal(platform::Format(numero(QStringLiteral("LiquidoLinhaDoc")), QStringLiteral("0.0000")));
         TotalPortes = soma.toDouble();
-        c(rel_->PageFooter(), "valorPortes")->setProperty(QStringLiteral("Caption"), platform::Format(TotalPortes, config::configBase().VendasFormato));
+        c(rel_->PageFooter(), "valorPortes")->setProperty(QStringLiteral("Caption"), platform::Format(TotalPortes, formatos().vendas));
     }
 }
 
@@ -533,8 +547,7 @@ void arFactura::linha()
 void arFactura::precoEDescontos()
 {
     report::Seccao& d = rel_->Detail();
-    const config::ConfigBase& cfg = config::configBase();
-    const int casas = DV2004RotinasBase::NumeroCasasDecimais(cfg.VendasFormato);
+    const int casas = DV2004RotinasBase::NumeroCasasDecimais(formatos().vendas);
     const double qt = numero(QStringLiteral("QuantLinhaDoc"));
     double pvp = numero(QStringLiteral("PVPLinhaDoc"));
     if (numero(QStringLiteral("PvpComIva")) == 1) pvp = pvp * 100 / (100 + numero(QStringLiteral("IVALinhaDoc")));
