@@ -209,18 +209,23 @@ TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
 }
 
 // The database put back to an earlier state (an older copy, the counter set back by the owner,
-// another sale point issuing the lost numbers again): the next sale of this sale point is
-// refused before anything is stored or printed, naming the numbers the database lost, and the
-// series is closed for every sale point.
+// another sale point issuing the lost numbers again): the next sale of this sale point, or its
+// start, refuses the series before anything is stored or printed, naming the numbers the
+// database lost (one only, where the copy is one document behind), and the series is closed
+// for every sale point.
 TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
 {
     enum Volta { ContadorRecuado, OutroPostoReemite };
     const struct {
         const char* nome;
         Volta volta;
+        int copia; // the older copy's last number
+        bool arranque; // found by the start (the sale then meets the series closed)
         const char* esperado;
-    } casos[] = {{"documents and counter set back", ContadorRecuado, "a base de dados já não tem FS %1/2 a FS %1/3, que este posto emitiu"},
-                 {"another sale point issued the lost numbers again", OutroPostoReemite, "o documento FS %1/3 da base de dados tem outra assinatura"}};
+    } casos[] = {{"documents and counter set back", ContadorRecuado, 1, false, "a base de dados já não tem FS %1/2 a FS %1/3, que este posto emitiu"},
+                 {"another sale point issued the lost numbers again", OutroPostoReemite, 1, false, "o documento FS %1/3 da base de dados tem outra assinatura"},
+                 {"one document set back, at the sale", ContadorRecuado, 2, false, "a base de dados já não tem FS %1/3, que este posto emitiu"},
+                 {"one document set back, at the start", ContadorRecuado, 2, true, "a base de dados já não tem FS %1/3, que este posto emitiu"}};
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -228,10 +233,12 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         const QString codigo = QStringLiteral("R%1").arg(++i);
         const qint32 tipo = tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
         for (int n = 1; n <= 3; ++n) ASSERT_TRUE(escreve({tipo}).ok);
-        // What an older copy holds: number 1 only.
-        execSemGuarda(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1)").arg(tipo));
-        execSemGuarda(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1").arg(tipo));
-        execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
+        // What an older copy holds: the numbers up to its last.
+        execSemGuarda(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2)")
+                          .arg(tipo)
+                          .arg(k.copia));
+        execSemGuarda(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2").arg(tipo).arg(k.copia));
+        execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %2 WHERE IdTipoDoc = %1").arg(tipo).arg(k.copia));
         CadeiaSerie::esquece(); // a restart: only the record on the disk remembers
         if (k.volta == OutroPostoReemite) {
             QTemporaryDir outra;
@@ -242,9 +249,13 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         }
         const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
         const QString esperado = QString::fromUtf8(k.esperado).arg(codigo);
+        if (k.arranque) {
+            const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
+            EXPECT_TRUE(arranque.contains(esperado)) << arranque.toStdString();
+        }
         const Escrito e = escreve({tipo});
         EXPECT_FALSE(e.ok);
-        EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        if (!k.arranque) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
         // Closed in the database for every sale point, at the highest number this one printed:
         // no other sale point issues those numbers again either.

@@ -173,21 +173,25 @@ TEST_P(RegistoEmpresaTest, EverySaleIsAppendedAndNoRowChangesFromOutside)
 }
 
 // The company database put back to an older copy (its documents and counter back at number
-// 1) after sale point A printed 2 and 3: whichever sale point comes next, by a sale or by its
-// start, the series is closed for all at 3 before anything is stored, and the message names
-// each lost number with its total and the sale point that printed it. The shop goes on in a
-// new series.
+// 1, or at 2: one number behind the register) after sale point A printed 2 and 3: whichever
+// sale point comes next, by a sale or by its start, the series is closed for all at 3 before
+// anything is stored, and the message names each lost number with its total and the sale
+// point that printed it. The shop goes on in a new series.
 TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComesFirst)
 {
-    enum Quem { OutroVende, OutroArranca, MesmoSemRegistoProprio };
+    enum Quem { OutroVende, OutroArranca, MesmoVende, MesmoArranca, MesmoSemRegistoProprio };
     const struct {
         const char* nome;
         Quem quem;
         int copia; // the copy's last number
     } casos[] = {{"the other sale point sells first", OutroVende, 1},
                  {"the other sale point starts first", OutroArranca, 1},
+                 {"the same sale point, its own record deleted", MesmoSemRegistoProprio, 1},
+                 {"the other sale point sells first, one number lost", OutroVende, 2},
                  {"the other sale point starts first, one number lost", OutroArranca, 2},
-                 {"the same sale point, its own record deleted", MesmoSemRegistoProprio, 1}};
+                 {"the same sale point sells after a restart, one number lost", MesmoVende, 2},
+                 {"the same sale point starts again, one number lost", MesmoArranca, 2},
+                 {"the same sale point, its own record deleted, one number lost", MesmoSemRegistoProprio, 2}};
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -199,23 +203,21 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(8000)}).ok);
         voltaAtras(tipo, k.copia);
         QTemporaryDir outra;
-        if (k.quem == MesmoSemRegistoProprio) {
-            ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
-            CadeiaSerie::esquece();
-        } else {
-            outroPosto(outra.path());
-        }
+        const bool arranca = k.quem == OutroArranca || k.quem == MesmoArranca;
+        if (k.quem == MesmoSemRegistoProprio) ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
+        if (k.quem == OutroVende || k.quem == OutroArranca) outroPosto(outra.path());
+        else CadeiaSerie::esquece(); // a restart: its own record read again from the disk
         const QString eu = chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
         const QString esperado = k.copia == 2 ? QStringLiteral("a base de dados já não tem FS %1/3 (total 0,80, posto %2), que o registo").arg(codigo, eu)
                                               : QStringLiteral("a base de dados já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2)").arg(codigo, eu);
         const qint64 antes = contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo));
-        if (k.quem == OutroArranca) {
+        if (arranca) {
             const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
             EXPECT_TRUE(arranque.contains(esperado)) << arranque.toStdString();
         }
         const Escrito e = escreve({tipo});
         EXPECT_FALSE(e.ok);
-        if (k.quem != OutroArranca) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        if (!arranca) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
         EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
         EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
