@@ -209,12 +209,6 @@ std::vector<ParteDesconto> RepartirDesconto(Currency desconto, const std::vector
     return partes;
 }
 
-Currency PrecoIsento(Currency preco, Currency taxa, bool ivaIncluido, int casas)
-{
-    if (!ivaIncluido || taxa <= Currency()) return preco;
-    return preco - CalculaIvaIncluido(0, preco, taxa.toDouble() * 0.01, casas);
-}
-
 Currency IvaDoTotal(Currency taxa, bool ivaIncluido, Currency soma, int casas)
 {
     return ivaIncluido ? CalculaIvaIncluido(0, soma, taxa.toDouble() * 0.01, casas) : CalculaIva(0, soma, taxa.mulDouble(0.01), casas);

@@ -56,10 +56,6 @@ std::vector<ParteDesconto> RepartirDesconto(Currency desconto, const std::vector
 // The discount that RepartirDesconto places (the sum of its shares).
 Currency DescontoColocado(const std::vector<ParteDesconto>& partes);
 
-// A unit price for a customer exempt from VAT: a price with VAT loses the VAT it holds
-// (price - price / (1 + rate), rounded half up to casas), a price net of VAT stays.
-Currency PrecoIsento(Currency preco, Currency taxa, bool ivaIncluido, int casas);
-
 // VAT reckoned on the document's total (CalculoIvaFinal): each rate's VAT, for the lines of one
 // kind of price, rounded once: rate x the nets' sum, or the VAT held by the sum of the values
 // with VAT.

@@ -58,12 +58,11 @@ int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTr
         t.setValor(15, r, r);
         const Currency taxa = TextoParaMoeda(texto("TxIvaLinPM"));
         if (isento && taxa > Currency()) {
-            // Exempt: the price without its VAT, at 0 %, worth quantity x that price.
-            const bool incluido = std::llround(TextoParaMoeda(texto("UseLiqLinPM")).toDouble()) == 0;
-            const Currency preco = CalculoValores::PrecoIsento(TextoParaMoeda(texto("PvpArtLinPM")), taxa, incluido, casas);
+            // Exempt: the price as it stands (with VAT or not), no VAT on it, at 0 %: worth
+            // quantity x price.
+            const Currency preco = TextoParaMoeda(texto("PvpArtLinPM"));
             const Currency qt = TextoParaMoeda(texto("QtArtLinPM")), pago = TextoParaMoeda(texto("QtArtPagoLinPM"));
             t.setValor(8, r, QVariant::fromValue(CalculoValores::ValorQuantidade(preco, qt, casas)));
-            t.setValor(9, r, QVariant::fromValue(preco));
             t.setValor(10, r, QVariant::fromValue(Currency()));
             t.setValor(11, r, qlonglong(1));
             s += CalculoValores::ValorQuantidade(preco, qt - pago, casas);

@@ -17,8 +17,8 @@ namespace ContaTroco {
 // receives the sum of the amounts still to pay (unpaid quantity x price, plus the VAT rounded
 // to `casas` decimals for a price net of VAT). No row: the list is re-made with one empty row.
 // Throws db::DbError on a database failure, leaving the list as it was. For a customer exempt
-// from VAT (isento) a line with VAT is listed at its price without it (CalculoValores::
-// PrecoIsento), at 0 % and net of VAT, worth quantity x that price, as his document values it.
+// from VAT (isento) a line with VAT is listed at 0 % with no VAT on its price, worth quantity x
+// its price (a price with VAT kept whole), as his document values it.
 int LerLinhasConta(db::Connection& cn, const QString& conta, int casas, TabelaTroco& linhas, Currency& soma, bool isento = false);
 
 struct Totais {

@@ -686,14 +686,12 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         if (!mudanca.isEmpty() && dataSessao < DV2004RotinasBase::TextoParaData(mudanca).date()) taxa = moeda(rs, cc::TxIvaOld);
         // The line is worth what the account showed: quantity x its price, in cents. A discount
         // of its own is the table price's gross less that, so the customer pays what he was told.
-        Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM);
-        const Currency pct = moeda(rs, cc::De1LinPM);
+        const Currency preco = moeda(rs, cc::PvpArtLinPM), tabela = moeda(rs, cc::PvpLinPM), pct = moeda(rs, cc::De1LinPM);
         l.colCodIIva = txt(rs, cc::CodIIvaPM);
-        // A customer exempt from VAT pays the prices without it, at 0 % for the reason he is
-        // exempt (the payment screen lists the account so, ContaTroco::LerLinhasConta).
+        // A customer exempt from VAT pays the prices as they stand, less the discounts, with no
+        // VAT: a price with VAT is kept whole (no VAT taken out of it), the line at 0 % for the
+        // reason he is exempt (the payment screen lists the account so, ContaTroco::LerLinhasConta).
         if (mIvaIsento != 0 && taxa > Currency()) {
-            preco = CalculoValores::PrecoIsento(preco, taxa, incluido, casas);
-            tabela = CalculoValores::PrecoIsento(tabela, taxa, incluido, casas);
             taxa = Currency();
             incluido = false;
             l.colCodIIva = mFichaPosto.CodIIva.trimmed();

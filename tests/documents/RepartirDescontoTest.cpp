@@ -162,11 +162,6 @@ TEST(RepartirDescontoTest, IvaDoTotalPartilhadoPelasLinhasEmCentimos)
     EXPECT_EQ(CalculoValores::TotalIvaDoTotal({{C("0.09"), C("23"), false}, {C("0.09"), C("23"), false}, {C("0.09"), C("23"), false}, {C("0.07"), C("23")}}, {}, 2),
               C("0.33"));
     EXPECT_EQ(CalculoValores::TotalIvaDoTotal({{C("1.23"), C("23"), false}}, {{C("0.10"), C("0.08")}}, 2), C("1.13"));
-    // An exempt customer's prices: without the VAT they hold, rounded half up; net prices as they are.
-    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.23"), C("23"), true, 2), C("1.00"));
-    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("13"), true, 2), C("1.24"));
-    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("13"), false, 2), C("1.40"));
-    EXPECT_EQ(CalculoValores::PrecoIsento(C("1.40"), C("0"), true, 2), C("1.40"));
 }
 
 } // namespace repartirdesconto

@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
+#include "documents/CalculoValores.h"
 #include "documents/ConfereDocumento.h"
 #include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
@@ -408,10 +409,12 @@ TEST_P(DinheiroCestosTest, CestoDaManhaPagoEmDuasPartesCobraCadaParteAoCentimo)
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).entradas, eur("7.63"));
 }
 
-// The morning's basket sold to a customer exempt from VAT (reason M99): each price without the
-// VAT it holds (1,40 at 13 % is 1,24; the toast's 1,53 is 1,35; 1,20 is 1,06; the cheese's 9,90
-// at 6 % is 9,34, 0,347 kg 3,24), 10,83, 5 % off asks 10,29; every line at 0 % for his reason,
-// no VAT anywhere, signed and coded so, on both kinds of VAT reckoning.
+// The morning's basket sold to a customer exempt from VAT (reason M99): each price kept whole,
+// with no VAT on it (2 x 1,40 = 2,80; the toast 3 x 1,80 = 5,40 less its 15 %, 3 x 1,53 = 4,59;
+// 1,20; the cheese 0,347 x 9,90 = 3,4353, 3,44), 12,03, 5 % off (0,6015) asks 11,43: the 0,60
+// shared 0,14 / 0,23 / 0,06 / 0,17 by the lines' values, their nets 2,66 + 4,36 + 1,14 + 3,27.
+// Every line at 0 % for his reason, no VAT anywhere, signed and coded so, on both kinds of VAT
+// reckoning.
 TEST_P(DinheiroCestosTest, ClienteIsentoPagaSemIvaAoCentimo)
 {
     for (const bool ivaFinal : {false, true}) {
@@ -426,21 +429,29 @@ TEST_P(DinheiroCestosTest, ClienteIsentoPagaSemIvaAoCentimo)
         entregue_ = eur("20");
         const qint32 id = fecha(eur("5"), false, 0, falha);
         ASSERT_GT(id, 0) << falha.toStdString();
-        EXPECT_EQ(totalParte_, eur("10.83"));
-        EXPECT_EQ(pedido_, eur("10.29"));
+        EXPECT_EQ(totalParte_, eur("12.03"));
+        EXPECT_EQ(pedido_, eur("11.43"));
         EXPECT_EQ(audita(id, pedido_), QString());
         const db::Recordset d = cn().Query(QStringLiteral("SELECT IsentoIva, CodIIvaDocumento, TotIva, Iva1, IncIva1, Iva2 FROM Documento WHERE IdDocumento = ?"), {id});
         EXPECT_EQ(d.Long(QStringLiteral("IsentoIva")), 1);
         EXPECT_EQ(d.Text(QStringLiteral("CodIIvaDocumento")).trimmed(), QStringLiteral("M99"));
         EXPECT_EQ(d.Cur(QStringLiteral("TotIva")), Currency());
         EXPECT_EQ(d.Cur(QStringLiteral("Iva1")), Currency());
-        EXPECT_EQ(d.Cur(QStringLiteral("IncIva1")), eur("10.29"));
+        EXPECT_EQ(d.Cur(QStringLiteral("IncIva1")), eur("11.43"));
         EXPECT_LT(d.Cur(QStringLiteral("Iva2")), Currency());
+        QStringList linhas;
+        db::Recordset r = cn().Query(QStringLiteral("SELECT IliquidoLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc FROM LinhaDocumento "
+                                                    "WHERE IdDocumento = ? ORDER BY NumLinhaDoc"), {id});
+        for (; !r.Eof(); r.MoveNext())
+            linhas << dois(r.Cur(QStringLiteral("IliquidoLinhaDoc"))) + u' ' + dois(r.Cur(QStringLiteral("LiquidoLinhaDoc"))) + u' '
+                          + dois(r.Cur(QStringLiteral("TotIvaLinhaDoc")));
+        EXPECT_EQ(linhas, (QStringList{QStringLiteral("2.80 2.66 0.00"), QStringLiteral("5.40 4.36 0.00"), QStringLiteral("1.20 1.14 0.00"),
+                                       QStringLiteral("3.44 3.27 0.00")}));
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IvaLinhaDoc = 0 AND CodIIvaLinhaDoc = 'M99'").arg(id)),
                   QStringLiteral("4"));
         const platform::ResultadoDe<QString> qr = DV2004RotinasBase::TextoQRCodeDocumento(id, cn());
         ASSERT_TRUE(qr.ok());
-        EXPECT_TRUE(qr->contains(QStringLiteral("*I1:0*")) && qr->contains(QStringLiteral("*N:0.00*O:10.29"))) << qr->toStdString();
+        EXPECT_TRUE(qr->contains(QStringLiteral("*I1:0*")) && qr->contains(QStringLiteral("*N:0.00*O:11.43"))) << qr->toStdString();
     }
 }
 
@@ -572,6 +583,15 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         falha = audita(venda, pedido_);
         ASSERT_TRUE(falha.isEmpty()) << diz(falha);
         ASSERT_EQ(numero(QStringLiteral("SELECT IsentoIva FROM Documento WHERE IdDocumento = %1").arg(venda)), c.isento ? 1 : 0) << diz(QStringLiteral("isenção"));
+        // An exempt customer pays each shelf price whole (no VAT taken out of a price with VAT):
+        // every line's gross is its quantity x its table price.
+        if (c.isento && c.parcial.empty()) {
+            const std::vector<documento::LinhaFigura> linhas = documento::figurasGuardadas(cn(), venda)->detalhe;
+            ASSERT_EQ(linhas.size(), c.linhas.size()) << diz(QStringLiteral("isenção"));
+            for (size_t k = 0; k < linhas.size(); ++k)
+                ASSERT_EQ(linhas[k].iliquido, CalculoValores::ValorQuantidade(c.linhas[k].preco, c.linhas[k].quantidade, 2))
+                    << diz(QStringLiteral("isento, a linha %1 vale %2").arg(k + 1).arg(dois(linhas[k].iliquido)));
+        }
         if (c.creditadas.empty()) continue;
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         const qint32 credito = credita(venda, c.creditadas, falha);
