@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <utility>
 
 namespace documento {
 
@@ -25,6 +26,13 @@ const char* const kColValor[4] = {"ValIva1", "ValIva2", "ValIva3", "ValIva4"};
 QString euros(Currency v) { return platform::Format(v, QStringLiteral("#,##0.00")); }
 // A value as stored, to its four decimals.
 QString guardado(Currency v) { return platform::Format(v, QStringLiteral("#,##0.0000")); }
+
+// Two figures compared: to their four decimals where they differ but print alike.
+std::pair<QString, QString> doisValores(Currency a, Currency b)
+{
+    if (a != b && euros(a) == euros(b)) return {guardado(a), guardado(b)};
+    return {euros(a), euros(b)};
+}
 
 // v has no digit beyond casas decimals.
 bool impresso(Currency v, int casas)
@@ -321,8 +329,10 @@ QString desacerto(const FigurasDocumento& f)
                     if (l.taxa.raw() == chave && l.ivaIncluido == inc) soma += inc ? l.base + l.iva : l.base;
                 devido += CalculoValores::IvaDoTotal(taxa, inc, soma, r.casas);
             }
-            if (vs != devido)
-                return recusa(nome + QStringLiteral(": o IVA %1 não é o IVA das linhas no total, %2").arg(euros(vs), euros(devido)));
+            if (vs != devido) {
+                const auto [guardadoIva, devidoIva] = doisValores(vs, devido);
+                return recusa(nome + QStringLiteral(": o IVA %1 não é o IVA das linhas no total, %2").arg(guardadoIva, devidoIva));
+            }
         }
     }
 

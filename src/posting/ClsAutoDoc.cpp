@@ -18,6 +18,7 @@
 #include "documents/clsGrupoIvas.h"
 #include "documents/clsMoeda.h"
 #include "documents/clsProcessa.h"
+#include "platform/Format.h"
 #include "platform/Relogio.h"
 #include "platform/VbError.h"
 #include "posting/FalhaDocumento.h"
@@ -27,7 +28,10 @@
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 using db::valorData;
 using db::valorTexto;
@@ -37,6 +41,30 @@ namespace {
 
 const QString kMaisTarde = QStringLiteral("\rEfectue a gravação posteriormente.");
 const QString kCincoTaxas = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
+
+// a and b further apart than passos units of the casas-th decimal.
+bool afastados(Currency a, Currency b, int casas, long long passos)
+{
+    long long unidade = 1;
+    for (int i = std::clamp(casas, 0, 4); i < 4; ++i) unidade *= 10;
+    return std::llabs((a - b).raw()) > passos * unidade;
+}
+
+// A money figure with its cents, and the decimals it has beyond them (1,035).
+QString valorTexto4(Currency v)
+{
+    QString s = platform::Format(v, QStringLiteral("#,##0.0000"));
+    for (int i = 0; i < 2 && s.endsWith(u'0'); ++i) s.chop(1);
+    return s;
+}
+
+QString taxaTexto(Currency t)
+{
+    QString s = QString::number(t.toDouble(), 'f', 4);
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u'.')) s.chop(1);
+    return s.replace(u'.', u',') + u'%';
+}
 
 QVariant moeda(Currency v) { return QVariant::fromValue(v); }
 
@@ -288,7 +316,13 @@ Resultado ClsAutoDoc::gravaLinhas(bool stock)
         return r;
     };
     try {
-        if (!stock) grupoIvas_->Inicializar(config::configBase().CalculoIvaFinal, false);
+        // A stock document is written with its VAT on each rate's total, whatever the setting.
+        const int casas = CalculoValores::NumeroCasasDecimais(config::configBase().PvpFormato);
+        grupoIvas_->Inicializar(stock || config::configBase().CalculoIvaFinal, false);
+        grupoIvas_->setCasasDecimais(casas);
+        std::vector<CalculoValores::LinhaIva> ivas; // the product lines, in the order of their rows
+        std::vector<size_t> linhasIva;
+        bool partilha = true;
         const int n = mNumLinhas;
         const QString utilizador = users::userFact().CODIGO;
         const QDate dia = platform::Hoje();
@@ -300,10 +334,22 @@ Resultado ClsAutoDoc::gravaLinhas(bool stock)
             const Currency taxa = mIsentoIva != 0 ? Currency() : l.TxIva;
             if (!texto) {
                 if (stock) {
-                    iliquido = l.TotIliquido;
-                    descontos = l.TotDescontos;
-                    liquido = l.TotLiquido;
-                    iva = l.TotIva;
+                    // The outside figures to the currency's decimals, the VAT by the one rule; a
+                    // line's VAT further from it than the rounding stays as given, for the
+                    // signer to refuse, and then no cent is shared.
+                    const auto emCasas = [&](Currency v) { return platform::arredonda(v, casas, platform::Rounding::HalfUp); };
+                    iliquido = emCasas(l.TotIliquido);
+                    descontos = emCasas(l.TotDescontos);
+                    liquido = emCasas(l.TotLiquido);
+                    if (!afastados(iliquido - descontos, liquido, casas, 1)) descontos = iliquido - liquido;
+                    iva = CalculoValores::CalculaIva(0, liquido, taxa.mulDouble(0.01), casas);
+                    if (afastados(l.TotIva, iva, casas, 1)) {
+                        iva = emCasas(l.TotIva);
+                        partilha = false;
+                    }
+                    if (!grupoIvas_->Acumular(taxa.toDouble(), liquido.toDouble(), iva.toDouble(), descontos.toDouble(), false, true, Currency()))
+                        return regista(Resultado::recusada(naLinha() + kCincoTaxas));
+                    mTotDesc += descontos;
                 } else {
                     clsCalculoLinha c;
                     c.setAnulaIliquido(false);
@@ -366,15 +412,32 @@ Resultado ClsAutoDoc::gravaLinhas(bool stock)
             r.D3LinhaDoc = num(l.Desconto3);
             r.D4LinhaDoc = num(l.Desconto4);
             r.D5LinhaDoc = num(l.Desconto5);
+            if (!texto) {
+                ivas.push_back({taxa, r.IvaIncLinhaDoc == 1, liquido, iva});
+                linhasIva.push_back(linhas.size());
+            }
             linhas.push_back(std::move(r));
             textoLote += QStringLiteral("linha %1: %2 x %3\r\n").arg(i).arg(l.RefProduto).arg(l.Qt);
         }
+        // VAT on the total: each rate's VAT rounded once, its lines' cents shared to it.
+        if (grupoIvas_->CalculoIvaFinalDoc() && partilha) {
+            CalculoValores::RepartirIvaDoTotal(ivas, casas);
+            for (size_t k = 0; k < ivas.size(); ++k) {
+                documento::Linha& r = linhas[linhasIva[k]];
+                // A price with VAT: the cent moves between its net and its VAT, its gross with the net.
+                r.IliquidoLinhaDoc += ivas[k].liquido - r.LiquidoLinhaDoc;
+                r.LiquidoLinhaDoc = ivas[k].liquido;
+                r.TotIvaLinhaDoc = ivas[k].iva;
+            }
+        }
+        if (stock)
+            if (const Resultado r = confereResumoExterno(ivas, casas); !r) return regista(r);
         documento::insereLinhas(cn(), DocID, linhas);
     } catch (const std::exception& e) {
         return regista(falhaDe(e, naLinha()));
     }
     try {
-        actualizaTotais(DocID, stock);
+        actualizaTotais(DocID);
         return Resultado::feito();
     } catch (const std::exception& e) {
         if (!stock) return regista(falhaDe(e, naLinha()));
@@ -382,42 +445,79 @@ Resultado ClsAutoDoc::gravaLinhas(bool stock)
     }
 }
 
+// --- the outside stock document's own figures --------------------------------------------------
+
+Resultado ClsAutoDoc::confereResumoExterno(const std::vector<CalculoValores::LinhaIva>& linhas, int casas) const
+{
+    // What the lines give by rate (each line's net in cents, each rate's VAT rounded once)
+    // against the outside summary: each of the outside system's roundings may take a unit.
+    struct Taxa { Currency base, iva, baseExterna, ivaExterno; long long linhas = 0; };
+    std::map<long long, Taxa> taxas;
+    for (const CalculoValores::LinhaIva& l : linhas) {
+        Taxa& t = taxas[l.taxa.raw()];
+        t.base += l.liquido;
+        ++t.linhas;
+    }
+    for (auto& [chave, t] : taxas) t.iva = CalculoValores::IvaDoTotal(Currency::fromRaw(chave), false, t.base, casas);
+    if (mResumoIva.size() < 4) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
+    for (const LinhaResumoIva& r : mResumoIva) {
+        if (r.Taxa == Currency(-1)) continue;
+        Taxa& t = taxas[r.Taxa.raw()];
+        t.baseExterna += r.Incidencia;
+        t.ivaExterno += r.ValorIva;
+    }
+    const QString inicio = QStringLiteral("Os valores do documento externo não conferem com as linhas: ");
+    long long folgaIva = 0, folgaDoc = 0, total = 0;
+    Currency iva;
+    for (const auto& [chave, t] : taxas) {
+        const QString nome = QStringLiteral("IVA a ") + taxaTexto(Currency::fromRaw(chave));
+        const QString externo = QStringLiteral(": o documento tem base %1 e IVA %2").arg(valorTexto4(t.baseExterna), valorTexto4(t.ivaExterno));
+        if (t.linhas == 0) {
+            if (t.baseExterna.isZero() && t.ivaExterno.isZero()) continue;
+            return Resultado::recusada(inicio + nome + externo + QStringLiteral(", nenhuma linha tem esta taxa"));
+        }
+        if (afastados(t.baseExterna, t.base, casas, t.linhas) || afastados(t.ivaExterno, t.iva, casas, t.linhas + 1))
+            return Resultado::recusada(inicio + nome + externo
+                                       + QStringLiteral(", as linhas dão base %1 e IVA %2").arg(valorTexto4(t.base), valorTexto4(t.iva)));
+        iva += t.iva;
+        total += t.linhas;
+        folgaIva += t.linhas + 1;
+        folgaDoc += 2 * t.linhas + 1;
+    }
+    Currency bases;
+    for (const CalculoValores::LinhaIva& l : linhas) bases += l.liquido;
+    if (afastados(mTotalIva, iva, casas, folgaIva) || afastados(mTotalDesc, mTotDesc, casas, total)
+        || afastados(mTotalDoc, bases + iva, casas, folgaDoc))
+        return Resultado::recusada(inicio
+                                   + QStringLiteral("o documento tem total %1, IVA %2 e descontos %3, as linhas dão total %4, IVA %5 e descontos %6")
+                                         .arg(valorTexto4(mTotalDoc), valorTexto4(mTotalIva), valorTexto4(mTotalDesc), valorTexto4(bases + iva),
+                                              valorTexto4(iva), valorTexto4(mTotDesc)));
+    return Resultado::feito();
+}
+
 // --- totals --------------------------------------------------------------------------------------
 
-void ClsAutoDoc::actualizaTotais(qint32 id, bool stock)
+void ClsAutoDoc::actualizaTotais(qint32 id)
 {
     using DV2004RotinasBase::TextoParaMoeda;
     const documento::Medidas medidas = documento::medidasLinhas(cn(), id);
     const Currency volumes = Brel2004Rotinas::NumeroVolumes(id, cn());
     Currency taxas[4], bases[4], valores[4];
-    Currency totDoc, totIli, totDesc, totIva;
-    int calculoIva = 1;
-    if (stock) {
-        if (mResumoIva.size() < 4) throw platform::VbError(9, QStringLiteral("Subscript out of range"));
-        for (int k = 0; k < 4; ++k) {
-            taxas[k] = mResumoIva[size_t(k)].Taxa;
-            bases[k] = mResumoIva[size_t(k)].Incidencia;
-            valores[k] = mResumoIva[size_t(k)].ValorIva;
-        }
-        totDoc = mTotalDoc;
-        totIva = mTotalIva;
-        totDesc = mTotalDesc;
-        totIli = mTotalDoc - mTotalIva + mTotalDesc;
-    } else {
-        clsGrupoIvas& g = *grupoIvas_;
-        calculoIva = g.CalculoIvaFinalDoc() ? 1 : 0;
-        g.RecalcularIVA(config::configBase().PvpFormato);
-        totIva = g.TotalIVA();
-        totDesc = mTotDesc;
-        totIli = g.Mercadoria() + totDesc;
-        totDoc = totIli - totDesc + totIva;
-        mTotIli = totIli;
-        mTotIva = totIva;
-        for (int k = 0; k < 4; ++k) {
-            taxas[k] = g.taxa(k + 1);
-            bases[k] = g.Incidencia(k + 1);
-            valores[k] = g.valor(k + 1);
-        }
+    // Both kinds from the summary built from the lines' cents: a stock document's outside
+    // summary and totals were held to it (confereResumoExterno).
+    clsGrupoIvas& g = *grupoIvas_;
+    const int calculoIva = g.CalculoIvaFinalDoc() ? 1 : 0;
+    g.RecalcularIVA(config::configBase().PvpFormato);
+    const Currency totIva = g.TotalIVA();
+    const Currency totDesc = mTotDesc;
+    const Currency totIli = g.Mercadoria() + totDesc;
+    const Currency totDoc = totIli - totDesc + totIva;
+    mTotIli = totIli;
+    mTotIva = totIva;
+    for (int k = 0; k < 4; ++k) {
+        taxas[k] = g.taxa(k + 1);
+        bases[k] = g.Incidencia(k + 1);
+        valores[k] = g.valor(k + 1);
     }
     documento::Totais t;
     t.TotDoc = totDoc;

@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/CalculoValores.h"
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
@@ -137,7 +138,9 @@ private:
     platform::Resultado insereCabecalho(bool stock);
     platform::Resultado gravaLinhas(bool stock);
     bool taxasCabem() const;
-    void actualizaTotais(qint32 id, bool stock);
+    void actualizaTotais(qint32 id);
+    // A stock document's outside summary and totals against its lines' figures, as written.
+    platform::Resultado confereResumoExterno(const std::vector<CalculoValores::LinhaIva>& linhas, int casas) const;
     platform::Resultado RegistarCarga(bool bDoCarga, qint32 DocID, qint32 ArmazemID);
     db::Connection& cn() const;
     QDate hoje() const;

@@ -423,6 +423,9 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         {"VAT on the totals, the summary the lines' sum", "0.21", "0.03", {{"23", "0.18", "0.03"}},
          {{"0.06", "23", "0.01", 1}, {"0.06", "23", "0.01", 1}, {"0.06", "23", "0.01", 1}}, true,
          "IVA a 23%: o IVA 0,03 não é o IVA das linhas no total, 0,04"},
+        // Apart below the cent, the two figures are told to their four decimals.
+        {"VAT on the totals, the summary's VAT below the cent", "5.535", "1.035", {{"23", "4.50", "1.035"}},
+         {{"2", "23", "0.46"}, {"2.50", "23", "0.575"}}, true, "IVA a 23%: o IVA 1,0350 não é o IVA das linhas no total, 1,0400"},
         {"another currency, each line and slot converted apart", "0.04", "0.01", {{"23", "0.03", "0.01"}},
          {{"0.01", "23", "0"}, {"0.01", "23", "0"}}, false, nullptr, nullptr, 2, 3, 5},
         {"a discount of 10% and one of 100%", "11.07", "2.07", {{"23", "9", "2.07"}},
@@ -559,7 +562,7 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
 // document numbered outside with a fifth VAT rate would lose that rate's lines from its summary.
 TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
 {
-    const QString kNaoConferem = QStringLiteral("Os totais do documento não conferem");
+    const QString kExterno = QStringLiteral("Os valores do documento externo não conferem com as linhas: ");
     const QString kCinco = QStringLiteral("Taxas de Iva Incorrectas. Utilize, no máximo, 4 taxas de IVA diferentes.");
     struct Caso {
         const char* nome;
@@ -580,8 +583,11 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         };
     };
     const std::vector<Caso> casos{
-        {"stock: total away from lines and summary", stock("60", "10.35", "45"), kNaoConferem},
-        {"stock: summary's VAT not the header's", stock("55.35", "10.35", "40"), kNaoConferem},
+        // The outside figures the lines do not give are refused by the writer, before the signer.
+        {"stock: total away from lines and summary", stock("60", "10.35", "45"),
+         kExterno + QStringLiteral("o documento tem total 60,00, IVA 10,35 e descontos 5,00, as linhas dão total 55,35, IVA 10,35 e descontos 5,00")},
+        {"stock: summary's base not the lines'", stock("55.35", "10.35", "40"),
+         kExterno + QStringLiteral("IVA a 23%: o documento tem base 40,00 e IVA 10,35, as linhas dão base 45,00 e IVA 10,35")},
         // VAT on the total: the header and the summary agree, the line's VAT does not.
         {"stock: lines adding to 65,00 against 55,35", stock("55.35", "10.35", "45", "20"),
          QStringLiteral("a linha 1: o IVA 20,00 não é 23% da base 45,00 (10,35)")},

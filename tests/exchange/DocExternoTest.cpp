@@ -2,6 +2,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
+#include "documents/CalculoValores.h"
 #include "documents/OrigensDocumento.h"
 #include "exchange/OrigensPrograma.h"
 #include "exchange/clsDocExterno.h"
@@ -19,7 +20,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <map>
+#include <random>
 #include <thread>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
@@ -159,7 +163,9 @@ protected:
         double iva = 0, total = 0;
         for (const LinhaStock& l : linhas) {
             const int seq = ++seq_;
-            const double liq = QString::fromLatin1(l.qt).toDouble() * QString::fromLatin1(l.preco).toDouble(), v = liq * 0.23;
+            // The outside system's figures have four decimals.
+            const auto quatro = [](double x) { return std::round(x * 10000) / 10000; };
+            const double liq = quatro(QString::fromLatin1(l.qt).toDouble() * QString::fromLatin1(l.preco).toDouble()), v = quatro(liq * 0.23);
             iva += v;
             total += liq + v;
             execp(QStringLiteral("INSERT INTO KOLT.LinhaDocumentoStock (Numero, NOrdem, NumSeq, RefProduto, Descricao, Notas, Unidade, Quantidade, Preco, "
@@ -627,6 +633,120 @@ TEST_P(DocExternoTest, FailureAtAnyStatementOfAStockImportLeavesNothing)
     };
     EXPECT_GT(f.corre(), 5);
     EXPECT_EQ(estadoStock(QStringLiteral("S4"), "Estado"), 1);
+}
+
+// An outside stock document's figures (four decimals, the VAT line by line) are written in
+// cents by the one rule, its VAT on each rate's total (whatever the setting): the lines' VAT
+// adds up to the summary's, each rate's VAT is its bases' rounded once, the totals are the
+// summary's, and the signer takes it. Chosen documents, then generated ones.
+TEST_P(DocExternoTest, AStockImportIsWrittenInCentsByTheOneRule)
+{
+    const auto emCentimos = [](Currency v) { return v.raw() % 100 == 0; };
+    const auto confere = [&](const QString& numero) {
+        SCOPED_TRACE(numero.toStdString());
+        const auto falhas = [] { return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count(); };
+        const int antes = falhas();
+        {
+            db::Transaccao t(cn());
+            const platform::ResultadoDe<clsDocExterno::StockImportado> r = ext_.ImportarStockKOLT(numero);
+            if (!r) ADD_FAILURE() << r.resultado().texto().toStdString();
+            if (!r || !t.Commit()) return false;
+        }
+        const qint32 id = qint32(estadoStock(numero, "DorvamelixID"));
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id});
+        EXPECT_EQ(d.Long("CalculoIvaDoc"), 1);
+        std::map<long long, std::pair<Currency, Currency>> porTaxa; // the lines' nets and VAT
+        Currency ili, desc;
+        for (db::Recordset l = cn().Query(QStringLiteral("SELECT * FROM LinhaDocumento WHERE IdDocumento = ? AND IdProduto > 0"), {id}); !l.Eof();
+             l.MoveNext()) {
+            for (const char* c : {"IliquidoLinhaDoc", "TotDescLinhaDoc", "LiquidoLinhaDoc", "TotIvaLinhaDoc"})
+                EXPECT_TRUE(emCentimos(l.Cur(c))) << c << " " << l.Cur(c).toString().toStdString();
+            EXPECT_EQ(l.Cur("LiquidoLinhaDoc"), l.Cur("IliquidoLinhaDoc") - l.Cur("TotDescLinhaDoc"));
+            auto& [base, iva] = porTaxa[l.Cur("IvaLinhaDoc").raw()];
+            base += l.Cur("LiquidoLinhaDoc");
+            iva += l.Cur("TotIvaLinhaDoc");
+            ili += l.Cur("IliquidoLinhaDoc");
+            desc += l.Cur("TotDescLinhaDoc");
+        }
+        Currency bases, ivas;
+        for (int k = 1; k <= 4; ++k) {
+            const Currency taxa = d.Cur(QStringLiteral("Iva%1").arg(k)), base = d.Cur(QStringLiteral("IncIva%1").arg(k)),
+                           iva = d.Cur(QStringLiteral("ValIva%1").arg(k));
+            EXPECT_TRUE(emCentimos(base) && emCentimos(iva)) << k;
+            if (taxa < Currency()) continue;
+            EXPECT_EQ(base, porTaxa[taxa.raw()].first) << k;
+            EXPECT_EQ(iva, porTaxa[taxa.raw()].second) << k;
+            EXPECT_EQ(iva, CalculoValores::IvaDoTotal(taxa, false, base, 2)) << k;
+            bases += base;
+            ivas += iva;
+        }
+        for (const char* c : {"TotDoc", "TotIli", "TotDesc", "TotIva"}) EXPECT_TRUE(emCentimos(d.Cur(c))) << c;
+        EXPECT_EQ(d.Cur("TotIva"), ivas);
+        EXPECT_EQ(d.Cur("TotIli"), ili);
+        EXPECT_EQ(d.Cur("TotDesc"), desc);
+        EXPECT_EQ(d.Cur("TotDoc"), bases + ivas);
+        return falhas() == antes;
+    };
+    config::ConfigBase& c = config::configBase();
+    int n = 0;
+    for (const bool noTotal : {false, true}) {
+        SCOPED_TRACE(noTotal ? "IVA no total" : "IVA linha a linha");
+        c.CalculoIvaFinal = noTotal;
+        // 0,575 of VAT on a line; three lines of 0,115 whose rate's VAT, 0,345, takes a cent
+        // back; a net of 0,999.
+        const std::vector<LinhaStock> escolhidos[] = {{{"CAFE", "2", "1", {}}, {"NATA", "1", "2.5", {}}},
+                                                      {{"CAFE", "1", "0.5", {}}, {"CAFE", "1", "0.5", {}}, {"NATA", "1", "0.5", {}}},
+                                                      {{"NATA", "3", "0.333", {}}, {"CAFE", "1", "0.05", {}}}};
+        for (const auto& linhas : escolhidos) {
+            const QString numero = QStringLiteral("E%1").arg(++n);
+            docStock(numero, QString(), linhas);
+            EXPECT_TRUE(confere(numero));
+        }
+        std::mt19937 g(20240502 + (noTotal ? 1 : 0));
+        std::vector<std::string> qts, precos;
+        for (int v = 0; v < 400; ++v) {
+            const QString numero = QStringLiteral("G%1").arg(++n);
+            std::vector<LinhaStock> linhas;
+            qts.clear();
+            precos.clear();
+            const int quantas = 1 + int(g() % 4); // the fixture gives a summary row a line
+            qts.reserve(quantas);
+            precos.reserve(quantas);
+            for (int i = 0; i < quantas; ++i) {
+                qts.push_back(QString::number(1 + g() % 9000 / 1000.0, 'f', 3).toStdString());
+                precos.push_back(QString::number(int(g() % 200000) / 10000.0, 'f', 4).toStdString());
+                linhas.push_back({g() % 2 ? "CAFE" : "NATA", qts.back().c_str(), precos.back().c_str(), {}});
+            }
+            docStock(numero, QString(), linhas);
+            if (!confere(numero)) break; // the first failure tells
+        }
+    }
+    c.CalculoIvaFinal = false;
+}
+
+// An outside summary or total that the lines do not give is refused before anything is
+// written, the outside figures and the lines' named.
+TEST_P(DocExternoTest, AStockImportWhoseSummaryTheLinesDoNotGiveIsRefused)
+{
+    docStock(QStringLiteral("RB"), QString(), {{"CAFE", "2", "1", {}}, {"NATA", "1", "2.5", {}}});
+    exec(QStringLiteral("UPDATE KOLT.DocumentoResumoIVA SET Incidencia = 2.4 WHERE Numero = 'RB' AND Incidencia = 2.5"));
+    docStock(QStringLiteral("RT"), QString(), {{"CAFE", "2", "1", {}}});
+    exec(QStringLiteral("UPDATE KOLT.DocumentoStock SET TotalDocumento = TotalDocumento + 1 WHERE Numero = 'RT'"));
+    docStock(QStringLiteral("RX"), QString(), {{"CAFE", "2", "1", {}}});
+    exec(QStringLiteral("UPDATE KOLT.DocumentoResumoIVA SET TaxaIva = 13 WHERE Numero = 'RX'"));
+    struct Caso { const char* numero; const char* mensagem; };
+    for (const Caso& k : {Caso{"RB", "IVA a 23%: o documento tem base 4,40 e IVA 1,035, as linhas dão base 4,50 e IVA 1,04"},
+                          Caso{"RT", "o documento tem total 3,46, IVA 0,46 e descontos 0,00, as linhas dão total 2,46, IVA 0,46 e descontos 0,00"},
+                          Caso{"RX", "IVA a 13%: o documento tem base 2,00 e IVA 0,46, nenhuma linha tem esta taxa"}}) {
+        SCOPED_TRACE(k.numero);
+        db::Transaccao t(cn());
+        const platform::ResultadoDe<clsDocExterno::StockImportado> r = ext_.ImportarStockKOLT(QString::fromLatin1(k.numero));
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_TXT(r.resultado().texto(),
+                   QStringLiteral("(3)Os valores do documento externo não conferem com as linhas: ") + QString::fromUtf8(k.mensagem));
+    }
+    EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
 }
 
 // Two sale points importing the same outside order, and the same outside stock document, at
