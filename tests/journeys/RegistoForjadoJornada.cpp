@@ -58,7 +58,10 @@ QString cliente(const Jornada& j, const QByteArray& script, QString* erro = null
     p.closeWriteChannel();
     if (!p.waitForFinished(120000)) p.kill(), p.waitForFinished();
     if (erro) *erro = QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    // Only the line ends: a last row whose last column is empty ends in its tab.
+    QString saida = QString::fromUtf8(p.readAllStandardOutput());
+    while (saida.endsWith(u'\n') || saida.endsWith(u'\r')) saida.chop(1);
+    return saida;
 }
 
 QString literal(const QString& s) { return u'\'' + QString(s).replace(u'\'', QStringLiteral("''")) + u'\''; }
@@ -71,6 +74,8 @@ struct Linha {
 };
 
 // What the register holds, real rows and forged ones: type, series, number, signature, login.
+// Every row read, or the count of what was told is short (a row written without a login, the
+// file's always, once went missing from the end of the list).
 struct Guardada {
     qint64 tipo, numero;
     QString serie, assinatura, login;
@@ -78,11 +83,13 @@ struct Guardada {
 QList<Guardada> guardadas(const Jornada& j)
 {
     QList<Guardada> r;
-    const QString t = cliente(j, "SELECT IdTipoDoc, Numero, Serie, Assinatura, Login FROM RegistoNumeros;\n");
-    for (const QString& l : t.split(u'\n', Qt::SkipEmptyParts)) {
+    const QString t = cliente(j, "SELECT COUNT(*) FROM RegistoNumeros;\nSELECT IdTipoDoc, Numero, Serie, Assinatura, Login FROM RegistoNumeros;\n");
+    const QStringList linhas = t.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& l : linhas.mid(1)) {
         const QStringList c = l.split(u'\t');
         if (c.size() == 5) r << Guardada{c[0].toLongLong(), c[1].toLongLong(), c[2], c[3], c[4]};
     }
+    EXPECT_EQ(r.size(), linhas.value(0).toLongLong()) << "every row of the register read";
     return r;
 }
 
