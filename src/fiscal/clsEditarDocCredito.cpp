@@ -61,6 +61,17 @@ QString ncFalhaLinhas(const ncContagem& c)
 
 bool ncHaLinhas(db::Connection& cn, const QString& sql) { return !abre(cn, sql).Eof(); }
 
+// What a link row X credits: its net, and for a credited line priced with VAT the credit
+// line's VAT too. Such a line's value with VAT is what was paid; with VAT on the total its net
+// is its share of its rate's VAT, which the credit note reckons on its own lines and may put a
+// cent off the sale's, so by the net alone a line credited whole could be refused.
+const QString ncCreditado = QStringLiteral(
+    "ValorFC + CASE WHEN X.TipoDoc = 0 AND COALESCE((SELECT IvaIncLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = X.FTLinID), 0) = 1 "
+    "THEN CASE WHEN X.TipoNC = 1 THEN COALESCE((SELECT ValorIvaLinhaCC FROM LinhaCCorrente WHERE IdLinhaCC = X.NCLinID), 0) "
+    "ELSE COALESCE((SELECT TotIvaLinhaDoc FROM LinhaDocumento WHERE IdLinhaDoc = X.NCLinID), 0) END ELSE 0 END");
+// A sales line's value against that: its net, with its VAT when its price had it.
+const QString ncValorLinha = QStringLiteral("LiquidoLinhaDoc + CASE WHEN COALESCE(IvaIncLinhaDoc, 0) = 1 THEN TotIvaLinhaDoc ELSE 0 END");
+
 const QString kNcNumeroLinhas = QStringLiteral("Número de linhas a gravar diferente das linhas gravadas...");
 const QString kNcFaturas = QStringLiteral("(1, 2, 19, 27)");
 
@@ -122,7 +133,7 @@ Resultado clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                      quatroCasas(QStringLiteral("CASE WHEN P.TipoDoc = 0 THEN (SELECT %1 FROM LinhaDocumento WHERE IdLinhaDoc = P.FTLinID) "
                                                 "ELSE (SELECT %2 FROM LinhaCCorrente WHERE IdLinhaCC = P.FTLinID) END").arg(ft, cc)));
         };
-        if (ncHaLinhas(cn(), porLinha(QStringLiteral("ValorFC"), QStringLiteral("LiquidoLinhaDoc"), QStringLiteral("LiquidoLinhaCC")))) {
+        if (ncHaLinhas(cn(), porLinha(ncCreditado, ncValorLinha, QStringLiteral("LiquidoLinhaCC")))) {
             return Resultado::recusada(QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
         }
         if (ncHaLinhas(cn(), porLinha(QStringLiteral("QtFC"), QStringLiteral("QuantLinhaDoc"), QStringLiteral("QuantLinhaCC")))) {
@@ -135,8 +146,10 @@ Resultado clsEditarDoc::ValidarRegistarNC(qint16 TipoNC, qint32 DocID)
                 "SELECT P.FaturaID FROM ( SELECT DISTINCT FaturaID FROM DocCredito WHERE CreditoID = %1 AND TipoNC = %2 AND TipoDoc = %3 ) AS P "
                 "WHERE %4 > %5")
                                     .arg(n).arg(k).arg(d)
-                                    .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.ValorFC) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID AND X.TipoDoc = %1)").arg(d)),
-                                         quatroCasas(QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 WHERE %3 = P.FaturaID), 0)").arg(f.liquido, f.linhas, f.idLinhas)));
+                                    .arg(quatroCasas(QStringLiteral("(SELECT SUM(X.%1) FROM DocCredito AS X WHERE X.FaturaID = P.FaturaID AND X.TipoDoc = %2)")
+                                                         .arg(ncCreditado).arg(d)),
+                                         quatroCasas(QStringLiteral("COALESCE((SELECT SUM(%1) FROM %2 WHERE %3 = P.FaturaID), 0)")
+                                                         .arg(d == 0 ? ncValorLinha : f.liquido, f.linhas, f.idLinhas)));
             if (ncHaLinhas(cn(), sql)) {
                 return Resultado::recusada(d == 0 ? QStringLiteral("(FT) - Valor global disponível para crédito foi ultrapassado...")
                                    : QStringLiteral("(CC) - Valor global disponível para crédito foi ultrapassado..."));

@@ -1,6 +1,5 @@
 #include "pos/OperacoesConta.h"
 
-#include "config/ConfigBase.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -150,6 +149,30 @@ std::vector<ContaSerie> SerieContas(db::Connection& cn, const QString& conta)
     return r;
 }
 
+Currency PrecoCredito(Currency valor, Currency quantidade, Currency tabela, Currency desconto, int casas)
+{
+    if (quantidade <= Currency()) return valor;
+    const auto vale = [&](Currency p) { return CalculoValores::ValorQuantidade(p, quantidade, casas); };
+    // Sold at its table price, the price itself gives the line's value back.
+    if (tabela > Currency() && vale(tabela) == valor) return tabela;
+    // A discounted line is credited as it printed, its table price less a discount: a price to
+    // the fourth decimal gives back its value exactly where one in cents cannot (a weighed line,
+    // or the sale's discount shared into it).
+    if (tabela > Currency() && desconto > Currency() && vale(tabela) >= valor) {
+        // The least such price: a part of the line credited later gives back no more.
+        const Currency passo = Currency::fromRaw(1);
+        Currency p = Currency::fromRaw(valor.raw() * Currency(1).raw() / quantidade.raw());
+        while (p > Currency() && vale(p - passo) >= valor) p -= passo;
+        while (vale(p) < valor) p += passo;
+        if (vale(p) == valor && p <= tabela) return p;
+    }
+    // Otherwise a price in cents, never more than was paid: rounded up, a weighed or split line
+    // would give back a cent more than its line held.
+    Currency p = platform::arredonda(Currency::fromDouble(valor.toDouble() / quantidade.toDouble()), 2, platform::Rounding::HalfUp);
+    while (p > Currency() && vale(p) > valor) p -= Currency::fromRaw(100);
+    return p;
+}
+
 std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t documento)
 {
     const db::Recordset rs =
@@ -164,24 +187,10 @@ std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t document
         // the customer gets back less than was paid.
         const Currency liquido = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"))
                                + (l.ivaIncluido ? moedaTexto(c, QStringLiteral("TotIvaLinhaDoc")) : Currency());
-        l.preco = l.quantidade > Currency()
-                      ? platform::arredonda(Currency::fromDouble(liquido.toDouble() / l.quantidade.toDouble()), 2, platform::Rounding::HalfUp)
-                      : liquido;
         l.taxaIva = moedaTexto(c, QStringLiteral("IvaLinhaDoc"));
-        // Never more than was paid: a price rounded up gives a weighed or split line back a cent
-        // more than its line held, which the credit's own check then refuses. Nor more net than the line held, the credit being checked by the net: with VAT on the
-        // total a line's net may be a cent off what its value's own VAT leaves, on the sale and
-        // again on the credit note (its rate's cent shared over its own lines), so a cent is
-        // kept clear.
-        const Currency liquidoLinha = moedaTexto(c, QStringLiteral("LiquidoLinhaDoc"))
-                                    - (config::configBase().CalculoIvaFinal ? Currency::fromRaw(100) : Currency());
-        const auto excede = [&] {
-            const Currency v = platform::arredonda(l.preco * l.quantidade, 2, platform::Rounding::HalfUp);
-            return v > liquido || (l.ivaIncluido && v - CalculoValores::CalculaIvaIncluido(0, v, l.taxaIva.toDouble() * 0.01, 2) > liquidoLinha);
-        };
-        while (l.quantidade > Currency() && l.preco > Currency() && excede()) l.preco -= Currency::fromRaw(100);
         l.desconto = moedaTexto(c, QStringLiteral("Desc1LinhaDoc"));
         l.precoTabela = moedaTexto(c, QStringLiteral("PvpLinhaDoc"));
+        l.preco = PrecoCredito(liquido, l.quantidade, l.precoTabela, l.desconto, 2);
         l.descricao = c.Text(QStringLiteral("DesProduto")).trimmed();
         l.observacoes = c.Text(QStringLiteral("ObsLinhaDoc")).trimmed();
         l.lote = int32_t(c.Long(QStringLiteral("IdLote")));

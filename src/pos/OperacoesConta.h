@@ -81,6 +81,10 @@ struct LinhaCredito {
     bool ivaIncluido = true;
     int32_t lote = 0, idDoc = 0, idLinha = 0;
 };
+// The unit price that credits a line of this value (with VAT when its price had it) and
+// quantity whole: its value exactly where the line printed by a table price and a discount
+// (to the fourth decimal) or at its table price, else the nearest in cents that is not more.
+Currency PrecoCredito(Currency valor, Currency quantidade, Currency tabela, Currency desconto, int casas);
 std::vector<LinhaCredito> LinhasNotaCredito(db::Connection& cn, int32_t documento);
 std::vector<LinhaCredito> LinhasVale(db::Connection& cn, int32_t documento, const QString& refVale);
 // The account line (on conta) that brings one of them in, as the credit key puts it.

@@ -169,6 +169,35 @@ TEST_P(EditarDocCreditoTest, CreditNoteLinesAndLimits)
     EXPECT_EQ(r.Cur(QStringLiteral("QtFC")), Currency());
 }
 
+// A line priced with VAT is credited by its value with VAT: with VAT on the total a credit
+// note's own share of its rate's cent may give it a cent more net and a cent less VAT than it
+// was sold with (24,60: 20,00 + 4,60 sold, 20,01 + 4,59 credited), and that is what was paid;
+// a cent more than its value is refused, and so is the whole invoice credited beyond it.
+TEST_P(EditarDocCreditoTest, LinePricedWithVatIsCreditedByItsValueWithVat)
+{
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(ft_));
+    const qint32 ft = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaIncLinhaDoc) "
+                        "VALUES (%1, 1, 1, 20, 4.6, 1)").arg(ft));
+    const qint32 linha = qint32(cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc")));
+    const auto credita = [&](const char* liquido, const char* iva, bool ligada) {
+        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(nc_));
+        const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaDoc, LiquidoLinhaDoc, "
+                            "TotIvaLinhaDoc, IvaIncLinhaDoc) VALUES (%1, 1, 0, %2, %3, %4, %5, %6, 1)")
+                 .arg(nc).arg(ft).arg(ligada ? linha : 0).arg(ligada ? 1 : 0).arg(QString::fromLatin1(liquido), QString::fromLatin1(iva)));
+        auto s = servico(nc_);
+        db::Transaccao t(cn());
+        const platform::Resultado r = s->editar.ValidarRegistarNC_FT(nc);
+        if (r.ok()) EXPECT_TRUE(t.Commit());
+        return r.ok() ? QString() : kvtest::recusa(r);
+    };
+    EXPECT_EQ(credita("20.01", "4.60", true), QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
+    EXPECT_EQ(credita("20.01", "4.59", true), QString());
+    EXPECT_EQ(credita("0.01", "0", true), QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));
+    EXPECT_EQ(credita("0.01", "0", false), QStringLiteral("(FT) - Valor global disponível para crédito foi ultrapassado..."));
+}
+
 // A current-account credit note: its own kind's lines are linked line by line, a sales
 // invoice only as a document.
 TEST_P(EditarDocCreditoTest, CurrentAccountCreditNote)

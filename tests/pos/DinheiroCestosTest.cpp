@@ -236,6 +236,30 @@ protected:
         return fecha(Currency(), false, 2, falha);
     }
 
+    // A line credited whole gives back what it was paid, to the cent: a price with VAT its value
+    // with VAT; a net price its net, and its VAT too where each line's VAT is its own (with VAT
+    // on the total a credit note's VAT is its own total's). Empty when each does.
+    QString devolveOQuePagou(qint32 credito)
+    {
+        const db::Recordset rs = cn().Query(
+            QStringLiteral("SELECT C.NumLinhaDoc AS Linha, C.LiquidoLinhaDoc AS CL, C.TotIvaLinhaDoc AS CI, C.QuantLinhaDoc AS CQ, "
+                           "V.LiquidoLinhaDoc AS VL, V.TotIvaLinhaDoc AS VI, V.QuantLinhaDoc AS VQ, V.IvaIncLinhaDoc AS Inc "
+                           "FROM LinhaDocumento AS C INNER JOIN LinhaDocumento AS V ON V.IdLinhaDoc = C.IdLinOrigem "
+                           "WHERE C.IdDocumento = ? AND C.IdLinOrigem > 0 ORDER BY C.NumLinhaDoc"),
+            {credito});
+        for (db::Recordset c = rs; !c.Eof(); c.MoveNext()) {
+            if (c.Cur(QStringLiteral("CQ")) != c.Cur(QStringLiteral("VQ"))) continue;
+            const Currency cl = c.Cur(QStringLiteral("CL")), ci = c.Cur(QStringLiteral("CI")), vl = c.Cur(QStringLiteral("VL")), vi = c.Cur(QStringLiteral("VI"));
+            const bool inc = c.Long(QStringLiteral("Inc")) == 1;
+            const bool certo = inc ? cl + ci == vl + vi : cl == vl && (config::configBase().CalculoIvaFinal || ci == vi);
+            if (!certo)
+                return QStringLiteral("a linha %1 da nota de crédito devolve %2 + %3, a venda cobrou %4 + %5")
+                    .arg(c.Long(QStringLiteral("Linha")))
+                    .arg(dois(cl), dois(ci), dois(vl), dois(vi));
+        }
+        return {};
+    }
+
     // What an auditor finds wrong with a stored document; empty when it holds: every money
     // figure in cents; lines, VAT by rate and totals adding up exactly; the amount asked the
     // stored, signed and QR total, and the customer's entry; the signer refusing any row of it
@@ -502,7 +526,8 @@ TEST_P(DinheiroCestosTest, CestosQueFalharamFicamCasosFixos)
 // Credit notes the generator once found refused with VAT on the total ("Valor disponível na linha
 // para crédito foi ultrapassado..."): a VAT-inclusive line given a cent of its rate's VAT holds
 // a cent less net, and the credit note's own share of its rate's cent may give the line back a
-// cent more net; each credit now gives back no more net than its line held, and both sign.
+// cent more net; each line credited whole now gives back its value with VAT to the cent (once
+// a cent or two less, its price lowered to keep its net clear), and both sign.
 TEST_P(DinheiroCestosTest, NotasDeCreditoComIvaNoTotalFicamCasosFixos)
 {
     const auto l = [](const char* ref, const char* qt, const char* preco, const char* desc, const char* taxa, bool inc) {
@@ -536,6 +561,7 @@ TEST_P(DinheiroCestosTest, NotasDeCreditoComIvaNoTotalFicamCasosFixos)
         const qint32 credito = credita(venda, c.creditadas, falha);
         ASSERT_GT(credito, 0) << falha.toStdString();
         EXPECT_EQ(audita(credito, pedido_), QString());
+        EXPECT_EQ(devolveOQuePagou(credito), QString());
     }
 }
 
@@ -586,11 +612,14 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         // An exempt customer pays each shelf price whole (no VAT taken out of a price with VAT):
         // every line's gross is its quantity x its table price.
         if (c.isento && c.parcial.empty()) {
+            // A line worth nothing (0,035 x 0,14) is no figure of the document's.
+            std::vector<Currency> brutos;
+            for (const LinhaCesto& x : c.linhas)
+                if (const Currency v = CalculoValores::ValorQuantidade(x.preco, x.quantidade, 2); !v.isZero()) brutos.push_back(v);
             const std::vector<documento::LinhaFigura> linhas = documento::figurasGuardadas(cn(), venda)->detalhe;
-            ASSERT_EQ(linhas.size(), c.linhas.size()) << diz(QStringLiteral("isenção"));
+            ASSERT_EQ(linhas.size(), brutos.size()) << diz(QStringLiteral("isenção"));
             for (size_t k = 0; k < linhas.size(); ++k)
-                ASSERT_EQ(linhas[k].iliquido, CalculoValores::ValorQuantidade(c.linhas[k].preco, c.linhas[k].quantidade, 2))
-                    << diz(QStringLiteral("isento, a linha %1 vale %2").arg(k + 1).arg(dois(linhas[k].iliquido)));
+                ASSERT_EQ(linhas[k].iliquido, brutos[k]) << diz(QStringLiteral("isento, a linha %1 vale %2").arg(k + 1).arg(dois(linhas[k].iliquido)));
         }
         if (c.creditadas.empty()) continue;
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
@@ -598,6 +627,8 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         ASSERT_GT(credito, 0) << diz(QStringLiteral("nota de crédito: ") + falha);
         saiu += pedido_;
         falha = audita(credito, pedido_);
+        ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
+        falha = devolveOQuePagou(credito);
         ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
     }
     // What the till took over the run: in cash what the screens asked, the credit notes given

@@ -202,8 +202,9 @@ TEST_P(OperacoesContaTest, LinhasDeNotaDeCreditoEVale)
          "IvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc) VALUES (77, 1, 'CAF', 2, 9.99, 5.5, 13, 1, 10)");
     const auto l = OperacoesConta::LinhasNotaCredito(cn(), 77);
     ASSERT_EQ(l.size(), 2u);
-    // 4.995 a unit: 5,00 would give back 10,00 of the 9,99 paid; 4,99 gives 9,98.
-    EXPECT_EQ(l[0].preco, opM("4.99"));
+    // Printed 2 x 5,50 less its discount: 4,9925 a unit, the least price that gives back the
+    // 9,99 paid (4,99 would give 9,98, 5,00 would give 10,00; one unit of it 4,99).
+    EXPECT_EQ(l[0].preco, opM("4.9925"));
     EXPECT_EQ(l[0].quantidade, Currency(2));
     EXPECT_TRUE(l[0].ivaIncluido);
     EXPECT_EQ(l[0].desconto, Currency(10));
