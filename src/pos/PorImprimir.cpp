@@ -161,7 +161,9 @@ bool marcaImpresso(db::Connection& cn, qint32 documento)
 // original this sale point claimed is printed as its original (the text driver asks the notes).
 bool imprime(db::Connection& cn, const clsPostoVenda& posto, const Pendente& p)
 {
-    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = ?"), {qlonglong(p.nota.documento)});
+    const bool recibo = p.nota.documento < 0;
+    const db::Recordset rs = recibo ? cn.OpenRecordset(QStringLiteral("SELECT PrintDoc, IdTipoDocCC FROM CCorrente WHERE IdCC = ?"), {qlonglong(-p.nota.documento)})
+                                    : cn.OpenRecordset(QStringLiteral("SELECT PrintDoc, IdTipoDoc FROM Documento WHERE IdDocumento = ?"), {qlonglong(p.nota.documento)});
     if (!rs.ok()) {
         RotinasPosto::MostraFalha(cn.ultimaFalha(), 16, kTitulo);
         return false;
@@ -172,9 +174,15 @@ bool imprime(db::Connection& cn, const clsPostoVenda& posto, const Pendente& p)
     }
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn);
-    if (const platform::Resultado r = tipo.CarregaDocumento(p.nota.tipo, QString()); !r) {
+    if (const platform::Resultado r = tipo.CarregaDocumento(recibo ? rs.Value(1).toInt() : p.nota.tipo, QString()); !r) {
         RotinasPosto::MostraMsgBox(r.texto(), 16, kTitulo);
         return false;
+    }
+    // A receipt with this sale point's receipt model and printer, as its list prints it.
+    if (recibo) {
+        QString impressora = posto.ReciboImpressora(), ficheiro;
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral("IdCC = %1").arg(-p.nota.documento), 1, QStringLiteral("IdCC"),
+                                                                      posto.ReciboModelo(), impressora, -1, -1, QString(), ficheiro, 0, 0));
     }
     // A document with no sale's note prints as this sale point prints its type, as the list does.
     QString nomeModelo = p.nota.modelo, impressora = p.nota.impressora;
@@ -353,7 +361,7 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
         const Trabalho t = trabalhos.value(n.documento, Trabalho::Nenhum);
         const bool impresso = !rs.Eof() && rs.Value(3).toInt() != 0;
         // Marked by this sale point's claim and never out: its original is still owed here.
-        const bool reservado = impresso && !recibo && (t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu);
+        const bool reservado = impresso && (t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu);
         // Not stored (the commit never happened), printed, or annulled since: nothing owed.
         if (rs.Eof() || (impresso && !reservado) || rs.Value(4).toInt() == (recibo ? -2 : 2)) {
             risca(ficheiro, n.documento, semNota ? 0 : n.numero);

@@ -23,10 +23,11 @@ class clsPostoVenda;
 // receipt, a page print's, one from the preview window): handed to the printer (synced before
 // the job goes), then out or refused (not synced: a power cut that loses either leaves the word
 // handed over, and the start asks), crossed out once its mark is stored. A sales document's
-// first print by the text driver is claimed first (noted, then its mark stored only where none
-// is): of two sale points printing it at once one prints the original, the other a copy; the
-// claim kept by a print refused or a kill says this sale point still owes that original, which
-// its next print of the document, or the next start, prints. A start that finds a document
+// or a receipt's first print by the text driver is claimed first (noted, then its mark stored
+// only where none is): of two sale points printing it at once one prints the original, the
+// other a copy; the claim kept by a print refused or a kill says this sale point still owes
+// that original, which its next print of the document, or the next start, prints (a receipt
+// with the sale point's receipt model). A start that finds a document
 // unmarked whose job went out marks it printed; one whose job was handed over with no word
 // after (the program killed while it went out) asks the operator whether that ticket came out,
 // and marks it or prints its original as told.

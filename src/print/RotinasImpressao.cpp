@@ -530,23 +530,41 @@ DiarioTrabalhos& Diario()
     return d;
 }
 
-platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento)
+namespace {
+
+// The claim's statement on its own: the mark stored only where none is; id is the diary's.
+platform::ResultadoDe<bool> reserva(db::Connection& cn, const QString& id, const QString& sql, qint32 chave)
 {
     DiarioTrabalhos& diario = Diario();
-    const QStringList id{QString::number(documento)};
+    const QStringList ids{id};
     // Noted first: a claim stored by a program killed before its answer is this sale point's.
     if (diario.aReservar)
-        if (const platform::Resultado r = diario.aReservar(id); !r) return r;
-    const long long n = cn.Execute(QStringLiteral("UPDATE %1 SET PrintDoc = 1 WHERE IdDocumento = ? AND COALESCE(PrintDoc, 0) = 0")
-                                       .arg(nomeTabela(Tabelas().Documento, "Documento")),
-                                   {qlonglong(documento)});
+        if (const platform::Resultado r = diario.aReservar(ids); !r) return r;
+    const long long n = cn.Execute(sql, {qlonglong(chave)});
     if (n < 0) {
         const platform::Resultado f = cn.ultimaFalha();
-        if (f.tipo() != platform::Falha::Incerta && diario.livre) diario.livre(id);
+        if (f.tipo() != platform::Falha::Incerta && diario.livre) diario.livre(ids);
         return db::falhaDe(f, QStringLiteral("Não foi possível marcar o documento como impresso: "));
     }
-    if (n == 0 && diario.marcado) diario.marcado(id);
+    if (n == 0 && diario.marcado) diario.marcado(ids);
     return n > 0;
+}
+
+} // namespace
+
+platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento)
+{
+    return reserva(cn, QString::number(documento),
+                   QStringLiteral("UPDATE %1 SET PrintDoc = 1 WHERE IdDocumento = ? AND COALESCE(PrintDoc, 0) = 0").arg(nomeTabela(Tabelas().Documento, "Documento")),
+                   documento);
+}
+
+platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC)
+{
+    return reserva(cn, QStringLiteral("cc%1").arg(idCC),
+                   QStringLiteral("UPDATE %1 SET PrintDoc = 1, DataPrintDoc = %2 WHERE IdCC = ? AND COALESCE(PrintDoc, 0) = 0")
+                       .arg(nomeTabela(Tabelas().CCorrente, "CCorrente"), DV2004RotinasBase::SQLData(QDate::currentDate())),
+                   idCC);
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
@@ -781,10 +799,30 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
         if (r.Eof()) return platform::Resultado::recusada(QStringLiteral("Intervalo s/ Documentos para imprimir."));
         saida.Abre(destino, pasta());
         saida.Escreve(def.Reset);
-        QStringList impressos, originais;
+        // Claimed as a sales document's first print is (with no diary, marked once out, as before).
+        DiarioTrabalhos& diario = Diario();
+        const bool reservar = bool(diario.aReservar);
+        QStringList impressos, originais, reservados;
         for (db::Recordset l = r; !l.Eof(); l.MoveNext()) {
             auto txt = [&](const char* n) { return impTexto(l, n).trimmed(); };
+            const qint32 id = qint32(impNumero(l, "IdCC"));
+            const QString chaveDiario = QStringLiteral("cc%1").arg(id);
             p.SegundaVia = impNumero(l, "PrintDoc") != 0;
+            // A receipt paid by several movements comes once for each: its claim made once.
+            if (originais.contains(chaveDiario)) {
+                p.SegundaVia = false;
+            } else if (!p.SegundaVia && reservar) {
+                const platform::ResultadoDe<bool> meu = ReservaOriginalCC(*cn, id);
+                if (!meu) {
+                    saida.Descarta();
+                    return impressao::Impressao(meu.resultado(), carga.avisos);
+                }
+                p.SegundaVia = !*meu;
+                if (*meu) reservados << QString::number(id);
+            } else if (p.SegundaVia && diario.devido && diario.devido(-id)) {
+                // Its original claimed here and never out (refused, or left by a kill).
+                p.SegundaVia = false;
+            }
             p.EntID = qint32(impNumero(l, "IdEntidade"));
             p.EntCodigo = txt("CodEntidade");
             p.EntNome = txt("NomeEntidade");
@@ -816,12 +854,11 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
             p.ATCUD = txt("ATCUD");
             p.RstDoc = &l;
             for (qint16 via = 1; via <= vias; ++via) p.ImprimePaginaDocCC(via);
-            impressos << QString::number(p.DocID);
-            if (!p.SegundaVia) originais << QStringLiteral("cc%1").arg(p.DocID);
+            if (!reservados.contains(QString::number(p.DocID))) impressos << QString::number(p.DocID);
+            if (!p.SegundaVia && !originais.contains(chaveDiario)) originais << chaveDiario;
         }
         // Its first prints noted as a sales document's are, so a kill while the job goes out
         // leaves the next start what it needs to ask whether they came out.
-        const DiarioTrabalhos& diario = Diario();
         if (!originais.isEmpty() && diario.aEntregar)
             if (const platform::Resultado e = diario.aEntregar(originais); !e) {
                 saida.Descarta();
@@ -834,7 +871,7 @@ impressao::Impressao ImprimirDocumentoCCDOS(const Cls2004Numeracao& tipo, const 
             throw;
         }
         if (!originais.isEmpty() && diario.saiu) diario.saiu(originais);
-        // Marked once the job reached the printer.
+        // Marked once the job reached the printer (the claimed ones already are).
         marcaImpressos(*cn, nomeTabela(t.CCorrente, "CCorrente"), QStringLiteral("IdCC"), impressos,
                        QStringLiteral(", DataPrintDoc = ") + DV2004RotinasBase::SQLData(QDate::currentDate()));
         if (!originais.isEmpty() && diario.marcado) diario.marcado(originais);

@@ -60,8 +60,8 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
 
 // Told of the documents a text job prints as their first print (their ids; a receipt's as
 // "cc<IdCC>"), so a program killed at any moment of it leaves what is needed to know, or ask,
-// whether that original came out. A sales document's first print is claimed in the database
-// before its text is made (ReservaOriginal): aReservar before the claim (a failure prints
+// whether that original came out. A sales document's or a receipt's first print is claimed in
+// the database before its text is made (ReservaOriginal, ReservaOriginalCC): aReservar before the claim (a failure prints
 // nothing), livre when the claim was not made, marcado when another print holds it. Then
 // aEntregar before the job is handed to the printer (a failure sends nothing and is the print's
 // failure), saiu once it went out or naoSaiu when the printer refused it, and marcado once the
@@ -80,6 +80,9 @@ DiarioTrabalhos& Diario();
 // another print did first (a copy; the diary's words crossed out). A failure claims nothing
 // that is known: its words stay as they were where the outcome is unknown.
 platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento);
+// The same for a receipt's first print (its entry in CCorrente, its print date with the mark;
+// the diary's words keyed "cc<IdCC>").
+platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC);
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.

@@ -160,6 +160,45 @@ protected:
         return kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder()));
     }
 
+    // The account entry cc printed as a receipt on the demo's receipt model by the sale point
+    // whose notes are given: whether it printed, and its job (empty when none came out).
+    std::pair<bool, QByteArray> imprimeRecibo(const QString& notas, qint32 cc)
+    {
+        PorImprimir::instalaDiario(notas);
+        // Its print opens a connection of its own.
+        const QString ligacao = DV2004RotinasBase::Valores().LigacaoPrincipal;
+        DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+        const auto repoe = qScopeGuard([ligacao] { DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao; });
+        Cls2004Numeracao tipo;
+        tipo.setAdoNum(&cn());
+        EXPECT_TRUE(tipo.CarregaDocumento(coluna(QStringLiteral("SELECT IdTipoDocCC FROM CCorrente WHERE IdCC = %1").arg(cc)).toInt(), QString()));
+        QString impressora = QStringLiteral("DOSCCREC"), ficheiro;
+        const QString pasta = ImpressorasDemo::PastaTalao(folder());
+        const qsizetype antes = kvtest::ficheirosTrabalhos(pasta).size();
+        const bool ok = bool(Brel2004Rotinas::ImprimirDocumentoCC(tipo, QStringLiteral("IdCC = %1").arg(cc), 1, QStringLiteral("IdCC"), QStringLiteral("DOSCCREC"),
+                                                                  impressora, -1, -1, QString(), ficheiro, 0, 0));
+        return {ok, kvtest::ficheirosTrabalhos(pasta).size() > antes ? kvtest::ultimoTrabalho(pasta) : QByteArray()};
+    }
+
+    // The notes of another sale point, in a folder of its own.
+    QString notasDeOutroPosto()
+    {
+        EXPECT_TRUE(QDir(folder()).mkpath(QStringLiteral("B")));
+        return QDir(folder()).filePath(QStringLiteral("B/PorImprimir.txt"));
+    }
+
+    // The printer definition in the sale point's folder sending to destino.
+    void mudaDestino(const QString& definicao, const QString& destino)
+    {
+        QFile f(QDir(folder()).filePath(definicao + QStringLiteral(".txt")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QString d = QString::fromLatin1(f.readAll());
+        ASSERT_TRUE(d.contains(QStringLiteral("PRINTER="))) << d.toStdString();
+        d.replace(QRegularExpression(QStringLiteral("PRINTER=[^\r\n]*")), QStringLiteral("PRINTER=") + destino);
+        ASSERT_TRUE(f.resize(0) && f.seek(0));
+        f.write(d.toLatin1());
+    }
+
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
 
     // One coffee ordered on the table at connection c.
@@ -1196,18 +1235,7 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','), proprio.naoSaiu(d); };
     diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','), proprio.marcado(d); };
     fecho_->imprime = FechoConta().imprime;
-    const QString definicao = QDir(folder()).filePath(QStringLiteral("TALAO80.txt"));
-    QFile lida(definicao);
-    ASSERT_TRUE(lida.open(QIODevice::ReadOnly));
-    const QString original = QString::fromLatin1(lida.readAll());
-    lida.close();
-    const auto impressora = [&](const QString& destino) {
-        QString d = original;
-        d.replace(QRegularExpression(QStringLiteral("PRINTER=[^\r\n]*")), QStringLiteral("PRINTER=") + destino);
-        QFile f(definicao);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(d.toLatin1());
-    };
+    const auto impressora = [&](const QString& destino) { mudaDestino(QStringLiteral("TALAO80"), destino); };
     const auto vende = [&] {
         kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
         total_ = eur("0.80");
@@ -1326,17 +1354,16 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
-// Two sale points printing the same unprinted document at once, in both orders: the one that
-// claims it first prints the original, the other, printing while the first is in the middle of
-// its print, a copy ("2.ª Via"); the first's ticket is then still the original, and neither is
-// left owing it. A start that finds its own sale claimed by another sale point's print offers
+// Two sale points printing the same unprinted document (or receipt) at once, in both orders: the
+// one that claims it first prints the original, the other, printing while the first is in the
+// middle of its print, a copy ("2.ª Via"); the first's ticket is then still the original, and
+// neither is left owing it. A start that finds its own sale claimed by another sale point's print offers
 // nothing.
 TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
 {
     const auto repoe = pastaDePosto();
     const QString notasA = PorImprimir::caminho();
-    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("B")));
-    const QString notasB = QDir(folder()).filePath(QStringLiteral("B/PorImprimir.txt"));
+    const QString notasB = notasDeOutroPosto();
     db::Connection outra;
     ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
     const auto vende = [this] { return vendeSemTalao(); };
@@ -1349,35 +1376,54 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
         db::Connection* c;
         QString notas;
     };
-    for (const bool aPrimeiro : {true, false}) {
-        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
-        const qint32 d = vende();
-        const QString numero = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d));
-        ASSERT_EQ(impresso(d), QStringLiteral("0"));
-        const Posto a{&cn(), notasA}, b{&outra, notasB};
-        const Posto& primeiro = aPrimeiro ? a : b;
-        const Posto& segundo = aPrimeiro ? b : a;
-        // The first in the middle of its print: its original claimed, its job not yet out.
-        PorImprimir::instalaDiario(primeiro.notas);
-        const platform::ResultadoDe<bool> meu = Brel2004Rotinas::ReservaOriginal(*primeiro.c, d);
-        ASSERT_TRUE(meu) << meu.resultado().texto().toStdString();
-        EXPECT_TRUE(*meu);
-        EXPECT_TRUE(PorImprimir::devido(primeiro.notas, d));
-        // The second's claim loses: its print is a copy, and it owes nothing.
-        const QByteArray copia = imprime(*segundo.c, segundo.notas, d);
-        EXPECT_TRUE(copia.contains(numero.toLatin1()) && copia.contains("2.\xaa Via") && !copia.contains("Original")) << copia.toStdString();
-        EXPECT_FALSE(PorImprimir::devido(segundo.notas, d));
-        // The first's print goes on: the original.
-        const QByteArray original = imprime(*primeiro.c, primeiro.notas, d);
-        EXPECT_TRUE(original.contains(numero.toLatin1()) && original.contains("Original")) << original.toStdString();
-        EXPECT_EQ(impresso(d), QStringLiteral("1"));
-        for (const QString& n : {notasA, notasB}) {
-            EXPECT_FALSE(PorImprimir::devido(n, d));
-            const auto p = PorImprimir::pendentes(cn(), n);
-            ASSERT_TRUE(p);
-            EXPECT_TRUE(p->isEmpty());
+    // A sales document, then a receipt (a sale's account entry stands for it, its sale's note
+    // crossed out), in both orders.
+    for (const bool recibo : {false, true})
+        for (const bool aPrimeiro : {true, false}) {
+            SCOPED_TRACE(recibo ? "receipt" : "document");
+            SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+            const qint32 venda = vende();
+            if (recibo) PorImprimir::risca(notasA, venda);
+            const qint32 d = recibo ? coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(venda)).toInt() : venda;
+            // The diary's key: a receipt's is its -IdCC.
+            const qint32 chave = recibo ? -d : d;
+            const QString numero = coluna(recibo ? QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdCC = %1").arg(d)
+                                                 : QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d))
+                                       .trimmed();
+            const auto marca = [&] {
+                return coluna(QStringLiteral("SELECT PrintDoc FROM %1 WHERE %2 = %3").arg(recibo ? "CCorrente" : "Documento", recibo ? "IdCC" : "IdDocumento").arg(d));
+            };
+            ASSERT_EQ(marca(), QStringLiteral("0"));
+            const Posto a{&cn(), notasA}, b{&outra, notasB};
+            const Posto& primeiro = aPrimeiro ? a : b;
+            const Posto& segundo = aPrimeiro ? b : a;
+            // The first in the middle of its print: its original claimed, its job not yet out
+            // (a receipt's print date with it).
+            PorImprimir::instalaDiario(primeiro.notas);
+            const platform::ResultadoDe<bool> meu =
+                recibo ? Brel2004Rotinas::ReservaOriginalCC(*primeiro.c, d) : Brel2004Rotinas::ReservaOriginal(*primeiro.c, d);
+            ASSERT_TRUE(meu) << meu.resultado().texto().toStdString();
+            EXPECT_TRUE(*meu);
+            EXPECT_EQ(marca(), QStringLiteral("1"));
+            if (recibo)
+                EXPECT_TRUE(coluna(QStringLiteral("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = %1").arg(d)).startsWith(QDate::currentDate().toString(Qt::ISODate)));
+            EXPECT_TRUE(PorImprimir::devido(primeiro.notas, chave));
+            // The second's claim loses: its print is a copy, and it owes nothing.
+            const auto poe = [&](const Posto& p) { return recibo ? imprimeRecibo(p.notas, d).second : imprime(*p.c, p.notas, d); };
+            const QByteArray copia = poe(segundo);
+            EXPECT_TRUE(copia.contains(numero.toLatin1()) && copia.contains("2.\xaa Via") && !copia.contains("Original")) << copia.toStdString();
+            EXPECT_FALSE(PorImprimir::devido(segundo.notas, chave));
+            // The first's print goes on: the original.
+            const QByteArray original = poe(primeiro);
+            EXPECT_TRUE(original.contains(numero.toLatin1()) && original.contains("Original")) << original.toStdString();
+            EXPECT_EQ(marca(), QStringLiteral("1"));
+            for (const QString& n : {notasA, notasB}) {
+                EXPECT_FALSE(PorImprimir::devido(n, chave));
+                const auto p = PorImprimir::pendentes(cn(), n);
+                ASSERT_TRUE(p);
+                EXPECT_TRUE(p->isEmpty());
+            }
         }
-    }
 
     // A's own sale left unprinted, claimed by B's print as A starts: A offers nothing, B prints
     // the original.
@@ -1393,8 +1439,8 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
     EXPECT_TRUE(imprime(outra, notasB, d).contains("Original"));
 }
 
-// Two connections claiming the same documents at the same moment, many times over: exactly
-// one of them holds each original, whichever comes first.
+// Two connections claiming the same documents (and the same receipts) at the same moment, many
+// times over: exactly one of them holds each original, whichever comes first.
 TEST_P(FecharContaTest, ReservaDoOriginalEmDuasLigacoesAoMesmoTempo)
 {
     const auto repoe = pastaDePosto();
@@ -1404,29 +1450,39 @@ TEST_P(FecharContaTest, ReservaDoOriginalEmDuasLigacoesAoMesmoTempo)
     Brel2004Rotinas::Diario() = {};
     db::Connection c[2];
     for (db::Connection& l : c) ASSERT_TRUE(l.Open(connectionString())) << l.lastError().toStdString();
-    std::atomic<int> prontos{0};
-    std::vector<int> ganhos[2], falhas(2, 0);
-    std::vector<std::thread> fios;
-    for (int k = 0; k < 2; ++k)
-        fios.emplace_back([&, k] {
-            for (int i = 0; i < int(docs.size()); ++i) {
-                // Both at the line before each claim.
-                ++prontos;
-                while (prontos < 2 * (i + 1)) std::this_thread::yield();
-                const platform::ResultadoDe<bool> r = Brel2004Rotinas::ReservaOriginal(c[k], docs[i]);
-                if (!r) ++falhas[size_t(k)];
-                ganhos[k].push_back(r && *r ? 1 : 0);
-            }
-        });
-    for (std::thread& f : fios) f.join();
-    EXPECT_EQ(falhas, (std::vector<int>{0, 0}));
-    int primeiro[2] = {0, 0};
-    for (int i = 0; i < int(docs.size()); ++i) {
-        EXPECT_EQ(ganhos[0][size_t(i)] + ganhos[1][size_t(i)], 1) << i;
-        ++primeiro[ganhos[0][size_t(i)] ? 0 : 1];
-        EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(docs[i])), QStringLiteral("1"));
+    for (const bool recibos : {false, true}) {
+        SCOPED_TRACE(recibos ? "receipts" : "documents");
+        QList<qint32> ids;
+        for (const qint32 d : std::as_const(docs))
+            ids << (recibos ? coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt() : d);
+        std::atomic<int> prontos{0};
+        std::vector<int> ganhos[2], falhas(2, 0);
+        std::vector<std::thread> fios;
+        for (int k = 0; k < 2; ++k)
+            fios.emplace_back([&, k] {
+                for (int i = 0; i < int(ids.size()); ++i) {
+                    // Both at the line before each claim.
+                    ++prontos;
+                    while (prontos < 2 * (i + 1)) std::this_thread::yield();
+                    const platform::ResultadoDe<bool> r = recibos ? Brel2004Rotinas::ReservaOriginalCC(c[k], ids[i])
+                                                                  : Brel2004Rotinas::ReservaOriginal(c[k], ids[i]);
+                    if (!r) ++falhas[size_t(k)];
+                    ganhos[k].push_back(r && *r ? 1 : 0);
+                }
+            });
+        for (std::thread& f : fios) f.join();
+        EXPECT_EQ(falhas, (std::vector<int>{0, 0}));
+        int primeiro[2] = {0, 0};
+        for (int i = 0; i < int(ids.size()); ++i) {
+            EXPECT_EQ(ganhos[0][size_t(i)] + ganhos[1][size_t(i)], 1) << i;
+            ++primeiro[ganhos[0][size_t(i)] ? 0 : 1];
+            EXPECT_EQ(coluna(recibos ? QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(ids[i])
+                                     : QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(ids[i])),
+                      QStringLiteral("1"));
+        }
+        std::cout << "[ figures  ] " << (recibos ? "receipt" : "document") << " claims won: " << primeiro[0] << " by the first connection, "
+                  << primeiro[1] << " by the second" << std::endl;
     }
-    std::cout << "[ figures  ] claims won: " << primeiro[0] << " by the first connection, " << primeiro[1] << " by the second" << std::endl;
 }
 
 // What a kill or a refused printer leaves of a claimed original, told at the next start: a
@@ -1498,6 +1554,98 @@ TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
     kvtest::dialogs().clear();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+}
+
+// A receipt's first print the printer refused stays claimed and owed here: another sale point's
+// print of it meanwhile is a copy; the next start offers it, and the originals of two a kill
+// left claimed (one handed over: asked, "Não" prints it), printed with the sale point's receipt
+// model; refused again, the next print of it is the original. (A sale's account entry stands
+// for each receipt.)
+TEST_P(FecharContaTest, ReciboRecusadoFicaDevidoEEImpressoComoOriginal)
+{
+    const auto repoe = pastaDePosto();
+    const QString notasA = PorImprimir::caminho();
+    const QString notasB = notasDeOutroPosto();
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    // The start's receipt print opens a connection of its own.
+    const QString ligacao = DV2004RotinasBase::Valores().LigacaoPrincipal;
+    DV2004RotinasBase::Valores().LigacaoPrincipal = connectionString();
+    const auto repoeLigacao = qScopeGuard([ligacao] { DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao; });
+    // An unprinted receipt, its sale's own note crossed out.
+    const auto recibo = [&] {
+        const qint32 d = vendeSemTalao();
+        PorImprimir::risca(notasA, d);
+        return coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
+    };
+    const auto numero = [&](qint32 cc) { return coluna(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdCC = %1").arg(cc)).trimmed(); };
+    const auto impresso = [&](qint32 cc) { return coluna(QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(cc)); };
+    const QString pastaTalao = ImpressorasDemo::PastaTalao(folder());
+    const auto imprime = [this](const QString& notas, qint32 cc) { return imprimeRecibo(notas, cc); };
+    const auto copia = [](const QByteArray& t) { return t.contains("2.\xaa Via") && !t.contains("Original"); };
+    // The receipt printer refusing the job (nothing listens on its port).
+    const auto impressora = [&](const QString& destino) { mudaDestino(QStringLiteral("DOSCCREC"), destino); };
+    QTcpServer livre;
+    ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+    const QString recusa = QStringLiteral("tcp:127.0.0.1:%1").arg(livre.serverPort());
+    livre.close();
+    const QString talao = QStringLiteral("impressoes/talao/");
+    impressora(recusa);
+    const qint32 recusado = recibo();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(imprime(notasA, recusado).first);
+    EXPECT_EQ(impresso(recusado), QStringLiteral("1"));
+    QHash<qint32, PorImprimir::Trabalho> trabalhos;
+    (void)PorImprimir::le(notasA, &trabalhos);
+    EXPECT_EQ(trabalhos.value(-recusado), PorImprimir::Trabalho::NaoSaiu);
+    impressora(talao);
+    const auto [okB, deB] = imprime(notasB, recusado);
+    EXPECT_TRUE(okB);
+    EXPECT_TRUE(copia(deB)) << deB.toStdString();
+    // Two more claimed here by prints a kill ended: one before its job was handed over, one after.
+    PorImprimir::instalaDiario(notasA);
+    const qint32 morto = recibo(), entregue = recibo();
+    for (const qint32 cc : {morto, entregue}) {
+        const platform::ResultadoDe<bool> r = Brel2004Rotinas::ReservaOriginalCC(outra, cc);
+        ASSERT_TRUE(r && *r);
+    }
+    ASSERT_TRUE(PorImprimir::entregue(notasA, {QStringLiteral("cc%1").arg(entregue)}));
+    // The start offers the first two and prints their originals with the sale point's receipt
+    // model; the one handed over is asked about, and "Não" prints its original.
+    estacao_->posto.setReciboModelo(QStringLiteral("DOSCCREC"));
+    estacao_->posto.setReciboImpressora(QStringLiteral("DOSCCREC"));
+    kvtest::dialogs().clear();
+    for (int a : {6, 6, 7}) kvtest::dialogs().answer(a);
+    const qsizetype antes = kvtest::ficheirosTrabalhos(pastaTalao).size();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 3) << ditas.join(u'|').toStdString();
+    const qint32 ordem[] = {recusado, morto, entregue};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(ditas[k].contains(numero(ordem[k]))
+                    && ditas[k].contains(k < 2 ? QStringLiteral("DOCUMENTO CUJO ORIGINAL NÃO FOI IMPRESSO") : QStringLiteral("é impresso agora o original")))
+            << ditas[k].toStdString();
+    const QStringList novos = kvtest::ficheirosTrabalhos(pastaTalao).mid(antes);
+    ASSERT_EQ(novos.size(), 3) << ditas.join(u'|').toStdString();
+    for (int k = 0; k < 3; ++k) {
+        QFile f(novos[k]);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray t = f.readAll();
+        EXPECT_TRUE(t.contains(numero(ordem[k]).toLatin1()) && t.contains("Original")) << k << t.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(notasA).size(), 0);
+    // Refused again: the next print of it is the original.
+    impressora(recusa);
+    const qint32 deNovo = recibo();
+    EXPECT_FALSE(imprime(notasA, deNovo).first);
+    impressora(talao);
+    const auto [okDepois, depois] = imprime(notasA, deNovo);
+    EXPECT_TRUE(okDepois);
+    EXPECT_TRUE(depois.contains(numero(deNovo).toLatin1()) && depois.contains("Original")) << depois.toStdString();
+    EXPECT_EQ(QFileInfo(notasA).size(), 0);
+    const auto p = PorImprimir::pendentes(cn(), notasA);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isEmpty());
 }
 
 KV_ON_BOTH_ENGINES(FecharContaTest);
