@@ -131,6 +131,9 @@ TEST(DialogoFicheirosVivos, EveryChooserKeepsTheLocksOfTheOpenDatabases)
         if (!d) return;
         if (++vezes == 1) {
             d->selectFile(a.ficheiro);
+            // The name reaches the dialog's box through its model, later on a busy machine: an
+            // accept before it takes the folder and leaves the dialog open.
+            QTest::qWaitFor([&] { return d->selectedFiles().value(0) == a.ficheiro; }, 10000);
             QMetaObject::invokeMethod(d, "accept");
             kvtest::quandoModal(responde);
         } else {
