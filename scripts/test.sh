@@ -53,7 +53,11 @@ if [ -z "${KRAVELO_TEST_TMP_PROPRIO:-}" ] && [ "${TMPDIR:-/tmp}" = /tmp ] && [ "
   proprio=$(mktemp -d "$base_proprio/kravelo-tmp.XXXXXX")
   chmod 1777 "$proprio"
   vistos=
-  for p in "$root" "${KRAVELO_TEST_BUILD:-$root/build/test}" "$HOME"; do
+  # The caller's settings folder too, when it exists (never made here): the run compares it
+  # byte for byte, and inside the private /tmp it would otherwise be absent, the check void.
+  for p in "$root" "${KRAVELO_TEST_BUILD:-$root/build/test}" "$HOME" "${KRAVELO_SETTINGS_DIR:-}"; do
+    [ -n "$p" ] || continue
+    [ "$p" != "${KRAVELO_SETTINGS_DIR:-}" ] || [ -d "$p" ] || continue
     p=$(realpath -m -- "$p")
     case "$p" in /tmp/*) ;; *) continue ;; esac
     dentro=
@@ -303,6 +307,9 @@ fi
 definicoes_depois=$(retrato_definicoes)
 if [ -z "$definicoes_caller" ]; then
   echo "Settings folder: none named (KRAVELO_SETTINGS_DIR unset; the default one is under the home folder)"
+elif [ "$definicoes_antes" = "(absent)" ]; then
+  echo "Settings folder: $definicoes_caller absent before the run$([ "$definicoes_depois" = "(absent)" ] && echo ", and after it" || echo "; the run made it")"
+  [ "$definicoes_depois" = "(absent)" ] || rc=1
 elif [ "$definicoes_antes" != "$definicoes_depois" ]; then
   echo "The run changed the settings folder the caller named ($definicoes_caller); what differs (< before, > after):"
   diff <(echo "$definicoes_antes") <(echo "$definicoes_depois") | grep '^[<>]' | head -40 || true
