@@ -6,8 +6,8 @@
 // every document whole, its signature verifying with openssl, the tills' closings, the stock,
 // the tickets. One till, then two, killed between their sales' Total and the tables, each start
 // naming and printing what the last run stored without a ticket. KRAVELO_E2E_SEGUNDOS=<n>
-// changes the minute, KRAVELO_E2E_MORTES=<n> the kills (rounds of two tills) of those
-// journeys (6 and 4 unless set); KRAVELO_TEST_KEEP=<folder>
+// changes the minute, KRAVELO_E2E_MORTES=<n> the kills (rounds of two tills) of the killed
+// journeys (20, 6 and 4 unless set); KRAVELO_TEST_KEEP=<folder>
 // keeps the three sale points' signed texts, signatures and public key in
 // <folder>/tres-postos/.
 #include "journeys/Jornada.h"
@@ -237,7 +237,19 @@ INSTANTIATE_TEST_SUITE_P(, TresPostosJornada, ::testing::Values(jornada::Motor::
 
 class PostoMortoJornada : public testing::TestWithParam<jornada::Motor> {};
 
-int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs);
+// Kills of a run of the journeys below: KRAVELO_E2E_MORTES, else `omissao`.
+int mortesPedidas(int omissao)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("KRAVELO_E2E_MORTES", &ok);
+    return ok && n > 0 ? n : omissao;
+}
+
+// Of the documents checked by umOriginalCada: those on more than one original ticket, those on none.
+struct Originais {
+    int duplicados = 0, semOriginal = 0;
+};
+Originais umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs);
 
 // The product references of the lines open on table 1.
 QStringList abertas(Jornada& j)
@@ -248,14 +260,14 @@ QStringList abertas(Jornada& j)
     return r;
 }
 
-// Killed twenty times at random moments of its sales at table 1 (a coffee and a galão, then
-// Total) and started again each time on the same folder and database: every start reaches the
-// sale screen, every document is whole (its two lines, its settled entry and till movement)
-// or absent and on exactly one ticket, its original, the numbers run 1..n once each, the
-// signature chain verifies, the stock moved by the documents stored, and the table's open
-// lines are neither lost nor doubled. The kill
-// lands in the first to third sale of a start (the second of the first), a random part of the
-// time the last whole sale took after that sale begins: it follows the program's own pace.
+// Killed twenty times (unless set) at random moments of its sales at table 1 (a coffee and a
+// galão, then Total) and started again each time on the same folder and database: every start
+// reaches the sale screen, every document is whole (its two lines, its settled entry and till
+// movement) or absent and on exactly one ticket, its original, the numbers run 1..n once each,
+// the signature chain verifies, the stock moved by the documents stored, and the table's open
+// lines are neither lost nor doubled. The kill lands in the first to third sale of a start (the
+// second of the first), a random part of the time the last whole sale took after that sale
+// begins: it follows the program's own pace.
 TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
 {
     Jornada j(GetParam());
@@ -263,7 +275,7 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
     QString erro;
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     const double cafe0 = stock(j, QStringLiteral("CAF001")), galao0 = stock(j, QStringLiteral("CAF003"));
-    constexpr int mortes = 20;
+    const int mortes = mortesPedidas(20);
     QRandomGenerator& sorte = *QRandomGenerator::global();
     qint64 duracao = -1; // ms of the last whole sale
     int vendas = 0;
@@ -319,25 +331,18 @@ TEST_P(PostoMortoJornada, MortoAMeioDaVendaReabreComTudoInteiro)
     EXPECT_TRUE(abertas(j).isEmpty());
     EXPECT_GT(vendas, 0);
     // Each sale on exactly one ticket, its original, wherever the kills fell.
-    (void)umOriginalCada({&j}, j.linhas(QStringLiteral("SELECT SAFT_TxtNo FROM " JORNADA_VENDAS)));
+    const Originais o = umOriginalCada({&j}, j.linhas(QStringLiteral("SELECT SAFT_TxtNo FROM " JORNADA_VENDAS)));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - vendas);
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF003")), galao0 - vendas);
     std::cout << "[ figures  ] " << mortes << " kills through the screens (table left empty " << deixadas[0] - 1 << ", with the coffee "
-              << deixadas[1] << ", with both lines " << deixadas[2] << "), " << vendas << " sales stored whole, " << relogio.elapsed() / 1000
+              << deixadas[1] << ", with both lines " << deixadas[2] << "), " << vendas << " sales stored whole, " << o.duplicados
+              << " duplicates of an original, " << o.semOriginal << " documents with no original, " << relogio.elapsed() / 1000
               << " s" << std::endl;
 }
 
 JORNADA_NOS_DOIS_MOTORES(PostoMortoJornada);
 
 // ---- Sales saved and never printed, told at the restart ----
-
-// Kills of a run of the journeys below: KRAVELO_E2E_MORTES, else `omissao`.
-int mortesPedidas(int omissao)
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("KRAVELO_E2E_MORTES", &ok);
-    return ok && n > 0 ? n : omissao;
-}
 
 // The stored sales of the till `caixa` unmarked as printed, or stored after document `desde`
 // (the last run's: a sale's original is marked by its claim before its ticket goes out), by
@@ -431,17 +436,17 @@ struct Contagem {
         for (const QString& d : semMarca)
             if (!semNenhum.contains(d) && !n.sairam.contains(d)) ++marcadas;
     }
-    std::string texto(int duplicados) const
+    std::string texto(const Originais& o) const
     {
         return std::to_string(reinicios) + " restarts named a sale, " + std::to_string(perguntas) + " questions asked (" + std::to_string(sairam)
                + " answered out), " + std::to_string(oferecidas + perguntas - sairam) + " originals printed from the start's boxes, "
-               + std::to_string(marcadas) + " tickets out with the mark lost marked without a question, " + std::to_string(duplicados) + " duplicates";
+               + std::to_string(marcadas) + " tickets out with the mark lost marked without a question, " + std::to_string(o.duplicados)
+               + " duplicates of an original, " + std::to_string(o.semOriginal) + " documents with no original";
     }
 };
 
-// Each document once on the tickets of the sale points, that one ticket its original: the
-// documents on more than one ticket.
-int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
+// Each document once on the tickets of the sale points, that one ticket its original.
+Originais umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
 {
     static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
     QHash<QString, int> taloes, originais;
@@ -459,7 +464,10 @@ int umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs
         EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
     }
     EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
-    return int(std::count_if(taloes.cbegin(), taloes.cend(), [](int v) { return v > 1; }));
+    Originais o;
+    o.duplicados = int(std::count_if(originais.cbegin(), originais.cend(), [](int v) { return v > 1; }));
+    for (const Linha& d : docs) o.semOriginal += originais.value(d.texto(QStringLiteral("SAFT_TxtNo")).trimmed()) == 0;
+    return o;
 }
 
 // What the kills left, read after each round: the sales whole, none rung twice (each its two
@@ -518,10 +526,10 @@ TEST_P(DeixadasSemTalaoJornada, UmPostoMortoEntreOCommitEOTalao)
     }
     const QList<Linha> docs = j.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    const int duplicados = umOriginalCada({&j}, docs);
+    const Originais originais = umOriginalCada({&j}, docs);
     EXPECT_EQ(verificaSeries(j), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(j, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
-    std::cout << "[ figures  ] " << mortes << " kills: " << c.texto(duplicados) << "; " << docs.size() << " sales, " << relogio.elapsed() / 1000 << " s"
+    std::cout << "[ figures  ] " << mortes << " kills: " << c.texto(originais) << "; " << docs.size() << " sales, " << relogio.elapsed() / 1000 << " s"
               << std::endl;
 }
 
@@ -544,6 +552,8 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     qint64 duracao[2] = {-1, -1}, desde = 0;
     int mortes = 0;
     Contagem c;
+    QElapsedTimer relogio;
+    relogio.start();
     for (int i = 0; i <= rondas; ++i) {
         SCOPED_TRACE(i);
         const bool ultima = i == rondas;
@@ -587,11 +597,11 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     }
     const QList<Linha> docs = a.linhas(QStringLiteral("SELECT SAFT_TxtNo, PrintDoc FROM " JORNADA_VENDAS " ORDER BY IdDocumento"));
     for (const Linha& d : docs) EXPECT_EQ(d.valor(QStringLiteral("PrintDoc")).toInt(), 1) << d.texto(QStringLiteral("SAFT_TxtNo")).toStdString();
-    const int duplicados = umOriginalCada(postos, docs);
+    const Originais originais = umOriginalCada(postos, docs);
     EXPECT_EQ(verificaSeries(a), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
-    std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << c.texto(duplicados) << "; " << docs.size() << " sales"
-              << std::endl;
+    std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << c.texto(originais) << "; " << docs.size() << " sales, "
+              << relogio.elapsed() / 1000 << " s" << std::endl;
 }
 
 JORNADA_NOS_DOIS_MOTORES(DeixadasSemTalaoJornada);

@@ -20,6 +20,7 @@
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "support/EscutaLocal.h"
+#include "support/Filho.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
@@ -27,6 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -35,6 +38,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <array>
@@ -1482,6 +1486,160 @@ TEST_P(FecharContaTest, ReservaDoOriginalEmDuasLigacoesAoMesmoTempo)
         }
         std::cout << "[ figures  ] " << (recibos ? "receipt" : "document") << " claims won: " << primeiro[0] << " by the first connection, "
                   << primeiro[1] << " by the second" << std::endl;
+    }
+}
+
+// The child of the test below: a sale point's own process claiming the first print of the
+// documents and receipts it is given, one of each in turn, each claim when its parent writes a
+// line to its input (both children let go at once). It says each claim before the statement
+// is sent and its answer after.
+KV_FILHO(ReservaFilho, ReclamaOriginais)
+{
+    const QStringList p = qEnvironmentVariable("KRAVELO_RESERVA_FILHO").split(u'|');
+    ASSERT_EQ(p.size(), 3);
+    const QStringList docs = p[1].split(u','), recibos = p[2].split(u',');
+    ASSERT_EQ(docs.size(), recibos.size());
+    db::Connection c;
+    ASSERT_TRUE(c.Open(p[0])) << c.lastError().toStdString();
+    std::cout << "pronto" << std::endl;
+    const auto vez = [] {
+        for (char ch = 0; ch != '\n';) {
+            pollfd entrada{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&entrada, 1, 60000) != 1 || ::read(STDIN_FILENO, &ch, 1) != 1) return false;
+        }
+        return true;
+    };
+    for (qsizetype i = 0; i < docs.size(); ++i)
+        for (const bool recibo : {false, true}) {
+            const QString chave = (recibo ? u'r' : u'd') + (recibo ? recibos : docs)[i];
+            ASSERT_TRUE(vez()) << "no word from the parent within 60 s before claiming " << chave.toStdString();
+            std::cout << "envia " << chave.toStdString() << std::endl;
+            const qint32 id = (recibo ? recibos : docs)[i].toInt();
+            const platform::ResultadoDe<bool> r = recibo ? Brel2004Rotinas::ReservaOriginalCC(c, id) : Brel2004Rotinas::ReservaOriginal(c, id);
+            if (!r) std::cout << "falha " << chave.toStdString() << ' ' << r.resultado().texto().toStdString() << std::endl;
+            else std::cout << (*r ? "ganha " : "perde ") << chave.toStdString() << std::endl;
+        }
+    std::cout << "fim" << std::endl;
+}
+
+// Two sale points' processes, each on its own connection to the company, claiming the same 16
+// never printed documents and their 16 receipts, both let go at the same moment before each
+// claim: each original held by exactly one of them, every one marked once (a receipt with its
+// print date), neither failing. Then three times with one of them killed (SIGKILL) just after
+// it sends one of its claims: each of the survivor's answers is right (it won what the dead one
+// did not hold, it lost only what the dead one's claim stored) and nothing is left half-marked.
+TEST_P(FecharContaTest, ReservaDoOriginalEmDoisProcessosAoMesmoTempo)
+{
+    const auto repoe = pastaDePosto();
+    Brel2004Rotinas::Diario() = {};
+    // What a child said of each claim: "ganha", "perde", "falha" or "envia" (sent, no answer).
+    using Respostas = std::map<QString, QString>;
+    const auto respostas = [](const QByteArray& saida) {
+        Respostas r;
+        for (const QByteArray& l : saida.split('\n')) {
+            const QList<QByteArray> p = l.trimmed().split(' ');
+            if (p.size() >= 2 && (p[0] == "envia" || p[0] == "ganha" || p[0] == "perde" || p[0] == "falha"))
+                r[QString::fromLatin1(p[1])] = QString::fromLatin1(p[0]);
+        }
+        return r;
+    };
+    const auto respondidas = [](const QByteArray& saida) { return saida.count("ganha ") + saida.count("perde ") + saida.count("falha "); };
+    const auto marca = [&](const QString& chave) {
+        return chave.startsWith(u'r') ? coluna(QStringLiteral("SELECT PrintDoc FROM CCorrente WHERE IdCC = %1").arg(chave.mid(1)))
+                                      : coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(chave.mid(1)));
+    };
+    QRandomGenerator& sorte = *QRandomGenerator::global();
+    for (const bool comMorte : {false, true, true, true}) {
+        SCOPED_TRACE(comMorte ? "one killed" : "both to the end");
+        QStringList docs, recibos, chaves;
+        for (int i = 0; i < 16; ++i) {
+            const qint32 d = vendeSemTalao();
+            docs << QString::number(d);
+            recibos << coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d));
+            chaves << u'd' + docs.last() << u'r' + recibos.last();
+        }
+        for (const QString& k : std::as_const(chaves)) ASSERT_EQ(marca(k), QStringLiteral("0")) << k.toStdString();
+        QProcess filhos[2];
+        QByteArray saidas[2];
+        for (int k = 0; k < 2; ++k) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("KRAVELO_RESERVA_FILHO"), QStringList{connectionString(), docs.join(u','), recibos.join(u',')}.join(u'|'));
+            kvtest::iniciaFilho(filhos[k], "ReservaFilho", env);
+            ASSERT_TRUE(filhos[k].waitForStarted(20000)) << "child " << k << " did not start";
+        }
+        for (int k = 0; k < 2; ++k)
+            ASSERT_TRUE(kvtest::esperaPor(filhos[k], saidas[k], "pronto", 30000)) << "child " << k << " did not open its connection:\n" << saidas[k].toStdString();
+        // The first is killed a moment (up to 1 ms) after it says it sends claim `morte`: its
+        // statement not yet sent, in flight, or stored with its answer never read.
+        const int morte = comMorte ? int(sorte.bounded(int(chaves.size()))) : -1;
+        bool vivo[2] = {true, true};
+        for (int passo = 0; passo < int(chaves.size()); ++passo) {
+            SCOPED_TRACE(passo);
+            for (int k = 0; k < 2; ++k)
+                if (vivo[k]) filhos[k].write("vai\n");
+            for (int k = 0; k < 2; ++k) {
+                if (vivo[k]) {
+                    ASSERT_TRUE(filhos[k].waitForBytesWritten(5000)) << "child " << k;
+                }
+            }
+            if (passo == morte) {
+                ASSERT_TRUE(kvtest::esperaPor(filhos[0], saidas[0], "envia " + chaves[passo].toLatin1(), 30000)) << saidas[0].toStdString();
+                std::this_thread::sleep_for(std::chrono::microseconds(sorte.bounded(1000)));
+                filhos[0].kill();
+                ASSERT_TRUE(filhos[0].waitForFinished(20000));
+                saidas[0] += filhos[0].readAll();
+                vivo[0] = false;
+            }
+            for (int k = 0; k < 2; ++k)
+                while (vivo[k] && respondidas(saidas[k]) <= passo) {
+                    const bool leu = filhos[k].waitForReadyRead(30000);
+                    saidas[k] += filhos[k].readAll();
+                    ASSERT_TRUE(leu) << "child " << k << " gave no answer to claim " << chaves[passo].toStdString() << " within 30 s:\n" << saidas[k].toStdString();
+                }
+        }
+        for (int k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            if (!vivo[k]) {
+                EXPECT_EQ(filhos[k].exitStatus(), QProcess::CrashExit);
+                continue;
+            }
+            const bool acabou = filhos[k].waitForFinished(30000);
+            saidas[k] += filhos[k].readAll();
+            ASSERT_TRUE(acabou) << "child " << k << " did not end within 30 s:\n" << saidas[k].toStdString();
+            ASSERT_EQ(filhos[k].exitStatus(), QProcess::NormalExit) << saidas[k].toStdString();
+            ASSERT_EQ(filhos[k].exitCode(), 0) << saidas[k].toStdString();
+            ASSERT_TRUE(saidas[k].contains("\nfim")) << saidas[k].toStdString();
+        }
+        const Respostas r[2] = {respostas(saidas[0]), respostas(saidas[1])};
+        int ganhos[2] = {0, 0};
+        QString semResposta;
+        for (const QString& k : std::as_const(chaves)) {
+            SCOPED_TRACE(k.toStdString());
+            // Marked once, a receipt with its print date: never one without the other.
+            EXPECT_EQ(marca(k), QStringLiteral("1"));
+            if (k.startsWith(u'r')) {
+                EXPECT_TRUE(coluna(QStringLiteral("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = %1").arg(k.mid(1))).startsWith(QDate::currentDate().toString(Qt::ISODate)));
+            }
+            const QString a = r[0].count(k) ? r[0].at(k) : QString(), b = r[1].count(k) ? r[1].at(k) : QString();
+            EXPECT_TRUE(b == u"ganha" || b == u"perde") << b.toStdString();
+            if (a == u"ganha" || a == u"perde") {
+                EXPECT_NE(a, b);
+            } else if (a.isEmpty()) {
+                // Never sent by the one killed: the survivor's.
+                EXPECT_TRUE(comMorte);
+                EXPECT_EQ(b, u"ganha");
+            } else {
+                // Sent, its answer lost with the process: stored by it or by the survivor, once.
+                EXPECT_EQ(a, u"envia");
+                EXPECT_EQ(k, chaves.value(morte));
+                semResposta = b == u"ganha" ? QStringLiteral("the survivor's") : QStringLiteral("the killed one's");
+            }
+            if (a == u"ganha") ++ganhos[0];
+            if (b == u"ganha") ++ganhos[1];
+        }
+        std::cout << "[ figures  ] " << (comMorte ? "one process killed at claim " + std::to_string(morte + 1) + ": " : std::string("two processes: "))
+                  << ganhos[0] << " originals held by the first, " << ganhos[1] << " by the second"
+                  << (semResposta.isEmpty() ? std::string() : "; the claim in flight at the kill " + semResposta.toStdString()) << std::endl;
     }
 }
 
