@@ -103,8 +103,9 @@ QString selecao(const ClsImprimir& j)
     s += juncoes(j);
     return s;
 }
-// The documents of the pages not printed before: those the pages print as their original.
-ResultadoDe<QStringList> originais(db::Connection& cn, const std::vector<qint32>& paginas)
+// The documents of the pages that print as their original: those not printed before and those
+// whose original the run holds (its claims already stored their mark).
+ResultadoDe<QStringList> originais(db::Connection& cn, const std::vector<qint32>& paginas, const QSet<qint32>& daCorrida = {})
 {
     QStringList ids;
     for (qint32 d : paginas)
@@ -113,9 +114,14 @@ ResultadoDe<QStringList> originais(db::Connection& cn, const std::vector<qint32>
     db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdDocumento FROM Documento WHERE PrintDoc = 0 AND IdDocumento IN (%1) ORDER BY IdDocumento")
                                             .arg(ids.join(u',')));
     if (!rs.ok()) return cn.ultimaFalha();
-    QStringList r;
-    for (; !rs.Eof(); rs.MoveNext()) r << QString::number(rs.Value(0).toLongLong());
-    return r;
+    QList<qint32> r;
+    for (; !rs.Eof(); rs.MoveNext()) r << qint32(rs.Value(0).toLongLong());
+    for (const QString& d : std::as_const(ids))
+        if (daCorrida.contains(d.toInt()) && !r.contains(d.toInt())) r << d.toInt();
+    std::sort(r.begin(), r.end());
+    QStringList t;
+    for (const qint32 d : std::as_const(r)) t << QString::number(d);
+    return t;
 }
 } // namespace
 
@@ -123,6 +129,29 @@ void ClsImprimir::RemoveControlo()
 {
     // Only this run's rows: another sale point may be printing the same documents.
     if (AdoCn) ControloImpressao::Remove(*AdoCn, 0, Execucao);
+}
+
+ResultadoDe<std::optional<QString>> ClsImprimir::destinoImpressora(qint16 modo) const
+{
+    if (modo == 0 || modo == 2 || modo == 3 || modo == 4) return std::optional<QString>();
+    // No printer definition given: the map's printer, through the station's definition of that
+    // name when it has one (as the caller's printer would be), else the queue of that name.
+    return DestinoPagina::Directa(Destino, configMapa().NomeImpressora(), PastaDestino, bool(Impressora));
+}
+
+Resultado ClsImprimir::reservaOriginais(qint16 modo, bool regra)
+{
+    originais_.clear();
+    // Only pages that reach a printer mark their documents, never for e-mail.
+    if (email) return {};
+    const ResultadoDe<std::optional<QString>> impressora = destinoImpressora(modo);
+    if (!impressora) return impressora.resultado();
+    if (!*impressora) return {};
+    const ResultadoDe<QSet<qint32>> meus = Brel2004Rotinas::ReservaOriginais(
+        *AdoCn, ControloImpressao::PrimeirasVias(0, regra, TipoDocumento, PaginaInicial, PaginaFinal), {Execucao}, false);
+    if (!meus) return meus.resultado();
+    originais_ = *meus;
+    return {};
 }
 
 bool ClsImprimir::avanca(const QString& titulo, int valor, int maximo)
@@ -152,6 +181,7 @@ ResultadoDe<QStringList> ClsImprimir::PreparaImpressao(bool duasLinhas)
 {
     cancelado_ = false;
     paginasPrevistas_ = 0;
+    originais_.clear();
     // The progress window closes however the run ends.
     struct Fecha {
         ClsImprimir& j;
@@ -261,6 +291,7 @@ ResultadoDe<QStringList> ClsImprimir::ImprimirRelatorio(qint16 modo)
     if (mapa.TipoMapa == 0)
         if (std::optional<Impressao> fixo = ImprimirFixo(modo, codigo)) return std::move(*fixo);
     if (mapa.TipoMapa == 0 && codigo.startsWith(QStringLiteral("FAX"))) {
+        if (Resultado r = reservaOriginais(modo, false); !r) return r;
         // The 4th character 0 names the layout without the company block.
         std::shared_ptr<arFaxBase> fax = codigo.mid(3, 1) == u"0" ? std::make_shared<arFaxLimpo>(*this, mapa) : std::make_shared<arFaxBase>(*this, mapa);
         if (Resultado r = fax->Prepara(); !r) return r;
@@ -270,6 +301,7 @@ ResultadoDe<QStringList> ClsImprimir::ImprimirRelatorio(qint16 modo)
         return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(fax, &fax->relatorio()), fax->Formatados(), fax->DocumentoPagina(), false, 0);
     }
     if (mapa.TipoMapa != 1) return Resultado::recusada(QStringLiteral("MODELO DE Documento NÃO REGISTADO") + QChar(13) + QStringLiteral("OU MAL CONFIGURADO"));
+    if (Resultado r = reservaOriginais(modo, Controlo); !r) return r;
     auto layout = std::make_shared<arDocCfg>(*this, mapa);
     if (Resultado r = layout->Prepara(); !r) return r;
     // Pages laid out against the pages written; cancelling here sends and marks nothing.
@@ -289,17 +321,12 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
     // A copy range outside the copies written, or no copies at all: nothing to send.
     if (formatados.isEmpty()) return Resultado::recusada(kSemDocumentos);
 
-    // No printer definition given: the map's printer, through the station's definition of that
-    // name when it has one (as the caller's printer would be), else the queue of that name.
     const bool directa = modo != 0 && modo != 2 && modo != 3 && modo != 4;
-    QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) {
-        const ResultadoDe<std::optional<QString>> def = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), PastaDestino);
-        if (!def) return def.resultado();
-        destino = def->value_or(destino);
-    }
+    const ResultadoDe<std::optional<QString>> impressora = destinoImpressora(modo);
+    if (!impressora) return impressora.resultado();
+    const QString destino = impressora->value_or(Destino);
     // A direct print whose printer is the preview shows it.
-    const bool previa = directa && !Impressora && DestinoPagina::Le(destino, PastaDestino).tipo == DestinoPagina::Tipo::Previa;
+    const bool previa = directa && !*impressora;
     if (modo == 0 || modo == 2 || previa) {
         if (!MostraRelatorio) return Resultado::recusada(QStringLiteral("A pré-visualização não está disponível neste posto."));
         // Printed from the window: the pages that reached the printer mark their documents
@@ -369,7 +396,7 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
     const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
     QStringList primeiras;
     if (diario.aEntregar) {
-        const ResultadoDe<QStringList> o = originais(*AdoCn, paginas);
+        const ResultadoDe<QStringList> o = originais(*AdoCn, paginas, originais_);
         if (!o) return o.resultado();
         primeiras = *o;
         if (!primeiras.isEmpty())

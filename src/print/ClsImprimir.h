@@ -47,6 +47,9 @@ public:
     QString SqlWHERE, SQLOrder;
     // The key of the current run's control rows (ExecucaoImp), new for every preparation.
     QString Execucao;
+    // The documents whose original this run holds, claimed before its layout reads them (a print
+    // to a printer only): their pages head copy 1 "Original" whatever their stored mark says.
+    const QSet<qint32>& Originais() const { return originais_; }
 
     // Writes the control rows of the selection and runs the print step; shows nothing. Done:
     // the messages of the print rules that refused (a document's once; a direct print only).
@@ -136,11 +139,18 @@ private:
     Impressao EnviaRelatorio(qint16 modo, std::shared_ptr<report::Relatorio> relatorio, const QSet<qint32>& formatados,
                              std::vector<qint32> paginas, bool comData, qint32 tipoRegras);
     void RemoveControlo();
+    // A direct print's output (Destino, else the station's definition the map's printer names);
+    // nullopt when the pages are shown (a preview, a printer that previews) or written to a file.
+    platform::ResultadoDe<std::optional<QString>> destinoImpressora(qint16 modo) const;
+    // Claims the run's first prints when its pages go to a printer (Originais); regra: the
+    // layout applies the entity print rule.
+    platform::Resultado reservaOriginais(qint16 modo, bool regra);
     // A layout's run that did not finish: cancelled by the user, or its failure.
     platform::Resultado naoCorreu(const platform::Resultado& falha) const;
     // One step of the progress; false when the user cancelled.
     bool avanca(const QString& titulo, int valor, int maximo);
     QString sql_;
+    QSet<qint32> originais_;
     int paginasPrevistas_ = 0;
     bool cancelado_ = false;
 };

@@ -3,7 +3,10 @@
 #include "db/Connection.h"
 #include "db/TipoFalha.h"
 
+#include <QStringList>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 constexpr int kLote = 100; // rows per statement
@@ -90,6 +93,45 @@ QString ControloImpressao::DescricaoVia(const QString& impresso)
     const QString marca = QStringLiteral("'") + SegundaVia() + u'\'';
     return QStringLiteral("(CASE WHEN %1 <> 0 THEN (CASE WHEN ControloVia.NumViaDoc = 1 THEN %2 ELSE %2 || ' - ' || %3 END) ELSE %3 END)")
         .arg(impresso, marca, nome);
+}
+
+QString ControloImpressao::MarcaDaCorrida(const QString& impresso, const QString& chave, const QSet<qint32>& originais)
+{
+    if (originais.isEmpty()) return impresso;
+    QList<qint32> ids(originais.cbegin(), originais.cend());
+    std::sort(ids.begin(), ids.end());
+    QStringList lista;
+    for (const qint32 id : std::as_const(ids)) lista << QString::number(id);
+    return QStringLiteral("(CASE WHEN %1 IN (%2) THEN 0 ELSE %3 END)").arg(chave, lista.join(u','), impresso);
+}
+
+QString ControloImpressao::RegraEntidade(const QString& tipo)
+{
+    return QStringLiteral("(CASE WHEN %1.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN %1.DImpTipoDoc = 1 THEN COALESCE(CTR.StatusImp, 0) "
+                          "ELSE COALESCE(CTR.StatusImp, 1) END END) = 1").arg(tipo);
+}
+
+QString ControloImpressao::JuncaoEntidade(const QString& entidade, qint32 idTipo)
+{
+    return QStringLiteral(" LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR ON %2 = CTR.IdEntidade ")
+        .arg(idTipo)
+        .arg(entidade);
+}
+
+QString ControloImpressao::PrimeirasVias(int tipoDoc, bool regra, qint32 idTipo, int de, int ate)
+{
+    const bool cc = tipoDoc == 1;
+    const QString d = cc ? QStringLiteral("B.IdCC") : QStringLiteral("B.IdDocumento");
+    QString sql = QStringLiteral("SELECT DISTINCT %1, COALESCE(B.PrintDoc, 0) FROM ControloVia INNER JOIN %2 AS B ON ControloVia.IdDocumento = %1 ")
+                      .arg(d, cc ? QStringLiteral("CCorrente") : QStringLiteral("Documento"));
+    if (regra)
+        sql += QStringLiteral("INNER JOIN TipoDocumento AS TR ON %1 = TR.IdTipoDoc ").arg(cc ? QStringLiteral("B.IdTipoDocCC") : QStringLiteral("B.IdTipoDoc"))
+             + JuncaoEntidade(QStringLiteral("B.IdEntidade"), idTipo);
+    sql += QStringLiteral("WHERE ControloVia.TipoDoc = %1 AND ControloVia.ExecucaoImp = ? AND ControloVia.NumViaDoc = 1 AND ").arg(tipoDoc)
+         + (cc ? QStringLiteral("COALESCE(B.SituacaoCC, 0) >= 0") : QStringLiteral("B.Facturado = 1"));
+    if (de != -1 && ate != -1) sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(de).arg(ate);
+    if (regra) sql += QStringLiteral(" AND ") + RegraEntidade(QStringLiteral("TR"));
+    return sql + QStringLiteral(" ORDER BY ") + d;
 }
 
 platform::Resultado ControloImpressao::FalhaEscrita(const platform::Resultado& f)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Resultado.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -43,6 +44,21 @@ public:
     // `impresso` is the document's printed mark (its column in the query): a document printed
     // before is never headed "Original" again, whatever the company's copy control says.
     static QString DescricaoVia(const QString& impresso);
+    // The printed mark as a run's pages head their copies: 0 for the documents whose original
+    // the run holds (claimed before its query ran; chave their id column), the stored mark
+    // (impresso) for any other. With none held, the stored mark: what a preview or a PDF shows.
+    static QString MarcaDaCorrida(const QString& impresso, const QString& chave, const QSet<qint32>& originais);
+    // The entity print rule of the document type aliased tipo, for a WHERE: its DImpTipoDoc 0
+    // prints every document, 1 only those of entities listed as printing it, any other value
+    // all but those listed as not. JuncaoEntidade: the join (alias CTR) it reads, on the
+    // entity column given, for the type idTipo.
+    static QString RegraEntidade(const QString& tipo);
+    static QString JuncaoEntidade(const QString& entidade, qint32 idTipo);
+    // The documents (kind 0) or entries (kind 1) whose copy 1 a run (its key bound) marks once
+    // printed, each with its stored printed mark: a closed document, an entry neither open nor
+    // cancelled, of an entity the type's print rule lets print when regra, within the copies
+    // de..ate the run lays out (-1: every copy).
+    static QString PrimeirasVias(int tipoDoc, bool regra, qint32 idTipo, int de, int ate);
     // The same rule for a caption made in code: copy 1 of a reprint is its "2.ª Via", any other
     // copy of a reprint its caption after that mark (which a narrow field keeps when it cuts).
     static QString LegendaVia(const QString& nome, int via, bool impresso);

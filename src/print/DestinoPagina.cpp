@@ -82,6 +82,19 @@ platform::ResultadoDe<std::optional<QString>> DaDefinicao(const QString& nome, c
     return std::optional<QString>(def.Printer);
 }
 
+platform::ResultadoDe<std::optional<QString>> Directa(const QString& destino, const QString& doMapa, const QString& pasta, bool deTeste)
+{
+    if (deTeste) return std::optional<QString>(destino);
+    QString d = destino;
+    if (d.trimmed().isEmpty()) {
+        const platform::ResultadoDe<std::optional<QString>> def = DaDefinicao(doMapa, pasta);
+        if (!def) return def.resultado();
+        d = def->value_or(d);
+    }
+    if (Le(d, pasta).tipo == Tipo::Previa) return std::optional<QString>();
+    return std::optional<QString>(d);
+}
+
 namespace {
 // The "PRINTER=" path of the definition when it is its only setting; empty otherwise.
 QString soDestino(const QString& ficheiro)

@@ -34,6 +34,9 @@ platform::ResultadoDe<QString> Envia(const report::Relatorio& rel, const Destino
 // of that name (a name with a folder in it is none): the name is then a queue's. A definition
 // that does not load is its failure; a bad control code in it is nothing to a page job.
 platform::ResultadoDe<std::optional<QString>> DaDefinicao(const QString& nome, const QString& pasta);
+// Where a direct print's pages go: destino, else (blank, and no test's printer takes them) the
+// definition DaDefinicao finds for the map's printer; nullopt when that is the preview.
+platform::ResultadoDe<std::optional<QString>> Directa(const QString& destino, const QString& doMapa, const QString& pasta, bool deTeste);
 
 // The printers a page job may be sent to by name: the system's queues, then each printer
 // definition "<name>.txt" of the station in pasta whose only setting is where its jobs go (a

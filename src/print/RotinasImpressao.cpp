@@ -567,6 +567,29 @@ platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC)
                    idCC);
 }
 
+platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& candidatos, const QVariantList& valores, bool recibos)
+{
+    const DiarioTrabalhos& diario = Diario();
+    QSet<qint32> meus;
+    if (!diario.aReservar && !diario.devido) return meus;
+    QList<std::pair<qint32, bool>> lidos;
+    {
+        db::Recordset rs = cn.OpenRecordset(candidatos, valores);
+        if (!rs.ok()) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: "));
+        for (; !rs.Eof(); rs.MoveNext()) lidos.push_back({qint32(rs.Value(0).toLongLong()), rs.Value(1).toLongLong() != 0});
+    }
+    for (const auto& [id, impresso] : std::as_const(lidos)) {
+        if (!impresso && diario.aReservar) {
+            const platform::ResultadoDe<bool> meu = recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
+            if (!meu) return meu.resultado();
+            if (*meu) meus.insert(id);
+        } else if (impresso && diario.devido && diario.devido(recibos ? -id : id)) {
+            meus.insert(id);
+        }
+    }
+    return meus;
+}
+
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)
 {
     // Chosen as ImprimirDocumento chooses for a ticket.

@@ -3,6 +3,7 @@
 #include "platform/Resultado.h"
 #include "print/AvisosImpressao.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <exception>
@@ -83,6 +84,12 @@ platform::ResultadoDe<bool> ReservaOriginal(db::Connection& cn, qint32 documento
 // The same for a receipt's first print (its entry in CCorrente, its print date with the mark;
 // the diary's words keyed "cc<IdCC>").
 platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC);
+// A page layout's direct print claims its first prints so, before its pages are laid out:
+// candidatos selects the run's documents (receipts: entries of CCorrente) with their stored
+// printed mark. The originals the run holds: those it claimed and those whose original this
+// sale point claimed before and still owes (devido). With no diary nothing is claimed (marked
+// once out, as before). A failed claim prints nothing; the claims made before it stay owed.
+platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& candidatos, const QVariantList& valores, bool recibos);
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.

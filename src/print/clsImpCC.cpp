@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 clsImpCC& impCC()
@@ -207,6 +208,7 @@ impressao::Impressao clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo,
                                                    const QString& modelo, const QString& impressora, qint32 docId)
 {
     const QString titulo = QStringLiteral("Documento de Conta Corrente");
+    originais_.clear();
     DocID = docId;
     DocPEmail = tipo.EmailPersonalizado() ? 1 : 0;
     QString convertido = filtro.toUpper();
@@ -281,6 +283,15 @@ impressao::Impressao clsImpCC::ImprimirDocumentoCC(const Cls2004Numeracao& tipo,
     return avisos;
 }
 
+platform::ResultadoDe<std::optional<QString>> clsImpCC::destinoImpressora(qint16 modo) const
+{
+    if (modo == 0 || modo == 3 || modo == 4) return std::optional<QString>();
+    // No printer definition given: the map's printer, through the station's definition of that
+    // name when it has one, else the queue of that name.
+    return DestinoPagina::Directa(Destino, configMapa().NomeImpressora(), PastaDestino.isEmpty() ? DV2004RotinasBase::PastaPrograma() : PastaDestino,
+                                  bool(Impressora));
+}
+
 platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impressora)
 {
     const QString filtroVia = Filtro;
@@ -291,6 +302,19 @@ platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impr
     if (mapa.TipoMapa == 0)
         if (std::optional<Resultado> r = ImprimirFixo(modo, impressora)) return *r;
     if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return Resultado::recusada(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
+    // Its first prints claimed before the layout reads them, when the pages go to a printer.
+    if (const platform::ResultadoDe<std::optional<QString>> destino = destinoImpressora(modo); !destino) {
+        RemoverControlo();
+        return destino.resultado();
+    } else if (*destino) {
+        const platform::ResultadoDe<QSet<qint32>> meus = Brel2004Rotinas::ReservaOriginais(
+            *AdoCn, ControloImpressao::PrimeirasVias(1, Controlo, TipoDocumento, PaginaInicial, PaginaFinal), {Execucao}, true);
+        if (!meus) {
+            RemoverControlo();
+            return meus.resultado();
+        }
+        originais_ = *meus;
+    }
     auto layout = std::make_shared<arCfgRec>(*this, mapa, mapa.TipoMapa == 3);
     Resultado corrida = layout->Prepara();
     if (corrida) corrida = layout->Run();
@@ -320,16 +344,11 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
     const cls2004ConfigMapa& mapa = configMapa();
     const QString pasta = PastaDestino.isEmpty() ? DV2004RotinasBase::PastaPrograma() : PastaDestino;
     const bool directa = modo != 0 && modo != 3 && modo != 4;
-    // No printer definition given: the map's printer, through the station's definition of that
-    // name when it has one, else the queue of that name.
-    QString destino = Destino;
-    if (directa && destino.trimmed().isEmpty() && !Impressora) {
-        const platform::ResultadoDe<std::optional<QString>> def = DestinoPagina::DaDefinicao(mapa.NomeImpressora(), pasta);
-        if (!def) return def.resultado();
-        destino = def->value_or(destino);
-    }
+    const platform::ResultadoDe<std::optional<QString>> paraImpressora = destinoImpressora(modo);
+    if (!paraImpressora) return paraImpressora.resultado();
+    const QString destino = paraImpressora->value_or(Destino);
     // A direct print whose printer is the preview shows it.
-    if (directa && !Impressora && DestinoPagina::Le(destino, pasta).tipo == DestinoPagina::Tipo::Previa) modo = 0;
+    if (directa && !*paraImpressora) modo = 0;
     if (modo == 0) {
         if (!MostraRelatorio) return Resultado::recusada(QStringLiteral("A pré-visualização não está disponível neste posto."));
         if (daJanela) rel->Impresso = daJanela;
@@ -345,6 +364,15 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
         // No words: the writer's window was closed.
         return r.resposta ? Resultado() : Resultado::recusada(r.mensagem);
     }
+    // The originals this run claimed told as the text driver tells them: handed over, out or
+    // refused (still owed here), crossed out once marked.
+    const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    QList<qint32> meus(originais_.cbegin(), originais_.cend());
+    std::sort(meus.begin(), meus.end());
+    QStringList primeiras;
+    for (const qint32 id : std::as_const(meus)) primeiras << QStringLiteral("cc%1").arg(id);
+    if (!primeiras.isEmpty() && diario.aEntregar)
+        if (const Resultado r = diario.aEntregar(primeiras); !r) return r;
     Resultado enviado;
     if (Impressora) {
         enviado = Impressora(*rel, impressora);
@@ -354,9 +382,15 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
         // Neither installed nor the default: the message names the queue the map asked for.
         enviado = report::SaidaRelatorio::ImprimeFila(*rel, impressora.isEmpty() ? mapa.NomeImpressora() : impressora);
     }
-    if (!enviado) return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO IMPRESSÃO CC: ") + enviado.texto(), enviado.textoMotor());
+    if (!enviado) {
+        if (!primeiras.isEmpty() && diario.naoSaiu) diario.naoSaiu(primeiras);
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("ERRO IMPRESSÃO CC: ") + enviado.texto(), enviado.textoMotor());
+    }
+    if (!primeiras.isEmpty() && diario.saiu) diario.saiu(primeiras);
     // The pages went out; a mark that failed says so.
-    return impressos ? impressos() : Resultado();
+    const Resultado marcado = impressos ? impressos() : Resultado();
+    if (marcado && !primeiras.isEmpty() && diario.marcado) diario.marcado(primeiras);
+    return marcado;
 }
 
 platform::Resultado clsImpCC::ImprimirNotaLancamento(qint16 modo, const QString& impressora)

@@ -72,6 +72,9 @@ public:
     void RemoverControlo();
     // The key of the current run's control rows (ExecucaoImp); the layout reads only these.
     QString Execucao;
+    // The entries whose original this run holds, claimed before its layout reads them (a print
+    // to a printer only): their pages head copy 1 "Original" whatever their stored mark says.
+    const QSet<qint32>& Originais() const { return originais_; }
 
     // The document's recipient address, whether its PDF is to be signed, and the signed PDF
     // already made of it (DocumentoSign, Tipo 1); a failed read as the commercial documents'.
@@ -106,7 +109,11 @@ private:
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit; nothing
     // marked: the failure, with the kind the connection gave it.
     platform::Resultado MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);
+    // A direct print's output (Destino, else the station's definition the map's printer names);
+    // nullopt when the pages are shown (a preview, a printer that previews) or written to a file.
+    platform::ResultadoDe<std::optional<QString>> destinoImpressora(qint16 modo) const;
     QString modelo_;
+    QSet<qint32> originais_;
 };
 
 clsImpCC& impCC();

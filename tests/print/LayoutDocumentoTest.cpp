@@ -19,6 +19,7 @@
 #include "support/RecordingDialogs.h"
 
 #include "support/PaginasPdf.h"
+#include "NotasPosto.h"
 #include "report/RelatorioTeste.h"
 
 #include <QBuffer>
@@ -1141,18 +1142,29 @@ TEST_P(LayoutDocumentoTest, EntityPrintRule)
         bool imprime;
     } casos[] = {{0, -1, true}, {0, 0, true}, {1, -1, false}, {1, 1, true}, {1, 0, false}, {2, -1, true}, {2, 0, false}, {2, 1, true}};
     imprimir().Controlo = true;
-    for (const Caso& c : casos) {
-        exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.dimp).arg(tipoFT_));
-        exec("DELETE FROM EntidadeImp");
-        if (c.status >= 0)
-            exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, IdEntidade, IdTipoDoc, StatusImp) VALUES (0, 1, %1, %2)").arg(tipoFT_).arg(c.status));
-        kvtest::dialogs().clear();
-        const QString pdf = corre(1, QStringLiteral("Entidade%1_%2.pdf").arg(c.dimp).arg(c.status));
-        EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status;
-        EXPECT_EQ(ultima_.ok(), c.imprime) << c.dimp << " " << c.status;
-        if (!c.imprime) EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado."));
-        EXPECT_EQ(controlo(), 0);
-    }
+    // To a PDF file, then on a printer with the sale point's notes: a document the rule leaves
+    // out is neither claimed nor owed.
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    kvtest::NotasPosto notas;
+    for (const qint16 tipo : {qint16(4), qint16(1)})
+        for (const Caso& c : casos) {
+            if (tipo == 1) notas.instala();
+            imprimir().Tipo = tipo;
+            execSemGuarda("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = 1");
+            exec(QStringLiteral("UPDATE TipoDocumento SET DImpTipoDoc = %1 WHERE IdTipoDoc = %2").arg(c.dimp).arg(tipoFT_));
+            exec("DELETE FROM EntidadeImp");
+            if (c.status >= 0)
+                exec(QStringLiteral("INSERT INTO EntidadeImp (TipoDoc, IdEntidade, IdTipoDoc, StatusImp) VALUES (0, 1, %1, %2)").arg(tipoFT_).arg(c.status));
+            kvtest::dialogs().clear();
+            const QString pdf = corre(1, QStringLiteral("Entidade%1_%2_%3.pdf").arg(c.dimp).arg(c.status).arg(tipo));
+            EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status << " " << tipo;
+            EXPECT_EQ(ultima_.ok(), c.imprime) << c.dimp << " " << c.status << " " << tipo;
+            if (!c.imprime) EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado."));
+            EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), tipo == 1 && c.imprime ? 1 : 0) << c.dimp << " " << c.status;
+            EXPECT_TRUE(notas.palavras.isEmpty()) << c.dimp << " " << c.status;
+            EXPECT_EQ(controlo(), 0);
+        }
+    imprimir().Tipo = 4;
     // Without Controlo the rule is not applied.
     imprimir().Controlo = false;
     EXPECT_TRUE(QFile::exists(corre(1, QStringLiteral("SemControlo.pdf"))));
@@ -1423,6 +1435,182 @@ TEST_P(LayoutDocumentoTest, ContentsNameDocumentCopyAndPage)
     QStringList entradas;
     for (const report::EntradaIndice& e : visto->TOC()) entradas << e.niveis.join(u'|') + u'@' + QString::number(e.pagina);
     EXPECT_EQ(entradas, QStringList({"FT A/2|Original|1@1", "FT A/2|Original|2@2", "FT A/2|Duplicado|1@3", "FT A/2|Duplicado|2@4"}));
+}
+
+namespace {
+// A sale point printing through its own connection and its own notes.
+struct PostoPaginas {
+    ClsImprimir* job;
+    kvtest::NotasPosto* notas;
+    QString pdf;
+};
+bool original(const QString& t) { return t.contains(QStringLiteral("Original")) && !t.contains(QStringLiteral("2.ª Via")); }
+bool copia(const QString& t) { return t.contains(QStringLiteral("2.ª Via")) && !t.contains(QStringLiteral("Original")); }
+} // namespace
+
+// Two sale points print the same never-printed document on a printer at once, each with its
+// own notes: the first claims its original before its pages are laid out, so while its pages
+// wait for the printer the other prints a copy; in either order exactly one "Original". Each
+// sale point's notes end empty: the original crossed out once marked, the lost claim at once.
+TEST_P(LayoutDocumentoTest, TwoSalePointsPrintOneOriginalOfAFirstPrint)
+{
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    ClsImprimir& a = imprimir();
+    a.Tipo = 1;
+    a.Filtro = QStringLiteral("IdDocumento = 1");
+    ClsImprimir b = a;
+    b.AdoCn = &outra;
+    kvtest::NotasPosto notasA, notasB;
+    // The configurable layout and a fixed one, each sale point first in turn.
+    for (const auto& [modelo, aPrimeiro] : {std::pair{"FT", true}, {"FT", false}, {"arFact4002", true}, {"arFact4002", false}}) {
+        SCOPED_TRACE(modelo);
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        a.Modelo = b.Modelo = QString::fromLatin1(modelo);
+        execSemGuarda("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdDocumento = 1");
+        PostoPaginas pa{&a, &notasA, QDir(folder()).filePath(QStringLiteral("A%1%2.pdf").arg(QString::fromLatin1(modelo)).arg(aPrimeiro))};
+        PostoPaginas pb{&b, &notasB, QDir(folder()).filePath(QStringLiteral("B%1%2.pdf").arg(QString::fromLatin1(modelo)).arg(aPrimeiro))};
+        PostoPaginas& primeiro = aPrimeiro ? pa : pb;
+        PostoPaginas& segundo = aPrimeiro ? pb : pa;
+        segundo.job->Impressora = nullptr;
+        segundo.job->Destino = QStringLiteral("pdf:") + segundo.pdf;
+        platform::ResultadoDe<QStringList> doSegundo{QStringList()};
+        // The second prints the whole of its print while the first's pages wait for its printer.
+        primeiro.job->Impressora = [&](const report::Relatorio& r, const QString&) {
+            segundo.notas->instala();
+            doSegundo = segundo.job->PreparaImpressao(false);
+            primeiro.notas->instala();
+            return DestinoPagina::Envia(r, DestinoPagina::Le(QStringLiteral("pdf:") + primeiro.pdf, folder())).resultado();
+        };
+        primeiro.notas->instala();
+        EXPECT_TRUE(kvtest::feito(primeiro.job->PreparaImpressao(false)));
+        EXPECT_TRUE(kvtest::feito(doSegundo));
+        const QString o = paginasPdf(primeiro.pdf).join(u'\n'), c = paginasPdf(segundo.pdf).join(u'\n');
+        EXPECT_TRUE(original(o)) << o.toStdString();
+        EXPECT_TRUE(copia(c)) << c.toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+        if (a.Modelo == u"FT")
+            EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        EXPECT_TRUE(notasA.palavras.isEmpty() && notasB.palavras.isEmpty()) << QStringList(notasA.palavras.values()).join(u',').toStdString() << "|"
+                                                                             << QStringList(notasB.palavras.values()).join(u',').toStdString();
+        a.Impressora = b.Impressora = nullptr;
+    }
+    EXPECT_EQ(controlo(), 0);
+}
+
+// What is not a print on a printer claims nothing of a never-printed document, nor does a print
+// that does not mark it: a PDF file, the preview, a printer that previews, an e-mail copy,
+// copies other than the first, a document not closed. Its later print is the original.
+TEST_P(LayoutDocumentoTest, NothingButAFirstPrintOnAPrinterClaimsTheOriginal)
+{
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    kvtest::NotasPosto notas;
+    notas.instala();
+    std::shared_ptr<report::Relatorio> visto;
+    struct Caso {
+        const char* nome;
+        qint16 tipo;
+        const char* destino; // blank: the case's PDF file
+        bool email;
+        qint16 de, ate;
+        int facturado;
+    } casos[] = {
+        {"a PDF file", 4, "", false, -1, -1, 1},
+        {"the preview", 0, "", false, -1, -1, 1},
+        {"a printer that previews", 1, "visualizar", false, -1, -1, 1},
+        {"an e-mail copy", 1, "", true, -1, -1, 1},
+        {"the second copy only", 1, "", false, 2, 2, 1},
+        {"a document not closed", 1, "", false, -1, -1, 0},
+    };
+    ClsImprimir& j = imprimir();
+    j.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    j.nVias = 2;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        execSemGuarda(QStringLiteral("UPDATE Documento SET Facturado = %1 WHERE IdDocumento = 1").arg(c.facturado));
+        visto.reset();
+        j.Tipo = c.tipo;
+        j.email = c.email;
+        j.PaginaInicial = c.de;
+        j.PaginaFinal = c.ate;
+        j.Filtro = QStringLiteral("IdDocumento = 1");
+        j.Ficheiro = QDir(folder()).filePath(QStringLiteral("%1.pdf").arg(QString::fromLatin1(c.nome).replace(u' ', u'_')));
+        j.Destino = *c.destino ? QString::fromLatin1(c.destino) : QStringLiteral("pdf:") + j.Ficheiro;
+        EXPECT_TRUE(prepara()) << mensagem().toStdString();
+        EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+        EXPECT_TRUE(notas.palavras.isEmpty()) << QStringList(notas.palavras.keys()).join(u',').toStdString();
+        if (visto && c.facturado == 1) {
+            // Shown as stored: never printed, its first copy the original.
+            EXPECT_TRUE(j.Originais().isEmpty());
+            const QString f = QDir(folder()).filePath(QStringLiteral("visto.pdf"));
+            ASSERT_TRUE(kvtest::feito(DestinoPagina::Envia(*visto, DestinoPagina::Le(QStringLiteral("pdf:") + f, folder())).resultado()));
+            const QString t = paginasPdf(f).value(0);
+            EXPECT_TRUE(original(t)) << t.toStdString();
+        }
+    }
+    execSemGuarda("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = 1");
+    j.email = false;
+    j.PaginaInicial = j.PaginaFinal = -1;
+    j.Tipo = 1;
+    const QStringList p = paginasPdf(corre(1, QStringLiteral("Impressa.pdf")));
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_TRUE(original(p[0])) << p[0].toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_TRUE(notas.palavras.isEmpty());
+}
+
+// A printer that refuses the pages leaves the claim and the word that they did not come out:
+// this sale point still owes the original, another prints a copy, and this one's next print
+// is the original. A claim the database refused prints nothing and owes nothing.
+TEST_P(LayoutDocumentoTest, ARefusedFirstPrintLeavesTheOriginalOwed)
+{
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    kvtest::NotasPosto notasA, notasB;
+    ClsImprimir& a = imprimir();
+    a.Tipo = 1;
+    notasA.instala();
+    db::FaultInjection::failMatching(QStringLiteral("^UPDATE Documento SET PrintDoc = 1 WHERE"), &cn());
+    const QString nada = corre(1, QStringLiteral("Reserva.pdf"));
+    db::FaultInjection::clear();
+    EXPECT_FALSE(ultima_.ok());
+    EXPECT_TRUE(mensagem().startsWith(QStringLiteral("Não foi possível marcar o documento como impresso: "))) << mensagem().toStdString();
+    EXPECT_FALSE(QFile::exists(nada));
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
+    EXPECT_FALSE(notasA.deve(QStringLiteral("1")));
+    EXPECT_EQ(controlo(), 0);
+
+    a.Impressora = [](const report::Relatorio&, const QString&) { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("sem papel")); };
+    corre(1, QStringLiteral("Recusada.pdf"));
+    EXPECT_FALSE(ultima_.ok());
+    EXPECT_TRUE(mensagem().contains(QStringLiteral("sem papel"))) << mensagem().toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
+    EXPECT_EQ(notasA.palavras.value(QStringLiteral("1")), QStringLiteral("naoSaiu"));
+    // Another sale point meanwhile: a copy, owing nothing.
+    ClsImprimir b = a;
+    b.AdoCn = &outra;
+    b.Impressora = nullptr;
+    b.Filtro = QStringLiteral("IdDocumento = 1");
+    b.Ficheiro = QDir(folder()).filePath(QStringLiteral("Outro.pdf"));
+    b.Destino = QStringLiteral("pdf:") + b.Ficheiro;
+    notasB.instala();
+    EXPECT_TRUE(kvtest::feito(b.PreparaImpressao(false)));
+    const QString c = paginasPdf(b.Ficheiro).join(u'\n');
+    EXPECT_TRUE(copia(c)) << c.toStdString();
+    EXPECT_TRUE(notasB.palavras.isEmpty());
+    // This sale point's next print: the original it owes, then crossed out.
+    notasA.instala();
+    a.Impressora = nullptr;
+    const QString o = paginasPdf(corre(1, QStringLiteral("Devida.pdf"))).join(u'\n');
+    EXPECT_TRUE(ultima_.ok()) << mensagem().toStdString();
+    EXPECT_TRUE(original(o)) << o.toStdString();
+    EXPECT_TRUE(notasA.palavras.isEmpty());
+    // And its reprint a copy.
+    const QString r = paginasPdf(corre(1, QStringLiteral("Reimpressa.pdf"))).join(u'\n');
+    EXPECT_TRUE(copia(r)) << r.toStdString();
+    EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
 }
 
 KV_ON_BOTH_ENGINES(LayoutDocumentoTest);

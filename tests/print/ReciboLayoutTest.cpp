@@ -21,11 +21,15 @@
 #include "support/RecordingDialogs.h"
 
 #include "Esperado.h"
+#include "NotasPosto.h"
+#include "print/DestinoPagina.h"
 
 #include <QRegularExpression>
 #include "report/RelatorioTeste.h"
 
 #include <QDate>
+#include <QScopeGuard>
+#include <optional>
 #include <QDir>
 #include <QFile>
 
@@ -799,6 +803,107 @@ TEST_P(ReciboLayoutTest, DirectPrintsGoWhereThePrinterDefinitionSays)
         }
         EXPECT_EQ(controlo(), 0);
     }
+}
+
+namespace {
+// A sale point printing receipts with its own job, connection and notes.
+struct PostoRecibos {
+    clsImpCC job;
+    Cls2004Numeracao tipo;
+    kvtest::NotasPosto notas;
+    QString pdf;
+    impressao::Impressao imprime(qint16 modo)
+    {
+        notas.instala();
+        return job.ImprimirDocumentoCC(tipo, QStringLiteral(" IdCC = 4"), modo, QStringLiteral("IdCC"), QStringLiteral("RCA4"), QString(), 4);
+    }
+};
+} // namespace
+
+// Receipts on a page model as documents are: of two sale points printing the same
+// never-printed receipt on a printer at once, in either order, the one whose claim came first
+// heads it with the original's caption, the other "2.ª Via"; a PDF or the preview claims
+// nothing; a printer that refuses the pages leaves the original owed to that sale point.
+TEST_P(ReciboLayoutTest, FirstPrintOfAReceiptClaimedBeforeItsPages)
+{
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
+              {QString::fromUtf8(kMapaRecibo) + QStringLiteral("\nE90\tSeccao=0\tCampoNome=DescViaDoc\ttexto=Via: \tEsquerda=0\tTopo=1300\tLargura=4000\t"
+                                                               "Altura=260\tLetraName=DejaVu Sans\tLetraSize=9\n")});
+    exec("UPDATE DescViaDoc SET DescViaDoc = 'Via do cliente' WHERE NumViaDoc = 1");
+    assina();
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    PostoRecibos a, b;
+    a.job.AdoCn = &cn();
+    a.tipo.setAdoNum(&cn());
+    b.tipo.setAdoNum(&outra);
+    for (PostoRecibos* p : {&a, &b}) ASSERT_TRUE(kvtest::feito(p->tipo.CarregaDocumento(10, QString())));
+    const auto pagina = [](const QString& pdf) { return paginasPdf(pdf).join(u'\n'); };
+    const auto original = [](const QString& t) { return t.contains(QStringLiteral("Via: Via do cliente")) && !t.contains(QStringLiteral("2.ª Via")); };
+    const auto copia = [](const QString& t) { return t.contains(QStringLiteral("Via: 2.ª Via")); };
+    const auto saida = [&](PostoRecibos& p) {
+        return [&p, this](const report::Relatorio& r, const QString&) {
+            return DestinoPagina::Envia(r, DestinoPagina::Le(QStringLiteral("pdf:") + p.pdf, folder())).resultado();
+        };
+    };
+    for (const bool aPrimeiro : {true, false}) {
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdCC = 4");
+        PostoRecibos& primeiro = aPrimeiro ? a : b;
+        PostoRecibos& segundo = aPrimeiro ? b : a;
+        primeiro.pdf = QDir(folder()).filePath(QStringLiteral("Primeiro%1.pdf").arg(aPrimeiro));
+        segundo.pdf = QDir(folder()).filePath(QStringLiteral("Segundo%1.pdf").arg(aPrimeiro));
+        segundo.job.Impressora = saida(segundo);
+        std::optional<impressao::Impressao> doSegundo;
+        // The second prints the whole of its print while the first's pages wait for its printer.
+        primeiro.job.Impressora = [&](const report::Relatorio& r, const QString& i) {
+            doSegundo = segundo.imprime(1);
+            primeiro.notas.instala();
+            return saida(primeiro)(r, i);
+        };
+        const impressao::Impressao feita = primeiro.imprime(1);
+        EXPECT_TRUE(feita) << feita.resultado().paraRegisto().toStdString();
+        ASSERT_TRUE(doSegundo);
+        EXPECT_TRUE(*doSegundo) << doSegundo->resultado().paraRegisto().toStdString();
+        EXPECT_TRUE(original(pagina(primeiro.pdf))) << pagina(primeiro.pdf).toStdString();
+        EXPECT_TRUE(copia(pagina(segundo.pdf))) << pagina(segundo.pdf).toStdString();
+        EXPECT_EQ(impresso(4), 1);
+        EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+        EXPECT_EQ(controlo(), 0);
+    }
+
+    execSemGuarda("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdCC = 4");
+    std::shared_ptr<report::Relatorio> visto;
+    a.job.MostraRelatorio = [&](std::shared_ptr<report::Relatorio> l, bool) { visto = std::move(l); };
+    for (const qint16 modo : {qint16(0), qint16(4)}) {
+        SCOPED_TRACE(modo);
+        a.job.Ficheiro = QDir(folder()).filePath(QStringLiteral("Ficheiro.pdf"));
+        const impressao::Impressao r = a.imprime(modo);
+        EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+        EXPECT_EQ(impresso(4), 0);
+        EXPECT_TRUE(a.notas.palavras.isEmpty());
+        EXPECT_TRUE(a.job.Originais().isEmpty());
+    }
+    ASSERT_TRUE(visto);
+    EXPECT_TRUE(original(pagina(a.job.Ficheiro))) << pagina(a.job.Ficheiro).toStdString();
+
+    // Refused by A's printer: claimed and owed there; B's print a copy, A's next the original.
+    a.job.Impressora = [](const report::Relatorio&, const QString&) { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("sem papel")); };
+    const impressao::Impressao recusada = a.imprime(1);
+    EXPECT_FALSE(recusada);
+    EXPECT_EQ(impresso(4), 1);
+    EXPECT_EQ(a.notas.palavras.value(QStringLiteral("cc4")), QStringLiteral("naoSaiu"));
+    b.pdf = QDir(folder()).filePath(QStringLiteral("OutroDepois.pdf"));
+    b.job.Impressora = saida(b);
+    EXPECT_TRUE(b.imprime(1));
+    EXPECT_TRUE(copia(pagina(b.pdf))) << pagina(b.pdf).toStdString();
+    a.pdf = QDir(folder()).filePath(QStringLiteral("Devido.pdf"));
+    a.job.Impressora = saida(a);
+    EXPECT_TRUE(a.imprime(1));
+    EXPECT_TRUE(original(pagina(a.pdf))) << pagina(a.pdf).toStdString();
+    EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+    EXPECT_EQ(controlo(), 0);
 }
 
 KV_ON_BOTH_ENGINES(ReciboLayoutTest);

@@ -60,6 +60,9 @@ std::optional<platform::ResultadoDe<QStringList>> ClsImprimir::ImprimirFixo(qint
         if (rel.PageCount() > 0) formatados.insert(1);
         return EnviaRelatorio(modo, std::shared_ptr<report::Relatorio>(layout, &rel), formatados, std::move(paginas), false, 0);
     };
+    // Their query is made with them: the first prints claimed before; an order is never marked.
+    if (k <= 5)
+        if (platform::Resultado r = reservaOriginais(modo, false); !r) return Impressao(r);
     switch (k) {
     case 0: return envia(std::make_shared<arFact4002>(*this, mapa), true);
     case 1: return envia(std::make_shared<arFact5002>(*this, mapa), true);

@@ -129,7 +129,7 @@ QString arFactura::SqlDocumentos(const ClsImprimir& job_)
     const auto& t = Brel2004Rotinas::Tabelas();
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(ControloImpressao::MarcaDaCorrida(QStringLiteral("BaseDoc.PrintDoc"), QStringLiteral("BaseDoc.IdDocumento"), job_.Originais())) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "NULL AS CCustoDocumento, BaseDoc.TipoDestDocumento, BaseDoc.DescPagDocumento, BaseDoc.NDiasPagDocumento, BaseDoc.MoedaDocumento, "
         "BaseDoc.IdMoedaDocumento, BaseDoc.CambioDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, "

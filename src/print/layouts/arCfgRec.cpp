@@ -119,7 +119,7 @@ QString arCfgRec::sqlDados() const
         {"NumLinhaDoc", QStringLiteral("ControloLinha.NumLinhaDoc")},
         {"NumTotPag", QStringLiteral("ControloVia.NumTotPag")},
         {"ChavePagina", QStringLiteral("(CAST(ControloVia.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc)")},
-        {"DescViaDoc", ControloImpressao::DescricaoVia(QStringLiteral("BaseCC.PrintDoc"))},
+        {"DescViaDoc", ControloImpressao::DescricaoVia(ControloImpressao::MarcaDaCorrida(QStringLiteral("BaseCC.PrintDoc"), QStringLiteral("BaseCC.IdCC"), job_.Originais()))},
         {"CodDocCC", QStringLiteral("BaseCC.CodDocCC")},
         {"DescDocCC", QStringLiteral("BaseCC.DescDocCC")},
         {"NumeroDocumento", QStringLiteral("BaseCC.NumDocCC")},
@@ -224,18 +224,14 @@ QString arCfgRec::sqlDados() const
             {"TipoLiqCC", QStringLiteral("LiquidaCC.TipoLiqCC"), QStringLiteral("0")},
         });
     }
-    const QString tipo = QString::number(job_.TipoDocumento);
-    const QString imp = QStringLiteral(" LEFT JOIN TipoDocumento AS BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc "
-                                       " LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = ") +
-                        tipo + QStringLiteral(") AS CTR ON BaseCC.IdEntidade = CTR.IdEntidade ");
+    const QString imp = QStringLiteral(" LEFT JOIN TipoDocumento AS BaseTipo ON BaseCC.IdTipoDocCC = BaseTipo.IdTipoDoc ") +
+                        ControloImpressao::JuncaoEntidade(QStringLiteral("BaseCC.IdEntidade"), job_.TipoDocumento);
     // Only this run's rows: another sale point may be printing the same documents.
     QString extra = QStringLiteral(" AND ControloVia.ExecucaoImp = ") + DV2004RotinasBase::SQLTexto(job_.Execucao);
     if (job_.PaginaInicial != -1 && job_.PaginaFinal != -1)
         extra += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_.PaginaInicial).arg(job_.PaginaFinal);
     if (job_.Controlo)
-        extra += QStringLiteral(" AND (CASE WHEN BaseTipo.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN BaseTipo.DImpTipoDoc = 1 THEN ") +
-                 m.IsNull(QStringLiteral("CTR.StatusImp"), QStringLiteral("0")) + QStringLiteral(" ELSE ") +
-                 m.IsNull(QStringLiteral("CTR.StatusImp"), QStringLiteral("1")) + QStringLiteral(" END END) = 1");
+        extra += QStringLiteral(" AND ") + ControloImpressao::RegraEntidade(QStringLiteral("BaseTipo"));
     const QString entidade = job_.TabelaEntidade.isEmpty() ? QStringLiteral("Cliente") : job_.TabelaEntidade;
     QString de1, de2, onde1, onde2;
     if (linhas_) {

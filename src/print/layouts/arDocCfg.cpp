@@ -768,7 +768,7 @@ QString arDocCfg::sqlDados() const
         "(CAST(BaseDoc.IdDocumento AS BIGINT) * 1000000 + ControloVia.NumViaDoc * 1000 + ControloVia.NumPagDoc) AS ChavePagina, "
         // The layouts' derived columns; a filler row (no document line) gets blanks and zeros.
         "ControloVia.IdDocumento AS CtrIdDocumento, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
-        ) + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, "
+        ) + ControloImpressao::DescricaoVia(ControloImpressao::MarcaDaCorrida(QStringLiteral("BaseDoc.PrintDoc"), QStringLiteral("BaseDoc.IdDocumento"), job_->Originais())) + QStringLiteral(" AS DescViaDoc, "
         "(BaseDoc.TotIli - BaseDoc.TotDesc) AS TotLiq, (BaseDoc.TotIliMd - BaseDoc.TotDescMd) AS TotLiqMd, "
         "BaseMO.CodMoeda, BaseMO.DescMoeda, L.IdProduto AS NumProduto, BArm.CodArmazem, BArm.DescArmazem, "
         "BVend.CodVendedor, BVend.NomeVendedor, BaseProd.PesoUnidProduto, BaseProd.DimYproduto, BaseProd.DimZProduto, T.DescFimDoc, "
@@ -810,17 +810,12 @@ QString arDocCfg::sqlDados() const
                           "LEFT JOIN LinhaDocNCombustivel AS LC ON L.IdLinhaDoc = LC.IdLinhaDoc ")
                .arg(QStringLiteral("Moeda")); // the currencies' table name
     // Whether each entity prints this type of document.
-    sql += QStringLiteral("LEFT JOIN (SELECT StatusImp, IdEntidade FROM EntidadeImp WHERE TipoDoc = 0 AND IdTipoDoc = %1) AS CTR "
-                          "ON BaseDoc.IdEntidade = CTR.IdEntidade ").arg(job_->TipoDocumento);
+    sql += ControloImpressao::JuncaoEntidade(QStringLiteral("BaseDoc.IdEntidade"), job_->TipoDocumento);
     sql += job_->SqlWHERE;
     if (job_->TipoDocumento) sql += QStringLiteral(" AND BaseDoc.IdTipoDoc = ") + QString::number(job_->TipoDocumento);
     if (job_->PaginaInicial != -1 && job_->PaginaFinal != -1)
         sql += QStringLiteral(" AND ControloVia.NumViaDoc >= %1 AND ControloVia.NumViaDoc <= %2").arg(job_->PaginaInicial).arg(job_->PaginaFinal);
-    // The entity print rule: the type's DImpTipoDoc 0 prints every document, 1 only those of
-    // entities listed as printing it, any other value all but those of entities listed as not.
-    if (job_->Controlo)
-        sql += QStringLiteral(" AND (CASE WHEN T.DImpTipoDoc = 0 THEN 1 ELSE CASE WHEN T.DImpTipoDoc = 1 THEN COALESCE(CTR.StatusImp, 0) "
-                              "ELSE COALESCE(CTR.StatusImp, 1) END END) = 1");
+    if (job_->Controlo) sql += QStringLiteral(" AND ") + ControloImpressao::RegraEntidade(QStringLiteral("T"));
     sql += job_->SQLOrder;
     return sql;
 }

@@ -317,7 +317,7 @@ platform::Resultado arFaxBase::Run()
     report::Relatorio& r = *rel_;
     QString sql = QStringLiteral(
         "SELECT ControloVia.TipoDoc, ControloVia.IdDocumento AS CtrIdDocumento, ControloVia.NumViaDoc, ControloVia.NumPagDoc, "
-        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(QStringLiteral("BaseDoc.PrintDoc")) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
+        "ControloVia.NumTotPag, ") + ControloImpressao::DescricaoVia(ControloImpressao::MarcaDaCorrida(QStringLiteral("BaseDoc.PrintDoc"), QStringLiteral("BaseDoc.IdDocumento"), job_.Originais())) + QStringLiteral(" AS DescViaDoc, ControloLinha.NumLinhaDoc AS NumOrdLinha, "
         "BaseDoc.NumDocumento, BaseDoc.TxtNumDocumento, BaseDoc.RefIntDocumento, BaseDoc.RefExtDocumento, BaseDoc.PrintDoc, "
         "BaseDoc.MoedaDocumento, BaseDoc.NomeCliente, BaseDoc.MoradaCliente, BaseDoc.LocalidadeCliente, BaseDoc.CPostalCliente, "
         "BaseDoc.NContribuinteCliente, BaseDoc.DataEmiDocumento, BaseDoc.DataVencDocumento, BaseDoc.Facturado, BaseDoc.TotIli, "
