@@ -101,8 +101,10 @@ function(kravelo_area area)
   cmake_parse_arguments(A "" "" "DEPS;UI_DEPS" ${ARGN})
   string(REPLACE "/" "_" tname "${area}")
   kravelo_glob_area(src ${area} srcs uisrcs)
-  # main() is the program's own, never part of a library; nor is an outside tool's (<Tool>_main.cpp).
-  list(FILTER srcs EXCLUDE REGEX "(/src/app/main|_main)\\.cpp$")
+  # main() is the program's own, never part of a library; nor is an outside tool's (<Tool>_main.cpp),
+  # nor a module's opened at its first use (<Name>_modulo.cpp, built where it is named).
+  list(FILTER srcs EXCLUDE REGEX "(/src/app/main|_main|_modulo)\\.cpp$")
+  list(FILTER uisrcs EXCLUDE REGEX "_modulo\\.cpp$")
   if(srcs)
     add_library(kravelo_${tname} STATIC ${srcs})
     target_include_directories(kravelo_${tname} PUBLIC ${PROJECT_SOURCE_DIR}/src)
@@ -141,6 +143,7 @@ function(kravelo_test_target tname srcs)
     endif()
   endforeach()
   kravelo_target_defaults(test_${tname} kravelo_pch_test)
+  add_dependencies(test_${tname} kravelo_modulos_testes)
   set_target_properties(test_${tname} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KRAVELO_UNITY_BATCH_TESTS})
   # One CTest test per suite and engine, listed from the executable when CTest starts
   # (cmake/KraveloTestGroups.cmake).

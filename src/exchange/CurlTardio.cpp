@@ -7,41 +7,33 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include "platform/BibliotecaTardia.h"
+
 #include <cstdarg>
-#include <dlfcn.h>
 
 namespace {
 
-void* biblioteca()
+platform::BibliotecaTardia& curl()
 {
-    static void* const b = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    static platform::BibliotecaTardia b(KRAVELO_SONAME_CURL);
     return b;
 }
 
 template <typename F>
 F funcao(const char* nome)
 {
-    void* b = biblioteca();
-    return b ? reinterpret_cast<F>(::dlsym(b, nome)) : nullptr;
+    return reinterpret_cast<F>(curl().funcao(nome));
 }
 
 } // namespace
 
-// The function `nome` of the library with these parameters, `falha` when it is not there.
-#define KV_CURL(Tipo, nome, falha, Parametros, argumentos) \
-    Tipo nome Parametros                                    \
-    {                                                       \
-        using F = Tipo(*) Parametros;                       \
-        static const F real = funcao<F>(#nome);             \
-        if (!real) return falha;                            \
-        return real argumentos;                             \
-    }
+#define KV_CURL(Tipo, nome, falha, Parametros, argumentos) KV_TARDIA(curl(), Tipo, nome, falha, Parametros, argumentos)
 
 KV_CURL(CURLcode, curl_global_init, CURLE_FAILED_INIT, (long flags), (flags))
 KV_CURL(CURL*, curl_easy_init, nullptr, (void), ())
 KV_CURL(void, curl_easy_cleanup, void(), (CURL * c), (c))
 KV_CURL(CURLcode, curl_easy_perform, CURLE_FAILED_INIT, (CURL * c), (c))
-KV_CURL(const char*, curl_easy_strerror, "libcurl não se pôde abrir", (CURLcode e), (e))
+KV_CURL(const char*, curl_easy_strerror, curl().falha().c_str(), (CURLcode e), (e))
 KV_CURL(struct curl_slist*, curl_slist_append, nullptr, (struct curl_slist * l, const char* s), (l, s))
 KV_CURL(void, curl_slist_free_all, void(), (struct curl_slist * l), (l))
 KV_CURL(CURLM*, curl_multi_init, nullptr, (void), ())

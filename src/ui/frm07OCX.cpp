@@ -6,6 +6,7 @@
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QImageReader>
@@ -18,13 +19,27 @@
 QStringList frm07OCX::ComponentesEmFalta() { return base::servicos().componentesEmFalta(); }
 QStringList frm07OCX::FalhasCarregar() { return base::servicos().falhasCarregar(); }
 
+namespace {
+// Whether pictures of the format can be read. Asked of a reader of that format alone, which
+// loads that format's plugin only: the list of every format loads every plugin (and the
+// libraries of formats the program never shows) at each start.
+bool ocxFormatoLegivel(const char* formato)
+{
+    QBuffer vazio;
+    vazio.open(QIODevice::ReadOnly);
+    QImageReader r(&vazio, formato);
+    r.setAutoDetectImageFormat(false);
+    (void)r.canRead(); // nothing to read: only whether a handler of the format was found
+    return r.error() != QImageReader::UnsupportedFormatError;
+}
+} // namespace
+
 QStringList frm07OCX::ComponentesDoSistema()
 {
     // The two database engines (sqlite3, libpq) are linked into the program: never missing.
     QStringList falta;
-    const QList<QByteArray> formatos = QImageReader::supportedImageFormats();
     for (const char* f : {"ico", "svg", "png"})
-        if (!formatos.contains(QByteArray(f))) falta << QStringLiteral("Formato de imagem %1").arg(QLatin1String(f));
+        if (!ocxFormatoLegivel(f)) falta << QStringLiteral("Formato de imagem %1").arg(QLatin1String(f));
     return falta;
 }
 

@@ -1,4 +1,5 @@
 #include "print/report/CodigoBarras.h"
+#include "print/report/BibliotecasTardias.h"
 
 #include <qrencode.h>
 #include <zint.h>
@@ -27,6 +28,7 @@ int simbologia(const QString& nome)
 platform::ResultadoDe<std::vector<QRectF>> Linear(int simb, const QString& texto, double largura, double altura,
                                                   const OpcoesLinear& o)
 {
+    if (const QString falta = BibliotecasTardias::faltaZint(); !falta.isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, falta);
     if (simb == 0) return platform::Resultado::recusada(QStringLiteral("tipo de código de barras desconhecido"));
     std::unique_ptr<zint_symbol, void (*)(zint_symbol*)> s(ZBarcode_Create(), ZBarcode_Delete);
     s->symbology = simb == BARCODE_CODE39 && o.asciiCompleto ? BARCODE_EXCODE39 : simb;
@@ -58,6 +60,7 @@ platform::ResultadoDe<std::vector<QRectF>> QR(const QString& texto, int nivel, d
     }
     std::unique_ptr<QRcode, void (*)(QRcode*)> q(QRcode_encodeString8bit(dados.constData(), 0, niveis[std::clamp(nivel, 0, 3)]), QRcode_free);
     if (!q) {
+        if (const QString falta = BibliotecasTardias::faltaQrencode(); !falta.isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, falta);
         return platform::Resultado::recusada(QStringLiteral("o código QR recusa o texto (%1 bytes)").arg(dados.size()));
     }
     const int w = q->width;

@@ -1,4 +1,5 @@
 #include "print/report/Exportacao.h"
+#include "print/report/BibliotecasTardias.h"
 #include "print/report/LeitorRtf.h"
 #include "print/report/NumerosXlsx.h"
 #include "print/report/Relatorio.h"
@@ -230,7 +231,9 @@ platform::Resultado Excel(const Relatorio& rel, const QString& ficheiro, int de,
     opcoes.constant_memory = LXW_TRUE; // rows go out as they are written; memory stays flat
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(parcial).constData(), &opcoes);
     if (!wb) {
-        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("%1: não foi possível criar o livro").arg(ficheiro));
+        const QString falta = BibliotecasTardias::faltaXlsxwriter();
+        return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("%1: não foi possível criar o livro").arg(ficheiro) +
+                                                                      (falta.isEmpty() ? QString() : QStringLiteral(" (") + falta + u')'));
     }
     lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
     lxw_row_t linha = 0;

@@ -1,4 +1,5 @@
 #include "print/ui/frm07VerPDF.h"
+#include "print/ui/DocumentoPdf.h"
 #include "print/report/ui/DialogoImpressao.h"
 #include "print/DestinoPagina.h"
 #include "print/SaidaRaw.h"
@@ -26,9 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPdfDocument>
 #include <QPainter>
-#include <QPdfDocumentRenderOptions>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
@@ -42,7 +41,7 @@ namespace {
 const QString kTitulo = QStringLiteral("Dorvamelix");
 }
 
-frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(new QPdfDocument(this)), vista_(new QScrollArea(this))
+frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(DocumentoPdf::cria(&porquePdf_)), vista_(new QScrollArea(this))
 {
     setObjectName(QStringLiteral("frm07VerPDF"));
     setWindowTitle(QStringLiteral("Visualizar Documento PDF"));
@@ -165,10 +164,14 @@ frm07VerPDF::frm07VerPDF(QWidget* parent) : QDialog(parent), doc_(new QPdfDocume
     resize(800, 600);
 }
 
+frm07VerPDF::~frm07VerPDF() = default;
+
+bool frm07VerPDF::carrega() { return doc_ && doc_->carrega(MyFile); }
+
 bool frm07VerPDF::Abre()
 {
     if (MyFile.isEmpty()) MyFile = QDir(DV2004RotinasBase::PastaPrograma()).filePath(QStringLiteral("File.PDF"));
-    const bool lido = doc_->load(MyFile) == QPdfDocument::Error::None && doc_->pageCount() >= 1;
+    const bool lido = carrega() && paginas() >= 1;
     pagina_ = 0;
     rotacao_ = 0;
     if (lido) {
@@ -200,12 +203,15 @@ bool frm07VerPDF::Abre()
     frSombra_->show();
     colocaPainel();
     actualiza();
-    if (!lido) DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir o documento PDF ") + MyFile, 0);
+    if (!lido) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível abrir o documento PDF ") + MyFile +
+                                          (doc_ ? QString() : QStringLiteral(" (") + porquePdf_ + u')'), 0);
+    }
     return lido;
 }
 
 int frm07VerPDF::pagina() const { return paginas() > 0 ? pagina_ + 1 : 0; }
-int frm07VerPDF::paginas() const { return doc_->pageCount(); }
+int frm07VerPDF::paginas() const { return doc_ ? doc_->paginas() : 0; }
 
 void frm07VerPDF::irPara(int p)
 {
@@ -230,7 +236,7 @@ QSizeF frm07VerPDF::tamanhoPagina() const
 {
     if (paginas() < 1) return {};
     // Points at 96 pixels an inch, as a page shows at 100 %.
-    QSizeF s = doc_->pagePointSize(pagina_) * (96.0 / 72.0);
+    QSizeF s = doc_->tamanho(pagina_) * (96.0 / 72.0);
     if (rotacao_ % 2) s.transpose();
     return s;
 }
@@ -261,21 +267,10 @@ void frm07VerPDF::Rodar()
 void frm07VerPDF::Redesenhar()
 {
     const int p = pagina_;
-    if (!MyFile.isEmpty() && doc_->load(MyFile) == QPdfDocument::Error::None) pagina_ = std::clamp(p, 0, std::max(0, paginas() - 1));
+    if (!MyFile.isEmpty() && carrega()) pagina_ = std::clamp(p, 0, std::max(0, paginas() - 1));
     desenha();
     actualiza();
 }
-
-namespace {
-QPdfDocumentRenderOptions opcoes(int rotacao)
-{
-    QPdfDocumentRenderOptions o;
-    static const QPdfDocumentRenderOptions::Rotation r[] = {QPdfDocumentRenderOptions::Rotation::None, QPdfDocumentRenderOptions::Rotation::Clockwise90,
-                                                            QPdfDocumentRenderOptions::Rotation::Clockwise180, QPdfDocumentRenderOptions::Rotation::Clockwise270};
-    o.setRotation(r[rotacao % 4]);
-    return o;
-}
-} // namespace
 
 void frm07VerPDF::desenha()
 {
@@ -288,7 +283,7 @@ void frm07VerPDF::desenha()
     // The page's own drawing lies on white paper.
     QImage folha(s, QImage::Format_RGB32);
     folha.fill(Qt::white);
-    QPainter(&folha).drawImage(0, 0, doc_->render(pagina_, s, opcoes(rotacao_)));
+    QPainter(&folha).drawImage(0, 0, doc_->desenha(pagina_, s, rotacao_));
     imagem_->setPixmap(QPixmap::fromImage(folha));
     imagem_->resize(s);
 }
@@ -306,12 +301,12 @@ bool frm07VerPDF::Imprime(QPrinter& p)
     for (int i = primeira; i < ultima; ++i) {
         if (i > primeira && !p.newPage()) break;
         const QRect area = p.pageLayout().paintRectPixels(p.resolution());
-        QSizeF t = doc_->pagePointSize(i);
+        QSizeF t = doc_->tamanho(i);
         if (rotacao_ % 2) t.transpose();
         // The page drawn at the printer's resolution (at most 300 dots an inch), fitted to its area.
         const double dpi = std::min(300, p.resolution());
         const QSize px = (t * (dpi / 72.0)).toSize();
-        const QImage img = doc_->render(i, px, opcoes(rotacao_));
+        const QImage img = doc_->desenha(i, px, rotacao_);
         const QSizeF alvo = QSizeF(px).scaled(QSizeF(area.size()), Qt::KeepAspectRatio);
         pintor.drawImage(QRectF(QPointF(0, 0), alvo), img);
     }

@@ -1,10 +1,12 @@
 #pragma once
 #include <QDialog>
 
+#include <memory>
+
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPdfDocument;
+class DocumentoPdf;
 class QPlainTextEdit;
 class QPrinter;
 class QScrollArea;
@@ -23,6 +25,7 @@ class frm07VerPDF : public QDialog {
     Q_OBJECT
 public:
     explicit frm07VerPDF(QWidget* parent = nullptr);
+    ~frm07VerPDF() override;
     QString MsgTO;
     qint32 MsgDocID = 0;
     qint16 MsgTab = 0; // 0 commercial document, 1 current-account document
@@ -73,7 +76,9 @@ private:
     void desenha();
     QSizeF tamanhoPagina() const; // pixels at 100 %, turned
     void colocaPainel();
-    QPdfDocument* doc_;
+    QString porquePdf_; // before doc_, which writes it
+    std::unique_ptr<DocumentoPdf> doc_; // null when the PDF module cannot be opened (porquePdf_)
+    bool carrega();
     QScrollArea* vista_;
     QLabel* imagem_;
     int pagina_ = 0; // from 0

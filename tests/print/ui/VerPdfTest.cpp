@@ -7,6 +7,7 @@
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/ui/frm07VerPDF.h"
+#include "print/ui/DocumentoPdf.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
@@ -23,7 +24,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QPdfDocument>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScrollArea>
@@ -639,9 +639,11 @@ TEST(frm07VerPDF, ToolBarKeys)
         impressora.setOutputFormat(QPrinter::PdfFormat);
         impressora.setOutputFileName(pasta.filePath(QStringLiteral("impresso-%1.pdf").arg(tamanho.width())));
         ASSERT_TRUE(v.Imprime(impressora));
-        QPdfDocument impresso;
-        ASSERT_EQ(impresso.load(impressora.outputFileName()), QPdfDocument::Error::None);
-        EXPECT_EQ(impresso.pageCount(), v.paginas());
+        QString porque;
+        const auto impresso = DocumentoPdf::cria(&porque);
+        ASSERT_TRUE(impresso) << porque.toStdString();
+        ASSERT_TRUE(impresso->carrega(impressora.outputFileName()));
+        EXPECT_EQ(impresso->paginas(), v.paginas());
 
         tecla(v, "EXIT");
         EXPECT_FALSE(v.isVisible());
