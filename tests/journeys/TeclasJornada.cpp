@@ -228,8 +228,24 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
     // The failure named the folder that could not be made (the error log keeps the message).
     const QByteArray erros = j.ficheiro(QStringLiteral("LOG_ERROS_DV.txt"));
     EXPECT_TRUE(erros.contains("impressoes/vedada")) << erros.toStdString();
-    // The sale was kept although its print failed, and is not marked printed.
-    EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS %' AND PrintDoc = 0")).toInt(), 1);
+    // The sale was kept although its print failed: its original, claimed by this sale point
+    // before its pages were laid out, is still this sale point's to print, and the next start
+    // offers it (left there, it is offered no more).
+    ASSERT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE SAFT_TxtNo LIKE 'FS %'")).toInt(), 1);
+    const QString numero = j.valor(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE SAFT_TxtNo LIKE 'FS %'")).toString().trimmed();
+    QString oferta;
+    const int r2 = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.espera(QStringLiteral("TALÕES POR IMPRIMIR"), 60000);
+        oferta = j.ecra();
+        j.toca(QStringLiteral("Não"));
+        j.espera(kMenu(), 60000);
+        j.toca(kMenu());
+        j.toca(QStringLiteral("Terminar Programa"));
+        j.toca(QStringLiteral("Regressar ao Linux"));
+    });
+    EXPECT_EQ(r2, 0) << j.registo().toStdString();
+    EXPECT_TRUE(oferta.contains(QStringLiteral("VENDA GRAVADA E ASSINADA CUJO TALÃO NÃO FOI IMPRESSO")) && oferta.contains(numero)) << oferta.toStdString();
 }
 
 
