@@ -146,9 +146,12 @@ Resultado ClsImprimir::reservaOriginais(qint16 modo, bool regra)
     if (email) return {};
     const ResultadoDe<std::optional<QString>> impressora = destinoImpressora(modo);
     if (!impressora) return impressora.resultado();
-    if (!*impressora) return {};
-    const ResultadoDe<QSet<qint32>> meus = Brel2004Rotinas::ReservaOriginais(
-        *AdoCn, ControloImpressao::PrimeirasVias(0, regra, TipoDocumento, PaginaInicial, PaginaFinal), {Execucao}, false);
+    // A file claims nothing and heads them as stored.
+    if (!*impressora && (modo == 3 || modo == 4)) return {};
+    const QString candidatos = ControloImpressao::PrimeirasVias(0, regra, TipoDocumento, PaginaInicial, PaginaFinal);
+    // Shown: those it heads "Original" are claimed by the window's print, once it prints them.
+    const ResultadoDe<QSet<qint32>> meus = *impressora ? Brel2004Rotinas::ReservaOriginais(*AdoCn, candidatos, {Execucao}, false)
+                                                       : Brel2004Rotinas::OriginaisPrevistos(*AdoCn, candidatos, {Execucao}, false);
     if (!meus) return meus.resultado();
     originais_ = *meus;
     return {};
@@ -332,35 +335,15 @@ ResultadoDe<QStringList> ClsImprimir::EnviaRelatorio(qint16 modo, std::shared_pt
         // Printed from the window: the pages that reached the printer mark their documents
         // and run the rules, as a direct print does, on the connection of this run. The
         // window tells a mark not made; the rules' messages go on their pages' error label.
-        // The window owns the layout and this handler with it.
-        // Their first prints noted around the job as a direct print's are.
+        // The window owns the layout and this handler with it. Their originals are claimed
+        // at that print, since another may print them while the pages are shown.
         if (db::Connection* cn = AdoCn) {
-            const auto escolhidas = [paginas](int de, int ate) {
+            const auto marca = [this, cn, paginas, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
                 std::vector<qint32> impressas(paginas.size(), 0);
                 for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n) impressas[size_t(n - 1)] = paginas[size_t(n - 1)];
-                return impressas;
+                return MarcaImpresso(*cn, impressas, comData, tipoRegras, rel).resultado();
             };
-            const auto primeiras = std::make_shared<QStringList>();
-            relatorio->AEntregar = [cn, escolhidas, primeiras](int de, int ate) -> Resultado {
-                primeiras->clear();
-                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
-                if (!diario.aEntregar) return {};
-                const ResultadoDe<QStringList> o = originais(*cn, escolhidas(de, ate));
-                if (!o) return o.resultado();
-                *primeiras = *o;
-                return primeiras->isEmpty() ? Resultado() : diario.aEntregar(*primeiras);
-            };
-            relatorio->Entregue = [primeiras](bool saiu) {
-                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
-                const auto& dito = saiu ? diario.saiu : diario.naoSaiu;
-                if (!primeiras->isEmpty() && dito) dito(*primeiras);
-            };
-            relatorio->Impresso = [this, cn, escolhidas, primeiras, comData, tipoRegras, rel = relatorio.get()](int de, int ate) -> Resultado {
-                const Resultado r = MarcaImpresso(*cn, escolhidas(de, ate), comData, tipoRegras, rel).resultado();
-                const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
-                if (r && !primeiras->isEmpty() && diario.marcado) diario.marcado(*primeiras);
-                return r;
-            };
+            Brel2004Rotinas::ImpressaoDaJanela(*relatorio, *cn, paginas, originais_, false, marca);
         }
         // Printed from the window, the pages go where a direct print of this document would.
         QString rota = Destino;

@@ -48,7 +48,8 @@ public:
     // The key of the current run's control rows (ExecucaoImp), new for every preparation.
     QString Execucao;
     // The documents whose original this run holds, claimed before its layout reads them (a print
-    // to a printer only): their pages head copy 1 "Original" whatever their stored mark says.
+    // to a printer), or, for pages shown, those the window's print is to claim: their pages head
+    // copy 1 "Original" whatever their stored mark says.
     const QSet<qint32>& Originais() const { return originais_; }
 
     // Writes the control rows of the selection and runs the print step; shows nothing. Done:

@@ -26,6 +26,7 @@
 #include "print/clsCtrImp.h"
 #include "print/clsImpCC.h"
 #include "print/clsImpDos.h"
+#include "print/report/Relatorio.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QDate>
+#include <algorithm>
 #include <memory>
 
 namespace Brel2004Rotinas {
@@ -567,27 +569,113 @@ platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC)
                    idCC);
 }
 
-platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& candidatos, const QVariantList& valores, bool recibos)
+namespace {
+// The candidates of a run with whether each is marked printed.
+platform::ResultadoDe<QList<std::pair<qint32, bool>>> candidatos(db::Connection& cn, const QString& sql, const QVariantList& valores)
+{
+    QList<std::pair<qint32, bool>> lidos;
+    db::Recordset rs = cn.OpenRecordset(sql, valores);
+    if (!rs.ok()) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: "));
+    for (; !rs.Eof(); rs.MoveNext()) lidos.push_back({qint32(rs.Value(0).toLongLong()), rs.Value(1).toLongLong() != 0});
+    return lidos;
+}
+bool devidoAqui(qint32 id, bool recibos)
+{
+    const DiarioTrabalhos& diario = Diario();
+    return diario.devido && diario.devido(recibos ? -id : id);
+}
+} // namespace
+
+platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& sql, const QVariantList& valores, bool recibos)
 {
     const DiarioTrabalhos& diario = Diario();
     QSet<qint32> meus;
     if (!diario.aReservar && !diario.devido) return meus;
-    QList<std::pair<qint32, bool>> lidos;
-    {
-        db::Recordset rs = cn.OpenRecordset(candidatos, valores);
-        if (!rs.ok()) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: "));
-        for (; !rs.Eof(); rs.MoveNext()) lidos.push_back({qint32(rs.Value(0).toLongLong()), rs.Value(1).toLongLong() != 0});
-    }
-    for (const auto& [id, impresso] : std::as_const(lidos)) {
+    const platform::ResultadoDe<QList<std::pair<qint32, bool>>> lidos = candidatos(cn, sql, valores);
+    if (!lidos) return lidos.resultado();
+    for (const auto& [id, impresso] : *lidos) {
         if (!impresso && diario.aReservar) {
             const platform::ResultadoDe<bool> meu = recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
             if (!meu) return meu.resultado();
             if (*meu) meus.insert(id);
-        } else if (impresso && diario.devido && diario.devido(recibos ? -id : id)) {
+        } else if (impresso && devidoAqui(id, recibos)) {
             meus.insert(id);
         }
     }
     return meus;
+}
+
+platform::ResultadoDe<QSet<qint32>> OriginaisPrevistos(db::Connection& cn, const QString& sql, const QVariantList& valores, bool recibos)
+{
+    const platform::ResultadoDe<QList<std::pair<qint32, bool>>> lidos = candidatos(cn, sql, valores);
+    if (!lidos) return lidos.resultado();
+    QSet<qint32> previstos;
+    for (const auto& [id, impresso] : *lidos)
+        if (!impresso || devidoAqui(id, recibos)) previstos.insert(id);
+    return previstos;
+}
+
+platform::ResultadoDe<QStringList> ReservaDaJanela(db::Connection& cn, QList<qint32> ids, bool recibos, const QString& recusa)
+{
+    std::sort(ids.begin(), ids.end());
+    const DiarioTrabalhos& diario = Diario();
+    const QString tabela = recibos ? nomeTabela(Tabelas().CCorrente, "CCorrente") : nomeTabela(Tabelas().Documento, "Documento");
+    const QString chave = recibos ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento");
+    const auto falha = [&cn] { return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: ")); };
+    QStringList meus;
+    for (const qint32 id : std::as_const(ids)) {
+        bool meu = devidoAqui(id, recibos);
+        if (!meu && diario.aReservar) {
+            const platform::ResultadoDe<bool> r = recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
+            if (!r) return r.resultado();
+            meu = *r;
+        } else if (!meu) {
+            // Nothing claims it here: an original still when no print marked it since.
+            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT COALESCE(PrintDoc, 0) FROM %1 WHERE %2 = ?").arg(tabela, chave), {id});
+            if (!rs.ok()) return falha();
+            meu = rs.Eof() || rs.Value(0).toLongLong() == 0;
+        }
+        if (!meu) {
+            if (!recusa.contains(QLatin1String("%1"))) return platform::Resultado::recusada(recusa);
+            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                                    .arg(recibos ? QStringLiteral("TxtNumDocCC") : QStringLiteral("TxtNumDocumento"), tabela, chave),
+                                                {id});
+            const QString numero = rs.ok() && !rs.Eof() ? rs.Text(0).trimmed() : QString();
+            return platform::Resultado::recusada(recusa.arg(numero.isEmpty() ? QString::number(id) : numero));
+        }
+        meus << (recibos ? QStringLiteral("cc%1").arg(id) : QString::number(id));
+    }
+    return meus;
+}
+
+void ImpressaoDaJanela(report::Relatorio& rel, db::Connection& cn, std::vector<qint32> paginas, QSet<qint32> previstos, bool recibos,
+                       std::function<platform::Resultado(int de, int ate)> marca)
+{
+    const auto primeiras = std::make_shared<QStringList>();
+    rel.AEntregar = [&cn, paginas = std::move(paginas), previstos = std::move(previstos), recibos, primeiras](int de, int ate) -> platform::Resultado {
+        primeiras->clear();
+        QList<qint32> ids;
+        for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
+            if (const qint32 d = paginas[size_t(n - 1)]; previstos.contains(d) && !ids.contains(d)) ids << d;
+        const platform::ResultadoDe<QStringList> meus = ReservaDaJanela(
+            cn, ids, recibos,
+            QStringLiteral("O documento %1 já foi impresso e estas páginas, feitas antes, dizem «Original». Para outra via, volte a pedi-lo na lista de documentos."));
+        if (!meus) return meus.resultado();
+        *primeiras = *meus;
+        const DiarioTrabalhos& diario = Diario();
+        return primeiras->isEmpty() || !diario.aEntregar ? platform::Resultado() : diario.aEntregar(*primeiras);
+    };
+    rel.Entregue = [primeiras](bool saiu) {
+        const DiarioTrabalhos& diario = Diario();
+        const auto& dito = saiu ? diario.saiu : diario.naoSaiu;
+        if (!primeiras->isEmpty() && dito) dito(*primeiras);
+    };
+    rel.Impresso = [marca = std::move(marca), primeiras](int de, int ate) {
+        const platform::Resultado r = marca(de, ate);
+        const DiarioTrabalhos& diario = Diario();
+        if (r && !primeiras->isEmpty() && diario.marcado) diario.marcado(*primeiras);
+        return r;
+    };
 }
 
 void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modeloPedido)

@@ -8,11 +8,13 @@
 #include <QVariant>
 #include <exception>
 #include <functional>
+#include <vector>
 
 namespace db { class Connection; enum class Engine; }
 class Cls2004Numeracao;
 class clsImpDos;
 namespace db { class Recordset; }
+namespace report { class Relatorio; }
 
 // The print routines of stored documents: the dispatch of commercial documents by print
 // model, their text driver, the current-account dispatch and text driver, and the cash
@@ -90,6 +92,23 @@ platform::ResultadoDe<bool> ReservaOriginalCC(db::Connection& cn, qint32 idCC);
 // sale point claimed before and still owes (devido). With no diary nothing is claimed (marked
 // once out, as before). A failed claim prints nothing; the claims made before it stay owed.
 platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& candidatos, const QVariantList& valores, bool recibos);
+// The same documents of pages laid out to be shown and printed later from their window (a
+// preview): those the layout is to head "Original", claimed by nothing yet: the never-printed
+// and those whose original this sale point still owes. Read whatever the diary.
+platform::ResultadoDe<QSet<qint32>> OriginaisPrevistos(db::Connection& cn, const QString& candidatos, const QVariantList& valores, bool recibos);
+// The print from a window of pages laid out before it (a preview, a PDF file shown) of the
+// documents they head "Original" (ids; receipts: entries of CCorrente), claimed now as a direct
+// print claims them, before the job. The originals this print holds, as the diary names them
+// (with no claim to make: those still unmarked). Refused with recusa (its %1 the document's
+// number, when it has one) when one is marked printed and not owed here: printed meanwhile,
+// by another print or from this window, so these pages would be a second original.
+platform::ResultadoDe<QStringList> ReservaDaJanela(db::Connection& cn, QList<qint32> ids, bool recibos, const QString& recusa);
+// Installs on rel its print from the window: paginas names each page's document (0: none to
+// mark), previstos those the layout headed "Original" (OriginaisPrevistos), marca marks the
+// documents of the pages printed. Those of the chosen pages claimed (ReservaDaJanela) and
+// noted before the job, told whether it went out, crossed out once marked.
+void ImpressaoDaJanela(report::Relatorio& rel, db::Connection& cn, std::vector<qint32> paginas, QSet<qint32> previstos, bool recibos,
+                       std::function<platform::Resultado(int de, int ate)> marca);
 
 // The text driver's two steps: the query of the documents of a type and filter (ordered by
 // their number text), and one row of it into the template printer's record.

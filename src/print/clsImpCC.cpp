@@ -302,13 +302,15 @@ platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impr
     if (mapa.TipoMapa == 0)
         if (std::optional<Resultado> r = ImprimirFixo(modo, impressora)) return *r;
     if (mapa.TipoMapa != 2 && mapa.TipoMapa != 3) return Resultado::recusada(QStringLiteral("Tipo de modelo não registado ou mal configurado..."));
-    // Its first prints claimed before the layout reads them, when the pages go to a printer.
+    // Its first prints claimed before the layout reads them, when the pages go to a printer;
+    // shown, those it heads "Original" are claimed by the window's print (a file: none).
     if (const platform::ResultadoDe<std::optional<QString>> destino = destinoImpressora(modo); !destino) {
         RemoverControlo();
         return destino.resultado();
-    } else if (*destino) {
-        const platform::ResultadoDe<QSet<qint32>> meus = Brel2004Rotinas::ReservaOriginais(
-            *AdoCn, ControloImpressao::PrimeirasVias(1, Controlo, TipoDocumento, PaginaInicial, PaginaFinal), {Execucao}, true);
+    } else if (*destino || (modo != 3 && modo != 4)) {
+        const QString candidatos = ControloImpressao::PrimeirasVias(1, Controlo, TipoDocumento, PaginaInicial, PaginaFinal);
+        const platform::ResultadoDe<QSet<qint32>> meus = *destino ? Brel2004Rotinas::ReservaOriginais(*AdoCn, candidatos, {Execucao}, true)
+                                                                  : Brel2004Rotinas::OriginaisPrevistos(*AdoCn, candidatos, {Execucao}, true);
         if (!meus) {
             RemoverControlo();
             return meus.resultado();
@@ -326,19 +328,22 @@ platform::Resultado clsImpCC::ImprimirRelatorio(qint16 modo, const QString& impr
     std::shared_ptr<report::Relatorio> rel(layout, &layout->relatorio());
     db::Connection* cn = AdoCn; // open: the job checked it
     // Printed from the window, the pages of copy 1 that reached the printer mark their
-    // documents, on this run's connection; the window tells a failure.
-    const auto daJanela = [this, cn, paginas = layout->DocumentoPagina()](int de, int ate) {
-        QSet<qint32> ids;
-        for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
-            if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
-        return MarcarImpressos(*cn, ids, true);
+    // documents, on this run's connection, their originals claimed then; the window tells a
+    // failure.
+    const auto daJanela = [this, cn, paginas = layout->DocumentoPagina(), previstos = originais_](report::Relatorio& r) {
+        Brel2004Rotinas::ImpressaoDaJanela(r, *cn, paginas, previstos, true, [this, cn, paginas](int de, int ate) {
+            QSet<qint32> ids;
+            for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
+                if (paginas[size_t(n - 1)] > 0) ids.insert(paginas[size_t(n - 1)]);
+            return MarcarImpressos(*cn, ids, true);
+        });
     };
     return Envia(modo, rel, impressora, [this, cn, ids = layout->PorMarcar()] { return MarcarImpressos(*cn, ids, true); }, daJanela);
 }
 
 platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora,
                                     const std::function<platform::Resultado()>& impressos,
-                                    const std::function<platform::Resultado(int, int)>& daJanela)
+                                    const std::function<void(report::Relatorio&)>& daJanela)
 {
     using platform::Resultado;
     const cls2004ConfigMapa& mapa = configMapa();
@@ -351,7 +356,7 @@ platform::Resultado clsImpCC::Envia(qint16 modo, const std::shared_ptr<report::R
     if (directa && !*paraImpressora) modo = 0;
     if (modo == 0) {
         if (!MostraRelatorio) return Resultado::recusada(QStringLiteral("A pré-visualização não está disponível neste posto."));
-        if (daJanela) rel->Impresso = daJanela;
+        if (daJanela) daJanela(*rel);
         MostraRelatorio(rel, false);
         return {};
     }

@@ -73,7 +73,8 @@ public:
     // The key of the current run's control rows (ExecucaoImp); the layout reads only these.
     QString Execucao;
     // The entries whose original this run holds, claimed before its layout reads them (a print
-    // to a printer only): their pages head copy 1 "Original" whatever their stored mark says.
+    // to a printer), or, for pages shown, those the window's print is to claim: their pages head
+    // copy 1 "Original" whatever their stored mark says.
     const QSet<qint32>& Originais() const { return originais_; }
 
     // The document's recipient address, whether its PDF is to be signed, and the signed PDF
@@ -101,11 +102,11 @@ private:
     // is marked), else the direct print: the test's printer, the station's printer definition
     // (Destino, else the definition the map's printer names), else the map's queue.
     // impressos runs once the pages reached a printer (its failure the answer), daJanela
-    // becomes the preview's handler of the pages printed from it. A missing queue is named in
+    // installs on the preview's pages their print from the window. A missing queue is named in
     // the refusal.
     platform::Resultado Envia(qint16 modo, const std::shared_ptr<report::Relatorio>& rel, const QString& impressora,
                               const std::function<platform::Resultado()>& impressos,
-                              const std::function<platform::Resultado(int, int)>& daJanela);
+                              const std::function<void(report::Relatorio&)>& daJanela);
     // Marks the documents printed (PrintDoc, DataPrintDoc when comData) in one unit; nothing
     // marked: the failure, with the kind the connection gave it.
     platform::Resultado MarcarImpressos(db::Connection& cn, const QSet<qint32>& ids, bool comData);

@@ -1061,10 +1061,10 @@ TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
     visto->Entregue(true);
     EXPECT_TRUE(kvtest::feito(visto->Impresso(1, visto->PageCount())));
     EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue 2"), QStringLiteral("saiu 2"), QStringLiteral("marcado 2")}));
-    // Printed, its reprint from the window tells nothing.
+    // Printed, the same pages again would be a second "Original": refused, telling nothing.
     ditas.clear();
-    EXPECT_TRUE(kvtest::feito(visto->AEntregar(1, visto->PageCount())));
-    visto->Entregue(true);
+    EXPECT_EQ(kvtest::recusa(visto->AEntregar(1, visto->PageCount())),
+              QStringLiteral("O documento FT A/2 já foi impresso e estas páginas, feitas antes, dizem «Original». Para outra via, volte a pedi-lo na lista de documentos."));
     EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     EXPECT_EQ(volumes(2), 2);
     EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 2").toInt(), 1);
@@ -1541,8 +1541,9 @@ TEST_P(LayoutDocumentoTest, NothingButAFirstPrintOnAPrinterClaimsTheOriginal)
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 0);
         EXPECT_TRUE(notas.palavras.isEmpty()) << QStringList(notas.palavras.keys()).join(u',').toStdString();
         if (visto && c.facturado == 1) {
-            // Shown as stored: never printed, its first copy the original.
-            EXPECT_TRUE(j.Originais().isEmpty());
+            // Shown as stored: never printed, its first copy the original, which its window's
+            // print is to claim.
+            EXPECT_EQ(j.Originais(), (QSet<qint32>{1}));
             const QString f = QDir(folder()).filePath(QStringLiteral("visto.pdf"));
             ASSERT_TRUE(kvtest::feito(DestinoPagina::Envia(*visto, DestinoPagina::Le(QStringLiteral("pdf:") + f, folder())).resultado()));
             const QString t = paginasPdf(f).value(0);

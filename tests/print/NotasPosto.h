@@ -14,9 +14,11 @@ namespace kvtest {
 struct NotasPosto {
     QHash<QString, QString> palavras;
 
-    void instala()
+    void instala() { Brel2004Rotinas::Diario() = diario(); }
+    // Its words as a diary, to install or to call from another.
+    Brel2004Rotinas::DiarioTrabalhos diario()
     {
-        Brel2004Rotinas::DiarioTrabalhos& d = Brel2004Rotinas::Diario();
+        Brel2004Rotinas::DiarioTrabalhos d;
         const auto diz = [this](const char* palavra) {
             return [this, palavra](const QStringList& ids) {
                 for (const QString& id : ids) palavras[id] = QString::fromLatin1(palavra);
@@ -32,6 +34,7 @@ struct NotasPosto {
         d.livre = risca;
         d.marcado = risca;
         d.devido = [this](qint32 documento) { return deve(documento < 0 ? QStringLiteral("cc%1").arg(-documento) : QString::number(documento)); };
+        return d;
     }
     // This sale point claimed the original and it never came out.
     bool deve(const QString& id) const

@@ -29,6 +29,8 @@
 
 #include <QDate>
 #include <QScopeGuard>
+#include <functional>
+#include <map>
 #include <optional>
 #include <QDir>
 #include <QFile>
@@ -73,6 +75,15 @@ const char* const kMapaLinhas =
     "E10\tSeccao=2\tEspecial=1\tcmdSQL=$I1\tFormato=0.00\ttexto=Base\tEsquerda=6100\tTopo=100\tLargura=1800\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9\n"
     "E11\tSeccao=2\tEspecial=1\tcmdSQL=$V1\tFormato=0.00\ttexto=Valor\tEsquerda=8000\tTopo=100\tLargura=1800\tAltura=260\tLetraName=DejaVu Sans\tLetraSize=9";
 
+// The receipt's map with the caption of each copy's via, to tell an original from a copy.
+QString mapaComVia()
+{
+    return QString::fromUtf8(kMapaRecibo) + QStringLiteral("\nE90\tSeccao=0\tCampoNome=DescViaDoc\ttexto=Via: \tEsquerda=0\tTopo=1300\tLargura=4000\t"
+                                                        "Altura=260\tLetraName=DejaVu Sans\tLetraSize=9\n");
+}
+bool viaOriginal(const QString& t) { return t.contains(QStringLiteral("Via: Via do cliente")) && !t.contains(QStringLiteral("2.ª Via")); }
+bool viaCopia(const QString& t) { return t.contains(QStringLiteral("Via: 2.ª Via")); }
+
 class ReciboLayoutTest : public kvtest::ImpressaoDbTest {
 protected:
     // The program's folder as it was (the company and the formats: Esperado.cpp).
@@ -115,6 +126,17 @@ protected:
     {
         impCC() = clsImpCC();
         kvtest::ImpressaoDbTest::TearDown();
+    }
+    // The receipt of two sale points, each its type on its connection: signed, its map with
+    // each copy's via caption.
+    bool recibosDeDoisPostos(Cls2004Numeracao& a, Cls2004Numeracao& b, db::Connection& outra)
+    {
+        cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'", {mapaComVia()});
+        exec("UPDATE DescViaDoc SET DescViaDoc = 'Via do cliente' WHERE NumViaDoc = 1");
+        assina();
+        a.setAdoNum(&cn());
+        b.setAdoNum(&outra);
+        return outra.IsOpen() && kvtest::feito(a.CarregaDocumento(10, QString())) && kvtest::feito(b.CarregaDocumento(10, QString()));
     }
     void tipo(int id, const char* cod, const char* modelo)
     {
@@ -827,21 +849,13 @@ struct PostoRecibos {
 TEST_P(ReciboLayoutTest, FirstPrintOfAReceiptClaimedBeforeItsPages)
 {
     const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
-    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
-              {QString::fromUtf8(kMapaRecibo) + QStringLiteral("\nE90\tSeccao=0\tCampoNome=DescViaDoc\ttexto=Via: \tEsquerda=0\tTopo=1300\tLargura=4000\t"
-                                                               "Altura=260\tLetraName=DejaVu Sans\tLetraSize=9\n")});
-    exec("UPDATE DescViaDoc SET DescViaDoc = 'Via do cliente' WHERE NumViaDoc = 1");
-    assina();
     db::Connection outra(connectionString());
-    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
     PostoRecibos a, b;
     a.job.AdoCn = &cn();
-    a.tipo.setAdoNum(&cn());
-    b.tipo.setAdoNum(&outra);
-    for (PostoRecibos* p : {&a, &b}) ASSERT_TRUE(kvtest::feito(p->tipo.CarregaDocumento(10, QString())));
+    ASSERT_TRUE(recibosDeDoisPostos(a.tipo, b.tipo, outra)) << outra.lastError().toStdString();
     const auto pagina = [](const QString& pdf) { return paginasPdf(pdf).join(u'\n'); };
-    const auto original = [](const QString& t) { return t.contains(QStringLiteral("Via: Via do cliente")) && !t.contains(QStringLiteral("2.ª Via")); };
-    const auto copia = [](const QString& t) { return t.contains(QStringLiteral("Via: 2.ª Via")); };
+    const auto original = viaOriginal;
+    const auto copia = viaCopia;
     const auto saida = [&](PostoRecibos& p) {
         return [&p, this](const report::Relatorio& r, const QString&) {
             return DestinoPagina::Envia(r, DestinoPagina::Le(QStringLiteral("pdf:") + p.pdf, folder())).resultado();
@@ -883,7 +897,8 @@ TEST_P(ReciboLayoutTest, FirstPrintOfAReceiptClaimedBeforeItsPages)
         EXPECT_TRUE(r) << r.resultado().paraRegisto().toStdString();
         EXPECT_EQ(impresso(4), 0);
         EXPECT_TRUE(a.notas.palavras.isEmpty());
-        EXPECT_TRUE(a.job.Originais().isEmpty());
+        // The preview keeps the original its pages head for its window's print to claim.
+        EXPECT_EQ(a.job.Originais().isEmpty(), modo == 4);
     }
     ASSERT_TRUE(visto);
     EXPECT_TRUE(original(pagina(a.job.Ficheiro))) << pagina(a.job.Ficheiro).toStdString();
@@ -903,6 +918,77 @@ TEST_P(ReciboLayoutTest, FirstPrintOfAReceiptClaimedBeforeItsPages)
     EXPECT_TRUE(a.imprime(1));
     EXPECT_TRUE(original(pagina(a.pdf))) << pagina(a.pdf).toStdString();
     EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+    EXPECT_EQ(controlo(), 0);
+}
+
+// Two sale points show the same never-printed receipt, each its own window, and print it from
+// there at once, in either order: the first to print claims it and sends its pages, headed as
+// the original; the other, printing while those go out, sends nothing and says why. A printer
+// that refused the pages leaves the original owed: that window's next press prints it; once
+// out, a further press is refused.
+TEST_P(ReciboLayoutTest, TwoWindowsPrintOneOriginalOfAReceipt)
+{
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    db::Connection outra(connectionString());
+    PostoRecibos a, b;
+    a.job.AdoCn = &cn();
+    ASSERT_TRUE(recibosDeDoisPostos(a.tipo, b.tipo, outra)) << outra.lastError().toStdString();
+    std::map<PostoRecibos*, std::shared_ptr<report::Relatorio>> janela;
+    for (PostoRecibos* p : {&a, &b}) p->job.MostraRelatorio = [&janela, p](std::shared_ptr<report::Relatorio> l, bool) { janela[p] = std::move(l); };
+    const auto mostra = [&](PostoRecibos& p) {
+        janela[&p].reset();
+        const impressao::Impressao r = p.imprime(0);
+        return r && janela[&p] && janela[&p]->AEntregar;
+    };
+    // The window's print key, its pages to a PDF printer; the window prints as the preview does.
+    const auto imprimeDaJanela = [&](PostoRecibos& p, const QString& nome, bool recusa = false, const std::function<void()>& entretanto = {}) {
+        p.notas.instala();
+        p.pdf = QDir(folder()).filePath(nome);
+        report::Relatorio& r = *janela[&p];
+        if (platform::Resultado e = r.AEntregar(1, r.PageCount()); !e) return e;
+        if (entretanto) {
+            entretanto();
+            p.notas.instala();
+        }
+        const platform::Resultado e = recusa ? platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("sem papel"))
+                                             : DestinoPagina::Envia(r, DestinoPagina::Le(QStringLiteral("pdf:") + p.pdf, folder())).resultado();
+        r.Entregue(e.ok());
+        return e ? r.Impresso(1, r.PageCount()) : e;
+    };
+    const QString jaImpresso = QStringLiteral("O documento RC 1/1 já foi impresso e estas páginas, feitas antes, dizem «Original». "
+                                              "Para outra via, volte a pedi-lo na lista de documentos.");
+    for (const bool aPrimeiro : {true, false}) {
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        execSemGuarda("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdCC = 4");
+        ASSERT_TRUE(mostra(a) && mostra(b));
+        PostoRecibos& primeiro = aPrimeiro ? a : b;
+        PostoRecibos& segundo = aPrimeiro ? b : a;
+        // The second window prints while the first's pages go out.
+        platform::Resultado doSegundo;
+        EXPECT_TRUE(kvtest::feito(imprimeDaJanela(primeiro, QStringLiteral("Primeira%1.pdf").arg(aPrimeiro), false, [&] {
+            doSegundo = imprimeDaJanela(segundo, QStringLiteral("Segunda%1.pdf").arg(aPrimeiro));
+        })));
+        EXPECT_TRUE(viaOriginal(paginasPdf(primeiro.pdf).join(u'\n')));
+        EXPECT_EQ(kvtest::recusa(doSegundo), jaImpresso);
+        EXPECT_FALSE(QFile::exists(segundo.pdf));
+        EXPECT_EQ(impresso(4), 1);
+        EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+    }
+
+    execSemGuarda("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdCC = 4");
+    ASSERT_TRUE(mostra(a));
+    EXPECT_FALSE(imprimeDaJanela(a, QStringLiteral("Recusada.pdf"), true));
+    EXPECT_EQ(impresso(4), 1);
+    EXPECT_EQ(a.notas.palavras.value(QStringLiteral("cc4")), QStringLiteral("naoSaiu"));
+    // Shown at B meanwhile: a copy, printed as one, owing nothing.
+    ASSERT_TRUE(mostra(b));
+    EXPECT_TRUE(kvtest::feito(imprimeDaJanela(b, QStringLiteral("CopiaB.pdf"))));
+    EXPECT_TRUE(viaCopia(paginasPdf(b.pdf).join(u'\n')));
+    EXPECT_TRUE(kvtest::feito(imprimeDaJanela(a, QStringLiteral("Devida.pdf"))));
+    EXPECT_TRUE(viaOriginal(paginasPdf(a.pdf).join(u'\n')));
+    EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+    EXPECT_EQ(kvtest::recusa(imprimeDaJanela(a, QStringLiteral("Outra.pdf"))), jaImpresso);
+    EXPECT_FALSE(QFile::exists(a.pdf));
     EXPECT_EQ(controlo(), 0);
 }
 
@@ -933,9 +1019,7 @@ TEST_P(ReciboLayoutTest, FixedLayoutsByTheirMapCode)
     }
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
     // The configurable receipt layout reads the same captions.
-    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'",
-              {QString::fromUtf8(kMapaRecibo) + QStringLiteral("\nE90\tSeccao=0\tCampoNome=DescViaDoc\ttexto=Via: \tEsquerda=0\tTopo=1300\tLargura=4000\t"
-                                                               "Altura=260\tLetraName=DejaVu Sans\tLetraSize=9\n")});
+    cn().Exec("UPDATE Modelos SET ConfModelo = ? WHERE CodModelo = 'RCA4'", {mapaComVia()});
     const QString t = paginasPdf(pdf(10, 4, QStringLiteral("ReciboVia.pdf"))).join(u'\n');
     EXPECT_TRUE(t.contains(QStringLiteral("Via: Via do cliente"))) << t.toStdString();
 }

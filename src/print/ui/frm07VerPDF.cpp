@@ -328,30 +328,63 @@ int frm07VerPDF::marcaImpresso(int* estado, qint32* tipo) const
 void frm07VerPDF::Imprimir()
 {
     // A file made before the document's first print heads it "Original": once the document is
-    // printed, another paper of it is a copy, which the documents list prints as one.
-    if (impressoAoAbrir_ == 0 && marcaImpresso() > 0) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("O documento já foi impresso e este PDF, feito antes, diz «Original». "
-                                                     "Para outra via, volte a pedi-lo na lista de documentos."),
-                                      QStringLiteral("Imprimir"), 2);
-        return;
-    }
-    if (!imprimeNaImpressora()) return;
-    // Printed: the document is marked as a print from the list marks it.
+    // printed, another paper of it is a copy, which the documents list prints as one. Its
+    // original is claimed once the printer is chosen, as another viewer may print it then.
+    const QString recusa = QStringLiteral("O documento já foi impresso e este PDF, feito antes, diz «Original». "
+                                          "Para outra via, volte a pedi-lo na lista de documentos.");
+    const Brel2004Rotinas::DiarioTrabalhos& diario = Brel2004Rotinas::Diario();
+    const bool recibo = MsgTab == 1;
+    const bool devido = diario.devido && diario.devido(recibo ? -MsgDocID : MsgDocID);
     int estado = 0;
     qint32 tipo = 0;
-    if (marcaImpresso(&estado, &tipo) != 0 || estado != 1) return;
-    if (MsgTab == 1) {
-        if (AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {MsgDocID}) < 0)
+    if (impressoAoAbrir_ == 0 && marcaImpresso(&estado, &tipo) > 0 && !devido) {
+        DV2004RotinasBase::MostraInfo(recusa, QStringLiteral("Imprimir"), 2);
+        return;
+    }
+    // Only a closed document is marked, so only its original is claimed.
+    const bool original = impressoAoAbrir_ == 0 && estado == 1;
+    QStringList meus;
+    const auto reserva = [&] {
+        if (!original) return true;
+        platform::ResultadoDe<QStringList> r = Brel2004Rotinas::ReservaDaJanela(*AdoCn, {MsgDocID}, recibo, recusa);
+        platform::Resultado entregue = r ? platform::Resultado() : r.resultado();
+        if (r) meus = *r;
+        if (entregue && !meus.isEmpty() && diario.aEntregar) entregue = diario.aEntregar(meus);
+        if (entregue) return true;
+        if (entregue.tipo() == platform::Falha::Recusada)
+            DV2004RotinasBase::MostraInfo(entregue.texto(), QStringLiteral("Imprimir"), 2);
+        else
+            DV2004RotinasBase::MostraErro(entregue.paraRegisto(), 0);
+        meus.clear();
+        return false;
+    };
+    bool ficheiro = false;
+    const bool saiu = imprimeNaImpressora(reserva, ficheiro);
+    if (!meus.isEmpty()) {
+        const auto& dito = saiu ? diario.saiu : diario.naoSaiu;
+        if (dito) dito(meus);
+    }
+    // Printed to a file: no print, nothing marked.
+    if (!saiu || !original || ficheiro) return;
+    // Printed: the document is marked as a print from the list marks it.
+    if (recibo) {
+        if (AdoCn->Execute(QStringLiteral("UPDATE CCorrente SET %1 WHERE IdCC = ?").arg(db::marcaImpresso()), {MsgDocID}) < 0) {
             DV2004RotinasBase::MostraErro(QStringLiteral("Não foi possível marcar o documento como impresso: ") + AdoCn->lastError(), 0);
+            return;
+        }
     } else {
         const platform::ResultadoDe<QStringList> m = imprimir().MarcaImpresso(*AdoCn, {MsgDocID}, true, tipo, nullptr);
-        if (!m) DV2004RotinasBase::MostraErro(m.resultado().paraRegisto(), 0);
+        if (!m) {
+            DV2004RotinasBase::MostraErro(m.resultado().paraRegisto(), 0);
+            return;
+        }
         // What the type's print rules said of it.
-        else if (!m->isEmpty()) DV2004RotinasBase::MostraInfo(m->join(QStringLiteral("\r\n")), QStringLiteral("Imprimir"), 2);
+        if (!m->isEmpty()) DV2004RotinasBase::MostraInfo(m->join(QStringLiteral("\r\n")), QStringLiteral("Imprimir"), 2);
     }
+    if (!meus.isEmpty() && diario.marcado) diario.marcado(meus);
 }
 
-bool frm07VerPDF::imprimeNaImpressora()
+bool frm07VerPDF::imprimeNaImpressora(const std::function<bool()>& antes, bool& ficheiro)
 {
     // The page printers the print dialogs offer: the system's queues, then the station's own
     // (the demo's "A4", whose jobs are PDF files).
@@ -366,7 +399,8 @@ bool frm07VerPDF::imprimeNaImpressora()
         copias = d.Copias();
         if (posto.isEmpty()) {
             d.Aplica(p);
-            return Imprime(p);
+            ficheiro = !p.outputFileName().isEmpty() || p.outputFormat() == QPrinter::PdfFormat;
+            return (ficheiro || antes()) && Imprime(p);
         }
     } else {
         const QString nome = DestinoPagina::ImpressoraDefeito(pasta);
@@ -376,11 +410,12 @@ bool frm07VerPDF::imprimeNaImpressora()
         }
         if (!DestinoPagina::EImpressoraDoPosto(nome, pasta)) {
             QPrinter p(QPrinterInfo::printerInfo(nome), QPrinter::HighResolution);
-            return Imprime(p);
+            return antes() && Imprime(p);
         }
         posto = nome;
     }
     const DestinoPagina::Destino d = DestinoPagina::DoPosto(posto, pasta);
+    if (!antes()) return false;
     if (d.tipo == DestinoPagina::Tipo::Fila) {
         QPrinter p(d.caminho.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(d.caminho), QPrinter::HighResolution);
         p.setCopyCount(copias);

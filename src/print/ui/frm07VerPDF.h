@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QFrame;
@@ -53,7 +54,8 @@ public:
     // Every page onto p, turned as shown; false with the error dialog when it cannot print.
     bool Imprime(QPrinter& p);
     // PRINT: the default printer, or the print dialog's with PDFPrintSetup; a closed document
-    // printed is marked printed. A file made before its first print prints once.
+    // printed is marked printed. A file made before its first print prints once: its original
+    // claimed before it goes out (refused, said why, when another print holds it).
     void Imprimir();
     QScrollArea* vista() const { return vista_; }
 
@@ -69,7 +71,9 @@ protected:
 
 private:
     bool tecla(QKeyEvent* e);
-    bool imprimeNaImpressora();
+    // The printer chosen, then antes (false: nothing goes out), then the file printed on it;
+    // ficheiro: the dialog printed to a file, which is no print.
+    bool imprimeNaImpressora(const std::function<bool()>& antes, bool& ficheiro);
     int marcaImpresso(int* estado = nullptr, qint32* tipo = nullptr) const;
     int impressoAoAbrir_ = -1; // the document's printed mark when the file was opened
     void actualiza();

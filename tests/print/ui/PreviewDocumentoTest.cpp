@@ -5,6 +5,10 @@
 #include "ui/frm2004Barra.h"
 #include <QProgressBar>
 #include "print/RotinasImpressao.h"
+#include "print/NotasPosto.h"
+#include "print/report/Relatorio.h"
+#include "print/report/ui/ImpressaoRelatorio.h"
+#include "support/PaginasPdf.h"
 #include "print/ui/frm07VerPDF.h"
 #include <QDir>
 #include "print/ui/JanelasImpressao.h"
@@ -23,6 +27,8 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTest>
 #include <QToolButton>
@@ -116,6 +122,107 @@ TEST_P(PreviewDocumentoTest, PagesZoomAndContents)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(v) << "closing the preview releases it";
+}
+
+namespace {
+// A sale point showing documents in its own window: its job, connection and notes.
+struct JanelaPosto {
+    ClsImprimir job;
+    kvtest::NotasPosto notas;
+    std::shared_ptr<report::Relatorio> vista;
+    QString pdf;
+    bool mostra()
+    {
+        vista.reset();
+        job.MostraRelatorio = [this](std::shared_ptr<report::Relatorio> l, bool) { vista = std::move(l); };
+        notas.instala();
+        return kvtest::feito(job.PreparaImpressao(false)) && vista;
+    }
+    // The window's print key: its pages where a direct print of them would go.
+    platform::Resultado imprime()
+    {
+        notas.instala();
+        return report::ImprimeRelatorio(*vista, QString(), true, nullptr);
+    }
+};
+bool original(const QString& t) { return t.contains(QStringLiteral("Original")) && !t.contains(QStringLiteral("2.ª Via")); }
+const QString kJaImpresso = QStringLiteral("O documento FT A/1 já foi impresso e estas páginas, feitas antes, dizem «Original». "
+                                           "Para outra via, volte a pedi-lo na lista de documentos.");
+} // namespace
+
+// Two sale points show the same never-printed document, each in its own window, and print it
+// from there at once, in either order: the first to print claims its original and sends its
+// pages; the other, printing while those go out, sends nothing and says why (its pages too say
+// "Original"). Printed to a file, nothing is
+// claimed; a printer that refused the pages leaves the original owed and the next press
+// prints it; once out, a further press is refused.
+TEST_P(PreviewDocumentoTest, TwoWindowsPrintOneOriginal)
+{
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    JanelaPosto a, b;
+    imprimir().Filtro = QStringLiteral("IdDocumento = 1");
+    imprimir().nVias = 1;
+    a.job = b.job = imprimir();
+    b.job.AdoCn = &outra;
+    const auto para = [this](JanelaPosto& p, const QString& nome) {
+        p.pdf = QDir(folder()).filePath(nome);
+        p.job.Destino = QStringLiteral("pdf:") + p.pdf;
+    };
+    const auto impresso = [this] { return cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(); };
+    for (const bool aPrimeiro : {true, false}) {
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdDocumento = 1");
+        JanelaPosto& primeiro = aPrimeiro ? a : b;
+        JanelaPosto& segundo = aPrimeiro ? b : a;
+        para(primeiro, QStringLiteral("Primeiro%1.pdf").arg(aPrimeiro));
+        para(segundo, QStringLiteral("Segundo%1.pdf").arg(aPrimeiro));
+        ASSERT_TRUE(a.mostra() && b.mostra());
+        // The second window prints while the first's pages go out.
+        platform::Resultado doSegundo;
+        primeiro.vista->ImprimeNoDestino = [&, rota = primeiro.vista->ImprimeNoDestino](const report::Relatorio& r) {
+            doSegundo = segundo.imprime();
+            primeiro.notas.instala();
+            return rota(r);
+        };
+        EXPECT_TRUE(kvtest::feito(primeiro.imprime()));
+        EXPECT_TRUE(original(kvtest::textoPaginasPdf(primeiro.pdf).join(u'\n')));
+        EXPECT_EQ(kvtest::recusa(doSegundo), kJaImpresso);
+        EXPECT_FALSE(QFile::exists(segundo.pdf));
+        EXPECT_EQ(impresso(), 1);
+        EXPECT_TRUE(a.notas.palavras.isEmpty() && b.notas.palavras.isEmpty());
+    }
+
+    exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdDocumento = 1");
+    para(a, QStringLiteral("Janela.pdf"));
+    ASSERT_TRUE(a.mostra());
+    // Printed to a file through the dialog (no printer named): no print, nothing claimed.
+    const auto rota = std::exchange(a.vista->ImprimeNoDestino, nullptr);
+    bool escolhido = false;
+    kvtest::quandoModal([&escolhido](QWidget* w) {
+        auto* c = w->findChild<QComboBox*>();
+        if (c) c->setCurrentIndex(-1);
+        escolhido = c;
+        static_cast<QDialog*>(w)->accept();
+    });
+    (void)a.imprime();
+    EXPECT_TRUE(escolhido);
+    EXPECT_EQ(impresso(), 0);
+    EXPECT_TRUE(a.notas.palavras.isEmpty());
+    // Refused by the printer: claimed and owed; the next press prints the original.
+    a.vista->ImprimeNoDestino = [](const report::Relatorio&) { return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("sem papel")); };
+    EXPECT_EQ(a.imprime().texto(), QStringLiteral("sem papel"));
+    EXPECT_EQ(impresso(), 1);
+    EXPECT_EQ(a.notas.palavras.value(QStringLiteral("1")), QStringLiteral("naoSaiu"));
+    a.vista->ImprimeNoDestino = rota;
+    EXPECT_TRUE(kvtest::feito(a.imprime()));
+    EXPECT_TRUE(original(kvtest::textoPaginasPdf(a.pdf).join(u'\n')));
+    EXPECT_TRUE(a.notas.palavras.isEmpty());
+    QFile::remove(a.pdf);
+    EXPECT_EQ(kvtest::recusa(a.imprime()), kJaImpresso);
+    EXPECT_FALSE(QFile::exists(a.pdf));
+    EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
 }
 
 // A PDF for e-mail from the dispatch opens in the PDF viewer, modeless.

@@ -4,6 +4,7 @@
 #include "print/DestinoPagina.h"
 #include "print/ImpressorasDemo.h"
 #include "print/RotinasImpressao.h"
+#include "print/NotasPosto.h"
 #include "print/report/Relatorio.h"
 #include "print/report/SaidaRelatorio.h"
 #include "print/ui/frm07VerPDF.h"
@@ -13,6 +14,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QApplication>
+#include <functional>
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -472,11 +474,11 @@ protected:
         kvtest::DbTest::TearDown();
     }
     // The viewer of a document's file, shown, printing through the print dialog.
-    bool abre(frm07VerPDF& v, const QString& pdf, int id)
+    bool abre(frm07VerPDF& v, const QString& pdf, int id, db::Connection* c = nullptr)
     {
         v.MyFile = pdf;
         v.MsgDocID = id;
-        v.AdoCn = &cn();
+        v.AdoCn = c ? c : &cn();
         v.PDFPrintSetup = true;
         v.show();
         return QTest::qWaitForWindowExposed(&v) && v.Abre();
@@ -516,6 +518,59 @@ TEST_P(VerPdfImpressaoTest, PrintingMarksTheDocumentAndTheOriginalPrintsOnce)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_EQ(trabalhos(), 3);
     EXPECT_EQ(impresso(2), 1);
+}
+
+// Two viewers of the same never-printed document's file, each its sale point's connection and
+// notes, print it at once, in either order: the first claims the original and, while its job
+// is handed to the printer, the second is refused, said why, and sends nothing.
+TEST_P(VerPdfImpressaoTest, TwoViewersPrintOneOriginal)
+{
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::Diario() = {}; });
+    db::Connection outra(connectionString());
+    ASSERT_TRUE(outra.IsOpen()) << outra.lastError().toStdString();
+    const QString pdf = escrevePdf(pasta.filePath(QStringLiteral("FT A-1.pdf")));
+    ASSERT_FALSE(pdf.isEmpty());
+    // The diary of the sale point printing now, installed once: the second's print runs inside
+    // the first's handing over of its job.
+    kvtest::NotasPosto notasA, notasB;
+    kvtest::NotasPosto* atual = nullptr;
+    std::function<void()> entretanto;
+    Brel2004Rotinas::DiarioTrabalhos& d = Brel2004Rotinas::Diario();
+    d.aReservar = [&](const QStringList& ids) { return atual->diario().aReservar(ids); };
+    d.aEntregar = [&](const QStringList& ids) {
+        const platform::Resultado r = atual->diario().aEntregar(ids);
+        if (const std::function<void()> e = std::exchange(entretanto, nullptr)) e();
+        return r;
+    };
+    d.saiu = [&](const QStringList& ids) { atual->diario().saiu(ids); };
+    d.naoSaiu = [&](const QStringList& ids) { atual->diario().naoSaiu(ids); };
+    d.livre = [&](const QStringList& ids) { atual->diario().livre(ids); };
+    d.marcado = [&](const QStringList& ids) { atual->diario().marcado(ids); };
+    d.devido = [&](qint32 documento) { return atual->diario().devido(documento); };
+    for (const bool aPrimeiro : {true, false}) {
+        SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
+        exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdDocumento = 1");
+        frm07VerPDF va, vb;
+        ASSERT_TRUE(abre(va, pdf, 1) && abre(vb, pdf, 1, &outra));
+        frm07VerPDF& segundo = aPrimeiro ? vb : va;
+        kvtest::NotasPosto& notasPrimeiro = aPrimeiro ? notasA : notasB;
+        kvtest::NotasPosto& notasSegundo = aPrimeiro ? notasB : notasA;
+        const int antes = trabalhos();
+        kvtest::dialogs().clear();
+        entretanto = [&] {
+            atual = &notasSegundo;
+            EXPECT_EQ(imprimeNoA4(segundo, 1), QString()) << "refused before its print dialog";
+            atual = &notasPrimeiro;
+        };
+        atual = &notasPrimeiro;
+        EXPECT_EQ(imprimeNoA4(aPrimeiro ? va : vb, 1), QStringLiteral("A4"));
+        EXPECT_FALSE(entretanto);
+        EXPECT_EQ(trabalhos(), antes + 1);
+        EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("O documento já foi impresso e este PDF, feito antes, diz «Original». "
+                                                                           "Para outra via, volte a pedi-lo na lista de documentos.")});
+        EXPECT_EQ(impresso(1), 1);
+        EXPECT_TRUE(notasA.palavras.isEmpty() && notasB.palavras.isEmpty());
+    }
 }
 
 KV_ON_BOTH_ENGINES(VerPdfImpressaoTest);
