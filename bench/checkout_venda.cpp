@@ -250,11 +250,11 @@ struct Posto {
                 for (int i = 0; i < rs.FieldCount(); ++i) impresso += rs.Text(i);
             return !impresso.isEmpty();
         };
-        // That read sent as the sale's unit is stored, as the text driver's is.
+        // That read sent with the sale's commit, as the text driver's is.
         fecho.adiantaImpressao = [this](const Cls2004Numeracao& t, const QString& filtro, const QString&) {
             QVariantList valores;
             const QString sql = Brel2004Rotinas::ConsultaDocumentosDOS(t, filtro, valores, cn.engine());
-            cn.enviaSemEsperar(sql, valores);
+            if (!cn.leComCommit(sql, valores)) cn.enviaSemEsperar(sql, valores);
         };
         return fecho.CarregaClientePosto();
     }

@@ -449,6 +449,7 @@ bool Connection::reabre()
     fechaMotor();
     frames_.clear();
     failedFrame_ = -1;
+    comCommit_ = {};
     acabaUnidade(false);
     // The file that was open, never a new empty one made in its place nor another file now
     // under its name (see openSqlite).
@@ -1077,6 +1078,7 @@ void Connection::Close()
     perdida_ = porAbrir_ = falhou_ = consultaPendente_ = false;
     frames_.clear();
     failedFrame_ = -1;
+    comCommit_ = {};
     acabaUnidade(false);
     if (!reabrindo_) {
         identidade_ = {};
@@ -1174,7 +1176,9 @@ int Connection::unitRoot() const
     return 0;
 }
 
-bool Connection::runSimple(const QString& sql)
+bool Connection::runSimple(const QString& sql) { return runSimple(sql, nullptr); }
+
+bool Connection::runSimple(const QString& sql, Enviada* depois)
 {
     RoundTrip r(*this);
     largaAntecipadas(); // a unit's end or savepoint: nothing read ahead is served across it
@@ -1232,28 +1236,34 @@ bool Connection::runSimple(const QString& sql)
         PQclear(res);
         return ok;
     }
-    // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
-    // per connection), both prepared at the first that is sent alone.
-    const char* fixa = sql == u"BEGIN" ? "kv_begin" : sql == u"COMMIT" ? "kv_commit" : nullptr;
-    if (fixa && !fixasPg_) {
-        PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
-        const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
-        PQclear(b);
-        PGresult* c = ok ? respostaPg(PQsendPrepare(pg_, "kv_commit", "COMMIT", 0, nullptr)) : nullptr;
-        fixasPg_ = PQresultStatus(c) == PGRES_COMMAND_OK;
-        PQclear(c);
-    }
-    PGresult* res = respostaPg(fixa && fixasPg_ ? PQsendQueryPrepared(pg_, fixa, 0, nullptr, nullptr, nullptr, 0)
-                                                : PQsendQuery(pg_, sql.toUtf8().constData()));
-    const ExecStatusType estado = PQresultStatus(res);
-    if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
-        setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+    if (depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois)) {
+        const Enviada leitura = std::exchange(*depois, {});
+        if (!commitComLeituraPg(leitura)) return false;
+    } else {
+        // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
+        // per connection), both prepared at the first that is sent alone.
+        const char* fixa = sql == u"BEGIN" ? "kv_begin" : sql == u"COMMIT" ? "kv_commit" : nullptr;
+        if (fixa && !fixasPg_) {
+            PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
+            const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
+            PQclear(b);
+            PGresult* c = ok ? respostaPg(PQsendPrepare(pg_, "kv_commit", "COMMIT", 0, nullptr)) : nullptr;
+            fixasPg_ = PQresultStatus(c) == PGRES_COMMAND_OK;
+            PQclear(c);
+        }
+        PGresult* res = respostaPg(fixa && fixasPg_ ? PQsendQueryPrepared(pg_, fixa, 0, nullptr, nullptr, nullptr, 0)
+                                                    : PQsendQuery(pg_, sql.toUtf8().constData()));
+        const ExecStatusType estado = PQresultStatus(res);
+        if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
+            setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+            PQclear(res);
+            return false;
+        }
         PQclear(res);
-        return false;
     }
-    PQclear(res);
     if (perda == 2) {
-        // Ran, and the answer is lost with the connection.
+        // Ran, and the answer is lost with the connection (with whatever was read after it).
+        largaAntecipadas();
         cortaLigacao();
         PQconsumeInput(pg_);
         setError(erroPg(pg_, "Unable to execute query", nullptr));
@@ -1980,6 +1990,8 @@ bool Connection::fechaFrame(bool commit)
     }
     const int idx = int(frames_.size()) - 1;
     const Frame f = frames_.back();
+    // Goes with a commit that stores the unit, or not at all.
+    Enviada leitura = idx == 0 ? std::exchange(comCommit_, {}) : Enviada{};
     if (failedFrame_ >= 0) {
         frames_.pop_back();
         if (frames_.empty()) voltaSincronia();
@@ -2003,7 +2015,7 @@ bool Connection::fechaFrame(bool commit)
             }
             // Just looked at: the commit's own call does not look again.
             vistoAgora_ = sqlite_ != nullptr;
-            const bool feito = runSimple(QStringLiteral("COMMIT"));
+            const bool feito = runSimple(QStringLiteral("COMMIT"), &leitura);
             vistoAgora_ = false;
             if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
@@ -2012,6 +2024,8 @@ bool Connection::fechaFrame(bool commit)
                 // and a copy put over the file is older than the file itself, seen at once.
                 if (sqlite_ && marca_ != 0 && !ReadOnly) gravaNoFicheiro();
                 voltaSincronia();
+                // Not in the commit's round trip: sent now that the unit is stored.
+                if (leitura.activa) enviaSemEsperar(leitura.sql, leitura.params);
                 return true;
             }
             if (perdida_) {

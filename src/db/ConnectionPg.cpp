@@ -568,12 +568,15 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     // A batch is a few small statements: in blocking mode the sync flushes them all before
     // any answer is read, without filling the server's side.
     // Asked before the pipeline opens: inside it the server is busy until the sync.
-    const bool foraDeUnidade = foraDeUnidadePg();
+    bool foraDeUnidade = foraDeUnidadePg();
     bool enviado = PQenterPipelineMode(pg_) == 1;
-    for (size_t k = 0; enviado && k < enviar; ++k)
+    for (size_t k = 0; enviado && k < enviar; ++k) {
         enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k], foraDeUnidade)
                                  : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                   == 1;
+        // After the batch's COMMIT a read's failure undoes nothing: it runs prepared, planned once.
+        if (lote[k].sql == u"COMMIT") foraDeUnidade = true;
+    }
     if (enviado) enviado = PQpipelineSync(pg_) == 1;
     if (enviado) contaIda();
     ErroMotor erro;
@@ -738,6 +741,45 @@ bool Connection::enviaSemEsperar(const QString& sql, const QVariantList& params)
     setError(numero, erro);
     lastSql_ = ultima;
     return enviado;
+}
+
+bool Connection::leComCommit(const QString& sql, const QVariantList& params)
+{
+    if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0 || sqlUtilizador_ > 0 || params.isEmpty() || comCommit_.activa)
+        return false;
+    comCommit_ = {sql, params, true};
+    return true;
+}
+
+bool Connection::juntaAoCommitPg(const Enviada& leitura) const
+{
+    // The batch clears the kept statements in these cases and would prepare the read inside
+    // the unit.
+    if (!pg_ || cache_->stale || cache_->geracao != g_geracaoEstrutura.load() || cache_->size() + 2 >= kCacheSize) return false;
+    return cache_->pgs.value(leitura.sql) != nullptr;
+}
+
+bool Connection::commitComLeituraPg(const Enviada& leitura)
+{
+    const QString erro = lastError_;
+    const long numero = lastErrorNumber_;
+    std::vector<PGresult*> resultados;
+    std::vector<long long> contagens;
+    guardaPg_ = &resultados;
+    // The COMMIT already put to the fault injection; the read is, when asked.
+    const bool ok = lotePg({{QStringLiteral("COMMIT"), {}}, {leitura.sql, leitura.params}}, contagens, 2);
+    guardaPg_ = nullptr;
+    // The COMMIT's own answer came: the unit is stored, whatever became of the read.
+    const bool gravado = !resultados.empty();
+    if (ok && resultados.size() == 2) antecipadas_.push_back({leitura.sql, leitura.params, std::exchange(resultados[1], nullptr)});
+    for (PGresult* r : resultados)
+        PQclear(r);
+    if (gravado && !ok) {
+        // A read the server refused says why when asked: the commit stands.
+        setError(numero, erro);
+        lastSql_ = QStringLiteral("COMMIT");
+    }
+    return gravado;
 }
 
 } // namespace db

@@ -183,14 +183,17 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!linhas(f)) return false;
         gavetaVenda_ = moveNumerario(f.pagamentos);
         const QString notas = PorImprimir::caminho();
-        venda.antesDeConfirmar = notaTalao(f, notas);
+        // The ticket's read is sent with the commit, its answer kept only once the sale is stored.
+        venda.antesDeConfirmar = [this, nota = notaTalao(f, notas), e = f.emissaoConta, s = f.senhas, i = f.imprimir] {
+            if (nota) nota();
+            adiantaTalao(e, s, i);
+        };
         const VendaRecolha::Desfecho gravada = venda.Gravar({.emissaoConta = f.emissaoConta,
                                                              .codConta = f.conta,
                                                              .pagamentos = f.pagamentos,
                                                              .motivoNC = f.motivoNC,
                                                              .taxFree = f.taxFree,
-                                                             .pergunta = [this] { regras.Perguntar(); },
-                                                             .aoGravar = [this, e = f.emissaoConta, s = f.senhas, i = f.imprimir] { adiantaTalao(e, s, i); }});
+                                                             .pergunta = [this] { regras.Perguntar(); }});
         venda.antesDeConfirmar = nullptr;
         // Known not stored: no ticket owed. An outcome not known keeps its note for the next start.
         if (!gravada && gravada.resultado.tipo() != platform::Falha::Incerta) PorImprimir::risca(notas, venda.mIdDocumento);

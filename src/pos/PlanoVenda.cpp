@@ -104,12 +104,6 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
             Unidade u(*mAdoPosto);
             try {
                 if (!u.aberta()) mAdoPosto->throwLastError();
-                // Asked before the signature asks for the registers: it runs ahead of them. Held
-                // by value: a unit this one joined ends after the save has returned.
-                if (g.aoGravar)
-                    u.cn().aoFimUnidade([aoGravar = g.aoGravar, cn = &u.cn()](bool gravado) {
-                        if (gravado && !cn->CommitDesconhecido()) aoGravar();
-                    });
                 const ResultadoDe<bool> comRegras = carregaRegras(u);
                 activa = comRegras.ok() && *comRegras;
                 // User rules may read the document's number and state: with them it is numbered

@@ -85,7 +85,8 @@ public:
     QString codIsencao;
     double taxaConvActualEuro = 1, taxaConvActualEsc = 1;
 
-    // Run just before the commit, the document's id and number known (its ticket's note).
+    // Run just before the commit, the document's id and number known (its ticket's note, and
+    // its read sent with the commit); it must not throw.
     std::function<void()> antesDeConfirmar;
     // The document being written.
     qint32 mIdDocumento = 0;
@@ -107,9 +108,6 @@ public:
         // attempt is rolled back; the save then runs again with the answer. None: not asked,
         // and the sale ends refused by the rule.
         std::function<void()> pergunta = {};
-        // Run once the sale's unit is stored, before the registers of issued numbers are
-        // written (the ticket's read sent then is answered while they are); it must not throw.
-        std::function<void()> aoGravar = {};
     };
     // How a save ended: done, or why not; and whether the type's rules ran and have messages of
     // their own for the operator (then shown in place of the save's box).

@@ -686,7 +686,8 @@ void AdiantaDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, co
     if (modelo.left(3).toUpper() != u"DOS" || !cn || !cn->IsOpen()) return;
     QVariantList valores;
     const QString sql = ConsultaDocumentosDOS(tipo, filtro, valores, cn->engine());
-    cn->enviaSemEsperar(sql, valores);
+    // Inside the document's unit the read goes with its commit.
+    if (!cn->leComCommit(sql, valores)) cn->enviaSemEsperar(sql, valores);
 }
 
 impressao::Impressao ImprimirDocumento(const Cls2004Numeracao& tipo, const QString& filtro, qint16& tipoImp, const QString& ordem,

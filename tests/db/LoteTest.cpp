@@ -368,6 +368,115 @@ TEST_P(LoteTest, AReadSentWithoutWaitingIsServedToTheNextCallThatAsksItOnly)
     EXPECT_EQ(nome(1), "y");
 }
 
+// A read kept for the unit's commit (the ticket of the sale just stored): once prepared it goes
+// in the commit's round trip and sees what the unit stored; its answer is served only when the
+// commit stored the unit, never after a rollback, a commit the server refused or one whose
+// answer was lost; a read the server refuses after a good commit leaves the commit standing
+// and fails, asked, as alone; one not prepared yet is sent once the unit is stored.
+TEST_P(LoteTest, AReadKeptForTheCommitIsServedOnlyOnceTheUnitIsStored)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString um = "SELECT Nome FROM T WHERE Id = ?";
+    const auto nome = [&](int id) { return cn().Query(um, {id}).Text("Nome"); };
+    const auto insere = [&](int id, const QString& n) { EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {id, n}), 1); };
+    {
+        // Not prepared on this connection yet: sent after the commit, on its own.
+        db::Transaccao t(cn());
+        insere(2, "b");
+        EXPECT_EQ(cn().leComCommit(um, {2}), pg);
+        EXPECT_TRUE(t.Commit());
+        EXPECT_EQ(cn().temEnviada(), pg);
+        EXPECT_EQ(nome(2), "b");
+    }
+    if (!pg) return;
+    EXPECT_FALSE(cn().leComCommit(um, {1})); // outside a unit
+    {
+        db::Transaccao t(cn());
+        insere(3, "c");
+        ASSERT_TRUE(cn().leComCommit(um, {3}));
+        EXPECT_FALSE(cn().leComCommit(um, {1})); // one a unit
+        const long long idas = db::Connection::Idas();
+        EXPECT_TRUE(t.Commit());
+        EXPECT_FALSE(cn().temEnviada());
+        EXPECT_EQ(nome(3), "c");
+        EXPECT_EQ(db::Connection::Idas() - idas, 1);
+    }
+    // Counted by the fault injection when asked, as if sent then.
+    {
+        db::Transaccao t(cn());
+        insere(4, "d");
+        ASSERT_TRUE(cn().leComCommit(um, {4}));
+        db::FaultInjection::failMatching("FROM T WHERE", &cn());
+        EXPECT_TRUE(t.Commit());
+        EXPECT_FALSE(db::FaultInjection::fired());
+        EXPECT_FALSE(cn().OpenRecordset(um, {4}).ok());
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(nome(4), "d");
+    }
+    // Never served where the unit is not stored: the read asked next runs anew and finds nothing.
+    const std::vector<std::pair<const char*, std::function<void(db::Transaccao&)>>> semGravar{
+        {"rolled back", [](db::Transaccao& t) { EXPECT_TRUE(t.Rollback()); }},
+        {"refused by the server at its commit",
+         [&](db::Transaccao& t) {
+             // U's deferred check: the server refuses the COMMIT itself, the read after it skipped
+             EXPECT_FALSE(t.Commit());
+         }},
+        {"unit failed before the commit",
+         [&](db::Transaccao& t) {
+             EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {1, "x"}), -1);
+             EXPECT_FALSE(t.Commit());
+         }},
+        {"commit's answer lost",
+         [&](db::Transaccao& t) {
+             db::FaultInjection::loseMatching("^COMMIT", false, &cn());
+             EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido);
+         }},
+    };
+    exec("CREATE TABLE U (Id INTEGER, CONSTRAINT u_id UNIQUE (Id) DEFERRABLE INITIALLY DEFERRED)");
+    for (const auto& [caso, acaba] : semGravar) {
+        SCOPED_TRACE(caso);
+        {
+            db::Transaccao t(cn());
+            insere(5, "e");
+            EXPECT_EQ(cn().Execute("INSERT INTO U VALUES (?)", {5}), 1);
+            EXPECT_EQ(cn().Execute("INSERT INTO U VALUES (?)", {std::string(caso).starts_with("refused") ? 5 : 6}), 1);
+            ASSERT_TRUE(cn().leComCommit(um, {5}));
+            acaba(t);
+        }
+        db::FaultInjection::clear();
+        EXPECT_FALSE(cn().temEnviada());
+        EXPECT_EQ(nome(5), "") << cn().lastError().toStdString();
+        exec("DELETE FROM U");
+    }
+    // The commit's answer came and the connection went before the read's: stored, and the read
+    // runs anew on the connection opened again.
+    {
+        db::Transaccao t(cn());
+        insere(6, "f");
+        ASSERT_TRUE(cn().leComCommit(um, {6}));
+        db::FaultInjection::loseMatching("^COMMIT", true, &cn());
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido);
+        db::FaultInjection::clear();
+    }
+    EXPECT_EQ(nome(6), "f") << cn().lastError().toStdString();
+    // Refused by the server after a good commit: the unit is stored, the read asked fails as alone.
+    const QString falha = "SELECT Nome, 1 / (Id - ?) AS x FROM T WHERE Id = 1";
+    const db::Recordset sozinha = cn().OpenRecordset(falha, {1});
+    ASSERT_FALSE(sozinha.ok());
+    cn().Query(falha, {2}); // prepared
+    {
+        db::Transaccao t(cn());
+        insere(7, "g");
+        ASSERT_TRUE(cn().leComCommit(falha, {1}));
+        EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+    }
+    const db::Recordset pedida = cn().OpenRecordset(falha, {1});
+    EXPECT_FALSE(pedida.ok());
+    EXPECT_EQ(pedida.error(), sozinha.error());
+    EXPECT_EQ(nomes(), "a,b,c,d,f,g");
+}
+
 // A read joined to a batch inside a unit: it runs after the batch's writes in the same round
 // trip (it sees them) and its answer goes to the very next call that asks it; anything run in
 // between, or the unit's end, drops it, and the fault hook fails it when it is asked.

@@ -742,9 +742,9 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 
-// The ticket's read goes to the server as the sale is stored, before the registers of issued
+// The ticket's read goes to the server with the sale's commit, before the registers of issued
 // numbers are written, and the text driver's print takes its answer: on PostgreSQL the print
-// goes to the server once less than without it, and prints the stored sale.
+// and the whole checkout go to the server once less than without it, and print the stored sale.
 TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
 {
     ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
@@ -760,27 +760,62 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
         idas = db::Connection::Idas() - antes;
         return ok;
     };
-    // Three sales: the first prepares what the print reads, the second prints without the
-    // read sent ahead, the third with it.
+    // Four sales: the first two prepare what the checkout and the print read, the third prints
+    // without the read sent ahead, the fourth with it.
     const auto adianta = std::exchange(fecho_->adiantaImpressao, {});
-    long long semLeitura = -1;
-    for (int venda = 1; venda <= 3; ++venda) {
+    long long semLeitura = -1, checkout = -1, checkoutSemLeitura = -1;
+    for (int venda = 1; venda <= 4; ++venda) {
         SCOPED_TRACE(venda);
         if (venda > 1) {
             for (int i = 0; i < 2; ++i) pedeCafe(cn());
             total_ = eur("1.60");
         }
-        if (venda == 3) fecho_->adiantaImpressao = adianta;
+        if (venda == 4) fecho_->adiantaImpressao = adianta;
         pagaEmDinheiro(eur("50"));
+        const long long antes = db::Connection::Idas();
         ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-        if (venda == 2) semLeitura = idas;
+        checkout = db::Connection::Idas() - antes;
+        if (venda == 3) semLeitura = idas, checkoutSemLeitura = checkout;
     }
     const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
-    const QByteArray terceiro = talao.mid(talao.indexOf("AAJFJ4VH-2"));
-    EXPECT_TRUE(terceiro.contains("AAJFJ4VH-3")) << talao.toStdString();
-    EXPECT_TRUE(terceiro.contains("1,60")) << talao.toStdString();
-    if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(idas, semLeitura - 1);
-    else EXPECT_EQ(idas, semLeitura);
+    const QByteArray quarto = talao.mid(talao.indexOf("AAJFJ4VH-3"));
+    EXPECT_TRUE(quarto.contains("AAJFJ4VH-4")) << talao.toStdString();
+    EXPECT_TRUE(quarto.contains("1,60")) << talao.toStdString();
+    const int menos = engine() == db::Engine::PostgreSQL ? 1 : 0;
+    EXPECT_EQ(idas, semLeitura - menos);
+    EXPECT_EQ(checkout, checkoutSemLeitura - menos);
+}
+
+// The connection lost once the sale's commit and the ticket's read after it ran: the sale is
+// looked up and found stored, and its ticket prints it, read again on the connection opened anew.
+TEST_P(FecharContaTest, TalaoDaVendaCujoCommitPerdeuARespostaImprimeAVendaGuardada)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    const auto repoe = qScopeGuard([] { Brel2004Rotinas::setPastaImpressao({}); });
+    estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
+    estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
+    fecho_->imprime = [](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora, const QString& grupo, bool) {
+        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, modelo, impressora, false, grupo, Currency(), true, true));
+    };
+    for (int venda = 1; venda <= 2; ++venda) {
+        SCOPED_TRACE(venda);
+        if (venda > 1) {
+            for (int i = 0; i < 2; ++i) pedeCafe(cn());
+            total_ = eur("1.60");
+            db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), true, &cn());
+        }
+        pagaEmDinheiro(eur("50"));
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE NumDocumento = 2")), QStringLiteral("1"));
+    const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
+    const QByteArray segundo = talao.mid(talao.indexOf("AAJFJ4VH-1") + 1);
+    EXPECT_TRUE(segundo.contains("AAJFJ4VH-2")) << talao.toStdString();
+    EXPECT_TRUE(segundo.contains("1,60")) << talao.toStdString();
 }
 
 // A sale paid in cash and annulled with its reason, then printed again: the copy says what the
