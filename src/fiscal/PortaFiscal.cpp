@@ -202,8 +202,13 @@ ResultadoDe<bool> Numerador::numeroNoCabecalho(const PedidoNumero& p, Numero& n)
     Cls2004Numeracao& t = p.tipo;
     db::Connection& cn = p.cn;
     const QString txtNum = Cls2004Numeracao::FormatarNumero(n.numero, t.FormatoDoc()).left(50);
-    const QString sql = QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
-    const QVariantList v{qlonglong(n.numero), db::valorTextoMax(txtNum, 50), qlonglong(p.documento)};
+    // A type numbered per entity too: the entity's number with it, which its second chain signs.
+    const bool porEntidade = t.NumeraEntidade();
+    const QString sql = porEntidade ? QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ?, NumSeqEntidadeDoc = ? WHERE IdDocumento = ?")
+                                    : QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
+    QVariantList v{qlonglong(n.numero), db::valorTextoMax(txtNum, 50)};
+    if (porEntidade) v << qlonglong(t.NumeroGeradoEntidade());
+    v << qlonglong(p.documento);
     try {
         QString ordem;
         QVariantList pOrdem;

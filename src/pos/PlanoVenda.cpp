@@ -207,7 +207,13 @@ ResultadoDe<bool> VendaRecolha::carregaRegras(Unidade& u)
     return *carregadas;
 }
 
-ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mDataDocumento); }
+// A type numbered per entity counts this sale's customer: its document's entity, which the
+// entity's signature chain looks it up by.
+ResultadoDe<qint32> VendaRecolha::numera()
+{
+    tipo().setEntidadeID(mFichaDocumento.mIdEntidade());
+    return numerador_.numera(tipo(), mDataDocumento);
+}
 
 // The lines and their totals first, so the header is written once with its totals (and
 // closed, when nothing reads it open before the commit); then its lines.
@@ -444,6 +450,7 @@ Resultado VendaRecolha::confirma(Unidade& u)
 // The number at the end of the save from the fiscal door, its order and month checked there.
 ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes)
 {
+    tipo().setEntidadeID(mFichaDocumento.mIdEntidade());
     ResultadoDe<fiscal::Numero> n = numerador_.numeraCabecalho(
         {.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento, .antes = antes, .reservaContaCorrente = contaCorrente()});
     if (!n) return n.resultado();

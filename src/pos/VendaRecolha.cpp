@@ -255,6 +255,8 @@ platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refEx
         c.TxtNumDocumento = txtNum;
         c.IdTipoDoc = t.IdTipoDoc();
         c.entidade(f);
+        // Numbered already (else the number's update writes it): the customer's own number too.
+        if (numero != 0 && t.NumeraEntidade()) c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
         c.DataEmiDocumento = mDataDocumento;
         c.DataVencDocumento = vencimento;
         c.LocalCarga = carga;

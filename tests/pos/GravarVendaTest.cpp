@@ -128,17 +128,36 @@ protected:
         return v.GravarDocumentoVenda(false, conta, pag, msg, motivo, ClsTaxFree());
     }
     QString valor(const QString& sql) { return coluna(sql); }
+    // The type's rules on: one that refuses a sale above 20 (the fixture's sale passes it); the
+    // sale is then numbered first and the rules read it between its writes.
+    void regraAcimaDe20()
+    {
+    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                          {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                           {QStringLiteral("DescRegra"), QStringLiteral("Limite")}, {QStringLiteral("UsoRegra"), 0},
+                           {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND TotDoc > 20")},
+                           {QStringLiteral("MsgRegra"), QStringLiteral("Venda acima de 20")}, {QStringLiteral("FalhaRegra"), 1},
+                           {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
+                           {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
+                           {QStringLiteral("SNRegra"), 0}}),
+              1)
+        << cn().lastError().toStdString();
+    }
     // The sale saved once per statement, that statement failing: each run leaves the tables as
-    // they were; the number of runs.
-    int cadaFalha(VendaRecolha& v)
+    // they were; the number of runs. esquece: each run reads the series as a new process would
+    // (a previous document of the series is verified once per process).
+    int cadaFalha(VendaRecolha& v, bool esquece = false)
     {
         kvtest::CadaFalha f(cn());
+        if (esquece) f.antesDeCada = [] { CadeiaSerie::esquece(); };
         f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
                      QStringLiteral("MesaEntidade"), QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"),
-                     QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente")};
+                     QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente"),
+                     QStringLiteral("NumeraDoc"), QStringLiteral("DocumentoAFT")};
         // Identities, clock stamps and what is made of them differ from one clean run to the next.
         f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
-                       "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta"};
+                       "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "SAFT_AFT_Ass"};
         f.escrita = [&] {
             QString msg;
             return grava(v, msg);
@@ -311,6 +330,66 @@ TEST_P(GravarVendaTest, ValidadeDoTipoRecusaAVendaSemDeixarNada)
     exec(QStringLiteral("UPDATE TipoDocumento SET TpValTipoDoc = 1, DtValTipoDoc = '2024-05-02' WHERE IdTipoDoc = %1").arg(tipo_));
     EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
     EXPECT_EQ(numUltDoc(tipo_), 1);
+}
+
+// A signed type numbered per customer as well: each sale has its number in the series and its
+// number for its customer, and is signed in both chains; two customers keep separate chains,
+// whether the sale is numbered at the end or first (the type's rules on).
+TEST_P(GravarVendaTest, TipoNumeradoPorClienteAssinaNasDuasCadeias)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tipo_));
+    ASSERT_NO_FATAL_FAILURE(regraAcimaDe20());
+    const qint32 outro = insere(QStringLiteral("Cliente"), QStringLiteral("IdEntidade"),
+                                {{QStringLiteral("CodEntidade"), QStringLiteral("C2")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Maria Silva")},
+                                 {QStringLiteral("NCtrEntidade"), QStringLiteral("123456789")}, {QStringLiteral("ActivaEntidade"), 1}});
+    // Sale n of the series: its customer, its number for that customer, numbered first or not.
+    const struct { qint32 cliente; int doCliente; bool comRegras; } vendas[] = {
+        {cliente_, 1, false}, {outro, 1, true}, {cliente_, 2, true}, {outro, 2, false}};
+    int n = 0;
+    for (const auto& k : vendas) {
+        SCOPED_TRACE(++n);
+        auto p = posto(cn());
+        cls06Regra regras;
+        if (k.comRegras) p->venda.regras = &regras;
+        p->venda.mFichaDocumento.setMIdEntidade(k.cliente);
+        preparaConta(cn(), p->venda);
+        QString msg;
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString() << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_EQ(regras.Activa, k.comRegras);
+        const qint32 id = p->venda.mIdDocumento;
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = %1").arg(id));
+        EXPECT_EQ(d.Long("NumDocumento"), n);
+        EXPECT_EQ(d.Long("IdEntidade"), k.cliente);
+        EXPECT_EQ(d.Long("NumSeqEntidadeDoc"), k.doCliente);
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
+        // The customer's chain: its own number, chained to that customer's previous sale only.
+        EXPECT_EQ(valor(QStringLiteral("SELECT SAFT_AFT_TxtNo FROM DocumentoAFT WHERE IdDocumento = %1").arg(id)), QStringLiteral("FS A/%1").arg(k.doCliente));
+        const QString texto = textoGuardadoAFT(id);
+        EXPECT_EQ(texto.endsWith(u';'), k.doCliente == 1) << texto.toStdString();
+        const QString aft = valor(QStringLiteral("SELECT SAFT_AFT_Ass FROM DocumentoAFT WHERE IdDocumento = %1").arg(id));
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), texto, aft, &erro)) << erro.toStdString();
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM NumeraDoc WHERE IdTipoDoc = %1").arg(tipo_)), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT UltNumeroDoc FROM NumeraDoc WHERE IdTipoDoc = %1 AND IdEntidade = %2").arg(tipo_).arg(outro)), QStringLiteral("2"));
+}
+
+// A failure at any statement of such a sale leaves nothing: neither counter moved, no row of
+// the customer's chain.
+TEST_P(GravarVendaTest, TipoNumeradoPorClienteUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tipo_));
+    QString msg;
+    {
+        auto p = posto(cn());
+        preparaConta(cn(), p->venda);
+        ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
+    }
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    EXPECT_GT(cadaFalha(p->venda, true), 5);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(NumSeqEntidadeDoc) FROM Documento WHERE IdEntidade = %1").arg(cliente_)), QStringLiteral("2"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM DocumentoAFT")), QStringLiteral("2"));
 }
 
 // The engine failing under the number is its failure, not a refusal nor a number lost to
@@ -741,17 +820,7 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
 // writes; a failure at any statement of that order leaves nothing either.
 TEST_P(GravarVendaTest, ComRegrasUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
 {
-    exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = %1").arg(tipo_));
-    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
-                          {{QStringLiteral("LocalRegra"), 7}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
-                           {QStringLiteral("DescRegra"), QStringLiteral("Limite")}, {QStringLiteral("UsoRegra"), 0},
-                           {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND TotDoc > 20")},
-                           {QStringLiteral("MsgRegra"), QStringLiteral("Venda acima de 20")}, {QStringLiteral("FalhaRegra"), 1},
-                           {QStringLiteral("ResultRegra"), 0}, {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1},
-                           {QStringLiteral("OkNextRegra"), 0}, {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0},
-                           {QStringLiteral("SNRegra"), 0}}),
-              1)
-        << cn().lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(regraAcimaDe20());
     auto p = posto(cn());
     cls06Regra regras;
     p->venda.regras = &regras;
