@@ -30,6 +30,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -584,6 +585,16 @@ bool devidoAqui(qint32 id, bool recibos)
     const DiarioTrabalhos& diario = Diario();
     return diario.devido && diario.devido(recibos ? -id : id);
 }
+// Whether this print holds the original of a document with that stored mark: an unmarked one
+// once claimed (with no diary there is no claim to make: unmarked is the original), a marked
+// one only when this sale point claimed it before and still owes it. Never a claim on a marked
+// one: its claim lost would cross out what this sale point owes.
+platform::ResultadoDe<bool> temOriginal(db::Connection& cn, qint32 id, bool impresso, bool recibos)
+{
+    if (impresso) return devidoAqui(id, recibos);
+    if (!Diario().aReservar) return true;
+    return recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
+}
 } // namespace
 
 platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const QString& sql, const QVariantList& valores, bool recibos)
@@ -594,13 +605,10 @@ platform::ResultadoDe<QSet<qint32>> ReservaOriginais(db::Connection& cn, const Q
     const platform::ResultadoDe<QList<std::pair<qint32, bool>>> lidos = candidatos(cn, sql, valores);
     if (!lidos) return lidos.resultado();
     for (const auto& [id, impresso] : *lidos) {
-        if (!impresso && diario.aReservar) {
-            const platform::ResultadoDe<bool> meu = recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
-            if (!meu) return meu.resultado();
-            if (*meu) meus.insert(id);
-        } else if (impresso && devidoAqui(id, recibos)) {
-            meus.insert(id);
-        }
+        if (!impresso && !diario.aReservar) continue; // marked once out, as before
+        const platform::ResultadoDe<bool> meu = temOriginal(cn, id, impresso, recibos);
+        if (!meu) return meu.resultado();
+        if (*meu) meus.insert(id);
     }
     return meus;
 }
@@ -617,34 +625,38 @@ platform::ResultadoDe<QSet<qint32>> OriginaisPrevistos(db::Connection& cn, const
 
 platform::ResultadoDe<QStringList> ReservaDaJanela(db::Connection& cn, QList<qint32> ids, bool recibos, const QString& recusa)
 {
+    QStringList meus;
+    if (ids.isEmpty()) return meus;
     std::sort(ids.begin(), ids.end());
-    const DiarioTrabalhos& diario = Diario();
     const QString tabela = recibos ? nomeTabela(Tabelas().CCorrente, "CCorrente") : nomeTabela(Tabelas().Documento, "Documento");
     const QString chave = recibos ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento");
-    const auto falha = [&cn] { return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: ")); };
-    QStringList meus;
+    const QString numero = recibos ? QStringLiteral("TxtNumDocCC") : QStringLiteral("TxtNumDocumento");
+    QStringList lista;
+    for (const qint32 id : std::as_const(ids)) lista << QString::number(id);
+    // Their marks now, with their numbers for the refusal, in one read.
+    db::Recordset rs = cn.OpenRecordset(
+        QStringLiteral("SELECT %1, COALESCE(PrintDoc, 0), %2 FROM %3 WHERE %1 IN (%4)").arg(chave, numero, tabela, lista.join(u',')));
+    if (!rs.ok()) return db::falhaDe(cn.ultimaFalha(), QStringLiteral("Não foi possível marcar o documento como impresso: "));
+    QHash<qint32, std::pair<bool, QString>> lidos;
+    for (; !rs.Eof(); rs.MoveNext()) lidos.insert(qint32(rs.Value(0).toLongLong()), {rs.Value(1).toLongLong() != 0, rs.Text(2).trimmed()});
     for (const qint32 id : std::as_const(ids)) {
-        bool meu = devidoAqui(id, recibos);
-        if (!meu && diario.aReservar) {
-            const platform::ResultadoDe<bool> r = recibos ? ReservaOriginalCC(cn, id) : ReservaOriginal(cn, id);
-            if (!r) return r.resultado();
-            meu = *r;
-        } else if (!meu) {
-            // Nothing claims it here: an original still when no print marked it since.
-            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT COALESCE(PrintDoc, 0) FROM %1 WHERE %2 = ?").arg(tabela, chave), {id});
-            if (!rs.ok()) return falha();
-            meu = rs.Eof() || rs.Value(0).toLongLong() == 0;
-        }
-        if (!meu) {
-            if (!recusa.contains(QLatin1String("%1"))) return platform::Resultado::recusada(recusa);
-            db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                    .arg(recibos ? QStringLiteral("TxtNumDocCC") : QStringLiteral("TxtNumDocumento"), tabela, chave),
-                                                {id});
-            const QString numero = rs.ok() && !rs.Eof() ? rs.Text(0).trimmed() : QString();
-            return platform::Resultado::recusada(recusa.arg(numero.isEmpty() ? QString::number(id) : numero));
-        }
+        const auto [impresso, txt] = lidos.value(id, {false, QString()});
+        const platform::ResultadoDe<bool> meu = temOriginal(cn, id, impresso, recibos);
+        if (!meu) return meu.resultado();
+        if (!*meu)
+            return platform::Resultado::recusada(recusa.contains(QLatin1String("%1")) ? recusa.arg(txt.isEmpty() ? QString::number(id) : txt) : recusa);
         meus << (recibos ? QStringLiteral("cc%1").arg(id) : QString::number(id));
     }
+    return meus;
+}
+
+platform::ResultadoDe<QStringList> EntregaDaJanela(db::Connection& cn, const QList<qint32>& ids, bool recibos, const QString& recusa)
+{
+    const platform::ResultadoDe<QStringList> meus = ReservaDaJanela(cn, ids, recibos, recusa);
+    if (!meus || meus->isEmpty()) return meus;
+    const DiarioTrabalhos& diario = Diario();
+    if (diario.aEntregar)
+        if (const platform::Resultado r = diario.aEntregar(*meus); !r) return r;
     return meus;
 }
 
@@ -657,13 +669,12 @@ void ImpressaoDaJanela(report::Relatorio& rel, db::Connection& cn, std::vector<q
         QList<qint32> ids;
         for (int n = std::max(de, 1); n <= ate && n <= int(paginas.size()); ++n)
             if (const qint32 d = paginas[size_t(n - 1)]; previstos.contains(d) && !ids.contains(d)) ids << d;
-        const platform::ResultadoDe<QStringList> meus = ReservaDaJanela(
+        const platform::ResultadoDe<QStringList> meus = EntregaDaJanela(
             cn, ids, recibos,
             QStringLiteral("O documento %1 já foi impresso e estas páginas, feitas antes, dizem «Original». Para outra via, volte a pedi-lo na lista de documentos."));
         if (!meus) return meus.resultado();
         *primeiras = *meus;
-        const DiarioTrabalhos& diario = Diario();
-        return primeiras->isEmpty() || !diario.aEntregar ? platform::Resultado() : diario.aEntregar(*primeiras);
+        return platform::Resultado();
     };
     rel.Entregue = [primeiras](bool saiu) {
         const DiarioTrabalhos& diario = Diario();

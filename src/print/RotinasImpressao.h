@@ -103,6 +103,9 @@ platform::ResultadoDe<QSet<qint32>> OriginaisPrevistos(db::Connection& cn, const
 // number, when it has one) when one is marked printed and not owed here: printed meanwhile,
 // by another print or from this window, so these pages would be a second original.
 platform::ResultadoDe<QStringList> ReservaDaJanela(db::Connection& cn, QList<qint32> ids, bool recibos, const QString& recusa);
+// The same, those it holds then noted as handed to the printer (aEntregar), before the job: a
+// note that cannot be written is the print's failure, and nothing is sent.
+platform::ResultadoDe<QStringList> EntregaDaJanela(db::Connection& cn, const QList<qint32>& ids, bool recibos, const QString& recusa);
 // Installs on rel its print from the window: paginas names each page's document (0: none to
 // mark), previstos those the layout headed "Original" (OriginaisPrevistos), marca marks the
 // documents of the pages printed. Those of the chosen pages claimed (ReservaDaJanela) and

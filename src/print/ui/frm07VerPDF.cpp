@@ -346,11 +346,12 @@ void frm07VerPDF::Imprimir()
     QStringList meus;
     const auto reserva = [&] {
         if (!original) return true;
-        platform::ResultadoDe<QStringList> r = Brel2004Rotinas::ReservaDaJanela(*AdoCn, {MsgDocID}, recibo, recusa);
-        platform::Resultado entregue = r ? platform::Resultado() : r.resultado();
-        if (r) meus = *r;
-        if (entregue && !meus.isEmpty() && diario.aEntregar) entregue = diario.aEntregar(meus);
-        if (entregue) return true;
+        const platform::ResultadoDe<QStringList> r = Brel2004Rotinas::EntregaDaJanela(*AdoCn, {MsgDocID}, recibo, recusa);
+        if (r) {
+            meus = *r;
+            return true;
+        }
+        const platform::Resultado& entregue = r.resultado();
         if (entregue.tipo() == platform::Falha::Recusada)
             DV2004RotinasBase::MostraInfo(entregue.texto(), QStringLiteral("Imprimir"), 2);
         else

@@ -3,6 +3,7 @@
 #include "print/ClsImprimir.h"
 #include "print/clsImpCC.h"
 #include "ui/frm2004Barra.h"
+#include <optional>
 #include <QProgressBar>
 #include "print/RotinasImpressao.h"
 #include "print/NotasPosto.h"
@@ -222,6 +223,24 @@ TEST_P(PreviewDocumentoTest, TwoWindowsPrintOneOriginal)
     QFile::remove(a.pdf);
     EXPECT_EQ(kvtest::recusa(a.imprime()), kJaImpresso);
     EXPECT_FALSE(QFile::exists(a.pdf));
+
+    // A claim whose answer was lost leaves its note with no mark stored: the window stores it
+    // as it prints, before its pages go, so another sale point claiming it while they go out
+    // gets a copy.
+    exec("UPDATE Documento SET PrintDoc = 0, DataPrintDoc = NULL WHERE IdDocumento = 1");
+    a.notas.palavras[QStringLiteral("1")] = QStringLiteral("reservado");
+    ASSERT_TRUE(a.mostra());
+    std::optional<platform::ResultadoDe<bool>> outroReservou;
+    a.vista->ImprimeNoDestino = [&, rota](const report::Relatorio& r) {
+        b.notas.instala();
+        outroReservou = Brel2004Rotinas::ReservaOriginal(outra, 1);
+        a.notas.instala();
+        return rota(r);
+    };
+    EXPECT_TRUE(kvtest::feito(a.imprime()));
+    ASSERT_TRUE(outroReservou && *outroReservou);
+    EXPECT_FALSE(**outroReservou);
+    EXPECT_TRUE(a.notas.palavras.isEmpty());
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM ControloVia").toInt(), 0);
 }
 
