@@ -741,10 +741,11 @@ bool Connection::openSqlite(int)
         return recusa(antes);
     const bool cria = CriaFicheiro && !ReadOnly;
     // Another process holds the file, its journal or index gone: this one would make them anew
-    // and each would write by its own (reading and overwriting the other's pages).
+    // and each would write by its own (reading and overwriting the other's pages). Another sale
+    // point ending or starting at this moment leaves them missing too, for less than this.
     if (antes.valido() && params_.file != u":memory:") {
-        const laco::Companheiros c = laco::companheirosEm(params_.file);
-        if ((!c.wal.valido() || !c.shm.valido()) && laco::outroProcessoAbriu(params_.file) == 1) {
+        constexpr int kEsperaCompanheirosMs = 3000;
+        if (laco::companheirosApagadosNoutro(params_.file, std::min(kEsperaCompanheirosMs, busyTimeoutMs()))) {
             lastErrorNumber_ = kNumeroSubstituido;
             lastError_ = laco::textoIndiceApagadoNoutro(params_.file);
             return false;

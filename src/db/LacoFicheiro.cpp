@@ -5,6 +5,7 @@
 #include "db/SqliteFuncoes.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -371,6 +372,18 @@ platform::ResultadoDe<QString> copiaComMarcaDe(const QString& origem, const QStr
 int outroProcessoAbriu(const QString& path)
 {
     return outroBloqueia(QFile::encodeName(path).constData(), kPartilhadoInicio, kPartilhadoTamanho);
+}
+
+bool companheirosApagadosNoutro(const QString& path, int limiteMs)
+{
+    QElapsedTimer desde;
+    desde.start();
+    for (;;) {
+        const Companheiros c = companheirosEm(path);
+        if ((c.wal.valido() && c.shm.valido()) || outroProcessoAbriu(path) != 1) return false;
+        if (desde.elapsed() >= limiteMs) return true;
+        sqlite3_sleep(2);
+    }
 }
 
 bool apagado(const FicheiroVivo& f) { return f.valido() && semNome(f.dispositivo, f.inode) == 1; }

@@ -102,6 +102,11 @@ platform::ResultadoDe<QString> copiaComMarcaDe(const QString& origem, const QStr
 // 0 no, -1 unknown.
 int outroProcessoAbriu(const QString& path);
 
+// The journal or its index missing beside a file another process holds, and still so after up
+// to limiteMs: deleted under a running sale point. The last one to close deletes both under its
+// lock, and a first opener holds the file a moment before making them: neither lasts.
+bool companheirosApagadosNoutro(const QString& path, int limiteMs);
+
 // The company file deleted while the connection holds it (the process's descriptors are its
 // last links): a copy of what the connection sees, made through the engine's backup into a
 // new file beside where it was, whose name it answers. Once per file in the process: a second

@@ -645,3 +645,49 @@ TEST(LacoFicheiro, AFirstPageBeyondTheIndexsFirstTableIsStillJudged)
     ASSERT_TRUE(ficheiro.flush());
     EXPECT_EQ(db::laco::cabecaAlheia(d.um, visto), 1);
 }
+
+// Two sale points started and ended again and again on one file: the last one to close deletes
+// the journal and its index under an exclusive lock, and a first opener holds the file a moment
+// before it makes them. Neither is a journal deleted under a running sale point: every open
+// succeeds, every sale is stored.
+TEST(LacoFicheiro, ASalePointOpeningWhileAnotherClosesOrOpensIsNotRefused)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    constexpr int kVoltas = 150;
+    // Each side opens, sells one, closes; the answers go back one line each.
+    const auto volta = [&](const QString& lado, int i) {
+        db::Connection cn;
+        if (!cn.Open(csLaco(f))) return QStringLiteral("%1%2 não abriu: %3").arg(lado).arg(i).arg(cn.lastError());
+        if (!vendeLaco(cn, QStringLiteral("%1%2").arg(lado).arg(i))) return QStringLiteral("%1%2 não vendeu: %3").arg(lado).arg(i).arg(cn.lastError());
+        return QString();
+    };
+    int volta_[2];
+    ASSERT_EQ(::pipe(volta_), 0);
+    const pid_t filho = ::fork();
+    if (filho == 0) {
+        ::close(volta_[0]);
+        for (int i = 0; i < kVoltas; ++i) {
+            const QByteArray r = volta(QStringLiteral("B"), i).toUtf8().replace('\n', ' ');
+            if (!r.isEmpty()) (void)!::write(volta_[1], (r + '\n').constData(), size_t(r.size() + 1));
+        }
+        ::_exit(0);
+    }
+    ::close(volta_[1]);
+    QStringList falhas;
+    for (int i = 0; i < kVoltas; ++i)
+        if (const QString r = volta(QStringLiteral("A"), i); !r.isEmpty()) falhas << r;
+    int estado = 0;
+    ASSERT_EQ(::waitpid(filho, &estado, 0), filho);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+    QByteArray doFilho;
+    char c = 0;
+    while (::read(volta_[0], &c, 1) == 1) doFilho += c;
+    ::close(volta_[0]);
+    if (!doFilho.isEmpty()) falhas << QString::fromUtf8(doFilho).trimmed().split(u'\n');
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << " refused, the first: " << falhas.value(0).toStdString();
+    EXPECT_EQ(externoLaco(f, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(externoLaco(f, "SELECT count(*) FROM Produto WHERE DescProduto = 'venda'").toInt(), 2 * kVoltas - int(falhas.size()));
+}
