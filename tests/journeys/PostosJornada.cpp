@@ -568,12 +568,15 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
         desde = ultimoDocumento(a);
         Arranque r[2];
         std::vector<std::thread> fios;
-        // The second starts once the first has its sale screen (two starts on one SQLite file at
-        // the same moment after a kill are another case), then both sell at once.
+        // Every other round both start at the same moment (two tills switched on together: the
+        // first to open the file makes its journal while the other opens it); else the second
+        // starts once the first has its sale screen, while the first may be ending. Then both
+        // sell at once.
         std::atomic<bool> primeiro{false};
+        const bool juntos = i % 2 == 1;
         for (int k = 0; k < 2; ++k)
             fios.emplace_back([&, k] {
-                if (k == 1)
+                if (k == 1 && !juntos)
                     for (int espera = 0; espera < 2400 && !primeiro; ++espera) std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 r[k] = arranca(*postos[size_t(k)], mesas[k], (quais >> k) & 1, duracao[k], k == 0 ? &primeiro : nullptr);
                 if (k == 0) primeiro = true;
