@@ -959,6 +959,10 @@ ResultadoDe<db::Connection::Instrucao> Cls2004Numeracao::NovoNumeroSql(const QDa
 {
     m_NumeroGerado = 0;
     if (!adoNum_ || !adoNum_->IsOpen()) return falhaGerar(kSemLigacao);
+    // Counted under entity 0, the document would share one counter with every entity-less
+    // document and its entity's signature chain would never find it.
+    if (m_NumeraEntidade && m_EntidadeID <= 0)
+        return Resultado::recusada(QStringLiteral("O tipo de documento %1 é numerado por entidade e o documento não tem entidade.").arg(m_CODIGO.trimmed()));
     // Source of the numbers: the type itself, or the type it borrows them from.
     qint32 origem = m_IdTipoDoc;
     if (m_DocAssociado >= 1) {

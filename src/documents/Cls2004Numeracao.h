@@ -94,7 +94,8 @@ public:
     // The type's next processing number (also ProcessamentoGerado).
     platform::ResultadoDe<qint32> CarregaNovoProcessamento();
     // The series' next number (also NumeroGerado; the entity's or the month's number too,
-    // where the type numbers so).
+    // where the type numbers so: the entity is EntidadeID, set before, and a type numbered per
+    // entity refuses to number for none).
     platform::ResultadoDe<qint32> CarregaNovoNumero(const QDate& DataDocumento);
     // Its two halves, for a caller that moves the counter inside a statement of its own: the
     // checks and the counter's update (the refusal when no number may be given), then its
@@ -104,6 +105,9 @@ public:
     // The number takes nothing but the counter (no per-entity or monthly number, no borrowed
     // series): what a caller needs to move the counter inside a statement of its own.
     bool NumeroSoDoContador() const { return !m_NumeraEntidade && !m_NumeraMensal && m_DocAssociado < 1; }
+    // What the header's NumSeqEntidadeDoc stores: the entity's number where the type numbers
+    // per entity, else 0 (never a number left from another type loaded before).
+    qint32 NumeroDaEntidade() const { return m_NumeraEntidade ? m_NumeroGeradoEntidade : 0; }
     platform::Resultado CarregaDocumento(qint32 mIdTipoDoc, const QString& mCodDoc);
     // The read CarregaDocumento makes of that type (for sending it ahead, db::Connection::Antecipa).
     db::Connection::Instrucao Leitura(qint32 mIdTipoDoc, const QString& mCodDoc) const;

@@ -65,8 +65,10 @@ ResultadoDe<Cadeia> leCadeia(const db::Recordset& lidasIn, qint32 numero)
 
 // ------------------------------------------------------------------ numbering
 
-ResultadoDe<qint32> Numerador::numera(Cls2004Numeracao& t, const QDate& data)
+ResultadoDe<qint32> Numerador::numera(Cls2004Numeracao& t, const QDate& data, qint32 entidade)
 {
+    // The record may hold a previous document's entity: this one's, always.
+    t.setEntidadeID(entidade);
     try {
         return t.CarregaNovoNumero(data);
     } catch (const std::exception& e) {
@@ -85,7 +87,7 @@ ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
         if (p.antes) {
             if (Resultado r = p.antes->enviaResultado(p.cn); !r) return r;
         }
-        const ResultadoDe<qint32> numero = numera(t, p.data);
+        const ResultadoDe<qint32> numero = numera(t, p.data, p.entidade);
         if (!numero) return numero.resultado();
         n.numero = *numero;
     }
@@ -207,7 +209,7 @@ ResultadoDe<bool> Numerador::numeroNoCabecalho(const PedidoNumero& p, Numero& n)
     const QString sql = porEntidade ? QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ?, NumSeqEntidadeDoc = ? WHERE IdDocumento = ?")
                                     : QStringLiteral("UPDATE Documento SET NumDocumento = ?, TxtNumDocumento = ? WHERE IdDocumento = ?");
     QVariantList v{qlonglong(n.numero), db::valorTextoMax(txtNum, 50)};
-    if (porEntidade) v << qlonglong(t.NumeroGeradoEntidade());
+    if (porEntidade) v << qlonglong(t.NumeroDaEntidade());
     v << qlonglong(p.documento);
     try {
         QString ordem;

@@ -31,7 +31,7 @@ class cls2004MotorSQL;
 // another sale point took the series' row meanwhile; the unit may be repeated).
 //
 //   fiscal::Numerador numerador;                       // one per writer (it keeps the series' contention)
-//   auto n = numerador.numeraCabecalho({.cn = cn, .tipo = t, .documento = id, .data = d, .antes = &lote});
+//   auto n = numerador.numeraCabecalho({.cn = cn, .tipo = t, .documento = id, .data = d, .entidade = e, .antes = &lote});
 //   if (!n) return n.resultado();
 //   platform::Resultado a = fiscal::assina({.editor = editor, .numero = n->numero, .documento = id, .data = d, .lidos = &lidos});
 namespace fiscal {
@@ -75,6 +75,7 @@ struct PedidoNumero {
     Cls2004Numeracao& tipo;  // the series, loaded
     qint64 documento = 0;    // IdDocumento of the header written with number 0
     QDate data;              // its issue date
+    qint32 entidade = 0;     // its entity (the header's IdEntidade): a type numbered per entity counts it
     db::Lote* antes = nullptr;       // the unit's writes gathered before the number (sent with it where they can)
     bool reservaContaCorrente = false; // the current-account entry's id taken by the same statement
 };
@@ -88,8 +89,10 @@ struct Numero {
 // here, once, whichever statement carried them: a number handed out has passed them.
 class Numerador {
 public:
-    // The counter alone, before the header is written (it then carries the number).
-    platform::ResultadoDe<qint32> numera(Cls2004Numeracao& tipo, const QDate& data);
+    // The counter alone, before the header is written (it then carries the number, and
+    // tipo.NumeroDaEntidade() as its NumSeqEntidadeDoc). entidade: the document's entity, the
+    // one its header names; a type numbered per entity counts it and refuses none (<= 0).
+    platform::ResultadoDe<qint32> numera(Cls2004Numeracao& tipo, const QDate& data, qint32 entidade);
     // A header written with number 0 numbered: the counter, the header's number, the order
     // check and the chain's read in as few statements as the dialect allows.
     platform::ResultadoDe<Numero> numeraCabecalho(const PedidoNumero& p);

@@ -84,7 +84,7 @@ Resultado ClsCriarDocumento::gravaMesa(Cls2004Numeracao& tipo, qint32 armazem, q
     if (Resultado r = CarregaLinhasMesa(mesa); !r) return r;
     if (Resultado r = tipo.CarregaDocumento(idTipo, QString()); !r) return r;
     fiscal::Numerador numerador;
-    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao);
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataEmissao, Entidade.mIdEntidade());
     if (!numerado) return numerado.resultado();
     DocNumero = *numerado;
     if (Resultado r = InserirCabecalhoDocumento(); !r) return r;
@@ -232,7 +232,7 @@ Resultado ClsCriarDocumento::InserirCabecalhoDocumento()
             s.IncIvaMd[i] = md(grupoIvas_.Incidencia(i + 1));
             s.ValIvaMd[i] = md(grupoIvas_.valor(i + 1));
         }
-        c.NumSeqEntidadeDoc = t.NumeraEntidade() ? t.NumeroGeradoEntidade() : 0;
+        c.NumSeqEntidadeDoc = t.NumeroDaEntidade();
         s.TotOutrosDesc = outrosDesc;
         docId_ = documento::insereCabecalho(cn, c);
         return {};

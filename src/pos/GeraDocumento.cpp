@@ -156,7 +156,7 @@ Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls0
     tipo.setAdoNum(&cn);
     if (Resultado carregado = tipo.CarregaDocumento(p.tipoDestino, QString()); !carregado) return carregado;
     fiscal::Numerador numerador;
-    const ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data);
+    const ResultadoDe<qint32> numerado = numerador.numera(tipo, p.data, p.ficha.mIdEntidade());
     if (!numerado) return numerado.resultado();
     avanca(1);
     g.numero = *numerado;
@@ -172,6 +172,8 @@ Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls0
     c.DataEmiDocumento = c.DataVencDocumento = p.data;
     c.IdSessao = p.sessao;
     c.entidade(p.ficha);
+    // Its own number for its customer, never the source's.
+    c.NumSeqEntidadeDoc = tipo.NumeroDaEntidade();
     // The source names the first document made from it, once.
     cn.Exec(QStringLiteral("UPDATE Documento SET RefIntDocumento = ") + DV2004RotinasBase::SQLTexto(g.numeroTexto)
             + QStringLiteral(" WHERE IdDocumento = ") + QString::number(o.id) + QStringLiteral(" AND length(trim(COALESCE(RefIntDocumento, ''))) = 0"));

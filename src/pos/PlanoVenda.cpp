@@ -209,11 +209,7 @@ ResultadoDe<bool> VendaRecolha::carregaRegras(Unidade& u)
 
 // A type numbered per entity counts this sale's customer: its document's entity, which the
 // entity's signature chain looks it up by.
-ResultadoDe<qint32> VendaRecolha::numera()
-{
-    tipo().setEntidadeID(mFichaDocumento.mIdEntidade());
-    return numerador_.numera(tipo(), mDataDocumento);
-}
+ResultadoDe<qint32> VendaRecolha::numera() { return numerador_.numera(tipo(), mDataDocumento, mFichaDocumento.mIdEntidade()); }
 
 // The lines and their totals first, so the header is written once with its totals (and
 // closed, when nothing reads it open before the commit); then its lines.
@@ -450,9 +446,9 @@ Resultado VendaRecolha::confirma(Unidade& u)
 // The number at the end of the save from the fiscal door, its order and month checked there.
 ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes)
 {
-    tipo().setEntidadeID(mFichaDocumento.mIdEntidade());
-    ResultadoDe<fiscal::Numero> n = numerador_.numeraCabecalho(
-        {.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento, .antes = antes, .reservaContaCorrente = contaCorrente()});
+    ResultadoDe<fiscal::Numero> n = numerador_.numeraCabecalho({.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento,
+                                                                .entidade = mFichaDocumento.mIdEntidade(), .antes = antes,
+                                                                .reservaContaCorrente = contaCorrente()});
     if (!n) return n.resultado();
     mNumeroDocumento = n->numero;
     return Numero{.cadeia = n->cadeia, .idCCReservado = n->idContaCorrente};

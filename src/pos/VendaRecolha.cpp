@@ -256,7 +256,7 @@ platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refEx
         c.IdTipoDoc = t.IdTipoDoc();
         c.entidade(f);
         // Numbered already (else the number's update writes it): the customer's own number too.
-        if (numero != 0 && t.NumeraEntidade()) c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
+        if (numero != 0) c.NumSeqEntidadeDoc = t.NumeroDaEntidade();
         c.DataEmiDocumento = mDataDocumento;
         c.DataVencDocumento = vencimento;
         c.LocalCarga = carga;

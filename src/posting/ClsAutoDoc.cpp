@@ -286,7 +286,7 @@ Resultado ClsAutoDoc::insereCabecalho(bool stock)
         c.IdVendedor = mIdVendedor;
         c.CambioDocumento = cambio;
         c.IdMoedaDocumento = moeda_->IdMoedaActual;
-        c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
+        c.NumSeqEntidadeDoc = t.NumeroDaEntidade();
         c.CodPaisDocumento = f.mCodigoPais.left(2);
         if (stock) {
             c.AnoMesDoc = DocAnoMes;
@@ -754,7 +754,7 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
         qint32 numero = NumOrdDocumento;
         if (p != Ponto::ImportadoNumero) {
             fiscal::Numerador numerador;
-            const platform::ResultadoDe<qint32> numerado = numerador.numera(t, DocData);
+            const platform::ResultadoDe<qint32> numerado = numerador.numera(t, DocData, qint32(EntidadeID.trimmed().toLongLong()));
             if (!numerado)
                 return stock ? comEtiqueta(numerado.resultado(), QStringLiteral("(DOC)-(")
                                                                       + QDateTime(DocData, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm"))

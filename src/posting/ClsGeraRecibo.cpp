@@ -49,7 +49,7 @@ Resultado ClsGeraRecibo::criaRecibo(int32_t documento, Currency valor, const QDa
     tipoEntidade_ = 1;
     if (Resultado r = GetDados(valor); !r) return r;
     fiscal::Numerador numerador;
-    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, emissao_);
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, emissao_, ficha_.EntidadeID());
     if (!numerado) return numerado.resultado();
     if (tipo.FazMovTesouraria()) {
         if (Resultado r = DadosTesouraria(); !r) return r;

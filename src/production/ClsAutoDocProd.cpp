@@ -339,7 +339,7 @@ Resultado ClsAutoDocProd::gravaDocumento(Cls2004Numeracao& myDoc)
     clsProcessa processa;
     processa.Limpar();
     fiscal::Numerador numerador;
-    const ResultadoDe<qint32> numerado = numerador.numera(myDoc, DocData);
+    const ResultadoDe<qint32> numerado = numerador.numera(myDoc, DocData, ficha_.mIdEntidade());
     if (!numerado) return numerado.resultado();
     DocNumero = *numerado;
     if (const Resultado r = GravaCabecalho(); !r) return r;
@@ -403,7 +403,7 @@ Resultado ClsAutoDocProd::GravaCabecalho()
         c.CalculoIvaDoc = calculoIvaFinal_;
         c.CambioDocumento = config::empresa().MoedaBase == 1 ? moeda_.TaxaConvActualEsc : moeda_.TaxaConvActualEuro;
         c.IdMoedaDocumento = moeda_.IdMoedaActual;
-        c.NumSeqEntidadeDoc = t.NumeroGeradoEntidade();
+        c.NumSeqEntidadeDoc = t.NumeroDaEntidade();
         c.CodPaisDocumento = ficha_.mCodigoPais.left(2);
         // Outside VAT: the company's national exemption code, which the signature's checks ask of
         // lines without VAT.

@@ -96,9 +96,9 @@ Resultado GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo, DocProdu
     const QDate trabalho =
         DataTrabalho.isValid() ? DataTrabalho : QDate::fromString(clsMoveStock::DataTrabalhoProducao(), QStringLiteral("yyyy-MM-dd"));
     const QString utilizador = users::userFact().CODIGO;
-    tipo.setEntidadeID(OrdemProdID);
+    // The order is the document's entity.
     fiscal::Numerador numerador;
-    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataMov);
+    const platform::ResultadoDe<qint32> numerado = numerador.numera(tipo, DataMov, OrdemProdID);
     if (!numerado) return numerado.resultado();
     const qint32 NumDocumento = doc.NumDocumento = *numerado;
     if (ModoDocumento == 1 && c.TemArmazens && ArmazemID != ArmazemDestino)
@@ -213,7 +213,7 @@ Resultado GravadorDocProducao::registaDocumento(Cls2004Numeracao& tipo, DocProdu
     h.CalculoIvaDoc = CalculoIvaDoc;
     h.CambioDocumento = config::empresa().MoedaBase == 1 ? Moeda.TaxaConvActualEsc : Moeda.TaxaConvActualEuro;
     h.IdMoedaDocumento = Moeda.IdMoedaActual;
-    h.NumSeqEntidadeDoc = tipo.NumeroGeradoEntidade();
+    h.NumSeqEntidadeDoc = tipo.NumeroDaEntidade();
     // Outside VAT: the company's national exemption code, which the signature's checks ask of
     // lines without VAT.
     h.CodIIvaDocumento = c.CodIIva_Nac;

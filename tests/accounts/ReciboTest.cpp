@@ -43,19 +43,20 @@ protected:
                        {QStringLiteral("TodosUsamDoc"), 1}, {QStringLiteral("NumUltDoc"), 0}, {QStringLiteral("IdTipoLinhaCC"), QStringLiteral("0")},
                        {QStringLiteral("TipoCCDoc"), 2}, {QStringLiteral("FazMovTesDoc"), tesouraria}});
     }
-    platform::Resultado recibo(ClsGeraRecibo& g, Currency v)
+    // A receipt of v for the invoice documento (the fixture's when 0).
+    platform::Resultado recibo(ClsGeraRecibo& g, Currency v, qint32 documento = 0)
     {
         g.setAdoCn(&cn());
         g.ContaID = caixa_;
         g.TipoPagID = numerario_;
         if (!g.TipoDocID) g.TipoDocID = tipoRecibo_;
-        return g.CriarNovoRecibo(documento_, v, QDate(2024, 5, 20), sessao_);
+        return g.CriarNovoRecibo(documento ? documento : documento_, v, QDate(2024, 5, 20), sessao_);
     }
-    platform::Resultado reciboCommit(Currency v, qint32* idCC = nullptr)
+    platform::Resultado reciboCommit(Currency v, qint32* idCC = nullptr, qint32 documento = 0)
     {
         ClsGeraRecibo g;
         db::Transaccao t(cn());
-        platform::Resultado r = recibo(g, v);
+        platform::Resultado r = recibo(g, v, documento);
         if (r && !t.Commit()) r = cn().ultimaFalha();
         if (idCC) *idCC = g.DocCCID();
         return r;
@@ -86,6 +87,28 @@ TEST_P(ReciboTest, ReceiptIsNumberedPostedStampedSettledAndCountedInTheTill)
     EXPECT_EQ(segundo.tipo(), platform::Falha::Recusada);
     EXPECT_TRUE(segundo.texto().startsWith(QStringLiteral("(LCC-25) "))) << segundo.texto().toStdString();
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM CCorrente")), 2);
+}
+
+// A receipt type numbered per customer counts each receipt under its invoice's customer, never
+// under entity 0.
+TEST_P(ReciboTest, ReceiptTypeNumberedPerCustomerCountsEachCustomer)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tipoRecibo_));
+    const qint32 outro = novaEntidade(1, {{QStringLiteral("CodEntidade"), QStringLiteral("C8")}});
+    const qint32 doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                              {{QStringLiteral("IdTipoDoc"), 1}, {QStringLiteral("IdEntidade"), outro}, {QStringLiteral("Facturado"), 1},
+                               {QStringLiteral("NomeCliente"), QStringLiteral("Adega Norte")}});
+    LancamentoCC l = lancamento(1, outro, 1, 100, 1);
+    l.iIdDocumento = doc;
+    ASSERT_GT(lanca(l), 0) << erro_.toStdString();
+    for (const qint32 d : {documento_, doc, documento_}) {
+        const platform::Resultado r = reciboCommit(10, nullptr, d);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+    }
+    EXPECT_EQ(linha(QStringLiteral("SELECT COUNT(*) AS N, SUM(CASE WHEN IdEntidade = ? THEN UltNumeroDoc ELSE 0 END) AS A, "
+                                   "SUM(CASE WHEN IdEntidade = ? THEN UltNumeroDoc ELSE 0 END) AS B FROM NumeraDoc WHERE IdTipoDoc = ?"),
+                    {QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("B")}, {cli_, outro, tipoRecibo_}),
+              QStringLiteral("N=2|A=2|B=1"));
 }
 
 TEST_P(ReciboTest, PartReceiptAndReceiptTypeWithoutTreasury)

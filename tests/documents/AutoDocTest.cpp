@@ -64,8 +64,7 @@ protected:
                             {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("ActValorDoc"), 1}, {QStringLiteral("DescEmiDoc"), QStringLiteral("FT A/[#]")}, {QStringLiteral("NDigNumDoc"), 1}};
         ft = novoTipo(junta(venda, {{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}}));
         fe = novoTipo(junta(venda, {{QStringLiteral("CodTipoDoc"), QStringLiteral("FE")}, {QStringLiteral("Extra3Doc"), remoto}, {QStringLiteral("DefDescargaTipoDoc"), QStringLiteral("Cliente")}}));
-        ve = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("VE")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Entrada")}, {QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 0},
-                       {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("DescEmiDoc"), QStringLiteral("VE [0]")}, {QStringLiteral("NDigNumDoc"), 4}});
+        ve = novoTipo(entrada_);
     }
     void TearDown() override
     {
@@ -133,8 +132,9 @@ protected:
     }
 
     // An outside stock entry of 100 CAFE (50.00 less 5.00 discount, 10.35 VAT at 23%) with the
-    // header's total and VAT and the summary's base as given.
-    platform::Resultado importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45", const char* ivaLinha = "10.35")
+    // header's total and VAT and the summary's base as given, of that type and supplier.
+    platform::Resultado importaStock(ClsAutoDoc& a, const char* total = "55.35", const char* iva = "10.35", const char* base = "45", const char* ivaLinha = "10.35",
+                                     const QString& tipo = QStringLiteral("VE"), const QString& entidade = QStringLiteral("F1"))
     {
         a.setAdoCn(&cn());
         a.LimpaLinhas();
@@ -142,9 +142,13 @@ protected:
         a.ResumoIvaClear();
         EXPECT_TRUE(kvtest::feito(a.ResumoIvaAdd(eur("23"), eur(base), eur(iva))));
         return a.GravarDocImportStock(QDate(2024, 5, 2), QDate(2024, 6, 1), QDate(2024, 4, 30), QDate(2024, 5, 2), QString(), QStringLiteral("EXT 9"),
-                                      QStringLiteral("F1"), QStringLiteral("Transferência"), 2, QStringLiteral("VE"), eur(total), eur("5"), eur(iva));
+                                      entidade, QStringLiteral("Transferência"), 2, tipo, eur(total), eur("5"), eur(iva));
     }
 
+    const kvtest::Colunas entrada_{{QStringLiteral("CodTipoDoc"), QStringLiteral("VE")}, {QStringLiteral("DesTipoDoc"), QStringLiteral("Entrada")},
+                                   {QStringLiteral("DestTipoDoc"), 2}, {QStringLiteral("ActivoDoc"), 1}, {QStringLiteral("MovStockDoc"), 1},
+                                   {QStringLiteral("TipoMovDoc"), 0}, {QStringLiteral("TipoStockDoc"), 0}, {QStringLiteral("ActQuantDoc"), 1},
+                                   {QStringLiteral("DescEmiDoc"), QStringLiteral("VE [0]")}, {QStringLiteral("NDigNumDoc"), 4}};
     qint32 cafe = 0, nata = 0, modo = 0, cliente = 0, fornecedor = 0, ft = 0, fe = 0, ve = 0, id_ = 0;
 };
 
@@ -290,6 +294,26 @@ TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)
     EXPECT_TXT(d.Text("DataDocumento"), "2024-04-30");
     EXPECT_EQ(d.Long("Facturado"), 1);
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe)), 150);
+}
+
+// A self-billing stock type, signed and numbered per supplier: the documents of two suppliers,
+// interleaved, each take their supplier's next number and are signed in that supplier's chain.
+TEST_P(AutoDocTest, StockDocumentOfATypeNumberedPerSupplierIsSignedInItsChain)
+{
+    validaSerie(tipoSaft(24, QStringLiteral("AAJFJ4VH"), junta(entrada_, {{QStringLiteral("CodTipoDoc"), QStringLiteral("VA")}, {QStringLiteral("StSerieTipoDoc"), 1}})));
+    const qint32 outro = insere(QStringLiteral("Fornecedor"), QStringLiteral("IdEntidade"),
+                                {{QStringLiteral("CodEntidade"), QStringLiteral("F2")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Lagar Lda")},
+                                 {QStringLiteral("NCtrEntidade"), QStringLiteral("503456789")}});
+    std::vector<std::pair<qint32, qint32>> escritos;
+    for (const auto& [codigo, id] : {std::pair{"F1", fornecedor}, {"F2", outro}, {"F1", fornecedor}}) {
+        ClsAutoDoc a;
+        db::Transaccao t(cn());
+        const platform::Resultado r = importaStock(a, "55.35", "10.35", "45", "10.35", QStringLiteral("VA"), QString::fromLatin1(codigo));
+        ASSERT_TRUE(kvtest::feito(r));
+        ASSERT_TRUE(t.Commit());
+        escritos.emplace_back(id, a.DocID);
+    }
+    conferePorEntidade(escritos);
 }
 
 // The stock type's rules: their refusal is a refusal with the rule's message; rules that

@@ -12,6 +12,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <map>
 
 namespace kvtest {
 
@@ -59,6 +60,14 @@ qint32 DocumentosAssinados::tipoSaft(int saft, const QString& codigoAT, const Co
     if (saft == 24 || saft == 25) v.emplace_back(QStringLiteral("DestTipoDoc"), 2);
     for (const auto& e : extra) v.push_back(e);
     return novoTipo(v);
+}
+
+void DocumentosAssinados::validaSerie(qint32 tipo)
+{
+    Cls2004Numeracao t;
+    t.setAdoNum(&cn());
+    ASSERT_TRUE(kvtest::feito(t.CarregaDocumento(tipo, QString())));
+    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
 }
 
 std::unique_ptr<DocumentosAssinados::Servico> DocumentosAssinados::servico(qint32 tipo, db::Connection* c)
@@ -226,6 +235,32 @@ QString DocumentosAssinados::textoGuardadoCC(qint32 idCC)
                                         .arg(rs.Long(QStringLiteral("IdTipoDocCC"))).arg(rs.Long(QStringLiteral("NumDocCC")) - 1));
     const Currency deb = rs.Cur(QStringLiteral("ValorDebCC")), cre = rs.Cur(QStringLiteral("ValorCreCC"));
     return assinadosJunta(rs, QStringLiteral("DatEmiDocCC"), QStringLiteral("SAFT_TxtNo"), cre.isZero() || cre == deb ? deb : cre, anterior);
+}
+
+void DocumentosAssinados::conferePorEntidade(const std::vector<std::pair<qint32, qint32>>& escritos, bool assinados)
+{
+    std::map<qint32, int> numeros;
+    std::map<qint32, QString> ultima;
+    for (const auto& [entidade, id] : escritos) {
+        SCOPED_TRACE(QStringLiteral("entidade %1, documento %2").arg(entidade).arg(id).toStdString());
+        const int n = ++numeros[entidade];
+        const db::Recordset d = cn().OpenRecordset(QStringLiteral("SELECT * FROM Documento WHERE IdDocumento = ?"), {id});
+        ASSERT_FALSE(d.Eof());
+        EXPECT_EQ(d.Long(QStringLiteral("IdEntidade")), entidade);
+        EXPECT_EQ(d.Long(QStringLiteral("NumSeqEntidadeDoc")), n);
+        if (!assinados) continue;
+        QString erro;
+        EXPECT_TRUE(verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text(QStringLiteral("SAFT_Assinatura")), &erro)) << erro.toStdString();
+        const db::Recordset f = cn().OpenRecordset(QStringLiteral("SELECT * FROM DocumentoAFT WHERE IdDocumento = ?"), {id});
+        ASSERT_FALSE(f.Eof());
+        EXPECT_EQ(f.Long(QStringLiteral("NumDocumento")), n);
+        EXPECT_TRUE(f.Text(QStringLiteral("SAFT_AFT_TxtNo")).endsWith(QStringLiteral("/%1").arg(n))) << f.Text(QStringLiteral("SAFT_AFT_TxtNo")).toStdString();
+        const QString texto = textoGuardadoAFT(id);
+        EXPECT_TRUE(texto.endsWith(u';' + ultima[entidade])) << texto.toStdString();
+        const QString assinatura = f.Text(QStringLiteral("SAFT_AFT_Ass")).trimmed();
+        EXPECT_TRUE(verificaComOpenssl(chaves_->path(), texto, assinatura, &erro)) << erro.toStdString();
+        ultima[entidade] = assinatura;
+    }
 }
 
 QString DocumentosAssinados::textoGuardadoAFT(qint32 id)

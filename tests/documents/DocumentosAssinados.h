@@ -59,6 +59,8 @@ protected:
     // A commercial (TipoDoc 0) or current-account (TipoDoc 1) type of that SAF-T kind,
     // series "A" and validation code codigoAT; extra columns override.
     qint32 tipoSaft(int saft, const QString& codigoAT = QStringLiteral("AAJFJ4VH"), const Colunas& extra = {});
+    // The seal of the type's series as the series data give it (a validated series).
+    void validaSerie(qint32 tipo);
     struct Servico;
     // Writes and signs one document on c (the fixture's connection when null), with the
     // given service or a new one; the whole write is rolled back when any step fails.
@@ -78,6 +80,10 @@ protected:
     QString textoGuardado(qint32 id);
     QString textoGuardadoCC(qint32 idCC);
     QString textoGuardadoAFT(qint32 id);
+    // Documents of a type numbered per entity, each (entity, IdDocumento) as written in turn:
+    // each carries its entity's next number and, where assinados, is signed in its type's chain
+    // and again in its entity's, chained to that entity's previous document only.
+    void conferePorEntidade(const std::vector<std::pair<qint32, qint32>>& escritos, bool assinados = true);
     QString coluna(const QString& sql);
 
     // Another sale point of the company in folder pasta (the company's key pair copied into it),

@@ -2,6 +2,7 @@
 #include "DocumentosDb.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
+#include "fiscal/PortaFiscal.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "platform/VbError.h"
@@ -541,15 +542,46 @@ TEST_P(NumeracaoTest, MonthlyNumbersRestartEachMonth)
     // With both settings only the per-entity number is taken.
     const qint32 ambos = novoTipo({{QStringLiteral("OpcoesTipoDoc"), mensal}, {QStringLiteral("Extra3Doc"), QStringLiteral("001")}});
     ASSERT_TRUE(carrega(ambos));
+    r.setEntidadeID(7);
     ASSERT_TRUE(r.CarregaNovoNumero(D("2024-05-01")));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM NumeraDocMes WHERE IdTipoDoc = ?"), {ambos}).toInt(), 0);
     EXPECT_EQ(r.NumeroGeradoEntidade(), 1);
+}
+
+// A type numbered per entity numbers nothing for a document without one (neither counter
+// moves, no counter of entity 0 is made); the fiscal door numbers for the entity it is given,
+// never for the one a reused record holds from its last document.
+TEST_P(NumeracaoTest, PerEntityTypeRefusesADocumentWithoutEntity)
+{
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("AF")}, {QStringLiteral("Extra3Doc"), QStringLiteral("001")},
+                                {QStringLiteral("NumUltDoc"), 9}});
+    ASSERT_TRUE(carrega(id));
+    const QString recusa = QStringLiteral("O tipo de documento AF é numerado por entidade e o documento não tem entidade.");
+    for (const qint32 e : {0, -3}) {
+        r.setEntidadeID(e);
+        const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+        EXPECT_EQ(n.resultado().tipo(), Falha::Recusada) << e;
+        EXPECT_EQ(n.resultado().texto(), recusa) << e;
+    }
+    fiscal::Numerador numerador;
+    ASSERT_TRUE(kvtest::feito(numerador.numera(r, D("2024-05-10"), 7)));
+    EXPECT_EQ(r.NumeroDaEntidade(), 1);
+    const platform::ResultadoDe<qint32> semEntidade = numerador.numera(r, D("2024-05-10"), 0);
+    EXPECT_EQ(semEntidade.resultado().texto(), recusa);
+    EXPECT_EQ(numUltDoc(id), 10);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM NumeraDoc WHERE IdTipoDoc = ?"), {id}).toInt(), 1);
+    // A type numbered in its series alone numbers a document without entity, whose header
+    // takes no number for an entity (none left from the type loaded before).
+    ASSERT_TRUE(carrega(novoTipo({})));
+    ASSERT_TRUE(kvtest::feito(numerador.numera(r, D("2024-05-10"), 0)));
+    EXPECT_EQ(r.NumeroDaEntidade(), 0);
 }
 
 TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
 {
     const qint32 id = novoTipo({{QStringLiteral("Extra3Doc"), QStringLiteral("001")}, {QStringLiteral("NumUltDoc"), 9}});
     ASSERT_TRUE(carrega(id));
+    r.setEntidadeID(7);
     exec(QStringLiteral("DROP TABLE NumeraDoc"));
     {
         db::Transaccao t(cn());
@@ -570,6 +602,7 @@ TEST_P(NumeracaoTest, FailedSecondaryCounterRollsTheNumberBack)
 TEST_P(NumeracaoTest, FailureAtAnyStatementLeavesEveryCounter)
 {
     const QString mensal = QString(38, u'0') + u'1';
+    r.setEntidadeID(7);
     for (const auto& tipo : {Colunas{{QStringLiteral("Extra3Doc"), QStringLiteral("001")}, {QStringLiteral("NumUltDoc"), 9}},
                              Colunas{{QStringLiteral("OpcoesTipoDoc"), mensal}, {QStringLiteral("NumUltDoc"), 4}}}) {
         const qint32 id = novoTipo(tipo);

@@ -95,6 +95,21 @@ TEST_P(CriarDocumentoTest, RecusasDeixamTudoComoEstava)
     }
 }
 
+// An exit type numbered per entity: each split document takes its own entity's next number.
+TEST_P(CriarDocumentoTest, TipoNumeradoPorEntidadeNumeraCadaEntidade)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(saida_));
+    const qint32 outra = insere(QStringLiteral("Entidade"), QStringLiteral("IdEntidade"),
+                                {{QStringLiteral("CodEntidade"), QStringLiteral("DV2")}, {QStringLiteral("NomeEntidade"), QStringLiteral("Segunda divisão")}});
+    std::vector<std::pair<qint32, qint32>> escritos;
+    for (const qint32 e : {entidade_, outra, entidade_}) {
+        const platform::Resultado r = divide(saida_, e, false);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+        escritos.emplace_back(e, id_);
+    }
+    conferePorEntidade(escritos, false);
+}
+
 // The engine failing under a step is told as the engine's failure under the step's tag, its
 // words apart; the stock's own "no" under a failed unit included.
 TEST_P(CriarDocumentoTest, FalhaDoMotorNumPassoDizOPassoEGuardaAsPalavrasDoMotor)

@@ -84,6 +84,7 @@ protected:
         p.sessao = 7;
         p.data = data_;
         p.ficha = o.ficha;
+        if (cliente < 0) p.ficha.setMIdEntidade(0); // a card that names no customer
         if (cliente == 2) {
             p.ficha.setMIdEntidade(2);
             p.ficha.setMNomeEntidade(QStringLiteral("Marta Lopes"));
@@ -205,6 +206,27 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 // movement.
 // A source that cannot be replaced (exported to SAF-T): the refusal names the source and that
 // it is its replacement that was refused, and nothing is stored, the invoice's number included.
+// An invoice type numbered per customer: invoices made for two customers, interleaved, each
+// take their customer's next number and are signed in that customer's chain; for a card naming no customer nothing is generated, no number taken.
+TEST_P(GeraDocumentoTest, TipoNumeradoPorClienteAssinaNaCadeiaDoCliente)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(ft_));
+    std::vector<std::pair<qint32, qint32>> escritos;
+    for (const qint32 cliente : {1, 2, 1}) {
+        Saida ft;
+        ASSERT_TRUE(gera(simplificada(), 1, ft_, ft, cliente)) << ft.mensagem().toStdString();
+        escritos.emplace_back(cliente, ft.novoId);
+    }
+    conferePorEntidade(escritos);
+    const qint32 origem = simplificada();
+    Saida semCliente;
+    EXPECT_FALSE(gera(origem, 1, ft_, semCliente, -1));
+    EXPECT_EQ(semCliente.falha.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(semCliente.falha.texto(), QStringLiteral("O tipo de documento FT é numerado por entidade e o documento não tem entidade."));
+    EXPECT_EQ(numUltDoc(ft_), 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1);
+}
+
 TEST_P(GeraDocumentoTest, OrigemQueNaoPodeSerSubstituidaDizPorque)
 {
     const qint32 origem = simplificada();

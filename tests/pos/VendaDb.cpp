@@ -64,14 +64,6 @@ void VendaDb::TearDown()
     DocumentosAssinados::TearDown();
 }
 
-void VendaDb::validaSerie(qint32 tipo)
-{
-    Cls2004Numeracao t;
-    t.setAdoNum(&cn());
-    ASSERT_TRUE(kvtest::feito(t.CarregaDocumento(tipo, QString())));
-    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
-}
-
 qint32 VendaDb::insere(const QString& tabela, const QString& chave, const Colunas& v)
 {
     EXPECT_EQ(cn().Insert(tabela, v), 1) << tabela.toStdString() << ": " << cn().lastError().toStdString();

@@ -56,8 +56,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The seal of the type's series as the series data give it (a validated series).
-    void validaSerie(qint32 tipo);
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v);
     qint32 produto(const QString& ref, const char* taxa, const Colunas& extra = {});
     // The bill split's exit: an internal exit type of entity kind 0 ("SI", moving stock) and the

@@ -1,6 +1,7 @@
 #include "ProducaoDb.h"
 #include "support/Falhas.h"
 #include "config/ConfigBase.h"
+#include "production/ClsAutoDocProd.h"
 #include "production/GravadorDocProducao.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
@@ -378,6 +379,54 @@ TEST_P(GravadorDocProducaoTest, IvaNoTotalGuardaOsTotaisDoResumo)
     EXPECT_EQ(d.Cur("IncIva1") + d.Cur("IncIva2") + d.Cur("IncIva3") + d.Cur("IncIva4"), Currency::fromText("0.10"));
     EXPECT_EQ(d.Cur("ValIva1") + d.Cur("ValIva2") + d.Cur("ValIva3") + d.Cur("ValIva4"), Currency::fromText("0.02"));
     assinaturaVerifica(gravado->IdDocumento);
+}
+
+// A production type signed and numbered per order: documents of two orders, interleaved, by
+// the screen's writer and by the generator alike, each take their order's next number and are
+// signed in that order's chain.
+TEST_P(GravadorDocProducaoTest, TipoNumeradoPorOrdemAssinaNaCadeiaDaOrdem)
+{
+    exec(QString("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(tSaidaQt));
+    abreFase();
+    const qint32 outra = insere("OrdemProducao", "IdOrdem", {{"CodOrdem", "OP2"}, {"DescOrdem", "Cadeira"}, {"EstadoOrdem", 0}});
+    using Escritor = std::function<platform::ResultadoDe<qint32>(qint32, qint32)>;
+    const Escritor escritores[] = {
+        [&](qint32 o, qint32 f) -> platform::ResultadoDe<qint32> {
+            GravadorDocProducao g = gravador(0);
+            g.OrdemProdID = o;
+            g.OrdemFaseID = f;
+            g.OrdemFaseNumero = fases_[f].first;
+            const platform::ResultadoDe<DocProducaoGravado> s = g.Gravar(true);
+            if (!s) return s.resultado();
+            return s->IdDocumento;
+        },
+        [&](qint32 o, qint32 f) -> platform::ResultadoDe<qint32> {
+            db::Transaccao t(cn());
+            Cls2004Numeracao tipo;
+            tipo.setAdoNum(&cn());
+            tipo.setCodigoUtilizador("TESTE");
+            if (platform::Resultado r = tipo.CarregaDocumento(tSaidaQt, QString()); !r) return r;
+            ClsAutoDocProd g;
+            g.setAdoCn(&cn());
+            g.DocData = dia;
+            g.ArmazemID = a1;
+            g.AdicionaLinha(linha(m, "M", 1));
+            if (platform::Resultado r = g.GravaDocumentoLinhas(tipo, o, f); !r) return r;
+            if (!t.Commit()) return cn().ultimaFalha();
+            return g.DocID;
+        },
+    };
+    // Each document of a phase of its own (the screen's writer locks the phase it wrote for).
+    std::vector<std::pair<qint32, qint32>> escritos;
+    int numeroFase = 1;
+    for (const Escritor& escreve : escritores) {
+        for (const qint32 o : {ordem, outra, ordem}) {
+            const platform::ResultadoDe<qint32> id = escreve(o, novaFase(o, ++numeroFase));
+            ASSERT_TRUE(kvtest::feito(id)) << escritos.size();
+            escritos.emplace_back(o, *id);
+        }
+    }
+    conferePorEntidade(escritos);
 }
 
 // A production document whose VAT summary, given by its caller, is not its lines' is refused
