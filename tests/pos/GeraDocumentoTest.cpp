@@ -140,6 +140,8 @@ protected:
 
 } // namespace
 
+// The invoice that replaces a sale, and a credit note whose money goes back through the till
+// (its type posts none of its own): the refund is of the credit note's unit.
 TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
 {
     const qint32 origem = simplificada();
@@ -201,13 +203,9 @@ TEST_P(GeraDocumentoTest, InvoiceFromASimplifiedInvoiceThenItsCreditNote)
     }
 }
 
-// A credit note of a sale paid in cash: the money goes back out of the till in the open session
-// (the one the till closing adds up), not in the session of the sale; the sale keeps its own
-// movement.
-// A source that cannot be replaced (exported to SAF-T): the refusal names the source and that
-// it is its replacement that was refused, and nothing is stored, the invoice's number included.
 // An invoice type numbered per customer: invoices made for two customers, interleaved, each
-// take their customer's next number and are signed in that customer's chain; for a card naming no customer nothing is generated, no number taken.
+// take their customer's next number and are signed in that customer's chain; for a card
+// naming no customer nothing is generated, no number taken.
 TEST_P(GeraDocumentoTest, TipoNumeradoPorClienteAssinaNaCadeiaDoCliente)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET Extra3Doc = '001' WHERE IdTipoDoc = %1").arg(ft_));
@@ -227,6 +225,8 @@ TEST_P(GeraDocumentoTest, TipoNumeradoPorClienteAssinaNaCadeiaDoCliente)
     EXPECT_EQ(inteiro(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(origem)), 1);
 }
 
+// A source that cannot be replaced (exported to SAF-T): the refusal names the source and that
+// it is its replacement that was refused, and nothing is stored, the invoice's number included.
 TEST_P(GeraDocumentoTest, OrigemQueNaoPodeSerSubstituidaDizPorque)
 {
     const qint32 origem = simplificada();
@@ -243,6 +243,9 @@ TEST_P(GeraDocumentoTest, OrigemQueNaoPodeSerSubstituidaDizPorque)
     EXPECT_EQ(outra.numeroTexto, ft.numeroTexto) << "the number refused is still free";
 }
 
+// A credit note of a sale paid in cash: the money goes back out of the till in the open session
+// (the one the till closing adds up), not in the session of the sale; the sale keeps its own
+// movement.
 TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 4, FazMovTesDoc = 1 WHERE IdTipoDoc = %1").arg(nc_));
@@ -255,8 +258,6 @@ TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
     EXPECT_EQ(texto("SELECT AcumCreContaB FROM Contabanco WHERE IdContaB = 5").toDouble(), 24.6);
 }
 
-// A failure at any statement of the run leaves no document, no number used and the source as
-// it was.
 // A rule of the new type that fails and asks whether to go on: the question waits until the
 // attempt is rolled back (asked inside, it would fail the generation), is put once, and the
 // document is generated again with the answer.
@@ -303,8 +304,8 @@ TEST_P(GeraDocumentoTest, RegrasQueNaoSeLeemOuNaoCorremNaoGeramNada)
     }
 }
 
-// The invoice that replaces a sale, and a credit note whose money goes back through the till
-// (its type posts none of its own): the refund is of the credit note's unit.
+// A failure at any statement of the run leaves no document, no number used and the source as
+// it was.
 TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
 {
     exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 4, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(nc_));
