@@ -156,6 +156,9 @@ QStringList sqlFechaLogin(const QString& funcao, const QString& deste, const QSt
                 .arg(deste, funcao, daSessao(esquema), esquema),
             QStringLiteral("CREATE OR REPLACE FUNCTION %2_dono(nome text) RETURNS boolean LANGUAGE plpgsql "
                           "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
+                          // One session at a time at a login (the server fails the second of two
+                          // changing one role at once); the one that waited finds it gone.
+                          "PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); "
                           "IF NOT (%1) THEN RETURN false; END IF; "
                           "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
                           "BEGIN "
@@ -183,8 +186,10 @@ QStringList sqlFerramentas(const Nomes& n)
 {
     const QString &leitura = n.p.leitura, &envio = n.p.envio, &corrida = n.p.corrida, &venda = n.p.venda;
     // `nome` names a run login of this company.
-    const QString deCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %4) = '%3' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome) "
-                                             "AND (pg_has_role(nome, '%1', 'MEMBER') OR pg_has_role(nome, '%2', 'MEMBER') OR pg_has_role(nome, '%5', 'MEMBER'))")
+    // Asked by the role's oid: by its name, a role another session drops meanwhile fails the
+    // question instead of answering it.
+    const QString deCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %4) = '%3' AND EXISTS (SELECT 1 FROM pg_roles g WHERE g.rolname = nome "
+                                             "AND (pg_has_role(g.oid, '%1', 'MEMBER') OR pg_has_role(g.oid, '%2', 'MEMBER') OR pg_has_role(g.oid, '%5', 'MEMBER')))")
                                   .arg(leitura, envio, corrida)
                                   .arg(corrida.size())
                                   .arg(n.p.copia);
@@ -210,8 +215,9 @@ QStringList sqlFerramentas(const Nomes& n)
                        // Expired, and the session that made it gone (a run that outlives its
                        // login's validity, the owner's backup, is its maker's to end).
                        "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %4) = '%3' AND g.rolvaliduntil < clock_timestamp() "
-                       "AND NOT ") + sessaoViva(QStringLiteral("shobj_description(g.oid, 'pg_authid')")) + QStringLiteral(" LOOP "
-                       "PERFORM %5.kv_ferramenta_fecha_dono(r.rolname); END LOOP; "
+                       "AND NOT ") + sessaoViva(QStringLiteral("shobj_description(g.oid, 'pg_authid')")) + QStringLiteral(" ORDER BY g.rolname LOOP "
+                       // One another session is ending is left to it.
+                       "IF pg_try_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(r.rolname)) THEN PERFORM %5.kv_ferramenta_fecha_dono(r.rolname); END IF; END LOOP; "
                        "nome := '%3' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
@@ -228,7 +234,9 @@ QStringList sqlFerramentas(const Nomes& n)
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE n integer; BEGIN "
                        "IF NOT (%1) THEN RETURN -1; END IF; "
                        "SELECT count(*) INTO n FROM pg_stat_activity WHERE usename = nome; "
-                       "IF n > 0 THEN EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; "
+                       "IF n > 0 THEN PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); "
+                       "IF NOT (%1) THEN RETURN -1; END IF; "
+                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; "
                        "RETURN n; END $kv$")
             .arg(deCorrida),
         // What a sale point's runs left behind, dropped at its start: the number dropped. Only
@@ -237,7 +245,7 @@ QStringList sqlFerramentas(const Nomes& n)
         (QStringLiteral("CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql "
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE r record; n integer := 0; BEGIN "
                        "IF coalesce(posto, '') = '' THEN RETURN 0; END IF; "
-                       "FOR r IN SELECT a.rolname, shobj_description(a.oid, 'pg_authid') AS d FROM pg_roles a WHERE left(a.rolname, %2) = '%1' LOOP "
+                       "FOR r IN SELECT a.rolname, shobj_description(a.oid, 'pg_authid') AS d FROM pg_roles a WHERE left(a.rolname, %2) = '%1' ORDER BY a.rolname LOOP "
                        "IF r.d = 'posto ' || posto OR (r.d LIKE 'sessao % posto %' AND substr(r.d, strpos(r.d, ' posto ') + 7) = posto "
                        "AND ((to_regclass('pg_temp.kv_corridas') IS NOT NULL AND %3.kv_sessao_tem(r.rolname)) OR NOT ") + sessaoViva(QStringLiteral("r.d")) + QStringLiteral(")) THEN "
                        "IF %3.kv_ferramenta_fecha_dono(r.rolname) THEN n := n + 1; END IF; END IF; END LOOP; RETURN n; END $kv$"))
@@ -317,8 +325,8 @@ QStringList sqlConsulta(const Nomes& n)
 QStringList sqlLoginsUtilizador(const Nomes& n)
 {
     const QString &sql = n.p.sql, &venda = n.p.venda, &consulta = n.p.consulta;
-    const QString daCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %1) = '%2' AND EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome AND NOT rolsuper) "
-                                             "AND (pg_has_role(nome, '%3', 'MEMBER') OR pg_has_role(nome, '%4', 'MEMBER'))")
+    const QString daCorrida = QStringLiteral("nome IS NOT NULL AND left(nome, %1) = '%2' AND EXISTS (SELECT 1 FROM pg_roles g WHERE g.rolname = nome AND NOT g.rolsuper "
+                                             "AND (pg_has_role(g.oid, '%3', 'MEMBER') OR pg_has_role(g.oid, '%4', 'MEMBER')))")
                                   .arg(sql.size())
                                   .arg(sql, venda, consulta);
     return sqlFechaLogin(QStringLiteral("kv_sql_fecha"), daCorrida, n.esquema) + QStringList{
@@ -328,8 +336,8 @@ QStringList sqlLoginsUtilizador(const Nomes& n)
                        "papel := CASE modo WHEN 'venda' THEN '%3' WHEN 'consulta' THEN '%4' END; "
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Modo de ligação desconhecido: %', modo; END IF; "
                        "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %1) = '%2' AND g.rolvaliduntil < clock_timestamp() "
-                       "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) LOOP "
-                       "PERFORM %5.kv_sql_fecha_dono(r.rolname); END LOOP; "
+                       "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) ORDER BY g.rolname LOOP "
+                       "IF pg_try_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(r.rolname)) THEN PERFORM %5.kv_sql_fecha_dono(r.rolname); END IF; END LOOP; "
                        "nome := '%2' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "

@@ -2,6 +2,7 @@
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
+#include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "base/BaseDadosEmpresa.h"
 #include "base/CopiaSeguranca.h"
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -374,6 +376,80 @@ TEST_P(DireitosEmpresa, TheRightsGivenAgainWaitForAnAnalyzeOfTheirTablesAndNeith
     ta.reset();
     dono.join();
     EXPECT_TRUE(ok) << erro.toStdString();
+}
+
+// Logins that killed runs left (expired, their session gone) met by several sale points at once:
+// each sale point's next listing or start clears them while the owner ends some of the same.
+// Two at one login wait for each other instead of failing the second ("tuple concurrently
+// updated" fails a listing's connection, and with it the ticket it was for): every call
+// succeeds and nothing of the killed runs is left.
+TEST_P(DireitosEmpresa, LoginsLeftByKilledRunsAreClearedByManySalePointsAtOnce)
+{
+    createCompanyDatabase();
+    const QString venda = login("venda_varios", {});
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), venda)));
+    const QString cs = como(connectionStringDono(), venda, venda);
+    constexpr int kPostos = 6, kRondas = 8;
+    std::vector<std::unique_ptr<db::Connection>> postos;
+    for (int i = 0; i < kPostos; ++i) {
+        postos.push_back(std::make_unique<db::Connection>());
+        // Every third is the owner's (it may end any run's login).
+        ASSERT_TRUE(postos.back()->Open(i % 3 == 2 ? connectionStringDono() : cs)) << postos.back()->lastError().toStdString();
+    }
+    QStringList falhas, todos;
+    std::mutex m;
+    const auto falha = [&](const QString& t) {
+        const std::lock_guard<std::mutex> l(m);
+        falhas << t;
+    };
+    const auto listagem = [&](int ronda, int i) {
+        db::LigacaoUtilizador l(cs, db::LigacaoUtilizador::Escrita, 30, 30);
+        if (!l.ok()) falha(QStringLiteral("ronda %1, posto %2: %3").arg(ronda).arg(i).arg(l.abertura().paraRegisto()));
+    };
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        // What a killed run left: logins made, then expired, the session that made them gone.
+        QStringList deixados;
+        {
+            db::Connection morto;
+            ASSERT_TRUE(morto.Open(cs)) << morto.lastError().toStdString();
+            for (int i = 0; i < 3; ++i) {
+                deixados << morto.Scalar("SELECT kv_sql_abre('venda')").toString().section(u' ', 0, 0);
+                deixados << morto.Scalar("SELECT kv_ferramenta_abre('leitura', 600, 'caixa1:/srv/posto')").toString().section(u' ', 0, 0);
+            }
+        }
+        for (const QString& r : deixados) {
+            ASSERT_FALSE(r.isEmpty());
+            ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER ROLE %1 VALID UNTIL '2000-01-01'").arg(r)), 0) << cnDono().lastError().toStdString();
+        }
+        todos << deixados;
+        std::atomic<int> prontos{0};
+        std::vector<std::thread> fios;
+        for (int i = 0; i < kPostos; ++i)
+            fios.emplace_back([&, i] {
+                db::Connection& cn = *postos[size_t(i)];
+                ++prontos;
+                while (prontos < kPostos) std::this_thread::yield();
+                if (i % 3 == 0) return listagem(ronda, i);
+                const QString r = deixados.value((ronda + i) % deixados.size());
+                const QString sql = i % 3 == 1 ? QStringLiteral("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')")
+                                    : r.contains(QStringLiteral("_sql_")) ? QStringLiteral("SELECT kv_sql_fecha(?)")
+                                                                          : QStringLiteral("SELECT kv_ferramenta_fecha(?)");
+                if (!cn.Scalar(sql, i % 3 == 1 ? QVariantList{} : QVariantList{r}).isValid())
+                    falha(QStringLiteral("ronda %1, posto %2: %3").arg(ronda).arg(i).arg(cn.lastError()));
+            });
+        for (std::thread& f : fios) f.join();
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << " failed, the first: " << falhas.value(0).toStdString();
+    // A login whose maker's session the server still listed is cleared by a later request.
+    const QString restam = QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN ('%1')").arg(todos.join(QStringLiteral("', '")));
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int n = 0;
+    while ((n = cnDono().Scalar(restam).toInt()) > 0 && std::chrono::steady_clock::now() < limite) {
+        listagem(kRondas, 0);
+        postos[1]->Scalar("SELECT kv_ferramenta_limpa('caixa1:/srv/posto')");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(n, 0) << "of " << todos.size() << " left by killed runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DireitosEmpresa, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
