@@ -8,14 +8,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QWidget>
 #include <cmath>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +59,26 @@ int instanciaAbreBloqueio(const QString& path)
         return -1;
     }
     return fd;
+}
+
+// The socket's address; false when the path does not fit in one.
+bool instanciaEndereco(const QString& caminho, sockaddr_un& e)
+{
+    const QByteArray n = QFile::encodeName(caminho);
+    if (n.isEmpty() || size_t(n.size()) >= sizeof e.sun_path) return false;
+    std::memset(&e, 0, sizeof e);
+    e.sun_family = AF_UNIX;
+    std::memcpy(e.sun_path, n.constData(), size_t(n.size()));
+    return true;
+}
+
+// Waits up to ms for fd to be ready for what is asked (or closed); false on time-out or error.
+bool instanciaEspera(int fd, short eventos, int ms)
+{
+    pollfd p{fd, eventos, 0};
+    int r;
+    while ((r = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {}
+    return r > 0;
 }
 
 void instanciaLibertarNoFim() { InstanciaPrograma::instancia().Libertar(); }
@@ -105,35 +130,55 @@ bool InstanciaPrograma::OutraEmExecucao() { return !Bloquear(); }
 
 bool InstanciaPrograma::Registar()
 {
-    if (servidor_) return true;
+    if (servidor_ >= 0) return true;
     if (!Bloquear()) return false; // a later instance is not asked
+    sockaddr_un e{};
+    const QString nome = NomeServidor();
+    if (!instanciaEndereco(nome, e)) return false;
     // This instance holds the lock: any socket under the name was left by one that died.
-    QLocalServer::removeServer(NomeServidor());
-    servidor_ = new QLocalServer(this);
-    servidor_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!servidor_->listen(NomeServidor())) {
-        delete servidor_;
-        servidor_ = nullptr;
+    const QByteArray n = QFile::encodeName(nome);
+    ::unlink(n.constData());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // Only this user may ask (the runtime folder is the user's alone as well).
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&e), sizeof e) != 0 || ::chmod(n.constData(), S_IRWXU) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        ::unlink(n.constData());
         return false;
     }
-    connect(servidor_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* c = servidor_->nextPendingConnection()) {
-            connect(c, &QLocalSocket::readyRead, this, [this, c] {
-                if (c->readAll().startsWith("ACTIVAR")) activar();
-                c->disconnectFromServer();
-            });
-            connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
-        }
-    });
+    servidor_ = fd;
+    aviso_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(aviso_, &QSocketNotifier::activated, this, &InstanciaPrograma::aceita);
     return true;
+}
+
+void InstanciaPrograma::aceita()
+{
+    int c;
+    while (servidor_ >= 0 && (c = ::accept4(servidor_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0) {
+        // What a later start writes is read once it arrives; then it is let go.
+        auto* leitura = new QSocketNotifier(c, QSocketNotifier::Read, this);
+        connect(leitura, &QSocketNotifier::activated, this, [this, leitura, c] {
+            char b[64];
+            ssize_t n;
+            while ((n = ::recv(c, b, sizeof b, 0)) < 0 && errno == EINTR) {}
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            leitura->setEnabled(false);
+            leitura->deleteLater();
+            ::close(c);
+            if (n >= 7 && std::memcmp(b, "ACTIVAR", 7) == 0) activar();
+        });
+    }
 }
 
 void InstanciaPrograma::Libertar()
 {
-    if (servidor_) {
-        servidor_->close(); // removes the socket file
-        delete servidor_;
-        servidor_ = nullptr;
+    if (servidor_ >= 0) {
+        delete aviso_;
+        aviso_ = nullptr;
+        ::close(servidor_);
+        servidor_ = -1;
+        ::unlink(QFile::encodeName(NomeServidor()).constData());
     }
     if (bloqueio_ >= 0) {
         ::flock(bloqueio_, LOCK_UN);
@@ -145,12 +190,22 @@ void InstanciaPrograma::Libertar()
 
 void InstanciaPrograma::ActivaAnterior() const
 {
-    QLocalSocket s;
-    s.connectToServer(NomeServidor());
-    if (!s.waitForConnected(1000)) return;
-    s.write("ACTIVAR\n");
-    s.waitForBytesWritten(1000);
-    s.waitForDisconnected(1000);
+    sockaddr_un e{};
+    if (!instanciaEndereco(NomeServidor(), e)) return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const auto fim = qScopeGuard([fd] { ::close(fd); });
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&e), sizeof e) != 0) {
+        if (errno != EAGAIN && errno != EINPROGRESS) return;
+        int erro = 0;
+        socklen_t t = sizeof erro;
+        if (!instanciaEspera(fd, POLLOUT, 1000) || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &erro, &t) != 0 || erro != 0) return;
+    }
+    static const char pedido[] = "ACTIVAR\n";
+    if (::send(fd, pedido, sizeof pedido - 1, MSG_NOSIGNAL) != ssize_t(sizeof pedido - 1)) return;
+    // The running instance closes once it has read the request.
+    char b[16];
+    while (instanciaEspera(fd, POLLIN, 1000) && ::recv(fd, b, sizeof b, 0) > 0) {}
 }
 
 void InstanciaPrograma::activar()

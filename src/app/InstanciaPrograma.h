@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // Whether another instance of the program already runs on this sale point folder. The
 // folder is known by its canonical path (a link to it is the same folder), and the first
@@ -11,7 +11,8 @@ class QLocalServer;
 // life, so two starts at the same moment cannot both think they are alone, and instances
 // of other users on the same folder count too. The running instance listens on a local
 // socket in the user's private runtime folder; a later start of the same user asks it to
-// come to the front. Everything is let go when the program ends (the kernel drops the lock
+// come to the front (a plain Unix socket: the start loads no network library for it).
+// Everything is let go when the program ends (the kernel drops the lock
 // even when it dies; a socket it leaves is replaced by the next first instance).
 // UI thread only.
 class InstanciaPrograma : public QObject {
@@ -43,9 +44,11 @@ public:
 private:
     InstanciaPrograma() = default;
     void activar();
+    void aceita();
 
     QString pasta_;
-    QLocalServer* servidor_ = nullptr;
+    int servidor_ = -1; // the listening socket; -1 when not listening
+    QSocketNotifier* aviso_ = nullptr;
     int bloqueio_ = -1; // descriptor of the locked file; -1 when not held
     bool decidido_ = false;
 };

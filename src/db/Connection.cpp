@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/PqTardio.h"
 #include "db/CausaLigacao.h"
 #include "db/ConnectionMotor.h"
 #include "db/SQLUtilizador.h"
@@ -948,7 +949,7 @@ bool Connection::openPg(int timeout)
         // libpq's text names the server, never the password.
         lastErrorNumber_ = -1;
         // A refused or failed contact in Portuguese first; libpq's lines after it, for the log.
-        const QString motor = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString(), {}}
+        const QString motor = ErroMotor{QStringLiteral("Unable to connect"), c ? QString::fromUtf8(PQerrorMessage(c)) : QString::fromStdString(falhaLibpq()), {}}
                                   .texto()
                                   .trimmed();
         lastError_ = !desistiu.isEmpty() ? desistiu : platform::comCausa(platform::causaTexto(motor), motor);

@@ -8,7 +8,13 @@
 #include <algorithm>
 #include <QFile>
 #include <QHash>
-#include <QTcpSocket>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 int& limite()
@@ -114,22 +120,102 @@ platform::ResultadoDe<QString> SaidaRaw::GravaNumerado(const QString& pasta, con
     return Resultado::falha(Falha::Motor, QStringLiteral("%1: sem número livre para o trabalho").arg(dir.absolutePath()));
 }
 
+namespace {
+
+// A network printer's socket, closed with it; on a plain socket so that the start loads no
+// network library. Its failures read as they always have ("Connection refused", "Host not
+// found", "Socket operation timed out", "The remote host closed the connection").
+class LigacaoTcp {
+public:
+    ~LigacaoTcp()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Resultado liga(const QString& host, quint16 porta, int ms)
+    {
+        addrinfo pede{};
+        pede.ai_family = AF_UNSPEC;
+        pede.ai_socktype = SOCK_STREAM;
+        addrinfo* lista = nullptr;
+        if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(porta).constData(), &pede, &lista) != 0 || !lista)
+            return falha(QStringLiteral("Host not found"));
+        Resultado ultima = falha(QStringLiteral("Host not found"));
+        for (const addrinfo* a = lista; a; a = a->ai_next) {
+            if (fd_ >= 0) ::close(fd_);
+            fd_ = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd_ < 0) {
+                ultima = deErrno(errno);
+                continue;
+            }
+            if (::connect(fd_, a->ai_addr, a->ai_addrlen) == 0) {
+                ultima = {};
+                break;
+            }
+            if (errno != EINPROGRESS) {
+                ultima = deErrno(errno);
+                continue;
+            }
+            if (!espera(POLLOUT, ms)) {
+                ultima = falha(QStringLiteral("Socket operation timed out"));
+                continue;
+            }
+            int e = 0;
+            socklen_t t = sizeof e;
+            if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &e, &t) != 0) e = errno;
+            if (e == 0) {
+                ultima = {};
+                break;
+            }
+            ultima = deErrno(e);
+        }
+        ::freeaddrinfo(lista);
+        return ultima;
+    }
+    // Every byte handed to the system, each wait for room within the limit.
+    Resultado envia(const QByteArray& bytes, int ms)
+    {
+        qint64 feito = 0;
+        while (feito < bytes.size()) {
+            const ssize_t n = ::send(fd_, bytes.constData() + feito, size_t(bytes.size() - feito), MSG_NOSIGNAL);
+            if (n > 0) {
+                feito += n;
+            } else if (n < 0 && errno == EINTR) {
+            } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!espera(POLLOUT, ms)) return falha(QStringLiteral("Socket operation timed out"));
+            } else {
+                return deErrno(errno);
+            }
+        }
+        return {};
+    }
+private:
+    bool espera(short eventos, int ms)
+    {
+        pollfd p{fd_, eventos, 0};
+        int r;
+        while ((r = ::poll(&p, 1, ms)) < 0 && errno == EINTR) {}
+        return r > 0 && (p.revents & (eventos | POLLERR | POLLHUP)) != 0;
+    }
+    static Resultado falha(const QString& texto) { return Resultado::falha(Falha::Motor, texto); }
+    static Resultado deErrno(int e)
+    {
+        if (e == ECONNREFUSED) return falha(QStringLiteral("Connection refused"));
+        if (e == EPIPE || e == ECONNRESET) return falha(QStringLiteral("The remote host closed the connection"));
+        if (e == ETIMEDOUT) return falha(QStringLiteral("Socket operation timed out"));
+        if (e == ENETUNREACH) return falha(QStringLiteral("Network unreachable"));
+        return falha(QString::fromLocal8Bit(std::strerror(e)));
+    }
+    int fd_ = -1;
+};
+
+} // namespace
+
 Resultado SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& bytes)
 {
-    QTcpSocket s;
-    s.connectToHost(host, porta);
-    if (!s.waitForConnected(limite())) return Resultado::falha(Falha::Motor, s.errorString());
-    qint64 feito = 0;
-    while (feito < bytes.size()) {
-        const qint64 n = s.write(bytes.constData() + feito, bytes.size() - feito);
-        if (n < 0) return Resultado::falha(Falha::Motor, s.errorString());
-        feito += n;
-    }
-    while (s.bytesToWrite() > 0)
-        if (!s.waitForBytesWritten(limite())) return Resultado::falha(Falha::Motor, s.errorString());
-    s.disconnectFromHost();
-    if (s.state() != QAbstractSocket::UnconnectedState) s.waitForDisconnected(limite());
-    return {};
+    LigacaoTcp s;
+    if (Resultado r = s.liga(host, porta, limite()); !r) return r;
+    // Closed once the system has every byte: it delivers them after the close.
+    return s.envia(bytes, limite());
 }
 
 Resultado SaidaRaw::cups(const QString& fila, const QByteArray& bytes)

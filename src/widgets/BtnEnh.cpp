@@ -377,6 +377,14 @@ bool BtnEnh::SaveScratchTemplate(const QString& path) const
 
 platform::Resultado BtnEnh::LoadTemplate(const QString& path)
 {
+    const platform::ResultadoDe<Modelo> modelo = LeModelo(path);
+    if (!modelo) return modelo.resultado();
+    AplicaModelo(*modelo);
+    return {};
+}
+
+platform::ResultadoDe<BtnEnh::Modelo> BtnEnh::LeModelo(const QString& path)
+{
     const QFileInfo fi(path);
     if (!fi.exists()) return platform::Resultado::recusada(QStringLiteral("Modelo não encontrado: %1").arg(path));
     constexpr qint64 limite = 64 * 1024;
@@ -390,11 +398,17 @@ platform::Resultado BtnEnh::LoadTemplate(const QString& path)
     while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     if (lines.size() < 2 || lines.first() != QLatin1String("KRAVELO-3BT 1") || lines.last() != QLatin1String("END"))
         return platform::Resultado::recusada(QStringLiteral("Modelo inválido: %1").arg(path));
-    QHash<QString, QString> v;
+    Modelo m;
     for (int i = 1; i < lines.size() - 1; ++i) {
         int eq = lines[i].indexOf('=');
-        if (eq > 0) v.insert(lines[i].left(eq), lines[i].mid(eq + 1));
+        if (eq > 0) m.valores.insert(lines[i].left(eq), lines[i].mid(eq + 1));
     }
+    return m;
+}
+
+void BtnEnh::AplicaModelo(const Modelo& modelo)
+{
+    const QHash<QString, QString>& v = modelo.valores;
     // Each value that does not parse keeps this setting's default.
     auto num = [&](const QString& k, qint64 d, qint64 lo, qint64 hi) -> qint64 {
         bool ok = false;
@@ -426,7 +440,6 @@ platform::Resultado BtnEnh::LoadTemplate(const QString& path)
     int w = int(num("Width", width(), 1, 10000)), h = int(num("Height", height(), 1, 10000));
     resize(w, h);
     update();
-    return {};
 }
 
 } // namespace widgets

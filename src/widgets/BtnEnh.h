@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 
 namespace widgets {
@@ -109,6 +110,12 @@ public:
     // A template not there or not of this format is refused and leaves the button as it was;
     // a file that cannot be read or written is the system's failure, its words apart.
     platform::Resultado LoadTemplate(const QString& path);
+    // A template file read and checked once, for a panel that gives it to many buttons.
+    struct Modelo {
+        QHash<QString, QString> valores;
+    };
+    static platform::ResultadoDe<Modelo> LeModelo(const QString& path);
+    void AplicaModelo(const Modelo& modelo);
     platform::Resultado SaveTemplate(const QString& path) const;
     // SaveTemplate for the program's own scratch templates (rewritten whenever a panel
     // grows): a link or a non-regular file in their place is refused, and said once per

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
+#include <optional>
 
 namespace widgets {
 
@@ -157,9 +158,13 @@ bool DVMenuVert::AplicaTemplate()
     ref_->setPicturePlacement(4, 10, 0);
     ref_->setForeColor(foreColor_);
     const bool gravou = ref_->SaveScratchTemplate(tmp);
+    // Written once and read once for every button.
+    std::optional<BtnEnh::Modelo> modelo;
+    if (gravou)
+        if (platform::ResultadoDe<BtnEnh::Modelo> lido = BtnEnh::LeModelo(tmp)) modelo = std::move(lido).valor();
     for (BtnEnh* b : bt_) {
         const QSize s = b->size();
-        if (gravou) (void)b->LoadTemplate(tmp);
+        if (modelo) b->AplicaModelo(*modelo);
         b->setPicturePlacement(4, 10, 0);
         b->setMainColor(corNor_);
         b->setSurroundColor(backColor_);
@@ -168,7 +173,7 @@ bool DVMenuVert::AplicaTemplate()
         b->setShape(sel_->Shape());
         b->resize(s);
     }
-    if (gravou) (void)sel_->LoadTemplate(tmp);
+    if (modelo) sel_->AplicaModelo(*modelo);
     sel_->setPicturePlacement(4, 10, 0);
     sel_->setForeColor(foreColor_);
     sel_->setMainColor(corNor_);
@@ -178,7 +183,7 @@ bool DVMenuVert::AplicaTemplate()
     sel_->setBorderSize(3);
     for (BtnEnh* a : {btDown_, btUp_}) {
         const QSize s = a->size();
-        if (gravou) (void)a->LoadTemplate(tmp);
+        if (modelo) a->AplicaModelo(*modelo);
         a->setPicturePlacement(0, 0, 0);
         a->setPicture(simboloTeclado(a == btUp_ ? "UP" : "DOWN", true));
         a->setForeColor(foreColor_);

@@ -94,10 +94,13 @@ void DVPainelBts::AjustaNumeroBotoes()
     if (int(bt_.size()) < n) {
         const QString modelo = platform::ficheiroTemporario(QStringLiteral("TempTmp.3bt"));
         const bool gravou = bt_[0]->SaveScratchTemplate(modelo);
+        // Written once and read once for every new button.
+        const platform::ResultadoDe<BtnEnh::Modelo> lido =
+            gravou ? BtnEnh::LeModelo(modelo) : platform::ResultadoDe<BtnEnh::Modelo>(platform::Resultado::recusada(QString()));
         bt_.reserve(size_t(n));
         for (int k = int(bt_.size()); k < n; ++k) {
             BtnEnh* b = novoBotao();
-            if (gravou) (void)b->LoadTemplate(modelo);
+            if (lido) b->AplicaModelo(*lido);
             bt_.push_back(b);
             Estado& e = estado_[size_t(k)];
             e = Estado{};
@@ -410,9 +413,11 @@ void DVPainelBts::LoadImagemFundo(const QString& path)
 void DVPainelBts::loadTemplateEx(const QString& path)
 {
     Lote lote(this);
-    // A template that does not read leaves the buttons as they were.
-    (void)ref_->LoadTemplate(path);
-    for (BtnEnh* b : bt_) (void)b->LoadTemplate(path);
+    // A template that does not read leaves the buttons as they were; read once for them all.
+    if (const platform::ResultadoDe<BtnEnh::Modelo> modelo = BtnEnh::LeModelo(path)) {
+        ref_->AplicaModelo(*modelo);
+        for (BtnEnh* b : bt_) b->AplicaModelo(*modelo);
+    }
     AplicaForma();
     PosicionaBotoes();
     AplicaCorFundoPainel();

@@ -272,9 +272,9 @@ void DVTecladoIncCtrl::layoutControl()
 
 QRectF DVTecladoIncCtrl::posicaoTwips(const BtnEnh* key) const { return posicoes_.value(key); }
 
-void DVTecladoIncCtrl::aplicaClasse(BtnEnh* key, int classe)
+void DVTecladoIncCtrl::aplicaClasse(BtnEnh* key, int classe, const BtnEnh::Modelo* modelo)
 {
-    (void)key->LoadTemplate(QDir(pastaPrograma()).filePath(templateEX_)); // a missing template keeps the drawn key
+    if (modelo) key->AplicaModelo(*modelo); // a missing template keeps the drawn key
     quint32 texto = 0, fundo = 0;
     switch (classe) {
     case 1:
@@ -303,13 +303,15 @@ void DVTecladoIncCtrl::ConfiguraBotoes()
     if (!cfgOn_ || adiaBotoes_) return;
     QRect in = innerRect();
     const double u = in.width() * 15.0 / 15.5, v = in.height() * 15.0 / 4;
+    // Read once for every key of this pass.
+    const platform::ResultadoDe<BtnEnh::Modelo> modelo = BtnEnh::LeModelo(QDir(pastaPrograma()).filePath(templateEX_));
     auto passa = [&](BtnEnh* b, bool outra) {
         Posicao p = LerPosicao(b->Tag(), u, v);
         if (p.classe <= 0) {
             b->hide();
             return;
         }
-        if (p.classe >= 1 && p.classe <= 4) aplicaClasse(b, p.classe);
+        if (p.classe >= 1 && p.classe <= 4) aplicaClasse(b, p.classe, modelo ? &*modelo : nullptr);
         if (outra) {
             QFont f = b->font();
             f.setBold(false);

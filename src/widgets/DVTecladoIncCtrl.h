@@ -111,7 +111,7 @@ private:
     void TrocaMaiusculas();
     void pressTecla(int i);
     void pressOutra(int i);
-    void aplicaClasse(BtnEnh* key, int classe);
+    void aplicaClasse(BtnEnh* key, int classe, const BtnEnh::Modelo* modelo);
     void simbolos();
     void pintaBancos();
 

@@ -573,6 +573,39 @@ TEST(Instancia, SecondStartActivatesTheFirst)
     EXPECT_FALSE(QFileInfo::exists(inst.NomeServidor()));
 }
 
+// The first instance answers a later start's request, from this user alone, and only that
+// request: another text, or a start that connects and says nothing, brings nothing forward.
+TEST(Instancia, FirstInstanceComesForwardOnlyWhenAsked)
+{
+    QTemporaryDir dir;
+    auto& inst = InstanciaPrograma::instancia();
+    inst.Libertar();
+    inst.setPasta(dir.path());
+    int activada = 0;
+    inst.AoActivar = [&] { ++activada; };
+    ASSERT_TRUE(inst.Registar());
+    EXPECT_EQ(QFileInfo(inst.NomeServidor()).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions());
+    const auto pede = [&](const QByteArray& texto) {
+        QLocalSocket c;
+        c.connectToServer(inst.NomeServidor());
+        ASSERT_TRUE(c.waitForConnected(1000));
+        if (texto.isEmpty()) return; // connects and goes without a word
+        c.write(texto);
+        c.flush();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.state() == QLocalSocket::UnconnectedState; }, 3000)) << "the instance did not close";
+    };
+    pede("OUTRA\n");
+    pede(QByteArray());
+    EXPECT_EQ(activada, 0); // "OUTRA" was read (the instance closed after it)
+    pede("ACTIVAR\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return activada > 0; }, 3000));
+    EXPECT_EQ(activada, 1);
+    inst.AoActivar = nullptr;
+    inst.Libertar();
+    EXPECT_FALSE(QFileInfo::exists(inst.NomeServidor()));
+}
+
 TEST(Instancia, MissingComponentsEndTheStartFirst)
 {
     Principal::Ecras e;
