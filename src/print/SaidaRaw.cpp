@@ -9,6 +9,11 @@
 #include <QFile>
 #include <QHash>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -122,6 +127,48 @@ platform::ResultadoDe<QString> SaidaRaw::GravaNumerado(const QString& pasta, con
 
 namespace {
 
+// The printer's name looked up within the print's limit: 0 found (the list in lista), 1 not
+// found, 2 no answer in time (a resolver that does not answer; its lookup is left to end on its
+// own thread, which frees what it finds). An address needs no lookup.
+int procura(const QByteArray& host, const QByteArray& porta, int ms, addrinfo** lista)
+{
+    addrinfo pede{};
+    pede.ai_family = AF_UNSPEC;
+    pede.ai_socktype = SOCK_STREAM;
+    pede.ai_flags = AI_NUMERICHOST;
+    if (::getaddrinfo(host.constData(), porta.constData(), &pede, lista) == 0) return 0;
+    pede.ai_flags = 0;
+    struct Pedido {
+        std::mutex m;
+        std::condition_variable cv;
+        bool feito = false, largado = false;
+        int rc = 0;
+        addrinfo* r = nullptr;
+    };
+    const auto p = std::make_shared<Pedido>();
+    std::thread([p, host, porta, pede] {
+        addrinfo* r = nullptr;
+        const int rc = ::getaddrinfo(host.constData(), porta.constData(), &pede, &r);
+        const std::lock_guard<std::mutex> l(p->m);
+        if (p->largado) {
+            if (rc == 0) ::freeaddrinfo(r);
+            return;
+        }
+        p->rc = rc;
+        p->r = rc == 0 ? r : nullptr;
+        p->feito = true;
+        p->cv.notify_one();
+    }).detach();
+    std::unique_lock<std::mutex> l(p->m);
+    if (!p->cv.wait_for(l, std::chrono::milliseconds(std::max(ms, 1)), [&] { return p->feito; })) {
+        p->largado = true;
+        return 2;
+    }
+    if (p->rc != 0 || !p->r) return 1;
+    *lista = p->r;
+    return 0;
+}
+
 // A network printer's socket, closed with it; on a plain socket so that the start loads no
 // network library. Its failures read as they always have ("Connection refused", "Host not
 // found", "Socket operation timed out", "The remote host closed the connection").
@@ -133,12 +180,10 @@ public:
     }
     Resultado liga(const QString& host, quint16 porta, int ms)
     {
-        addrinfo pede{};
-        pede.ai_family = AF_UNSPEC;
-        pede.ai_socktype = SOCK_STREAM;
         addrinfo* lista = nullptr;
-        if (::getaddrinfo(host.toUtf8().constData(), QByteArray::number(porta).constData(), &pede, &lista) != 0 || !lista)
-            return falha(QStringLiteral("Host not found"));
+        const int procurado = procura(host.toUtf8(), QByteArray::number(porta), ms, &lista);
+        if (procurado == 2) return falha(QStringLiteral("Socket operation timed out"));
+        if (procurado != 0 || !lista) return falha(QStringLiteral("Host not found"));
         Resultado ultima = falha(QStringLiteral("Host not found"));
         for (const addrinfo* a = lista; a; a = a->ai_next) {
             if (fd_ >= 0) ::close(fd_);

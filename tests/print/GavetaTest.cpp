@@ -150,6 +150,16 @@ TEST(SaidaRaw, FileAndTcpReceiveTheExactBytes)
     while (recebido.size() < codigo.size() && s->waitForReadyRead(3000)) recebido += s->readAll();
     recebido += s->readAll();
     EXPECT_EQ(recebido, codigo);
+    // A printer named by host name: looked up, each of its addresses tried in turn.
+    {
+        const platform::Resultado r = SaidaRaw(QStringLiteral("tcp:localhost:%1").arg(servidor.serverPort()), dir.path()).Escreve(codigo);
+        ASSERT_TRUE(r) << r.paraRegisto().toStdString();
+        ASSERT_TRUE(servidor.waitForNewConnection(3000));
+        QTcpSocket* n = servidor.nextPendingConnection();
+        QByteArray porNome;
+        while (porNome.size() < codigo.size() && n->waitForReadyRead(3000)) porNome += n->readAll();
+        EXPECT_EQ(porNome, codigo);
+    }
 
     SaidaRaw fechada(QStringLiteral("tcp:127.0.0.1:1"), dir.path());
     EXPECT_FALSE(fechada.Escreve(codigo));
