@@ -25,6 +25,8 @@
 #include <map>
 #include <random>
 #include <thread>
+#include <atomic>
+#include <sqlite3.h>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
 
@@ -756,10 +758,29 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
 {
     encomenda(QStringLiteral("FEX7"), {{"CAFE", "10", "1", {QStringLiteral("Café")}}});
     docStock(QStringLiteral("S1"), QString(), {{"CAFE", "10", "1", {}}});
-    db::Connection c2;
+    db::Connection c2, c3;
     ASSERT_TRUE(c2.Open(connectionString()));
+    ASSERT_TRUE(c3.Open(connectionString()));
     clsDocExterno outro;
     outro.setAdoCn(&c2);
+    // The first commits once the second waits on it (a fixed pause is too short on a busy
+    // machine: the second then starts after the commit and finds nothing to import): SQLite's
+    // busy handler is called, or the server shows the second's session waiting on a lock.
+    std::atomic<bool> aEsperar{false};
+    const qint64 pid2 = engine() == db::Engine::PostgreSQL ? c2.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
+    if (engine() == db::Engine::SQLite)
+        sqlite3_busy_handler(
+            c2.sqliteHandle(),
+            [](void* flag, int) {
+                static_cast<std::atomic<bool>*>(flag)->store(true);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return 1;
+            },
+            &aEsperar);
+    const auto espera = [&] {
+        if (engine() == db::Engine::SQLite) return aEsperar.exchange(false);
+        return c3.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'").arg(pid2)).toInt() > 0;
+    };
     struct Caso {
         const char* nome;
         std::function<platform::Resultado()> primeiro;
@@ -786,8 +807,11 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
         ASSERT_TRUE(kvtest::feito(k.primeiro()));
         const qint32 doc = ext_.AutoDoc()->DocID;
         platform::Resultado r2 = platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("não correu"));
+        aEsperar = false;
         std::thread th([&] { r2 = k.segundo(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        bool esperou = false;
+        for (int i = 0; i < 30000 && !(esperou = espera()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(esperou) << "the second sale point never waited for the first's unit";
         ASSERT_TRUE(t->Commit());
         t.reset();
         th.join();
