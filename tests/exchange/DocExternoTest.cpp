@@ -10,6 +10,7 @@
 #include "posting/ClsAutoDoc.h"
 #include "posting/clsDocumento.h"
 #include "support/Falhas.h"
+#include "support/EsperaSqlite.h"
 #include "support/Feito.h"
 #include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
@@ -26,7 +27,6 @@
 #include <random>
 #include <thread>
 #include <atomic>
-#include <sqlite3.h>
 
 #define EXPECT_TXT(a, b) EXPECT_EQ(QString(a).toStdString(), QString(b).toStdString())
 
@@ -768,15 +768,7 @@ TEST_P(DocExternoTest, TwoSalePointsImportOneOutsideDocumentOnce)
     // busy handler is called, or the server shows the second's session waiting on a lock.
     std::atomic<bool> aEsperar{false};
     const qint64 pid2 = engine() == db::Engine::PostgreSQL ? c2.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
-    if (engine() == db::Engine::SQLite)
-        sqlite3_busy_handler(
-            c2.sqliteHandle(),
-            [](void* flag, int) {
-                static_cast<std::atomic<bool>*>(flag)->store(true);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return 1;
-            },
-            &aEsperar);
+    if (engine() == db::Engine::SQLite) kvtest::marcaEsperaSqlite(c2, aEsperar);
     const auto espera = [&] {
         if (engine() == db::Engine::SQLite) return aEsperar.exchange(false);
         return c3.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'").arg(pid2)).toInt() > 0;

@@ -15,6 +15,7 @@
 #include "posting/clsDocumento.h"
 #include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
+#include "support/EsperaSqlite.h"
 #include "support/Feito.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
@@ -504,15 +505,7 @@ TEST_P(FecharContaTest, MesaAVenderNoutroPostoDaONovoTotalQueResta)
     std::thread outro;
     // This sale point waiting on the other: SQLite's busy handler is called, or the server
     // shows this session waiting on a lock.
-    if (engine() == db::Engine::SQLite)
-        sqlite3_busy_handler(
-            cn().sqliteHandle(),
-            [](void* flag, int) {
-                static_cast<std::atomic<bool>*>(flag)->store(true);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                return 1;
-            },
-            &aEsperar);
+    if (engine() == db::Engine::SQLite) kvtest::marcaEsperaSqlite(cn(), aEsperar);
     const auto esperado = [&] {
         if (engine() == db::Engine::SQLite) return aEsperar.load();
         return c3.Query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_stat_activity WHERE datname = current_database() "
