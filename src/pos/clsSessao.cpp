@@ -7,8 +7,10 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/TipoFalha.h"
+#include "db/cls2004MotorSQL.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Val.h"
+#include "pos/RelogioPosto.h"
 #include "users/cls2004UserFact.h"
 
 #include <QTime>
@@ -115,7 +117,10 @@ platform::ResultadoDe<bool> clsSessao::LoadInfoSessao()
     if (!rs.ok()) return cn->ultimaFalha();
     if (rs.Eof()) {
         SessaoPrincipalID = 0;
-        SessaoData = QDate::currentDate();
+        // The date the next session opens on: the server's on PostgreSQL, whatever this clock says.
+        const platform::ResultadoDe<QDate> hoje = RelogioPosto::hoje(*cn);
+        if (!hoje) return hoje.resultado();
+        SessaoData = *hoje;
         SessaoNumero = 0;
         DocTransID = 0;
         CodeAT.clear();
@@ -192,7 +197,11 @@ platform::Resultado clsSessao::InserirNovaSessao(const QDate& dData, Currency vv
             docTrans = *guia;
         }
         const QString user = users::userFact().CODIGO;
-        const QString hoje = DV2004RotinasBase::SQLData(QDate::currentDate());
+        // When it was opened: the server's clock on PostgreSQL, this one's on SQLite.
+        const bool servidor = !cn->motor().isSQLite();
+        const QString hoje = servidor ? QStringLiteral("CURRENT_DATE") : DV2004RotinasBase::SQLData(QDate::currentDate());
+        const QString hora = servidor ? cn->motor().HoraServidorTexto()
+                                      : DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm")));
         // The row goes in only while the till has no open session; the database's unique
         // index on the open row of a till settles two sale points opening it at once.
         const QString sql =
@@ -201,8 +210,7 @@ platform::Resultado clsSessao::InserirNovaSessao(const QDate& dData, Currency vv
                            " ControloData, ControloUser, IdDocTrans, AtDocCodeID ) "
                            " SELECT %1, 0, %2, %3, %4, %5, %6, %7, %7, %6, %8, %9 "
                            " WHERE NOT EXISTS (SELECT IdSessao FROM Sessao WHERE IdCaixaSessao = %1 AND StatusSessao = 0) ")
-                .arg(QString::number(caixa), DV2004RotinasBase::SQLData(dData), QString::number(lNumero),
-                     DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
+                .arg(QString::number(caixa), DV2004RotinasBase::SQLData(dData), QString::number(lNumero), hora,
                      DV2004RotinasBase::SQLNumero(vvalor.toString()), DV2004RotinasBase::SQLTexto(user), hoje,
                      QString::number(docTrans), DV2004RotinasBase::SQLTexto(sCodAT));
         const long long n = cn->ExecuteTolerant(sql);
@@ -233,6 +241,7 @@ platform::Resultado clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, C
         db::Connection* cn = posto.AdoCn();
         if (!cn || !cn->IsOpen()) return semLigacao(cn);
         const QString user = DV2004RotinasBase::SQLTexto(users::userFact().CODIGO);
+        const bool servidor = !cn->motor().isSQLite();
         const QString sql =
             QStringLiteral(" UPDATE Sessao SET  StatusSessao = 1 , DebitoSessao = %1, CreditoSessao = %2, FechoSessao = %3"
                            ", HrFimSessao = %4, DtFimSessao = DtIniSessao , IdFechoSessao = %5, UserFchSessao = %6"
@@ -240,8 +249,8 @@ platform::Resultado clsSessao::FecharSessao(int32_t IdFecho, Currency vDebito, C
                            " AND StatusSessao = 0")
                 .arg(DV2004RotinasBase::SQLNumero(vDebito.toString()), DV2004RotinasBase::SQLNumero(vCredito.toString()),
                      DV2004RotinasBase::SQLNumero((vDebito - vCredito).toString()),
-                     DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
-                     QString::number(IdFecho), user, DV2004RotinasBase::SQLData(QDate::currentDate()),
+                     servidor ? cn->motor().HoraServidorTexto() : DV2004RotinasBase::SQLTexto(QTime::currentTime().toString(QStringLiteral("hh:mm"))),
+                     QString::number(IdFecho), user, servidor ? QStringLiteral("CURRENT_DATE") : DV2004RotinasBase::SQLData(QDate::currentDate()),
                      QString::number(posto.CaixaID()), QString::number(SessaoPrincipalID));
         const long long n = cn->Execute(sql);
         if (n < 0) return cn->ultimaFalha();

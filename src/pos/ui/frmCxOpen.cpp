@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "exchange/ui/frmCodeTelAT.h"
+#include "platform/Relogio.h"
 #include "platform/Twips.h"
 #include "platform/Val.h"
 #include "pos/RelogioPosto.h"
@@ -108,7 +109,7 @@ frmCxOpen::frmCxOpen(QWidget* parent) : QDialog(parent)
     BotaoCancel->setGeometry(BotaoOK->x(), BotaoOK->y() + h + EcraCaixa::px(60), BotaoOK->width(), h);
 
     bCancela = false;
-    setData(QDate::currentDate());
+    setData(platform::Hoje()); // the company's, once the screen is ready (VerificaSessao)
     setValor(0);
     lblCodeAT->clear();
     DesenhaEcra();
@@ -136,6 +137,15 @@ void frmCxOpen::DesenhaEcra()
 frmCxOpen::~frmCxOpen() { EcrData->disconnect(this); }
 
 QDate frmCxOpen::Data() const { return EcrData->date(); }
+
+// The date a session opens on unless the operator picks another: the server's on PostgreSQL
+// (this clock may be on the day before or after), this clock's on SQLite.
+platform::ResultadoDe<QDate> frmCxOpen::hojeEmpresa() const
+{
+    db::Connection* cn = postoActual().AdoCn();
+    if (!cn) return platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("Sem ligação à base de dados."));
+    return RelogioPosto::hoje(*cn);
+}
 void frmCxOpen::setData(const QDate& d) { EcrData->setDate(d); }
 
 void frmCxOpen::setValor(Currency v)
@@ -181,7 +191,13 @@ void frmCxOpen::VerificaSessao()
         fecha();
         return;
     }
-    setData(QDate::currentDate());
+    // The date unread is no date to open on: OK stays disabled.
+    const platform::ResultadoDe<QDate> hoje = hojeEmpresa();
+    if (!hoje) {
+        RotinasPosto::MostraFalha(hoje.resultado(), 16, QStringLiteral("ABERTURA DO CAIXA"));
+        return;
+    }
+    setData(*hoje);
     setValor(0);
     BotaoOK->setEnabled(true);
     lblSessao->setText(QString::number(ProximoNumeroSessao())); // a failure leaves OK disabled
@@ -241,9 +257,17 @@ bool frmCxOpen::ValidaDataAbertura(QString& mensagem)
 {
     db::Connection* cn = postoActual().AdoCn();
     if (!cn) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
-    // A clock a day away from the company's time dates no session.
-    if (mensagem = RelogioPosto::confere(*cn); !mensagem.isEmpty()) return false;
-    if (!postoActual().IgnoraDataCaixa() && Data() > QDate::currentDate()) {
+    // A clock a day away from the company's time dates no session; one some minutes off the
+    // server's is told, the server's date opening it.
+    QString aviso;
+    if (mensagem = RelogioPosto::confere(*cn, &aviso); !mensagem.isEmpty()) return false;
+    if (!aviso.isEmpty()) MostraMsgBox(aviso, 48, QStringLiteral("Relógio do computador"));
+    const platform::ResultadoDe<QDate> hoje = RelogioPosto::hoje(*cn);
+    if (!hoje) {
+        mensagem = hoje.resultado().texto();
+        return false;
+    }
+    if (!postoActual().IgnoraDataCaixa() && Data() > *hoje) {
         mensagem = QStringLiteral("A data indicada é superior à data do seu computador...");
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 
 #include <QDate>
 #include <QDialog>
@@ -43,6 +44,7 @@ public:
     void DataValidada();
 
     QDate Data() const;
+    platform::ResultadoDe<QDate> hojeEmpresa() const;
     void setData(const QDate& d);
     Currency Valor() const { return valor_; }
     void setValor(Currency v);

@@ -23,6 +23,7 @@
 #include "devices/PortaCom.h"
 #include "devices/ui/clsVisorExt.h"
 #include "pos/FechoConta.h"
+#include "pos/RelogioPosto.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "print/clsImpPedidoDos.h"
@@ -718,7 +719,9 @@ void frmRecolha::ConfiguraPosto()
                 if (!p.UsaMesas() && (!frPOS->isHidden() || !PagProdutos->isHidden())) MostraPaginaProdutos(1);
                 if (*lida) {
                     DataTrabalho() = s.SessaoData;
-                    if (s.SessaoData != QDate::currentDate())
+                    // The company's date: the server's on PostgreSQL, whatever this clock says.
+                    const platform::ResultadoDe<QDate> hoje = RelogioPosto::hoje(ligacao());
+                    if (s.SessaoData != (hoje ? *hoje : QDate::currentDate()))
                         RotinasPosto::MostraMsgBox(QStringLiteral("DATA DA SESSÃO DIFERENTE DA DATA DO SISTEMA."), 0, QString());
                 }
             }

@@ -39,6 +39,7 @@
 
 #include <QDateEdit>
 #include <QTest>
+#include <QTimeZone>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -290,13 +291,133 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
         kvtest::dialogs().answer(6);
         f.AbrirSessao();
         ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-        EXPECT_TRUE(kvtest::dialogs().messages().value(0).startsWith(QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO")))
+        EXPECT_TRUE(kvtest::dialogs().messages().value(0).startsWith(servidor ? QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO")
+                                                                              : QStringLiteral("O RELÓGIO DESTE COMPUTADOR PODE ESTAR ERRADO")))
             << kvtest::dialogs().messages().value(0).toStdString();
         EXPECT_EQ(n("SELECT COUNT(*) FROM Sessao"), antes);
         EXPECT_TRUE(impressos.empty());
         f.Cancelar();
         EXPECT_TRUE(f.bCancela);
     }
+}
+
+// PostgreSQL: the server's clock dates the session, whatever this one says. The server at
+// 00:03 (its time zone set so) and this clock some way from it: a few minutes is nothing, ten
+// minutes either way across midnight or eleven hours is told and dates by the server, half a
+// day refuses. The session the screen opens, and the date of a till with none, are the
+// server's day.
+TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's clock is PostgreSQL's";
+    // The server's zone put where its clock reads 00:03 (a whole day of offsets within ±12 h).
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    qint64 desvio = (QTime(0, 3).msecsSinceStartOfDay() - utc.time().msecsSinceStartOfDay()) / 60000;
+    if (desvio <= -12 * 60) desvio += 24 * 60;
+    exec(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+             .arg(desvio < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+             .arg(std::abs(desvio) / 60, 2, 10, QLatin1Char('0'))
+             .arg(std::abs(desvio) % 60, 2, 10, QLatin1Char('0')));
+    const QDateTime servidor = utc.addSecs(desvio * 60);
+    const QDate dia = servidor.date();
+    ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'HH24:MI')")).toString(), QStringLiteral("00:03"));
+    // This clock at the server's wall time moved by `minutos`.
+    const auto aqui = [&](qint64 minutos) {
+        const QDateTime w = servidor.addSecs(minutos * 60);
+        return QDateTime(w.date(), w.time(), Qt::LocalTime).toMSecsSinceEpoch();
+    };
+    struct Caso {
+        qint64 minutos;
+        bool recusa, aviso;
+        const char* diz;
+    } casos[] = {{-3, false, false, ""},      {3, false, false, ""},         {-10, false, true, "10 minutos atrás"},
+                 {10, false, true, "10 minutos à frente"}, {-11 * 60, false, true, "11 horas atrás"},
+                 {-13 * 60, true, false, "atrás"},     {13 * 60, true, false, "à frente"}};
+    for (const Caso& c : casos) {
+        kvtest::RelogioTeste relogio(aqui(c.minutos));
+        QString aviso;
+        const QString recusa = RelogioPosto::confere(cn(), &aviso);
+        EXPECT_EQ(!recusa.isEmpty(), c.recusa) << c.minutos << ": " << recusa.toStdString();
+        EXPECT_EQ(!aviso.isEmpty(), c.aviso) << c.minutos << ": " << aviso.toStdString();
+        EXPECT_TRUE((c.recusa ? recusa : aviso).contains(QString::fromUtf8(c.diz))) << c.minutos;
+        if (c.aviso) {
+            EXPECT_TRUE(aviso.contains(QStringLiteral("datados pela hora do servidor"))) << aviso.toStdString();
+        }
+    }
+
+    // Ten minutes behind, the day before: told at the opening, the session on the server's day.
+    kvtest::RelogioTeste relogio(aqui(-10));
+    ASSERT_EQ(platform::Hoje(), dia.addDays(-1));
+    ASSERT_TRUE(RelogioPosto::hoje(cn()));
+    EXPECT_EQ(*RelogioPosto::hoje(cn()), dia);
+    ASSERT_TRUE(sessao().LoadInfoSessao());
+    EXPECT_EQ(sessao().SessaoData, dia);
+    frmCxOpen f;
+    imprimePara(f.Imprime);
+    f.VerificaSessao();
+    EXPECT_EQ(f.Data(), dia);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(1); // the clock's box
+    kvtest::dialogs().answer(6); // the opening without cash
+    f.AbrirSessao();
+    const QStringList ditos = kvtest::dialogs().messages();
+    ASSERT_FALSE(ditos.isEmpty());
+    EXPECT_TRUE(ditos.first().startsWith(QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO"))) << ditos.join(u'|').toStdString();
+    EXPECT_EQ(le(QStringLiteral("SELECT DtIniSessao FROM Sessao WHERE StatusSessao = 0")).Text("DtIniSessao").left(10), dia.toString(Qt::ISODate));
+    EXPECT_EQ(sessao().SessaoData, dia);
+    EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE ControloData <> CURRENT_DATE")), 0);
+}
+
+// SQLite: what binds this till's clock is its own sessions and the company's documents. A
+// clock set back before only this till's session (no document later) is behind; another
+// till's session dated ahead binds that till alone; documents dated ahead tell the series'
+// way on. Each is a hint the start asks about, saying what Yes does.
+TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "the company's records stand for a clock on SQLite";
+    const qint64 dia = 24LL * 3600 * 1000;
+    const QString amanha = platform::Hoje().addDays(1).toString(Qt::ISODate);
+    const auto sessaoDe = [&](const QString& caixa, int estado) {
+        exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, ControloData) "
+                            "SELECT IdContaB, %1, '%2', 1, '%2' FROM Contabanco WHERE CodContaB = '%3'")
+                 .arg(estado)
+                 .arg(amanha, caixa));
+    };
+    exec(QStringLiteral("INSERT INTO Contabanco (CodContaB) VALUES ('CX9')"));
+    // Another till's session written by a clock a day ahead: nothing to this one.
+    sessaoDe(QStringLiteral("CX9"), 1);
+    EXPECT_EQ(RelogioPosto::confere(cn()), QString());
+    // This till's own, closed: its clock is behind it.
+    sessaoDe(posto().CaixaCodigo(), 1);
+    QString dito = RelogioPosto::confere(cn());
+    EXPECT_TRUE(dito.contains(QStringLiteral("atrás da última sessão de caixa deste posto"))) << dito.toStdString();
+    EXPECT_FALSE(dito.contains(QStringLiteral("Série nova"))) << dito.toStdString();
+    exec(QStringLiteral("DELETE FROM Sessao"));
+
+    // Documents dated ahead (the series cannot number before them): the way on named.
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, '%1 10:00:00')").arg(amanha));
+    dito = RelogioPosto::confere(cn());
+    for (const char* parte : {"atrás do último documento da empresa", "Acerte a data e a hora do computador",
+                              "há documentos datados de", "\"Configurar Empresa\", separador \"Séries\"", "Código de validação da AT",
+                              "ou venda a partir de"})
+        EXPECT_TRUE(dito.contains(QString::fromUtf8(parte))) << parte << "\n" << dito.toStdString();
+    // The start asks, saying what Yes costs; No ends it.
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    EXPECT_FALSE(RelogioPosto::confereArranque(cn()));
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages().value(0).contains(QStringLiteral("O relógio deste computador está certo? Sim: o programa continua")));
+
+    // A clock a day ahead while CX9 works: Yes would lock CX9 out of the series until then, and says so.
+    exec(QStringLiteral("DELETE FROM Documento"));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
+    sessaoDe(QStringLiteral("CX9"), 0);
+    kvtest::RelogioTeste relogio(platform::AgoraMs() + dia);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    EXPECT_FALSE(RelogioPosto::confereArranque(cn()));
+    dito = kvtest::dialogs().messages().value(0);
+    EXPECT_TRUE(dito.contains(QStringLiteral("com a sessão do caixa CX9 aberta"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("e o caixa CX9 não vende nelas antes de"))) << dito.toStdString();
 }
 
 // The older screen: never an AT code (the station that demands one refuses every opening under
