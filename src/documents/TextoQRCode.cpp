@@ -143,6 +143,17 @@ QString QRNaoImpresso(const platform::Resultado& falha)
     return QStringLiteral("Código QR não impresso: ") + falha.texto();
 }
 
+Resultado OriginalSemCodigo(const QString& documento, const Resultado& falha)
+{
+    const QString nome = documento.trimmed().isEmpty() ? QStringLiteral("DO DOCUMENTO") : QStringLiteral("DE ") + documento.trimmed();
+    return Resultado::falha(falha.tipo() == platform::Falha::Recusada ? platform::Falha::Recusada : platform::Falha::Motor,
+                            QStringLiteral("O ORIGINAL %1 NÃO FOI IMPRESSO: o código QR e o ATCUD não se puderam fazer (%2). Nada foi "
+                                           "enviado para a impressora e o documento fica por imprimir: repita a impressão quando a "
+                                           "causa estiver resolvida (o programa lembra-o no próximo arranque).")
+                                .arg(nome, falha.texto()),
+                            falha.textoMotor());
+}
+
 QString CertificadoAT()
 {
     return QStringLiteral("%1").arg(int(KRAVELO_CERTIFICADO_AT), 4, 10, QLatin1Char('0'));

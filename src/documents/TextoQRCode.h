@@ -15,8 +15,13 @@ namespace DV2004RotinasBase {
 platform::ResultadoDe<QString> TextoQRCodeDocumento(long idDocumento, db::Connection& cn);
 // A current-account document (CCorrente with its LinhaCCorrente lines).
 platform::ResultadoDe<QString> TextoQRCodeDocumentoCC(long idCC, db::Connection& cn);
-// What a print shows in place of a QR code refused: "Código QR não impresso: <why>".
+// What a print shows in place of a QR code refused: "Código QR não impresso: <why>" (a copy,
+// a preview; never an original).
 QString QRNaoImpresso(const platform::Resultado& falha);
+// An original (documento: its number) whose QR code and ATCUD could not be made: its print's
+// failure, with the cause. Nothing of it reaches the printer and it is not marked printed: the
+// original stays owed.
+platform::Resultado OriginalSemCodigo(const QString& documento, const platform::Resultado& falha);
 // The software's certificate number with the tax authority, four digits (a build setting).
 QString CertificadoAT();
 

@@ -72,10 +72,17 @@ void ClsImpDosCC::ImprimePaginaDocCC(qint16 via)
 {
     if (!Saida || !Impressora) throw platform::VbError(91, QStringLiteral("Impressão sem saída ou impressora."));
     const QString codigo = DocModelo.mid(5, 3).toUpper();
+    semCodigo_ = {};
     if (codigo == u"VRQ") ImprimeDocumentoSelvirano(via);
     else if (codigo == u"LIN") ImprimeDocumentoCCLinhas(via);
     else if (codigo == u"REC") ImprimeReciboGenerico(via);
     else if (codigo == u"LCC") ImprimeDocCC(via);
+    // An original is printed whole or not at all: without its code the driver discards the run.
+    if (!SegundaVia && !semCodigo_.ok()) {
+        const QString numero = RstDoc && RstDoc->HasField(QStringLiteral("SAFT_TxtNo")) ? RstDoc->Text(QStringLiteral("SAFT_TxtNo")) : QString();
+        const platform::Resultado r = DV2004RotinasBase::OriginalSemCodigo(numero, semCodigo_);
+        throw db::DbError(-1, r.texto(), {}, r);
+    }
 }
 
 // ---- fixed layouts
@@ -348,7 +355,10 @@ QByteArray ClsImpDosCC::FormataCampoModelo(const QString& campo, const db::Recor
     const bool doDocumento = c.codigo == u"E13";
     const platform::ResultadoDe<QString> codigo =
         doDocumento ? DV2004RotinasBase::TextoQRCodeDocumentoCC(DocID, *AdoCn) : platform::ResultadoDe<QString>(QString());
-    if (!codigo) return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    if (!codigo) {
+        if (semCodigo_.ok()) semCodigo_ = codigo.resultado();
+        return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    }
     const Valor v = doDocumento ? Valor::deTexto(*codigo) : ValorCampoModelo(c.codigo, linha);
     int w = c.temLargura ? c.larguraLida : 40;
     if (c.codigo == u"C07" && w < 16) w = 16;
@@ -394,6 +404,7 @@ Valor ClsImpDosCC::ValorCampoModelo(const QString& codigo, const db::Recordset* 
         if (n == 12) return texto(SAFT_Chave);
         if (n == 13) {
             const platform::ResultadoDe<QString> q = DV2004RotinasBase::TextoQRCodeDocumentoCC(DocID, *AdoCn);
+            if (!q && semCodigo_.ok()) semCodigo_ = q.resultado();
             return texto(q ? *q : DV2004RotinasBase::QRNaoImpresso(q.resultado()));
         }
         return {};

@@ -1,6 +1,7 @@
 #pragma once
 #include "documents/clsGrupoIvas.h"
 #include "platform/Currency.h"
+#include "platform/Resultado.h"
 #include "print/CamposModelo.h"
 
 #include <QString>
@@ -67,6 +68,8 @@ public:
     QByteArray ExpandeLinhaModelo(const QString& texto, const db::Recordset* linha);
 
 private:
+    // The first QR code of this copy that could not be made (an original then goes nowhere).
+    platform::Resultado semCodigo_;
     struct LinhaModelo {
         QString Texto;
         qint16 Tipo = 0;

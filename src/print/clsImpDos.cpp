@@ -183,7 +183,25 @@ void clsImpDos::CompletaLinhasPagina(qint16 linha)
 
 // ---- dispatch by model
 
+void clsImpDos::semCodigo(const platform::Resultado& falha)
+{
+    if (semCodigo_.ok()) semCodigo_ = falha;
+}
+
 impressao::Impressao clsImpDos::ImprimePaginasDocumento(qint16& NVia, qint16& MaxVias)
+{
+    semCodigo_ = {};
+    impressao::Impressao feita = compoePaginas(NVia, MaxVias);
+    // An original is printed whole or not at all: without its code the driver sends none of it.
+    if (!CtrPrint && !semCodigo_.ok()) {
+        Concluido = true;
+        const QString serie = RSDoc && RSDoc->HasField(QStringLiteral("SAFT_TxtNo")) ? RSDoc->Text(QStringLiteral("SAFT_TxtNo")).trimmed() : QString();
+        return impressao::Impressao(DV2004RotinasBase::OriginalSemCodigo(serie.isEmpty() ? ImpDoc : serie, semCodigo_), impressao::avisosDe(feita));
+    }
+    return feita;
+}
+
+impressao::Impressao clsImpDos::compoePaginas(qint16& NVia, qint16& MaxVias)
 {
     if (!Saida || !Impressora) throw platform::VbError(91, QStringLiteral("Impressão sem saída ou impressora."));
     const QString codigo = Modelo.toUpper().mid(3, 3);
@@ -545,7 +563,10 @@ QByteArray clsImpDos::FormataCampoModelo(const QString& campo, const db::Records
     const bool doDocumento = c.codigo == u"E13";
     const platform::ResultadoDe<QString> codigo =
         doDocumento ? DV2004RotinasBase::TextoQRCodeDocumento(IdDocumento, *AdoCn) : platform::ResultadoDe<QString>(QString());
-    if (!codigo) return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    if (!codigo) {
+        semCodigo(codigo.resultado());
+        return TextoCampo(DV2004RotinasBase::QRNaoImpresso(codigo.resultado())) + "\r\n";
+    }
     const Valor v = doDocumento ? Valor::deTexto(*codigo) : ValorCampoModelo(c.codigo, linha);
     int w = c.largura;
     if (c.codigo == u"C07" && w < 16) w = 16;
@@ -637,6 +658,7 @@ Valor clsImpDos::ValorCampoModelo(const QString& codigo, const db::Recordset* li
         }
         if (n == 13) {
             const platform::ResultadoDe<QString> q = DV2004RotinasBase::TextoQRCodeDocumento(IdDocumento, *AdoCn);
+            if (!q) semCodigo(q.resultado());
             return texto(q ? *q : DV2004RotinasBase::QRNaoImpresso(q.resultado()));
         }
         return {};

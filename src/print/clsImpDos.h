@@ -154,6 +154,10 @@ public:
     static void setPedeVia(PedeVia p);
 
 private:
+    // The first QR code of this copy that could not be made (an original then goes nowhere).
+    platform::Resultado semCodigo_;
+    void semCodigo(const platform::Resultado& falha);
+    impressao::Impressao compoePaginas(qint16& NVia, qint16& MaxVias);
     // The template's SQL fields' own connection, for one print (ConsultaModelo.h).
     std::shared_ptr<ConsultaModelo> consultaModelo_;
     struct LinhaModelo {

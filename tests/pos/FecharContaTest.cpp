@@ -1742,6 +1742,47 @@ TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
 }
 
+// An original is printed whole or not at all: the restart's print of a sale still owed whose
+// QR code cannot be made (its read fails, as on a server reset) sends nothing to the printer
+// and says why; the sale stays owed and is named at the next start, where its original
+// prints with its ATCUD and code.
+TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    const qint32 d = vendeSemTalao();
+    const QString numero = coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d)).trimmed();
+    const auto trabalhos = [&] { return kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())); };
+    const qsizetype antes = trabalhos().size();
+    db::FaultInjection::failMatching(QStringLiteral("SUM\\(L\\.LiquidoLinhaDoc\\)"), &cn());
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const QString ditas = kvtest::dialogs().messages().join(u'|');
+    EXPECT_EQ(trabalhos().size(), antes) << ditas.toStdString();
+    EXPECT_TRUE(ditas.contains(QStringLiteral("O ORIGINAL DE %1 NÃO FOI IMPRESSO: o código QR e o ATCUD não se puderam fazer (").arg(numero)))
+        << ditas.toStdString();
+    EXPECT_TRUE(ditas.contains(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO").arg(numero))) << ditas.toStdString();
+    ASSERT_FALSE(PorImprimir::le(notas).isEmpty());
+
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    const QStringList depois = kvtest::dialogs().messages();
+    ASSERT_EQ(depois.size(), 1) << depois.join(u'|').toStdString();
+    EXPECT_TRUE(depois[0].contains(numero) && depois[0].contains(QStringLiteral("NÃO FOI IMPRESSO"))) << depois[0].toStdString();
+    const QStringList novos = trabalhos().mid(antes);
+    ASSERT_EQ(novos.size(), 1);
+    QFile f(novos[0]);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray t = f.readAll();
+    EXPECT_TRUE(t.contains(numero.toLatin1()) && t.contains("Original") && t.contains("ATCUD:") && !t.contains("QR n")) << t.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)), QStringLiteral("1"));
+    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+}
+
 // A receipt's first print the printer refused stays claimed and owed here: another sale point's
 // print of it meanwhile is a copy; the next start offers it, and the originals of two a kill
 // left claimed (one handed over: asked, "Não" prints it), printed with the sale point's receipt
