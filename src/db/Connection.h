@@ -277,6 +277,8 @@ public:
     void aoFimUnidade(std::function<void(bool gravado)> fim);
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
+    // The key its failures name the database by, the program's one cause's (CausaLigacao.h).
+    QString chaveDaCausa() const { return chaveCausa(); }
     // How long after a failed contact (no answer, an open that failed) calls fail at once
     // before one tries the server or the file again. Process-wide; 10 s unless set.
     static void setIntervaloNovaTentativa(int ms);

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Recordset.h"
+#include "platform/Resultado.h"
 
 #include <QString>
 #include <memory>
@@ -23,6 +24,7 @@ public:
     bool consulta(const QString& sql, db::Recordset& rs, bool* vazio);
 
 private:
+    void avisaAbertura(const platform::Resultado& abertura);
     db::Connection* programa_ = nullptr;
     std::shared_ptr<db::LigacaoUtilizador> ligacao_;
     bool avisado_ = false;

@@ -1,5 +1,9 @@
 #include "Esperado.h"
 
+#include "print/ConsultaModelo.h"
+#include "db/CausaLigacao.h"
+#include "db/Connection.h"
+#include "support/RecordingDialogs.h"
 #include "print/CamposModelo.h"
 #include "print/CatalogoModelos.h"
 #include "print/ImpressorasDemo.h"
@@ -10,6 +14,7 @@
 #include "support/DbTest.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -231,6 +236,43 @@ TEST_P(TesteSQLModeloTest, RunsOnTheStationConnectionAndNeverChangesData)
     EXPECT_TRUE(escreve.mensagem.contains(QStringLiteral("Comando recusado: DELETE"))) << escreve.mensagem.toStdString();
     EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM TstModelo").toInt(), 1);
     EXPECT_EQ(cn().TransactionLevel(), 0);
+}
+
+
+// A ticket's SQL field whose connection cannot open, the company's database out of reach (its
+// server away, its file gone): the one box of the cause, in Portuguese, once for the print and
+// for the next while it lasts; never the engine's own words nor an error number.
+TEST_P(TesteSQLModeloTest, AFieldWithTheDatabaseOutOfReachTellsTheOneCause)
+{
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(0);
+    const QString fora = engine() == db::Engine::PostgreSQL
+                             ? QString(connectionString()).replace(QRegularExpression(QStringLiteral("PORT=\\d+"), QRegularExpression::CaseInsensitiveOption),
+                                                                     QStringLiteral("PORT=1"))
+                             : QStringLiteral("Provider=SQLite;Data Source=%1/sem-pasta/empresa.db").arg(folder());
+    db::Connection programa;
+    ASSERT_FALSE(programa.Open(fora));
+    const QString chave = programa.chaveDaCausa();
+    kvtest::dialogs().clear();
+    for (int impressao = 0; impressao < 2; ++impressao) {
+        ConsultaModelo modelo(&programa);
+        for (int campo = 0; campo < 2; ++campo) {
+            db::Recordset rs;
+            bool vazio = false;
+            EXPECT_FALSE(modelo.consulta(QStringLiteral("SELECT 1"), rs, &vazio));
+            EXPECT_TRUE(vazio);
+        }
+    }
+    db::causa::limpa(chave);
+    db::Connection::setIntervaloNovaTentativa(intervalo);
+    const auto& ditos = kvtest::dialogs().calls;
+    ASSERT_EQ(ditos.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(ditos[0].kind, QStringLiteral("msgbox"));
+    EXPECT_EQ(ditos[0].title, QStringLiteral("BASE DE DADOS DA EMPRESA"));
+    const QString m = ditos[0].message;
+    EXPECT_TRUE(m.contains(QStringLiteral("não respondeu ao campo SQL do modelo de impressão")) && m.contains(chave)) << m.toStdString();
+    for (const char* motor : {"could not", "refused", "FATAL", "unable to open", "Erro N"})
+        EXPECT_FALSE(m.contains(QString::fromLatin1(motor), Qt::CaseInsensitive)) << motor << ": " << m.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(TesteSQLModeloTest);
