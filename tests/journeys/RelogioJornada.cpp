@@ -4,8 +4,11 @@
 // touch, the program ends cleanly from there, and it dates no session and no document; the
 // other till sells throughout. A clock a little behind (half an hour) starts, but the series'
 // saving times never go backwards: on SQLite, where the till's clock dates them, its sale is
-// refused with the reason; on PostgreSQL the server's clock dates it. The right till's
-// closing summary is no sale ticket.
+// refused with the reason; on PostgreSQL the server's clock dates it, the till told. The right
+// till's closing summary is no sale ticket. On PostgreSQL just after the server's midnight a
+// till ten minutes behind sells on the server's day; on SQLite a lone till a day ahead and
+// put right is told what is true and the way on, and a till a day ahead whose operator says
+// its clock is right is told what that costs and never stops the right till.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -17,7 +20,8 @@ namespace {
 using jornada::Jornada;
 using jornada::Linha;
 
-QString relogioErrado() { return QStringLiteral("O RELÓGIO DESTE COMPUTADOR ESTÁ ERRADO"); }
+QString relogioErrado() { return QStringLiteral("O RELÓGIO DESTE COMPUTADOR"); }
+QString relogioDesviado() { return QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO"); }
 QString acerte() { return QStringLiteral("Acerte a data e a hora do computador e volte a iniciar o programa."); }
 QString serieRecua() { return QStringLiteral("as horas de uma série só andam para a frente"); }
 
@@ -71,6 +75,47 @@ QString leAvisoRelogio(Jornada& j)
     const QString dito = j.textos().join(u'\n');
     j.toca(j.ve(QStringLiteral("Não")) ? QStringLiteral("Não") : QStringLiteral("Fechar"));
     return dito;
+}
+
+// Waits for the box of a clock minutes off the server's (the start goes on), and leaves it by
+// its key; its words.
+QString leDesvio(Jornada& j)
+{
+    j.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+    j.esperaQue([&] { return !j.procuraTexto({relogioDesviado()}).isEmpty(); }, relogioDesviado(), 60000);
+    const QString dito = j.textos().join(u'\n');
+    j.toca(QStringLiteral("Fechar"));
+    return dito;
+}
+
+// The till opened with `valor` on a clock minutes off the server's: the opening tells it, its
+// box left by its key, and the session opens; the box's words.
+QString abreCaixaComDesvio(Jornada& j, const QString& valor)
+{
+    j.espera(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Caixa"));
+    j.toca(QStringLiteral("Abertura do Caixa"));
+    const QString janela = QStringLiteral("ABERTURA DE SESSÃO NO CAIXA");
+    j.esperaJanela(janela);
+    j.toca(QStringLiteral("€"));
+    j.esperaJanela(QStringLiteral("frm2004Moeda"));
+    for (const QChar c : valor) j.toca(QString(c));
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(janela);
+    j.toca(QStringLiteral("OK"));
+    const QString dito = leDesvio(j);
+    j.esperaFim(janela);
+    return dito;
+}
+
+// A POSIX zone `leste` minutes east of UTC (its offset written west, as POSIX writes it).
+QString zona(const char* nome, qint64 leste)
+{
+    const qint64 m = leste < 0 ? -leste : leste;
+    return QStringLiteral("%1%2%3:%4")
+        .arg(QString::fromLatin1(nome), leste > 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        .arg(m / 60, 2, 10, QLatin1Char('0'))
+        .arg(m % 60, 2, 10, QLatin1Char('0'));
 }
 
 // The company's demo in a, and its second till (CX2) set up beside it, reading its clock in
@@ -241,13 +286,17 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     const bool sqlite = GetParam() == jornada::Motor::SQLite;
 
     jornada::Tentativa tentada;
+    QString ditos;
     int saidaB = -1;
     const int saidaA = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         saidaB = b->corre({}, [&](Jornada& b) {
+            // PostgreSQL: half an hour off the server's clock is told, at the start and the opening.
+            if (!sqlite) ditos = leDesvio(b);
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-            b.abreCaixa(QStringLiteral("5"));
+            if (sqlite) b.abreCaixa(QStringLiteral("5"));
+            else ditos += u'\n' + abreCaixaComDesvio(b, QStringLiteral("5"));
             jornada::cafePeloTotal(a, QStringLiteral("3"));
             tentada = jornada::tentaVenda(b, QStringLiteral("5"));
             b.terminaPrograma();
@@ -260,6 +309,8 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     EXPECT_EQ(tentada.vendeu, !sqlite) << tentada.avisos.toStdString();
     if (sqlite) {
         EXPECT_TRUE(tentada.avisos.contains(serieRecua())) << tentada.avisos.toStdString();
+    } else {
+        EXPECT_EQ(ditos.count(QStringLiteral("minutos atrás da hora do servidor")), 2) << ditos.toStdString();
     }
     const QList<Venda> v = vendas(a);
     ASSERT_EQ(v.size(), sqlite ? 2 : 3);
@@ -268,5 +319,142 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
 
 INSTANTIATE_TEST_SUITE_P(, RelogioJornada, testing::Values(jornada::Motor::SQLite, jornada::Motor::PostgreSQL),
                          [](const testing::TestParamInfo<jornada::Motor>& i) { return jornada::nomeMotor(i.param).toStdString(); });
+
+// PostgreSQL, the server's clock at 00:03 (its time zone so set) and this till's ten minutes
+// behind it, on the day before: told at its start and at the opening, each box left by its
+// key, it opens its session and sells on the server's day; nothing is dated the day before.
+TEST(RelogioMeiaNoiteJornada, DezMinutosAtrasVendeNoDiaDoServidor)
+{
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    Jornada a(jornada::Motor::PostgreSQL);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    // The offset that puts the server's clock at 00:03 now, within ±12 h of UTC.
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    qint64 leste = 3 - (utc.time().hour() * 60 + utc.time().minute());
+    while (leste <= -12 * 60) leste += 24 * 60;
+    while (leste > 12 * 60) leste -= 24 * 60;
+    const QDate dia = utc.addSecs(leste * 60).date();
+    a.comoDono({QStringLiteral("ALTER DATABASE \"%1\" SET TimeZone = '%2'").arg(a.valor(QStringLiteral("SELECT current_database()")).toString(), zona("SRV", leste))});
+    ASSERT_EQ(a.valor(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI')")).toString().left(15),
+              dia.toString(Qt::ISODate) + QStringLiteral(" 00:0"));
+    a.defineFuso(zona("RLG", leste - 10));
+
+    QString arranque, abertura;
+    const int saida = a.corre({}, [&](Jornada& a) {
+        arranque = leDesvio(a);
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        abertura = abreCaixaComDesvio(a, QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saida, 0) << a.registo().toStdString();
+    for (const QString& dito : {arranque, abertura})
+        EXPECT_TRUE(dito.contains(QStringLiteral("10 minutos atrás da hora do servidor")) && dito.contains(QStringLiteral("datados pela hora do servidor"))
+                    && dito.contains(QStringLiteral("Acerte a data e a hora do computador")))
+            << dito.toStdString();
+    const QString hoje = dia.toString(Qt::ISODate);
+    EXPECT_EQ(sessoes(a), QStringList{QStringLiteral("CX1 ") + hoje});
+    const QList<Venda> v = vendas(a);
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0].emitido, hoje);
+    EXPECT_EQ(v[0].gravado.left(10), hoje);
+    EXPECT_EQ(jornada::numerosDosTaloes(a), QStringList{QStringLiteral("FS A/1")});
+}
+
+// SQLite, a lone till whose clock ran a day ahead while it sold, then put right: its start
+// says what is true (documents dated ahead; the series cannot number before that day) and the
+// ways on, and asks; "Não" ends it, "Sim" goes on to the login.
+TEST(RelogioAcertadoJornada, SozinhoAdiantadoEAcertadoDizOQueEVerdade)
+{
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    Jornada a(jornada::Motor::SQLite);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+    a.defineFuso(QStringLiteral("RLG-24"));
+    const int vendeu = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        a.terminaPrograma();
+    });
+    ASSERT_EQ(vendeu, 0) << a.registo().toStdString();
+    const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd-MM-yyyy"));
+
+    a.defineFuso(QString());
+    QString dito;
+    const int nao = a.corre({}, [&](Jornada& a) {
+        dito = leAvisoRelogio(a);
+        a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+    });
+    EXPECT_EQ(nao, 5) << a.registo().toStdString();
+    for (const QString& parte : {QStringLiteral("atrás do último documento da empresa"), acerte(), QStringLiteral("há documentos datados de ") + amanha,
+                                 QStringLiteral("\"Configurar Empresa\", separador \"Séries\""), QStringLiteral("Código de validação da AT"),
+                                 QStringLiteral("ou venda a partir de ") + amanha, QStringLiteral("O relógio deste computador está certo?")})
+        EXPECT_TRUE(dito.contains(parte)) << parte.toStdString() << "\n" << dito.toStdString();
+    const int sim = a.corre({}, [&](Jornada& a) {
+        a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+        a.toca(QStringLiteral("Sim"));
+        a.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
+        a.toca(QStringLiteral("Terminar Programa"));
+        a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+    });
+    EXPECT_EQ(sim, 6) << a.registo().toStdString();
+}
+
+// SQLite, two tills: the right one (CX1) at work, the other a day ahead. Asked at its start,
+// the question says what "Sim" does and names CX1; "Sim", it opens its session on its own
+// day and leaves. The right till sells on, and starts and sells again: nothing the other
+// till's clock wrote stops it.
+TEST(RelogioAcertadoJornada, OutroCaixaAdiantadoComSimNaoParaOCerto)
+{
+    if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
+    Jornada a(jornada::Motor::SQLite);
+    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+    QString erro;
+    const std::unique_ptr<Jornada> b = outroCaixa(a, QStringLiteral("RLG-24"), &erro);
+    ASSERT_TRUE(b) << erro.toStdString();
+
+    QString pergunta;
+    int saidaB = -1;
+    const int saidaA = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        a.abreCaixa(QStringLiteral("50"));
+        jornada::cafePeloTotal(a, QStringLiteral("3"));
+        saidaB = b->corre({}, [&](Jornada& b) {
+            b.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+            b.esperaQue([&] { return !b.procuraTexto({relogioErrado()}).isEmpty(); }, relogioErrado(), 60000);
+            pergunta = b.textos().join(u'\n');
+            b.toca(QStringLiteral("Sim"));
+            b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
+            b.abreCaixa(QStringLiteral("5"));
+            b.terminaPrograma();
+        });
+        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(saidaA, 0) << a.registo().toStdString();
+    EXPECT_EQ(saidaB, 0) << b->registo().toStdString();
+    const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd-MM-yyyy"));
+    for (const QString& parte : {QStringLiteral("um dia ou mais à frente"), QStringLiteral("com a sessão do caixa CX1 aberta"),
+                                 QStringLiteral("Sim: o programa continua e este posto data as sessões e os documentos pelo seu relógio (%1)").arg(amanha),
+                                 QStringLiteral("o caixa CX1 não vende nelas antes de ") + amanha})
+        EXPECT_TRUE(pergunta.contains(parte)) << parte.toStdString() << "\n" << pergunta.toStdString();
+
+    const int outra = a.corre({}, [&](Jornada& a) {
+        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        jornada::cafePeloTotal(a, QStringLiteral("5"));
+        a.terminaPrograma();
+    });
+    EXPECT_EQ(outra, 0) << a.registo().toStdString();
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    EXPECT_EQ(sessoes(a), (QStringList{QStringLiteral("CX1 ") + hoje, QStringLiteral("CX2 ") + QDate::currentDate().addDays(1).toString(Qt::ISODate)}));
+    const QList<Venda> v = vendas(a);
+    ASSERT_EQ(v.size(), 3);
+    for (const Venda& x : v) EXPECT_EQ(x.emitido, hoje) << x.numero.toStdString();
+    seriesEmOrdem(v);
+}
 
 } // namespace
