@@ -79,6 +79,10 @@ Currency arredonda(Currency valor, int casas, Rounding modo);
 // decimals and Rounding::HalfUp gives 1.00.
 double arredonda(double valor, int casas, Rounding modo);
 
+// An amount a pad or a field hands a screen that keeps money, as that screen keeps it: whole
+// cents, halves away from zero as every paper prints them (a pad's 10,50 then 5 is 10,51).
+inline Currency arredondaCentimos(Currency valor) { return arredonda(valor, 2, Rounding::HalfAwayFromZero); }
+
 } // namespace platform
 
 using platform::Currency;

@@ -1,11 +1,13 @@
 #include "widgets/DVViewValor.h"
 
+#include "widgets/Desenho.h"
 #include "widgets/TouchPlatform.h"
 #include "platform/VbError.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace widgets {
@@ -93,7 +95,13 @@ void DVViewValor::ArrumaCaixas()
 
 void DVViewValor::ArrumaTextos()
 {
-    QFontMetrics fm(valorFonte_);
+    // A value wider than its box is drawn smaller but whole: never cut on the left, where its
+    // highest digits are.
+    const QRectF cabe(caixaV_.left(), caixaV_.top(), std::max(caixaV_.width() - 2 * twipsParaPx(30), 1), std::max(caixaV_.height(), 1));
+    fonteV_ = QFontMetrics(valorFonte_).horizontalAdvance(mostra_) > cabe.width()
+                  ? fonteQueCabe(valorFonte_, cabe, mostra_, Qt::AlignRight | Qt::AlignVCenter)
+                  : valorFonte_;
+    QFontMetrics fm(fonteV_);
     QSize ts(fm.horizontalAdvance(mostra_), fm.height());
     // Right edge 30 twips inside the value box; vertically centred.
     int left = caixaV_.left() + caixaV_.width() - ts.width() - twipsParaPx(30);
@@ -133,7 +141,7 @@ void DVViewValor::paintEvent(QPaintEvent*)
     caixa(caixaV_, valorFundo_);
     if (etiquetaVisible_) caixa(caixaE_, etiquetaFundo_);
     p.setClipRect(caixaV_.adjusted(1, 1, -1, -1));
-    p.setFont(valorFonte_);
+    p.setFont(fonteV_);
     p.setPen(isEnabled() ? corQt(valorCor_) : QColor(128, 128, 128));
     p.drawText(textoV_, Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, mostra_);
     if (etiquetaVisible_) {

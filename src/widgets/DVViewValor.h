@@ -49,6 +49,8 @@ public:
     QRect valueBox() const { return caixaV_; }
     QRect labelBox() const { return caixaE_; }
     QRect valueTextRect() const { return textoV_; }
+    // The font the value is drawn in: ValorFont, smaller when the value would not fit its box.
+    QFont fonteDesenhada() const { return fonteV_; }
 
 signals:
     void Click();
@@ -76,7 +78,7 @@ private:
     QString mostra_;
     quint32 valorCor_ = 0x80000012u, etiquetaCor_ = 0x0000FFFFu;
     quint32 etiquetaFundo_ = 0x00C00000u, valorFundo_ = 0x80000005u;
-    QFont valorFonte_, etiquetaFonte_;
+    QFont valorFonte_, etiquetaFonte_, fonteV_;
     QString etiqueta_ = QStringLiteral("€");
     float etiquetaWidth_ = 350;
     bool etiquetaVisible_ = true;

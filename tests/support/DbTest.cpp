@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 #include <sqlite3.h>
+#include <cstdio>
 #include <mutex>
 #include <stdexcept>
 
@@ -290,14 +291,77 @@ bool TempDatabase::recreateFrom(const QString& from, QString* reason)
     return false;
 }
 
+namespace {
+
+// Test databases whose drop the server refused, dropped again later: once the connections
+// still on them (a fixture's members outlive its TearDown) have closed.
+QStringList& porApagar()
+{
+    static QStringList l;
+    return l;
+}
+
+// One try of the drop: FORCE where the login may end the connections still on the database,
+// else the plain drop, which only waits for them to go.
+bool largaBase(db::Connection& admin, const QString& name, QString* reason)
+{
+    if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)) >= 0) return true;
+    if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) >= 0) return true;
+    *reason = admin.lastError();
+    return false;
+}
+
+// The refused drops tried again; those still refused stay on the list.
+void tentaPorApagar(db::Connection& admin)
+{
+    QStringList ficam;
+    QString reason;
+    for (const QString& n : std::as_const(porApagar()))
+        if (!largaBase(admin, n, &reason)) ficam << n;
+    porApagar() = ficam;
+}
+
+} // namespace
+
+int largaBasesDeixadas()
+{
+    if (porApagar().isEmpty()) return 0;
+    Admin guarda;
+    db::Connection& admin = *guarda;
+    QString reason = QStringLiteral("servidor inalcançável");
+    // The process's own connections are closed by now; another's may take a moment to go.
+    for (int vez = 0; vez < 100 && !porApagar().isEmpty() && guarda.abre(); ++vez) {
+        tentaPorApagar(admin);
+        if (!porApagar().isEmpty()) admin.Execute(QStringLiteral("SELECT pg_sleep(0.05)"));
+    }
+    for (const QString& n : std::as_const(porApagar())) {
+        QString motivo = reason;
+        if (admin.IsOpen()) largaBase(admin, n, &motivo);
+        std::fprintf(stderr, "Base de dados de teste %s deixada no servidor, que recusa apagá-la: %s\n", qPrintable(n), qPrintable(motivo));
+    }
+    return int(porApagar().size());
+}
+
+bool TempDatabase::apaga()
+{
+    if (engine_ != db::Engine::PostgreSQL || name_.isEmpty() || !feita_) return true;
+    feita_ = false;
+    Admin guarda;
+    db::Connection& admin = *guarda;
+    QString reason;
+    if (!guarda.abre()) {
+        porApagar() << name_;
+        return false;
+    }
+    tentaPorApagar(admin);
+    if (largaBase(admin, name_, &reason)) return true;
+    porApagar() << name_;
+    return false;
+}
+
 TempDatabase::~TempDatabase()
 {
-    if (engine_ == db::Engine::PostgreSQL && !name_.isEmpty() && feita_) {
-        Admin guarda;
-        db::Connection& admin = *guarda;
-        if (guarda.abre())
-            admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-    }
+    apaga();
     if (!folder_.isEmpty()) QDir(folder_).removeRecursively();
 }
 

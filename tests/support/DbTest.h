@@ -34,6 +34,9 @@ public:
     // PostgreSQL: this database made again as a copy of the template database `from` (no
     // connection may be open on it); false with the reason.
     bool recreateFrom(const QString& from, QString* reason);
+    // PostgreSQL: the database dropped now; false when the server refused, and then it is
+    // dropped again later (largaBasesDeixadas). The destructor drops it.
+    bool apaga();
 
 private:
     TempDatabase() = default;
@@ -47,6 +50,10 @@ private:
 };
 
 QString engineName(db::Engine e);
+// The test databases of this process whose drop the server refused, dropped again at its end
+// (its connections closed); how many still stay, each named on the error output: the run
+// fails on any, never filling the server's disk in silence.
+int largaBasesDeixadas();
 
 // Rows written through cn, as the engine itself counts them: on SQLite the connection's total
 // changes; on PostgreSQL the rows inserted, updated and deleted by its open transaction (ask

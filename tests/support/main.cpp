@@ -59,7 +59,9 @@ int main(int argc, char** argv)
         GTEST_FLAG_SET(filter, filter);
     }
     ::testing::UnitTest::GetInstance()->listeners().Append(new ClearRecorders);
-    const int r = RUN_ALL_TESTS();
+    int r = RUN_ALL_TESTS();
+    // A database the server would not drop fails the run (each named as it stays).
+    if (kvtest::largaBasesDeixadas() > 0) r = 1;
     // Nothing ran, or every case that ran was skipped (PostgreSQL left out): CTest counts the
     // group skipped on this code (cmake/KraveloTestGroups.cmake). Any failure keeps its own.
     constexpr int kSaltado = 77;

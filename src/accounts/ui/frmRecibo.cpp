@@ -209,6 +209,7 @@ void frmRecibo::EditarValor()
         v = pad.ValorEuros;
     }
     if (!confirmado) return;
+    v = platform::arredondaCentimos(v);
     if (v > Currency() && v <= divida_) {
         valor_ = v;
         valorV_->setValor(v.toDouble());

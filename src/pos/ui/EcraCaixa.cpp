@@ -121,7 +121,7 @@ bool pedeValor(QWidget* ecra, Currency& valor)
 {
     widgets::frm2012Moeda& m = widgets::frm2012Moeda::instancia();
     m.ShowEcran(ecra, false);
-    if (m.bOk) valor = m.ValorEuros;
+    if (m.bOk) valor = platform::arredondaCentimos(m.ValorEuros);
     return m.bOk;
 }
 

@@ -29,7 +29,7 @@ void letraGrande(QWidget* w);
 void letraGrandeQueCabe(QAbstractSpinBox* e, const QString& amostra);
 // Background touch colour fundo and text colour texto of the station (CorTouch numbers).
 void cores(QWidget* w, int fundo, int texto);
-// The cash amount pad over the screen; true with the amount when the operator confirmed.
+// The cash amount pad over the screen; true with the amount, in cents, when the operator confirmed.
 bool pedeValor(QWidget* ecra, Currency& valor);
 // The station's general button look with the label's font and a text offset of -10.
 void lookBotao(widgets::BtnEnh* b, QWidget* ecra, QLabel* fonte);

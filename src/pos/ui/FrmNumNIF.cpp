@@ -372,6 +372,7 @@ void FrmNumNIF::PedeValorEntregue()
             v = m.ValorEuros;
         }
         if (!ok) return;
+        v = platform::arredondaCentimos(v);
         if (v == Currency()) v = ValorPagar;
         if (v >= ValorPagar) mostraValores(v);
     } catch (const std::exception& e) {

@@ -45,5 +45,5 @@ void frmCaixaOpen::EscolheValor()
     frm2004Moeda m(this);
     m.ReloadForm();
     base::servicos().executaJanela(m);
-    if (m.bOk) setValor(m.ValorEuros);
+    if (m.bOk) setValor(platform::arredondaCentimos(m.ValorEuros));
 }

@@ -901,6 +901,12 @@ void frmRecolha::TickUso()
         return;
     }
     MinutosInactivo = 0;
+    // The receiver's panel is this one: while it receives, its list stays as it is, with no
+    // title moving over or under it.
+    if (ModoReceptor) return;
+    // The screen saver's panel alone: the receiver's list and keys hidden, the title on top.
+    for (QWidget* w : {static_cast<QWidget*>(MsgDeamon), static_cast<QWidget*>(btStop), static_cast<QWidget*>(btHide)}) w->hide();
+    TituloS->raise();
     frScreen->show();
     frScreen->raise();
     TimerScreen.start();

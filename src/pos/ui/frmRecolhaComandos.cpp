@@ -672,7 +672,8 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
     bag.InserirParametro(3, posto().CaixaCodigo());
     bag.InserirParametro(4, primeiro.toString(QStringLiteral("yyyy-MM-dd")));
     bag.InserirParametro(5, primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
-    bag.InserirParametro(6, qint32(sessao().SessaoPrincipalID));
+    // No session open: an id no document carries, not the 0 of those kept outside any session.
+    bag.InserirParametro(6, sessao().SessaoPrincipalID > 0 ? qint32(sessao().SessaoPrincipalID) : qint32(-1));
     AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagem(posto().RelNome(n).trimmed(), bag, &ligacao()), 16);
     update();
 }

@@ -139,7 +139,10 @@ void frmTroco::btDinheiro_Click()
             ok = m.bOk;
             v = m.ValorEuros;
         }
-        if (ok) AdicionaPagamento(v);
+        v = platform::arredondaCentimos(v);
+        // As the amount field's "+": nothing, or what rounds to nothing, pays nothing.
+        if (ok && v <= Currency()) RotinasPosto::MostraMsgBox(QStringLiteral("INDIQUE UM VALOR SUPERIOR A ZERO."), 64, windowTitle());
+        else if (ok) AdicionaPagamento(v);
         estrela(false);
     } catch (const std::exception& e) {
         estrela(false);

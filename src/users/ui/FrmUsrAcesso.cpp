@@ -191,6 +191,10 @@ FrmUsrAcesso::FrmUsrAcesso(QWidget* parent) : QDialog(parent)
     connect(PainelUser, &PainelBotoes::OnPressButton, this, &FrmUsrAcesso::EscolheSessao);
     connect(Teclado, &DVTecladoIncCtrl::OnCaracter, this, &FrmUsrAcesso::caracter);
     connect(Teclado, &DVTecladoIncCtrl::OnKeyDown, this, &FrmUsrAcesso::teclaPremida);
+    // The delete-all key empties the field it types into, the password box above all.
+    connect(Teclado, &DVTecladoIncCtrl::OnDeleteAll, this, [this] {
+        if (auto* e = qobject_cast<QLineEdit*>(focaAlvo())) e->clear();
+    });
     connect(Teclado, &DVTecladoIncCtrl::OnReturn, this, [this] {
         if (quadroConfiguracaoVisivel()) ExecutaBotao(4);
         else if (quadroSenhaVisivel()) ExecutaBotao(0);

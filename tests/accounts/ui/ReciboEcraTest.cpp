@@ -13,6 +13,7 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/SessaoNaoVerificada.h"
+#include "support/TeclasMoeda.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBotoes.h"
@@ -148,6 +149,32 @@ TEST_P(ReciboEcraTest, AmountPadAcceptsOnlyWhatIsOwed)
     f->pedeValor = [](Currency& x) { x = Currency(10); return false; };
     f->EditarValor();
     EXPECT_EQ(f->ValorRecibo(), Currency(25));
+}
+
+// The cash pad's amount, whatever keys made it, is the receipt's in cents: shown, kept as the
+// receipt's and settled on the invoice; what rounds to nothing is refused like too much.
+TEST_P(ReciboEcraTest, CashPadAmountIsTheReceiptsInCents)
+{
+    for (const kvtest::SequenciaPad& k : kvtest::sequenciasPad()) {
+        SCOPED_TRACE(k.teclas);
+        const Currency v = Currency::fromText(QString::fromLatin1(k.centimos));
+        exec(QStringLiteral("UPDATE CCorrente SET PagoDebCC = 30, SituacaoCC = 1 WHERE IdCC = %1").arg(fatura_));
+        auto f = ecra();
+        kvtest::dialogs().calls.clear();
+        kvtest::padResponde(k.teclas);
+        f->EditarValor();
+        if (v.isZero() || v > Currency(70)) { // nothing, or beyond what is owed
+            EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Valor inválido para registo do recibo...")});
+            EXPECT_EQ(f->ValorRecibo(), Currency(70));
+            continue;
+        }
+        EXPECT_EQ(f->ValorRecibo(), v);
+        EXPECT_DOUBLE_EQ(f->EcrValor()->valor(), v.toDouble());
+        QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+        ASSERT_TRUE(f->Executou) << kvtest::dialogs().messages().join(u'|').toStdString();
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT PagoDebCC FROM CCorrente WHERE IdCC = ?"), {fatura_});
+        EXPECT_EQ(rs.Cur(QStringLiteral("PagoDebCC")), Currency(30) + v);
+    }
 }
 
 TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)

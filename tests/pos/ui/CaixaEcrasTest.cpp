@@ -29,6 +29,7 @@
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
 #include "support/SessaoNaoVerificada.h"
+#include "support/TeclasMoeda.h"
 #include "support/RegrasQueFalham.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
@@ -591,6 +592,65 @@ TEST_P(EcrasCaixa, MovementKindsPostToTheSessionsWorkingDate)
     const db::Recordset s = le("SELECT DebitoSessao, CreditoSessao FROM Sessao");
     EXPECT_EQ(s.Cur("DebitoSessao"), Currency::fromText("15.5"));
     EXPECT_EQ(s.Cur("CreditoSessao"), Currency::fromText("5.25"));
+}
+
+// The cash pad's amount is kept, shown and printed in cents by the opening and by a movement
+// in and out, whatever keys made it; what rounds to nothing is each screen's nothing.
+TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
+{
+    for (const kvtest::SequenciaPad& c : kvtest::sequenciasPad()) {
+        SCOPED_TRACE(c.teclas);
+        exec("DELETE FROM MovimentoContaB");
+        exec("DELETE FROM Sessao");
+        sessao().SessaoPrincipalID = 0;
+        sessao().SessaoNumero = 0;
+        impressos.clear();
+        const Currency v = Currency::fromText(QString::fromLatin1(c.centimos));
+        frmCxOpen a;
+        imprimePara(a.Imprime);
+        a.VerificaSessao();
+        a.setData(QDate::currentDate());
+        kvtest::padResponde(c.teclas);
+        a.EscolheValor();
+        EXPECT_EQ(widgets::frm2012Moeda::instancia().ValorEuros, Currency::fromText(QString::fromLatin1(c.noPad)));
+        EXPECT_EQ(a.Valor(), v);
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(6);
+        a.AbrirSessao();
+        ASSERT_GT(sessao().SessaoPrincipalID, 0) << kvtest::dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(le("SELECT DebitoSessao FROM Sessao").Cur("DebitoSessao"), v);
+        EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), v.isZero() ? 0 : 1);
+        if (!v.isZero()) EXPECT_EQ(le("SELECT DebMovConta FROM MovimentoContaB").Cur("DebMovConta"), v);
+
+        for (const short tipo : {short(0), short(2)}) {
+            const bool entrada = tipo == 0;
+            frmCxMov f;
+            imprimePara(f.Imprime);
+            f.VerificaSessao();
+            f.EscolheTipo(tipo);
+            kvtest::padResponde(c.teclas);
+            f.EscolheValor();
+            EXPECT_EQ(f.Valor(), v);
+            EXPECT_EQ(f.EcrValor->valor(), v.toDouble());
+            kvtest::dialogs().clear();
+            const long long antes = n("SELECT COUNT(*) FROM MovimentoContaB");
+            f.Gravar();
+            if (v.isZero()) {
+                EXPECT_EQ(kvtest::dialogs().messages(), QStringList{"VALOR DE MOVIMENTO INVÁLIDO"});
+                EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), antes);
+                continue;
+            }
+            const db::Recordset m = le(QStringLiteral("SELECT * FROM MovimentoContaB ORDER BY IdMovBanco DESC"));
+            EXPECT_EQ(m.Cur(entrada ? "DebMovConta" : "CreMovConta"), v);
+            const Currency ult = le(QStringLiteral("SELECT UValMovContaB FROM Contabanco WHERE IdContaB = %1").arg(posto().CaixaID())).Cur("UValMovContaB");
+            EXPECT_EQ(ult, entrada ? v : -v);
+            ASSERT_FALSE(impressos.empty());
+            EXPECT_EQ(impressos.back().ids, QString::number(m.Long("IdMovBanco")));
+        }
+        const db::Recordset s = le("SELECT DebitoSessao, CreditoSessao FROM Sessao");
+        EXPECT_EQ(s.Cur("DebitoSessao"), v + v);
+        EXPECT_EQ(s.Cur("CreditoSessao"), v);
+    }
 }
 
 TEST_P(EcrasCaixa, MovementRefusalsWriteNothing)

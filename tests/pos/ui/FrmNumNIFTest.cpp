@@ -9,6 +9,7 @@
 #include "pos/ui/FrmNumNIF.h"
 #include "pos/ui/frm2004Moeda.h"
 #include "support/DbTest.h"
+#include "support/TeclasMoeda.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 using kvtest::dialogs;
@@ -80,10 +82,10 @@ protected:
         kvtest::servicos().clear();
         DbTest::TearDown();
     }
-    void abre(FrmNumNIF& f, clsFichaEntidade& dados, std::function<void(FrmNumNIF&)> passos)
+    void abre(FrmNumNIF& f, clsFichaEntidade& dados, std::function<void(FrmNumNIF&)> passos, Currency pagar = Currency::fromText(QStringLiteral("12.5")))
     {
         f.AdoCn = &cn();
-        f.ValorPagar = Currency::fromText(QStringLiteral("12.5"));
+        f.ValorPagar = pagar;
         f.MyDados = &dados;
         f.bParticular = dados.Particular;
         f.MostraEcra();
@@ -176,6 +178,34 @@ TEST_P(NumNIF, AChangedNifPutsTheAccountsCustomerBackAndBadNifsAreRefused)
     EXPECT_TRUE(f.bParticular);
     EXPECT_EQ(dados.mNCtrEntidade(), QStringLiteral("123456789"));
     EXPECT_EQ(dados.mNomeEntidade(), QStringLiteral("Consumidor Final"));
+}
+
+// The 2012 cash pad's amount tendered, whatever keys made it, is taken in cents: the amount
+// and change shown and the amount handed to the checkout.
+TEST_P(NumNIF, CashPadAmountTenderedIsTakenInCents)
+{
+    clsVunkeCfg::instancia().CfgPosto().setVerV2012(true);
+    const auto repoe = qScopeGuard([] { clsVunkeCfg::instancia().CfgPosto().setVerV2012(false); });
+    const Currency pagar = Currency::fromText(QStringLiteral("0.50"));
+    for (const kvtest::SequenciaPad& k : kvtest::sequenciasPad()) {
+        SCOPED_TRACE(k.teclas);
+        const Currency c = Currency::fromText(QString::fromLatin1(k.centimos));
+        const Currency v = c < pagar ? pagar : c; // nothing is the amount to pay; less changes nothing
+        FrmNumNIF f;
+        clsFichaEntidade dados = consumidor;
+        abre(
+            f, dados,
+            [&](FrmNumNIF& s) {
+                kvtest::padResponde(k.teclas);
+                s.PedeValorEntregue();
+                EXPECT_DOUBLE_EQ(s.verValorEntregue->valor(), v.toDouble());
+                EXPECT_DOUBLE_EQ(s.verValorTroco->valor(), (v - pagar).toDouble());
+                s.Registar();
+            },
+            pagar);
+        EXPECT_TRUE(f.bConfirmou);
+        EXPECT_EQ(f.ValorEntregue, v);
+    }
 }
 
 TEST_P(NumNIF, CashTakesTheAmountTenderedFromThePad)

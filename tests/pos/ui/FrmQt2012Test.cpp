@@ -155,6 +155,11 @@ TEST_F(EcraQuantidade, TypingIntoAField)
     EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
     tecla(f, "12345678901");
     EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("1234567890")) << "the eleventh digit is refused";
+    // Ten digits are shown whole, in a smaller letter where the field's own does not hold them.
+    const widgets::DVViewValor* qt = f.NewVisor[FrmQt2012::CampoQt];
+    EXPECT_EQ(qt->TextoValor(), QStringLiteral("1.234.567.890,000"));
+    EXPECT_TRUE(qt->valueBox().contains(qt->valueTextRect())) << "cut: " << qt->valueTextRect().left() << " < " << qt->valueBox().left();
+    EXPECT_LT(qt->fonteDesenhada().pointSizeF(), qt->ValorFont().pointSizeF());
     // The physical keyboard: digits, the decimal key, Backspace; Escape does not leave.
     f.BackSpace();
     QTest::keyClicks(&f, QStringLiteral("7,2"));

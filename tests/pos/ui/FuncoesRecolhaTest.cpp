@@ -12,6 +12,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/Trabalhos.h"
 #include "users/cls2004UserFact.h"
+#include "widgets/DVTitulo.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVFrame.h"
 #include "widgets/TouchPlatform.h"
@@ -630,6 +631,37 @@ TEST_P(FuncoesRecolha, ComandosRemotosDoPDA)
     EXPECT_FALSE(f->ModoReceptor);
     EXPECT_FALSE(f->Tm_Pda.isActive());
     EXPECT_FALSE(f->frScreen->isVisible());
+}
+
+// The screen saver shows its moving title alone, never the receiver's list and keys under it,
+// before the receiver ran or after; while the receiver runs its panel stays as it is.
+TEST_P(FuncoesRecolha, ScreenSaverShowsItsTitleAloneAndLeavesTheReceiverAlone)
+{
+    posto().setScrSaverEnabled(true);
+    posto().setScrSaverTime(0);
+    auto salvaEcra = [&] {
+        f->TickUso();
+        ASSERT_TRUE(f->frScreen->isVisible());
+        EXPECT_TRUE(f->TimerScreen.isActive());
+        for (int i = 0; i < 5; ++i) {
+            f->TickScreen();
+            EXPECT_TRUE(f->frScreen->rect().contains(f->TituloS->geometry()));
+            QWidget* visto = f->frScreen->childAt(f->TituloS->geometry().center());
+            EXPECT_TRUE(visto == f->TituloS || f->TituloS->isAncestorOf(visto)) << "the title under another control";
+        }
+        EXPECT_FALSE(f->MsgDeamon->isVisible());
+        EXPECT_FALSE(f->btStop->isVisible());
+        f->SeleccionaUtilizador(false);
+    };
+    salvaEcra();
+    f->LigarReceptor();
+    const QRect titulo = f->TituloS->geometry();
+    f->TickUso();
+    EXPECT_FALSE(f->TimerScreen.isActive());
+    EXPECT_TRUE(f->MsgDeamon->isVisible());
+    EXPECT_EQ(f->TituloS->geometry(), titulo);
+    f->PararReceptor();
+    salvaEcra();
 }
 
 // Table by code and product by code, and the keys of the window.

@@ -7,6 +7,7 @@
 #include "support/Trabalhos.h"
 
 #include "pos/ui/RecolhaTeste.h"
+#include "pos/clsSessao.h"
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
@@ -98,6 +99,23 @@ TEST_P(ListagensRecolha, StationReportSlotsPrintTheirTextListings)
     f->ImprimeRelatorioPosto(1);
     EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').startsWith(QStringLiteral("Listagem Inválida ou não existente.")));
     EXPECT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta)).size(), 1);
+}
+// With no till session open a report of the session's sales lists none: not the documents
+// kept outside any session (the demo's order).
+TEST_P(ListagensRecolha, SessionReportWithNoSessionOpenListsNoDocument)
+{
+    ASSERT_TRUE(ListagemTexto::EscreverDemo(pasta));
+    ASSERT_GT(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdSessao = 0 AND Facturado <> 2")).toInt(), 0);
+    posto().setRelNome(2, QStringLiteral("LVENDAS"));
+    posto().setRelUser(2, QString());
+    sessao().SessaoPrincipalID = 0;
+    kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+    kvtest::dialogs().clear();
+    f->ImprimeRelatorioPosto(2);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QByteArray papel = kvtest::trabalhos(ImpressorasDemo::PastaTalao(pasta));
+    EXPECT_FALSE(papel.contains("ENC A/1")) << papel.toStdString();
+    EXPECT_FALSE(papel.contains("221,40")) << papel.toStdString();
 }
 KV_ON_BOTH_ENGINES(ListagensRecolha);
 

@@ -30,6 +30,7 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "support/TeclasMoeda.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/DVViewValor.h"
@@ -505,6 +506,46 @@ TEST_P(EcraTroco, CashPadAddsItsAmount)
     t.PressBotao(0);
     EXPECT_TRUE(t.bOk);
     EXPECT_EQ(t.ValorTroco, c("5"));
+}
+
+// The 2012 cash pad's amount, whatever keys made it, pays in cents: the payment lines, the
+// amount field and the change the checkout stores and prints; nothing once in cents pays nothing.
+TEST_P(EcraTroco, CashPadAmountsPayInCents)
+{
+    linha("CAF003", "10", "1.50");
+    posto().setVerV2012(true);
+    const auto repoe = qScopeGuard([] { posto().setVerV2012(false); });
+    for (const kvtest::SequenciaPad& k : kvtest::sequenciasPad()) {
+        SCOPED_TRACE(k.teclas);
+        const Currency v = c(k.centimos), total = c("15");
+        frmTroco& t = abre("15");
+        dialogs().clear();
+        kvtest::padResponde(k.teclas);
+        t.btDinheiro_Click();
+        if (v.isZero()) {
+            EXPECT_EQ(dialogs().messages(), QStringList{"INDIQUE UM VALOR SUPERIOR A ZERO."});
+            EXPECT_EQ(mpag->CountPag(), 0);
+            EXPECT_EQ(t.EcrValor[1]->valor(), total);
+            continue;
+        }
+        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join('|').toStdString();
+        if (v >= total) {
+            EXPECT_EQ(mpag->CountPag(), 0); // no line: the total in the field, the change beside it
+            EXPECT_EQ(t.EcrValor[1]->valor(), total);
+            EXPECT_EQ(t.EcrValor[2]->valor(), v - total);
+        } else {
+            ASSERT_EQ(mpag->CountPag(), 1);
+            EXPECT_EQ(mpag->PagValor(1), v);
+            EXPECT_EQ(t.EcrValor[1]->valor(), total - v);
+            t.btMais_Click(); // the rest in the amount field
+            ASSERT_EQ(mpag->CountPag(), 2);
+            EXPECT_EQ(mpag->PagValor(2), total - v);
+            EXPECT_EQ(mpag->TotalTroco(), Currency());
+        }
+        t.PressBotao(0);
+        EXPECT_TRUE(t.bOk);
+        EXPECT_EQ(t.ValorTroco, v >= total ? v - total : Currency());
+    }
 }
 
 // Each typed amount gives the screen's answer or a clear message; what is stored as a payment

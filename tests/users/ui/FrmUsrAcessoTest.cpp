@@ -117,6 +117,9 @@ TEST_P(LoginEcra, OperatorJoinsTheSessionAndLogsInWithHisPassword)
         EXPECT_EQ(f.EcrTxtUsr->text(), "DEMO");
 
         // A wrong password: the message, the box emptied, still on the password frame.
+        ASSERT_TRUE(kvtest::tecla(f.Teclado, "99"));
+        clica(f.Teclado->Outras(33)); // delete-all: the box is emptied
+        EXPECT_TRUE(f.visor->text().isEmpty());
         ASSERT_TRUE(kvtest::tecla(f.Teclado, "1111"));
         EXPECT_EQ(f.visor->text(), "1111");
         clica(f.Bottao[0]);
