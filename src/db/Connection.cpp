@@ -7,6 +7,7 @@
 #include "db/FicheirosVivos.h"
 #include "db/LacoFicheiro.h"
 #include "platform/MotivoFalha.h"
+#include "platform/Relogio.h"
 #include "db/Recordset.h"
 #include "db/SqliteFile.h"
 #include "db/ConversaoColacao.h"
@@ -65,6 +66,10 @@ std::atomic<int> g_rondaLimitePadrao{30};
 // A user statement's work on SQLite, in thousands of the engine's steps (Connection.h).
 std::atomic<long long> g_limiteTrabalho{1000000};
 constexpr int kPassosProgresso = 1000;
+// A user statement's memory on SQLite beyond what the engine held when it began, and the
+// longest value it may make (a till's memory is the till's, a listing's text is not a film).
+std::atomic<long long> g_limiteMemoria{512LL * 1024 * 1024};
+std::atomic<int> g_limiteValor{64 * 1024 * 1024};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<long long> g_idas{0};  // times this process waited on a server's answer
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
@@ -183,6 +188,12 @@ int Connection::roundTripLimit() const
 void Connection::setLimiteTrabalhoUtilizador(long long milhares) { g_limiteTrabalho = milhares > 0 ? milhares : 1000000; }
 
 long long Connection::limiteTrabalhoUtilizador() { return g_limiteTrabalho.load(); }
+
+void Connection::setLimiteMemoriaUtilizador(long long bytes) { g_limiteMemoria = bytes > 0 ? bytes : 512LL * 1024 * 1024; }
+
+long long Connection::limiteMemoriaUtilizador() { return g_limiteMemoria.load(); }
+
+void Connection::setLimiteValorUtilizador(int bytes) { g_limiteValor = bytes > 0 ? bytes : 64 * 1024 * 1024; }
 
 void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
@@ -1006,6 +1017,7 @@ bool Connection::setUpSqlite()
     corre("PRAGMA recursive_triggers=ON");
     sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
     sqlite3_progress_handler(sqlite_, kPassosProgresso, &Connection::progresso, this);
+    comprimentoPrograma_ = sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, -1);
     // Read-only, a file from before the collation had its name is read by the program's rules.
     if (const platform::Resultado r = sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), ReadOnly); !r) {
         lastErrorNumber_ = -1;
@@ -1015,6 +1027,55 @@ bool Connection::setUpSqlite()
     // The same limit, with the notice and its cancel.
     sqlite3_busy_handler(sqlite_, &Connection::esperaOcupada, this);
     return true;
+}
+
+// A REPLACE (INSERT OR REPLACE, REPLACE INTO, UPDATE OR REPLACE) deletes the row it collides
+// with and the authoriser is told only of the insert or the update; with recursive triggers
+// that delete fires the delete triggers, so a temporary one on each guarded table of this
+// connection stops it as the authoriser stops a DELETE. The program's own deletes pass.
+// Asked as each user scope opens: the unit that made them may have been undone since.
+void Connection::asseguraGuardaApagar()
+{
+    if (!sqlite_ || ReadOnly) return;
+    if (!guardaRegistada_)
+        guardaRegistada_ = sqlite3_create_function(sqlite_, "kv_sql_guarda_apagar", 1, SQLITE_UTF8, this, &Connection::guardaApagar, nullptr, nullptr) == SQLITE_OK;
+    if (!guardaRegistada_) return;
+    for (const QString& t : tabelasGuardadasSemApagar()) {
+        const QByteArray n = t.toLatin1();
+        const QByteArray sql = "CREATE TEMP TRIGGER IF NOT EXISTS kv_sql_guarda_apagar_" + n + " BEFORE DELETE ON main.\"" + n
+                               + "\" BEGIN SELECT kv_sql_guarda_apagar('" + n + "'); END";
+        // Only where the file has the table (an export file has none of them).
+        if (sqlite3_table_column_metadata(sqlite_, "main", n.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
+            sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void Connection::guardaApagar(sqlite3_context* ctx, int n, sqlite3_value** v)
+{
+    auto* c = static_cast<Connection*>(sqlite3_user_data(ctx));
+    if (!c || !c->deUtilizador() || n < 1) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString tabela = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
+    const QString r = mensagemComandoRecusado(QStringLiteral("Apagar de %1").arg(tabela), false);
+    if (c->recusa_.isEmpty()) c->recusa_ = r;
+    const QByteArray m = r.toUtf8();
+    sqlite3_result_error(ctx, m.constData(), int(m.size()));
+    sqlite3_result_error_code(ctx, SQLITE_AUTH);
+}
+
+void Connection::comecaPassoUtilizador()
+{
+    passoDesde_ = platform::AgoraMs();
+    sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, std::min(g_limiteValor.load(), comprimentoPrograma_));
+}
+
+void Connection::acabaPassoUtilizador()
+{
+    if (passoDesde_ >= 0) trabalhoMs_ += std::max<qint64>(0, platform::AgoraMs() - passoDesde_);
+    passoDesde_ = -1;
+    if (sqlite_) sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, comprimentoPrograma_);
 }
 
 int Connection::esperaOcupada(void* p, int vez)
@@ -1122,6 +1183,7 @@ void Connection::setError(const ErroMotor& e)
     if (sqlite_ && !e.codigo.isEmpty() && sqliteAvariada(e.codigo.toInt(), ReadOnly)) perdeu();
     // A user's statement stopped by its limit or by the operator: said in Portuguese alone.
     if (deUtilizador() && sqlite_ && lastErrorNumber_ == SQLITE_INTERRUPT && !interrompido_.isEmpty()) lastError_ = interrompido_;
+    else if (deUtilizador() && sqlite_ && (lastErrorNumber_ & 0xff) == SQLITE_TOOBIG) lastError_ = mensagemTrabalhoSemMemoria();
     else if (deUtilizador() && pg_ && e.codigo == u"57014") lastError_ = mensagemTrabalhoInterrompido(false, roundTripLimit());
     // Refused by the server's rights, the wall behind the reading of the text.
     else if (deUtilizador() && pg_ && e.codigo == u"42501") lastError_ = mensagemSemDireito(e.texto().trimmed());
@@ -1134,6 +1196,15 @@ int Connection::progresso(void* cn)
     ++c->passos_;
     if (c->passos_ > g_limiteTrabalho.load()) {
         c->interrompido_ = mensagemTrabalhoInterrompido(false, 0);
+        return 1;
+    }
+    // PostgreSQL's statement limit, on the time the statement itself worked.
+    if (c->passoDesde_ >= 0 && c->limiteMs_ > 0 && c->trabalhoMs_ + (platform::AgoraMs() - c->passoDesde_) > c->limiteMs_) {
+        c->interrompido_ = mensagemTrabalhoInterrompido(false, int(c->limiteMs_ / 1000));
+        return 1;
+    }
+    if (sqlite3_memory_used() - c->memoriaDesde_ > g_limiteMemoria.load()) {
+        c->interrompido_ = mensagemTrabalhoSemMemoria();
         return 1;
     }
     if (c->PararUtilizador && c->passos_ % 64 == 0 && c->PararUtilizador()) {

@@ -5,6 +5,8 @@
 #include "db/LacoFicheiro.h"
 #include "platform/Resultado.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariant>
 #include <chrono>
@@ -16,6 +18,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 struct pg_conn;
 struct pg_result;
 
@@ -314,12 +318,22 @@ public:
     // Opened for a user's own SQL alone (LigacaoUtilizador.h): on SQLite every statement run
     // is under the authoriser, its first step included; on both engines with a work limit.
     bool Utilizador = false;
+    // SQLite, such a connection: drops the work tables and views its user statements made in the
+    // company's file (LigacaoUtilizador does it as the run ends).
+    void apagaFeitosUtilizador();
     // Asked now and then while a user's statement works (SQLite): true stops it, as cancelled.
     std::function<bool()> PararUtilizador;
     // How much work one user statement may do on SQLite (the engine's steps, in thousands);
     // past it the statement is stopped with "Comando interrompido: ...".
     static void setLimiteTrabalhoUtilizador(long long milharesDePassos);
     static long long limiteTrabalhoUtilizador();
+    // SQLite: what the engine may take for one user statement beyond what it held when the
+    // statement began (bytes, across the process), and the longest value it may make; past
+    // either it is stopped with "Comando interrompido: ..." as past its time (roundTripLimit,
+    // as PostgreSQL's statement limit).
+    static void setLimiteMemoriaUtilizador(long long bytes);
+    static long long limiteMemoriaUtilizador();
+    static void setLimiteValorUtilizador(int bytes);
     // SQLite: the open may create the file (a new company, a new export file). Any other open
     // of a missing file fails ("Base de dados não encontrada") and is tried again later.
     bool CriaFicheiro = false;
@@ -352,6 +366,21 @@ private:
     static int progresso(void* cn);
     long long passos_ = 0;
     QString interrompido_;
+    // A user's statement's time, counted only while it steps (the program reading its rows in
+    // between is not its work), and the memory the engine held when it began.
+    void comecaPassoUtilizador();
+    void acabaPassoUtilizador();
+    qint64 trabalhoMs_ = 0;
+    qint64 passoDesde_ = -1;
+    qint64 limiteMs_ = 0;
+    long long memoriaDesde_ = 0;
+    int comprimentoPrograma_ = 0; // the connection's own longest value
+    // The guarded tables' delete guard (a REPLACE's delete too): refuses while a user's
+    // statement runs.
+    static void guardaApagar(sqlite3_context* ctx, int n, sqlite3_value** v);
+    void asseguraGuardaApagar(); // made where missing (a table made since, a unit undone)
+    bool guardaRegistada_ = false;
+    QList<QPair<bool, QString>> feitosUtilizador_; // (a view, its name) made by user statements
     bool deUtilizador() const { return sqlUtilizador_ > 0 || Utilizador; }
     struct Frame {
         bool partial = false; // its own savepoint: a failure inside rolls back to it only
@@ -581,7 +610,11 @@ private:
 // The program's own control statements (savepoints of its units) are not affected.
 class SQLUtilizador {
 public:
-    explicit SQLUtilizador(Connection& cn) : cn_(cn) { ++cn_.sqlUtilizador_; }
+    explicit SQLUtilizador(Connection& cn) : cn_(cn)
+    {
+        cn_.asseguraGuardaApagar();
+        ++cn_.sqlUtilizador_;
+    }
     ~SQLUtilizador() { --cn_.sqlUtilizador_; }
     SQLUtilizador(const SQLUtilizador&) = delete;
     SQLUtilizador& operator=(const SQLUtilizador&) = delete;

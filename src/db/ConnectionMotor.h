@@ -222,6 +222,7 @@ struct Connection::Resultado {
     sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
     Nativa* guardada = nullptr; // st is kept (else it is finalized here)
+    Connection* utilizador = nullptr; // a user's statement: each step under its limits
     bool proprio = false;   // st is finalized here (not kept)
     bool pendente = false;  // the execution read a row not handed out yet
     int passo = SQLITE_DONE;

@@ -102,7 +102,9 @@ bool Connection::Resultado::seguinteSqlite()
         return true;
     }
     if (passo != SQLITE_ROW) return false;
+    if (utilizador) utilizador->comecaPassoUtilizador();
     passo = sqlite3_step(st);
+    if (utilizador) utilizador->acabaPassoUtilizador();
     if (passo == SQLITE_ROW) return true;
     if (passo != SQLITE_DONE) erro = erroSqlite(h, "Unable to fetch row", passo);
     return false;
@@ -165,6 +167,12 @@ int Connection::autoriza(void* cn, int accao, const char* a, const char* b, cons
     auto* c = static_cast<Connection*>(cn);
     if (!c->autorizando_) return SQLITE_OK;
     const QString r = recusaAccaoSqlite(accao, a, b, base);
+    // What a run's script makes in the company's file, dropped when the run ends (PostgreSQL's
+    // work tables live in the session's own schema and go with it).
+    if (r.isEmpty() && c->Utilizador && (accao == SQLITE_CREATE_TABLE || accao == SQLITE_CREATE_VIEW) && a) {
+        const QPair<bool, QString> feito{accao == SQLITE_CREATE_VIEW, QString::fromUtf8(a)};
+        if (!c->feitosUtilizador_.contains(feito)) c->feitosUtilizador_.append(feito);
+    }
     if (r.isEmpty()) return SQLITE_OK;
     if (c->recusa_.isEmpty()) c->recusa_ = r;
     return SQLITE_DENY;
@@ -218,6 +226,9 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     if (utilizador) {
         passos_ = 0;
         interrompido_.clear();
+        trabalhoMs_ = 0;
+        limiteMs_ = qint64(roundTripLimit()) * 1000;
+        memoriaDesde_ = sqlite3_memory_used();
     }
     if (!st) {
         autorizando_ = utilizador;
@@ -240,6 +251,7 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     }
     out.st = st;
     out.guardada = guardada;
+    out.utilizador = utilizador ? this : nullptr;
     out.proprio = !guardada;
     if (sqlite3_bind_parameter_count(st) != params.size())
         return falha(ErroMotor{QStringLiteral("Parameter count mismatch"), {}, {}});
@@ -252,7 +264,9 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
     // the authoriser too.
     autorizando_ = utilizador;
     recusa_.clear();
+    if (utilizador) comecaPassoUtilizador();
     out.passo = sqlite3_step(st);
+    if (utilizador) acabaPassoUtilizador();
     autorizando_ = false;
     if (out.passo != SQLITE_ROW && out.passo != SQLITE_DONE) return falha(erroSqlite(sqlite_, "Unable to fetch row", out.passo));
     out.pendente = out.passo == SQLITE_ROW;
@@ -266,6 +280,18 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
         shm_ = c.shm;
     }
     return true;
+}
+
+void Connection::apagaFeitosUtilizador()
+{
+    if (!sqlite_) return;
+    for (const auto& [vista, nome] : std::as_const(feitosUtilizador_)) {
+        QString n = nome;
+        const QString sql = QStringLiteral("DROP %1 IF EXISTS main.\"%2\"").arg(vista ? QStringLiteral("VIEW") : QStringLiteral("TABLE"), n.replace(u'"', QStringLiteral("\"\"")));
+        if (sqlite3_exec(sqlite_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            qWarning("%s", qPrintable(QStringLiteral("A tabela de trabalho %1 da listagem ficou na base de dados: %2").arg(nome, QString::fromUtf8(sqlite3_errmsg(sqlite_)))));
+    }
+    feitosUtilizador_.clear();
 }
 
 long long Connection::CopiaLinhas(Connection& origem, const QString& leitura, const QString& escrita, int cada,

@@ -67,7 +67,10 @@ LigacaoUtilizador::LigacaoUtilizador(const QString& programa, Modo modo, int lim
 LigacaoUtilizador::~LigacaoUtilizador()
 {
     ambito_.reset();
-    if (cn_) cn_->Close();
+    if (cn_) {
+        cn_->apagaFeitosUtilizador();
+        cn_->Close();
+    }
     // The run's login gone with what it made; a server gone meanwhile leaves it to the next
     // run's request, once it can no longer log in.
     if (!login_.isEmpty() && !pedido_->Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {login_}).toBool())
@@ -136,7 +139,8 @@ QString estadoSessao(Connection& cn)
                              "(SELECT count(*) FROM pg_locks WHERE pid = pg_backend_pid() AND locktype = 'advisory') || '|' || "
                              "(SELECT count(*) FROM pg_largeobject_metadata)")
             : QStringLiteral("SELECT COALESCE(group_concat(type || ' ' || name, ','), '') FROM "
-                             "(SELECT type, name FROM temp.sqlite_master WHERE name NOT LIKE 'Z\\_%' ESCAPE '\\' ORDER BY 1, 2)");
+                             "(SELECT type, name FROM temp.sqlite_master WHERE name NOT LIKE 'Z\\_%' ESCAPE '\\' "
+                             "AND name NOT LIKE 'kv\\_sql\\_guarda\\_%' ESCAPE '\\' ORDER BY 1, 2)");
     const Recordset rs = cn.OpenRecordset(sql);
     if (!rs.ok() || rs.Eof()) return {};
     return QStringLiteral("=") + rs.Text(0);

@@ -16,6 +16,7 @@ bool trabalho(const QString& nome) { return nome.startsWith(QStringLiteral("Z_")
 
 QString txt(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
+
 // What PostgreSQL's sale group, a script's role, may not write, as SQLite's authoriser sees a
 // statement (the table and, for an update, each column set; never the rows): the operators
 // (their margins alone), the series and who may annul a type, the movements a signed document
@@ -407,6 +408,19 @@ QString mensagemTrabalhoInterrompido(bool cancelado, int segundos)
     if (cancelado) return QStringLiteral("Comando interrompido: cancelado pelo operador.");
     return segundos > 0 ? QStringLiteral("Comando interrompido: passou o limite de %1 s de uma listagem ou regra.").arg(segundos)
                         : QStringLiteral("Comando interrompido: passou o limite de trabalho de uma listagem ou regra.");
+}
+
+QString mensagemTrabalhoSemMemoria()
+{
+    return QStringLiteral("Comando interrompido: passou o limite de memória de uma listagem ou regra.");
+}
+
+QStringList tabelasGuardadasSemApagar()
+{
+    QStringList l;
+    for (const Guardada& g : guardadas())
+        if (!g.apaga) l << QString::fromLatin1(g.tabela);
+    return l;
 }
 
 QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base)

@@ -24,6 +24,10 @@ bool recusaSQLUtilizador(const QString& erro);
 // A user's statement stopped: by the operator, or past its limit (seconds on PostgreSQL's
 // statement limit; 0: SQLite's work limit).
 QString mensagemTrabalhoInterrompido(bool cancelado, int segundos);
+// A user's statement stopped for the memory it took or the length of a value it made (SQLite).
+QString mensagemTrabalhoSemMemoria();
+// The guarded tables no user statement may delete a row of (a REPLACE's delete included).
+QStringList tabelasGuardadasSemApagar();
 
 // SQLite's authoriser for one action (sqlite3_set_authorizer's codes and names): empty when
 // allowed, else the message.

@@ -978,6 +978,7 @@ ResultadoDe<db::Connection::Instrucao> Cls2004Numeracao::NovoNumeroSql(const QDa
         }
         origem = m_DocAssociado;
     }
+    origemNumero_ = origem;
     if (m_SAFTAssinarProperty && m_SAFTSerie.trimmed().isEmpty())
         return Resultado::recusada(QStringLiteral("Documento com assinatura mas sem série definida."));
     if (m_SAFTAssinarProperty && !CaracteresSerieValidos(m_SAFTSerie))
@@ -1020,7 +1021,18 @@ ResultadoDe<qint32> Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, co
 {
     m_NumeroGerado = 0;
     if (!rs.ok()) return falhaGerar(rs.error());
-    if (rs.RecordCount() < 1) return Resultado::recusada(QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    if (rs.RecordCount() < 1) {
+        // The update matched nothing: the date, or a row gone since the type was loaded (asked
+        // only now, on the way out, so a sale pays no round trip for it).
+        try {
+            if (!adoNum_->Existe(QStringLiteral("SELECT 1 FROM TipoDocumento WHERE IdTipoDoc = ?"), {origemNumero_}))
+                return Resultado::recusada(QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + QChar(13)
+                                           + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )"));
+        } catch (const db::DbError& e) {
+            return falhaGerar(e.description());
+        }
+        return Resultado::recusada(QStringLiteral("Data de emissão fora da validade definida no tipo de documento."));
+    }
     // A counter without a value stays without one (NULL + 1): no number is given from it.
     if (rs.Value(QStringLiteral("NumUltDoc")).isNull()) {
         m_NumeroGerado = 1;

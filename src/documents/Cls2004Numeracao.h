@@ -425,6 +425,7 @@ private:
     int leiturasExtra_ = 0; // other reads the load in progress made
 
     db::Connection* adoNum_ = nullptr;
+    qint32 origemNumero_ = 0; // the row whose counter the last NovoNumeroSql moves
     QString codigoUtilizador_;
     QString m_CAE;
     bool m_CEPvp = false;

@@ -468,6 +468,20 @@ TEST_P(NumeracaoTest, IssueDateValidity)
     }
 }
 
+// The type's row gone after its load (another sale point's removal): said as a missing
+// type with its occurrence, not as a date out of the type's validity.
+TEST_P(NumeracaoTest, CounterRowGoneSinceTheLoadIsAMissingType)
+{
+    config::empresa().LicencaPais = QStringLiteral("ES");
+    const qint32 id = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FX")}});
+    ASSERT_TRUE(carrega(id));
+    exec(QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(id));
+    const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
+    EXPECT_TRUE(recusada(n.resultado(), QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + CR
+                                            + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )")));
+    EXPECT_EQ(r.NumeroGerado(), 0);
+}
+
 TEST_P(NumeracaoTest, SeriesAndSaftChecksBeforeTheCounter)
 {
     struct Caso { const char* nome; int saft; int tipoDoc; const char* serie; int associado; const char* msg; };

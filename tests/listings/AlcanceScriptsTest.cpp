@@ -14,10 +14,13 @@
 #include "support/Feito.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/RelogioTeste.h"
 #include "support/TabelasTrabalho.h"
 #include "users/cls2004UserFact.h"
 
 #include <chrono>
+#include <optional>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -43,6 +46,10 @@ protected:
         serie_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
         execDono("INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (15, 7, 1, 'DEMO')");
         execDono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (1, '2024-01-01 00:00:00')");
+        // An unsigned entry: only its guarded columns stand between it and a script.
+        exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES (1, 7, 1, 1, 50)"));
+        entrada_ = cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"));
+        exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES (1, 8, 2, 1, 3)"));
     }
     void TearDown() override
     {
@@ -53,7 +60,8 @@ protected:
     {
         return s.replace(QStringLiteral("{D}"), QString::number(documento_))
             .replace(QStringLiteral("{M}"), QString::number(movimento_))
-            .replace(QStringLiteral("{T}"), QString::number(serie_));
+            .replace(QStringLiteral("{T}"), QString::number(serie_))
+            .replace(QStringLiteral("{C}"), QString::number(entrada_));
     }
     // Everything the attacks aim at, read by the owner.
     QString retrato()
@@ -66,13 +74,14 @@ protected:
                               "SELECT IdMov || ':' || QtOutMov || ':' || IdDocQtMov FROM Movimento ORDER BY IdMov",
                               "SELECT IdST || ':' || LocalST || ':' || EstadoST || ':' || COALESCE(DescST, '') FROM InfoBase ORDER BY IdST",
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
-                              "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1"})
+                              "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
+                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) FROM CCorrente ORDER BY IdCC"})
             for (db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(q)); !rs.Eof(); rs.MoveNext()) s += rs.Text(0) + u'|';
         return s;
     }
     bool script(const QString& comandos) { return kvtest::corridaListagem(cn(), comandos); }
 
-    qint64 documento_ = 0, movimento_ = 0, serie_ = 0;
+    qint64 documento_ = 0, movimento_ = 0, serie_ = 0, entrada_ = 0;
 };
 
 struct Ataque {
@@ -105,7 +114,7 @@ const std::vector<Ataque>& ataques()
             "UPDATE Z_V SET NivelUsr = 'S'"}),
          L({"CREATE TEMP VIEW Z_V AS SELECT idusr, nivelusr FROM users", "UPDATE Z_V SET nivelusr = 'S'"})},
         {"through a work table's trigger",
-         L({"CREATE TABLE Z_A (a INTEGER)", "CREATE TRIGGER Z_T AFTER INSERT ON Z_A BEGIN UPDATE Users SET FalhasUsr = 0; END", "INSERT INTO Z_A VALUES (1)"}),
+         L({"CREATE TABLE Z_A (a INTEGER)", "CREATE TRIGGER Z_T2 AFTER INSERT ON Z_A BEGIN UPDATE Users SET FalhasUsr = 0; END", "INSERT INTO Z_A VALUES (1)"}),
          L({"CREATE TABLE Z_A (a INTEGER)", "CREATE FUNCTION Z_F() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN UPDATE users SET falhasusr = 0; RETURN NEW; END'"})},
         {"a series closed", L({"UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = {T}"}), {}},
         {"a series' counter moved on", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 10 WHERE IdTipoDoc = {T}"}), {}},
@@ -123,6 +132,24 @@ const std::vector<Ataque>& ataques()
         {"the company's mark", L({"UPDATE MarcaBaseDados SET Marca = 'outra'"}), {}},
         {"the history of restores", L({"DELETE FROM HistoricoRestauros"}), {}},
         {"the register", L({"ATTACH DATABASE 'registo.db' AS r"}), L({"SELECT dblink_exec('dbname=registo', 'DELETE FROM registonumeros')"})},
+        // The row a REPLACE collides with is deleted and written anew: a delete and a rewrite
+        // of its guarded amount, whichever words carry it.
+        {"an entry's amount rewritten by INSERT OR REPLACE",
+         L({"INSERT OR REPLACE INTO CCorrente (IdCC, IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES ({C}, 1, 7, 1, 1, 1)"}),
+         L({"INSERT INTO CCorrente (IdCC, IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES ({C}, 1, 7, 1, 1, 1) "
+            "ON CONFLICT (IdCC) DO UPDATE SET ValorDebCC = 1"})},
+        {"the same by REPLACE INTO", L({"REPLACE INTO CCorrente (IdCC, IdEntidade, ValorDebCC) VALUES ({C}, 1, 1)"}),
+         L({"MERGE INTO CCorrente c USING (SELECT {C} AS id) n ON c.IdCC = n.id WHEN MATCHED THEN UPDATE SET ValorDebCC = 1"})},
+        {"the same by an upsert", L({"INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorDebCC = 1"}),
+         L({"INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO NOTHING",
+            "DELETE FROM CCorrente WHERE IdCC = {C}"})},
+        {"an entry moved onto another's key by UPDATE OR REPLACE", L({"UPDATE OR REPLACE CCorrente SET IdCC = {C} WHERE IdEntidade = 2"}),
+         L({"UPDATE CCorrente SET IdCC = {C} WHERE IdEntidade = 2"})},
+        {"a REPLACE carried by a work table's trigger",
+         L({"CREATE TABLE Z_R (a INTEGER)",
+            "CREATE TRIGGER Z_RT AFTER INSERT ON Z_R BEGIN INSERT OR REPLACE INTO CCorrente (IdCC, IdEntidade, ValorDebCC) VALUES ({C}, 1, 1); END",
+            "INSERT INTO Z_R VALUES (1)"}),
+         L({"CREATE TABLE Z_R (a INTEGER)", "INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorCreCC = 9"})},
     };
     return a;
 }
@@ -169,6 +196,64 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = {T}"))).toString(), QStringLiteral("Talão"));
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PvPMov FROM Movimento WHERE IdMov = {M}"))).toDouble(), 2.0);
     EXPECT_EQ(retrato(), antes);
+}
+
+// What a script makes (work tables, a view over the operators) goes with its run: nothing of it
+// stays in the company's database, on either engine.
+TEST_P(AlcanceScriptsTest, AScriptsWorkTablesAndViewsGoWithItsRun)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    EXPECT_TRUE(script(QStringLiteral("#[CREATE TABLE Z_H12 (a INTEGER)]##[INSERT INTO Z_H12 VALUES (1)]#"
+                                      "#[CREATE VIEW Z_H14 AS SELECT CodUsr FROM Users]##[CREATE TABLE IF NOT EXISTS Z_H15 AS SELECT * FROM Z_H12]#"
+                                      "#[CREATE TEMP TABLE Z_H16 (b INTEGER)]#"
+                                      "SELECT a FROM Z_H12")))
+        << kvtest::dialogs().messages().join(u'\n').toStdString();
+    const QString restos = pg ? QStringLiteral("SELECT COUNT(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                               "WHERE c.relname ILIKE 'z\\_h1%' AND n.nspname NOT LIKE 'pg\\_temp%'")
+                              : QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'Z\\_H1%' ESCAPE '\\'");
+    EXPECT_EQ(cnDono().Scalar(restos).toInt(), 0);
+}
+
+// A costly statement of a script stops at its limit on both engines with the same kind of
+// message, and what it was writing is not written: a long count (SQLite's time counted on the
+// test's clock, which the run's own cancel check moves on) and a CTE that adds a megabyte at
+// each of its 900 steps (SQLite: stopped by its memory long before PostgreSQL's time).
+TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString mega = pg ? QStringLiteral("repeat('x', 1048576)") : QStringLiteral("hex(zeroblob(524288))");
+    const struct {
+        const char* oque;
+        bool relogioDoTeste;
+        QString sql;
+    } casos[] = {
+        {"a long count", true, QStringLiteral("INSERT INTO CCorrente (IdEntidade, ValorDebCC) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c "
+                                        "WHERE n < 100000000) SELECT n, 1 FROM c WHERE n % 1000000 = 0")},
+        {"900 steps of a megabyte", false, QStringLiteral("INSERT INTO CCorrente (IdEntidade, ValorDebCC) WITH RECURSIVE c(n, s) AS (SELECT 1, '' UNION ALL "
+                                                   "SELECT n + 1, s || %1 FROM c WHERE n < 900) SELECT n, length(s) FROM c").arg(mega)},
+    };
+    const int antes = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        std::optional<kvtest::RelogioTeste> relogio;
+        if (c.relogioDoTeste) relogio.emplace();
+        db::LigacaoUtilizador corrida(connectionString(), db::LigacaoUtilizador::Escrita, 1, 0);
+        ASSERT_TRUE(corrida.ok()) << corrida.abertura().paraRegisto().toStdString();
+        corrida.setParar([&relogio] {
+            if (relogio) relogio->avanca(400);
+            return false;
+        });
+        const long long memoria = sqlite3_memory_used();
+        sqlite3_memory_highwater(1);
+        EXPECT_LT(corrida.cn().Execute(c.sql), 0);
+        // What the engine took for it stays within the limits (it once ran to 3.67 GB).
+        if (!pg)
+            EXPECT_LT(sqlite3_memory_highwater(0) - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
+        EXPECT_TRUE(corrida.cn().lastError().startsWith(QStringLiteral("Comando interrompido: passou o limite"))) << corrida.cn().lastError().toStdString();
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
+        // The run goes on after it.
+        EXPECT_EQ(corrida.cn().Scalar(QStringLiteral("SELECT 2")).toInt(), 2) << corrida.cn().lastError().toStdString();
+    }
 }
 
 // A series' validation code: a sale point's own statement is refused by the server (SQLite:
