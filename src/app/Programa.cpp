@@ -715,9 +715,10 @@ platform::ResultadoDe<QString> loginProprio(const QString& dir, const QString& f
 // The company of a sale point's folder, open while the folder is the current one (a company
 // file is named relative to it), the one before given back after.
 struct EmpresaDaPasta {
-    explicit EmpresaDaPasta(const QString& dir) : antes(QDir::currentPath())
+    // ligacao: another login of the folder's company (the owner's), else the folder's own.
+    explicit EmpresaDaPasta(const QString& dir, const QString& ligacao = {}) : antes(QDir::currentPath())
     {
-        const QString cs = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+        const QString cs = ligacao.isEmpty() ? DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)) : ligacao;
         QDir::setCurrent(dir);
         ok = cn.Open(cs);
     }
@@ -766,12 +767,19 @@ platform::ResultadoDe<QString> caixaPropria(const QString& dir)
 // it: made beside the company's open series of the type, all in one unit, under one series
 // name none of those types has or had (restored away), and named as the folder's series in its
 // settings (the folder's own settings file keeps every other line; *propriaJaTinha then set).
-// Their names ("FS B (AB12CD34), ..."), or why not.
+// On a server the series are made by the owner (ficheiroDono): a series' code is his or a
+// supervisor's to write. Their names ("FS B (AB12CD34), ..."), or why not.
 platform::ResultadoDe<QString> seriesProprias(const QString& dir, const QList<QPair<QString, QString>>& dadas, bool escreveConfiguracao,
-                                              bool* propriaJaTinha = nullptr)
+                                              bool* propriaJaTinha = nullptr, const QString& ficheiroDono = {})
 {
     using platform::Resultado;
-    EmpresaDaPasta empresa(dir);
+    QString dono;
+    if (!ficheiroDono.isEmpty()) {
+        QString porque;
+        dono = ligacaoDono(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)), ficheiroDono, &porque);
+        if (dono.isEmpty()) return Resultado::recusada(porque);
+    }
+    EmpresaDaPasta empresa(dir, dono);
     db::Connection& cn = empresa.cn;
     if (!empresa.ok) return cn.ultimaFalha();
     const platform::ResultadoDe<QList<documents::SerieVenda>> lidas = documents::SeriesVenda(cn);
@@ -803,7 +811,7 @@ platform::ResultadoDe<QString> seriesProprias(const QString& dir, const QList<QP
         db::Transaccao t(cn);
         if (!t.ok()) return cn.ultimaFalha();
         for (const auto& [tipo, codigo] : dadas) {
-            if (const auto feita = documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo); !feita)
+            if (const auto feita = documents::SerieDoPosto(cn, modelo.value(tipo.trimmed().toUpper()), serie, codigo, QString()); !feita)
                 return feita.resultado().comContexto(QStringLiteral("a série %1 %2 não foi criada").arg(tipo.trimmed().toUpper(), serie));
             feitas << QStringLiteral("%1 %2 (%3)").arg(tipo.trimmed().toUpper(), serie, codigo.trimmed().toUpper());
         }
@@ -867,6 +875,11 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         frase = DefinicoesAssinatura::Frase(de);
         codigo = DefinicoesAssinatura::CodigoChave(de);
     }
+    // On a server a series' code is written by its owner (or a supervisor, on the screens): asked before anything is made.
+    const bool naBase = db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(de))).engine == db::Engine::PostgreSQL;
+    if (naBase && !series.isEmpty() && dono.isEmpty())
+        return falha(QStringLiteral("--serie num posto ligado a um servidor precisa de --dono <ficheiro com a ligação do dono da base de dados>: o código "
+                                    "de validação da AT de uma série só é escrito pelo dono ou por um supervisor."));
     if (!QDir().mkpath(dir)) return falha(QStringLiteral("a pasta %1 não se pode criar.").arg(dir));
     for (const QString& f : ficheiros) {
         QString e;
@@ -897,7 +910,7 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     bool serieNaSua = false;
     QString proprias;
     if (!series.isEmpty()) {
-        const platform::ResultadoDe<QString> feitas = seriesProprias(dir, series, !temConfiguracao, &serieNaSua);
+        const platform::ResultadoDe<QString> feitas = seriesProprias(dir, series, !temConfiguracao, &serieNaSua, naBase ? dono : QString());
         if (!feitas) return falha(db::maskPassword(feitas.resultado().paraRegisto()));
         proprias = *feitas;
     }

@@ -6,10 +6,28 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
 {
     const QString forma = QStringLiteral("^[A-Z0-9]{%1,%2}$").arg(kCodigoATMinimo).arg(kCodigoATMaximo);
     return QStringList{
-        // The one writer. Two series given codes at once wait for each other, so both never
-        // take the same one.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_codigo(tipo bigint, codigo text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER "
-                       "SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE cod text := upper(btrim(coalesce(codigo, ''))); s record; o record; BEGIN "
+        // The older form took any company login's word for the code.
+        QStringLiteral("DROP FUNCTION IF EXISTS %1.kv_serie_codigo(bigint, text)").arg(esquema),
+        // The one writer, for the owner or a supervisor whose answer to this session's
+        // challenge the server judges (as a login: a wrong one counts a failure) and whose level
+        // the owner's start told it. Two series given codes at once wait for each other, so
+        // both never take the same one.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_codigo(tipo bigint, codigo text, actor text, prova text, posto text DEFAULT '') "
+                       "RETURNS text LANGUAGE plpgsql SECURITY DEFINER "
+                       "SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE cod text := upper(btrim(coalesce(codigo, ''))); s record; o record; "
+                       "q record; BEGIN "
+                       "IF NOT pg_has_role(session_user, current_user, 'MEMBER') THEN "
+                       "IF coalesce(btrim(actor), '') = '' THEN RETURN 'O código de validação da AT de uma série só é escrito por um "
+                       "supervisor, com a sua senha, ou pelo dono da base de dados.'; END IF; "
+                       "IF %1.kv_operador_julga(actor, prova, posto) <> 0 THEN "
+                       "RETURN format('O servidor não confirmou a senha do supervisor %s: o código de validação da AT de uma série só é "
+                       "escrito por um supervisor (entre de novo com a sua senha) ou pelo dono da base de dados.', coalesce(btrim(actor), '')); END IF; "
+                       "SELECT x.idusr, x.nivelusr::text AS n INTO q FROM %1.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(actor)) "
+                       "ORDER BY x.idusr LIMIT 1; "
+                       "IF coalesce(%1.kv_operador_nivel(q.idusr::integer, q.n), 0) / 100 <> 1 THEN "
+                       "RETURN format('O operador %s não é supervisor para o servidor: o código de validação da AT de uma série só é escrito por "
+                       "um supervisor ou pelo dono da base de dados (um supervisor novo conta depois do arranque do dono).', upper(btrim(actor))); "
+                       "END IF; END IF; "
                        "IF cod !~ '%2' THEN RETURN format('O código de validação da AT tem de %3 a %4 letras e algarismos: %s não serve.', "
                        "coalesce(btrim(codigo), '')); END IF; "
                        "PERFORM pg_advisory_xact_lock(hashtext('kv_serie_codigo')); "
@@ -20,7 +38,8 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
                        "WHERE upper(btrim(coalesce(x.atserietipodoc::text, ''))) = cod AND x.idtipodoc <> tipo ORDER BY x.idtipodoc LIMIT 1; "
                        "IF FOUND THEN RETURN format('O código de validação %s já é o da série %s %s: cada série tem o seu, "
                        "dado pela AT quando a série lá é comunicada.', cod, o.t, o.n); END IF; "
-                       "IF s.a <> '' AND s.a <> cod AND s.u > 0 THEN RETURN format('A série %s %s já numerou documentos com o "
+                       // A series that numbered keeps its code: by its counter, or by a document of it (a counter put back).
+                       "IF s.a <> '' AND s.a <> cod AND (s.u > 0 OR EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = tipo)) THEN RETURN format('A série %s %s já numerou documentos com o "
                        "código de validação %s: o código não se muda.', s.t, s.n, s.a); END IF; "
                        "UPDATE %1.tipodocumento SET atserietipodoc = cod WHERE idtipodoc = tipo; "
                        "RETURN ''; END $kv$")
@@ -42,7 +61,7 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
                        "WHEN (btrim(coalesce(NEW.atserietipodoc::text, '')) <> '') EXECUTE FUNCTION %1.kv_serie_codigo_guarda(); END IF; END $kv$")
             .arg(esquema),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_codigo_guarda() FROM PUBLIC").arg(esquema),
-    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_codigo(bigint, text)").arg(esquema), {p.venda});
+    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_codigo(bigint, text, text, text, text)").arg(esquema), {p.venda});
 }
 
 } // namespace db

@@ -6,6 +6,8 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/PortaFiscal.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -58,7 +60,8 @@ namespace {
 
 // The new series' row from another of the same document: from a closed one (which it replaces
 // everywhere) or, for a further sale point's own, from an open one that goes on beside it.
-platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, bool deFechada)
+platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, const QString& serieDada, const QString& codigoDado, bool deFechada,
+                                        const QString& supervisor)
 {
     const QString serie = serieDada.trimmed().toUpper(), codigo = codigoDado.trimmed().toUpper();
     const auto recusa = [](const QString& m) { return platform::Resultado::recusada(m); };
@@ -135,7 +138,7 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
         return falhou(cn.lastError());
     const qint32 id = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
     if (id <= 0) return falhou(cn.lastError());
-    if (const platform::Resultado r = GravaCodigoSerie(cn, id, codigo); !r) return r;
+    if (const platform::Resultado r = GravaCodigoSerie(cn, id, codigo, supervisor); !r) return r;
     const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
     // Stopped on this sale point only, the old series is closed for every sale point now: the
@@ -161,15 +164,36 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
 
 } // namespace
 
-platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado)
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor)
 {
-    const QString codigo = codigoDado.trimmed().toUpper();
+    const QString codigo = codigoDado.trimmed().toUpper(), quem = supervisor.trimmed().toUpper();
     if (cn.engine() == db::Engine::PostgreSQL) {
-        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_serie_codigo(?, ?)"), {idTipoDoc, codigo});
+        // The server judges who writes: its owner, or the supervisor's answer to its challenge.
+        QVariant prova;
+        if (!quem.isEmpty()) {
+            const platform::ResultadoDe<QString> p = EntradaUtilizador::ProvaDoOperador(cn, quem);
+            if (!p) return p.resultado();
+            prova = *p;
+        }
+        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_serie_codigo(?, ?, ?, ?, ?)"),
+                                     {idTipoDoc, codigo, quem.isEmpty() ? QVariant() : QVariant(quem), prova, EntradaUtilizador::PostoActual()});
         if (!r.isValid()) return cn.ultimaFalha();
         return r.toString().isEmpty() ? platform::Resultado{} : platform::Resultado::recusada(r.toString());
     }
-    // SQLite: the same rules here (user SQL may not write the column: the connection's guard).
+    // SQLite has no logins: whoever holds the file is its owner (the command line); a screen's
+    // operator writes it only as the supervisor who logged in here with his password. User SQL
+    // may not write the column (the connection's guard).
+    if (!quem.isEmpty()) {
+        const users::cls2004UserFact& sessao = users::userFact();
+        if (sessao.CODIGO.trimmed().toUpper() != quem)
+            return platform::Resultado::recusada(QStringLiteral("O supervisor %1 não entrou neste posto: o código de validação da AT de uma série só é "
+                                                                "escrito por um supervisor (entre de novo com a sua senha) ou pelo dono da base de dados.")
+                                                     .arg(quem));
+        if (!sessao.Supervisor)
+            return platform::Resultado::recusada(QStringLiteral("O operador %1 não é supervisor: o código de validação da AT de uma série só é escrito por "
+                                                                "um supervisor ou pelo dono da base de dados.")
+                                                     .arg(quem));
+    }
     static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{%1,%2}$").arg(kCodigoATMinimo).arg(kCodigoATMaximo));
     if (!forma.match(codigo).hasMatch())
         return platform::Resultado::recusada(QStringLiteral("O código de validação da AT tem de %1 a %2 letras e algarismos: %3 não serve.")
@@ -189,21 +213,30 @@ platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const
         return platform::Resultado::recusada(QStringLiteral("O código de validação %1 já é o da série %2 %3: cada série tem o seu, dado pela AT quando a série lá é comunicada.")
                                                  .arg(codigo, o.Text(0).trimmed(), o.Text(1).trimmed()));
     const QString antes = s.Text(3).trimmed().toUpper();
-    if (!antes.isEmpty() && antes != codigo && s.Value(2).toLongLong() > 0)
-        return platform::Resultado::recusada(QStringLiteral("A série %1 %2 já numerou documentos com o código de validação %3: o código não se muda.")
-                                                 .arg(s.Text(0).trimmed(), s.Text(1).trimmed(), antes));
+    // A series that numbered keeps its code: by its counter, or by a document of it (a counter put back).
+    if (!antes.isEmpty() && antes != codigo) {
+        bool numerou = s.Value(2).toLongLong() > 0;
+        if (!numerou) {
+            const QVariant d = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = ?"), {idTipoDoc});
+            if (!d.isValid()) return cn.ultimaFalha();
+            numerou = d.toLongLong() > 0;
+        }
+        if (numerou)
+            return platform::Resultado::recusada(QStringLiteral("A série %1 %2 já numerou documentos com o código de validação %3: o código não se muda.")
+                                                     .arg(s.Text(0).trimmed(), s.Text(1).trimmed(), antes));
+    }
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = ? WHERE IdTipoDoc = ?"), {codigo, idTipoDoc}) != 1) return cn.ultimaFalha();
     return t.Commit() ? platform::Resultado{} : cn.ultimaFalha();
 }
 
-platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT)
+platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, const QString& supervisor)
 {
-    return criaSerie(cn, idFechada, serie, codigoAT, true);
+    return criaSerie(cn, idFechada, serie, codigoAT, true, supervisor);
 }
 
-platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT)
+platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, const QString& supervisor)
 {
-    return criaSerie(cn, idModelo, serie, codigoAT, false);
+    return criaSerie(cn, idModelo, serie, codigoAT, false, supervisor);
 }
 
 } // namespace documents

@@ -37,16 +37,22 @@ bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 // document's code when their settings are read again. The new type's id; Recusada (nothing
 // written) when the type is not a closed or stopped sales series, the series is empty, has
 // characters a series may not have, already exists for the document or was used before (the
-// history of restores), or the code is not letters and digits; Motor when the engine failed.
-platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT);
+// history of restores), or the code is not letters and digits, or the code's writer refuses
+// (supervisor: as GravaCodigoSerie); Motor when the engine failed.
+platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, const QString& serie, const QString& codigoAT, const QString& supervisor);
 
 // The series' one writer of its validation code (PostgreSQL: the owner's kv_serie_codigo, the
 // column refused to every other statement of a company login): a code in the AT's form that no
-// other series has, onto a series that has not numbered with another. Recusada with the reason.
-platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo);
+// other series has, onto a series that has not numbered with another (no number on its counter
+// and no document of it). Who writes it: supervisor empty, the connection's own login, which
+// only the database's owner may be on PostgreSQL (on SQLite, whoever holds the file: the
+// command line); else that supervisor, logged in on this sale point, his answer to a challenge
+// of the server judged by the server with his level (SQLite: the operator in session, a
+// supervisor). Recusada with the reason.
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo, const QString& supervisor = {});
 
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.
-platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT);
+platform::ResultadoDe<qint32> SerieDoPosto(db::Connection& cn, qint32 idModelo, const QString& serie, const QString& codigoAT, const QString& supervisor);
 
 } // namespace documents

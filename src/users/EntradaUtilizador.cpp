@@ -413,6 +413,14 @@ platform::Resultado autorizaAnulacao(db::Connection& cn, const QString& codigo, 
 }
 } // namespace
 
+platform::ResultadoDe<QString> ProvaDoOperador(db::Connection& cn, const QString& codigo)
+{
+    if (!cn.motor().isPostgres()) return QString();
+    return respondeOuFalha(cn, codigo.trimmed(), provas().value(chave(codigo)));
+}
+
+QString PostoActual() { return postoActual(); }
+
 platform::Resultado AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc)
 {
     return autorizaAnulacao(cn, codigo, doc, QStringLiteral("kv_assinado_autoriza"));

@@ -126,6 +126,13 @@ platform::Resultado PreparaDoDono(db::Connection& cn);
 platform::Resultado AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The same for the signed receipt (current-account entry with no sales document) idCC.
 platform::Resultado AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);
+// On PostgreSQL, the operator's answer to a challenge the server makes now for him, with the
+// key his login left in this process, for an owner's function that judges it (a series' code);
+// empty when this process holds no key of his (nothing is asked of the server then); the
+// server's failure when it did not answer. Empty on SQLite.
+platform::ResultadoDe<QString> ProvaDoOperador(db::Connection& cn, const QString& codigo);
+// The sale point a try came from, as the audit log names it.
+QString PostoActual();
 // The screen's words for a wait of that many seconds.
 QString TextoEspera(int segundos);
 

@@ -1,7 +1,8 @@
 // A sealed backup rewritten in place by another process while it is restored: the restore
 // reads the backup once, checks the seal over those bytes and takes only them, so the changed
 // row never reaches the company, whatever moment the rewrite hits. Each try is either refused
-// (the seal fails on what it read) or brings the backup as it was sealed.
+// (the seal fails on what it read) or brings the backup as it was sealed, and the run goes on
+// until tries have met the rewrite.
 #include "base/CopiaSeguranca.h"
 #include "db/Recordset.h"
 #include "support/DbTest.h"
@@ -53,22 +54,33 @@ TEST_P(RestauroReescritoTest, TheRowWrittenIntoTheBackupAfterItsSealIsCheckedNev
     ASSERT_TRUE(kvtest::esperaPor(reescreve, dito, "a reescrever", 60000)) << dito.toStdString();
 
     // As the screen and the owner's command restore: the analysis the supervisor is asked
-    // about, then the restore of that analysis.
-    int repostas = 0;
-    for (int i = 0; i < 20; ++i) {
-        SCOPED_TRACE(i);
+    // about, then the restore of that analysis. Tried until enough tries provably met the
+    // rewrite (the seal failed on the bytes they read): a run whose every try read the backup
+    // whole between two turns would pass whatever the restore checks.
+    constexpr int kEncontros = 5, kMinimo = 20, kMaximo = 400;
+    const QString seloFalha = QStringLiteral("o selo da cópia não confere");
+    int repostas = 0, encontros = 0, tentativas = 0;
+    for (; tentativas < kMaximo && (tentativas < kMinimo || encontros < kEncontros); ++tentativas) {
+        SCOPED_TRACE(tentativas);
         const platform::ResultadoDe<Reposicao> analise = AnalisaReposicao(bak, connectionString());
         if (analise) {
             QString erro;
             if (kvtest::guardaFalha(RestauraBaseDados(bak, connectionString(), &*analise), erro)) ++repostas;
-            else EXPECT_TRUE(erro.contains("Não foi possível restaurar a cópia " + bak)) << erro.toStdString();
+            else {
+                EXPECT_TRUE(erro.contains("Não foi possível restaurar a cópia " + bak)) << erro.toStdString();
+                if (erro.contains(seloFalha)) ++encontros;
+            }
+        } else if (analise.resultado().texto().contains(seloFalha)) {
+            ++encontros;
         }
         const QString desc = cn().Scalar("SELECT DescProduto FROM Produto WHERE RefProduto = 'ALVO'").toString().trimmed();
         EXPECT_TRUE(desc == u"viva" || desc == u"selada") << desc.toStdString();
     }
+    EXPECT_GE(encontros, kEncontros) << "the rewrite met too few of " << tentativas << " tries";
     reescreve.kill();
     reescreve.waitForFinished();
-    std::cout << "[ rewrite ] " << repostas << " of 20 restores taken, every one as sealed\n";
+    std::cout << "[ rewrite ] " << repostas << " of " << tentativas << " restores taken, every one as sealed; " << encontros
+              << " refused by the seal over what they read\n";
     // Nothing of the restores' own reads stays behind, nor a journal beside the backup.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"boa.bak", "copia.bak", "copia.bak.selo", "ma.bak", "ma.bak.selo"}));

@@ -158,7 +158,8 @@ TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
                     .arg(assinaturaInventada()),
                 true))
         GTEST_SKIP() << "the forged row was refused by the database";
-    EXPECT_FALSE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"))) << "not stopped yet: nothing to go on from";
+    const QString super = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
+    EXPECT_FALSE(documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), super)) << "not stopped yet: nothing to go on from";
     EXPECT_FALSE(escreve({tipo}).ok);
     EXPECT_TRUE(documents::SerieParada(cn(), tipo));
     QStringList textos;
@@ -168,7 +169,7 @@ TEST_P(CadeiaSerieTest, StoppedSeriesGoesOnInANewSeries)
         if (v.id == tipo) textos << v.texto();
     EXPECT_TRUE(textos.value(0).endsWith(QStringLiteral("(fechada no n.º 2)"))) << textos.join(u'|').toStdString();
 
-    const auto nova = documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"));
+    const auto nova = documents::NovaSerie(cn(), tipo, QStringLiteral("M"), QStringLiteral("AAJFJ4VM"), super);
     ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
     EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);

@@ -1,5 +1,9 @@
 #include "DocumentosDb.h"
+#include "crypto/Cls2001Criptar.h"
+#include "crypto/SenhaGuardada.h"
 #include "db/Recordset.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 
 namespace kvtest {
 
@@ -30,6 +34,34 @@ qint32 DocumentosDb::novoTipo(const Colunas& valores)
     const long long n = c.Insert(QStringLiteral("TipoDocumento"), v);
     EXPECT_EQ(n, 1) << c.lastError().toStdString();
     return qint32(c.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+}
+
+QString DocumentosDb::operadorEmSessao(const QString& codigo, const QString& senha, int nivel)
+{
+    const QString guardada = crypto::SenhaGuardada::Cria(senha.toUpper());
+    const auto cifrado = crypto::Cls2001Criptar::Encripta(QString::number(nivel), codigo);
+    if (guardada.isEmpty() || !cifrado) {
+        ADD_FAILURE() << "the operator's password or level cannot be made";
+        return {};
+    }
+    if (cnDono().Execute(QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes) VALUES (?, ?, ?, ?, 'C', '0000')"),
+                         {codigo, codigo, guardada, cifrado->texto})
+        != 1) {
+        ADD_FAILURE() << cnDono().lastError().toStdString();
+        return {};
+    }
+    if (const platform::Resultado r = EntradaUtilizador::PreparaDoDono(cnDono()); !r) {
+        ADD_FAILURE() << r.paraRegisto().toStdString();
+        return {};
+    }
+    const auto t = EntradaUtilizador::Tenta(cn(), codigo, guardada, senha);
+    if (!t || !t->entra) {
+        ADD_FAILURE() << "the operator " << codigo.toStdString() << " did not log in";
+        return {};
+    }
+    users::userFact().CODIGO = codigo;
+    users::userFact().Permissao(QString::number(nivel));
+    return codigo;
 }
 
 qint64 DocumentosDb::numUltDoc(qint32 id)

@@ -18,6 +18,11 @@ protected:
     // empty flag strings) overridden by the given columns; returns its id.
     qint32 novoTipo(const Colunas& valores);
     qint64 numUltDoc(qint32 id);
+    // An operator of the company (level as the program keeps it: 111 a supervisor, 11 not),
+    // logged in on cn() as the login screen logs him in: on PostgreSQL the server told his level
+    // by the owner's start and this process holding his key; on SQLite the operator in session.
+    // His code, empty when he could not be made (the test has failed).
+    QString operadorEmSessao(const QString& codigo, const QString& senha, int nivel);
 };
 
 } // namespace kvtest

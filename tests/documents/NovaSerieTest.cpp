@@ -12,6 +12,8 @@
 #include "fiscal/NovaSerie.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 
 #include <QTemporaryDir>
 
@@ -28,9 +30,18 @@ protected:
         aberta_ = novoTipo({{"CodTipoDoc", "FR"}, {"SerieTipoDoc", "A"}, {"SAFTTipoDoc", 27}, {"ATSerieTipoDoc", "DEMOFR01"}});
         exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(fechada_));
         exec(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser) VALUES (%1, 'DEMO')").arg(fechada_));
+        // The series screen's supervisor, logged in here.
+        super_ = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
+    }
+    void TearDown() override
+    {
+        users::userFact().CODIGO.clear();
+        users::userFact().Supervisor = false;
+        DocumentosDb::TearDown();
     }
     int tipos() { return cn().Scalar("SELECT COUNT(*) FROM TipoDocumento").toInt(); }
     qint32 fechada_ = 0, aberta_ = 0;
+    QString super_;
 };
 
 TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
@@ -60,7 +71,7 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
     const int antes = tipos();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
-        const auto r = documents::NovaSerie(cn(), c.fechada ? fechada_ : aberta_, QString::fromUtf8(c.serie), QString::fromUtf8(c.codigo));
+        const auto r = documents::NovaSerie(cn(), c.fechada ? fechada_ : aberta_, QString::fromUtf8(c.serie), QString::fromUtf8(c.codigo), super_);
         EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada);
         EXPECT_TRUE(r.resultado().texto().contains(QString::fromUtf8(c.dito))) << r.resultado().texto().toStdString();
         EXPECT_EQ(tipos(), antes);
@@ -69,7 +80,7 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
 
 TEST_P(NovaSerieTest, MakesTheNewSeriesTheNumberingTakesFromOne)
 {
-    const auto nova = documents::NovaSerie(cn(), fechada_, " b ", "demofsb1");
+    const auto nova = documents::NovaSerie(cn(), fechada_, " b ", "demofsb1", super_);
     ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
     const qint32 id = *nova;
     ASSERT_GT(id, fechada_);
@@ -128,7 +139,7 @@ TEST_P(NovaSerieTest, ASeriesStoppedOnThisSalePointGetsItsNewSeriesAndIsClosed)
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"};
-    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1").ok(); };
+    f.escrita = [&] { return documents::NovaSerie(cn(), aberta_, "B", "DEMOFRB1", super_).ok(); };
     EXPECT_GT(f.corre(), 3);
     const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
     ASSERT_GT(id, 0);
@@ -143,7 +154,7 @@ TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"}; // the new type's identity, taken anew by each run
-    f.escrita = [&] { return documents::NovaSerie(cn(), fechada_, "B", "DEMOFSB1").ok(); };
+    f.escrita = [&] { return documents::NovaSerie(cn(), fechada_, "B", "DEMOFSB1", super_).ok(); };
     EXPECT_GT(f.corre(), 3);
 }
 
@@ -152,15 +163,15 @@ TEST_P(NovaSerieTest, AFailureAtAnyStatementLeavesNothing)
 // at any statement leaves nothing.
 TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
 {
-    const auto existe = documents::SerieDoPosto(cn(), aberta_, "A", "DEMOFRB1");
+    const auto existe = documents::SerieDoPosto(cn(), aberta_, "A", "DEMOFRB1", super_);
     EXPECT_TRUE(existe.resultado().texto().contains("já existe")) << existe.resultado().texto().toStdString();
-    const auto codigo = documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01");
+    const auto codigo = documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01", super_);
     EXPECT_TRUE(codigo.resultado().texto().contains("já é o da série FS A")) << codigo.resultado().texto().toStdString();
     exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 4 WHERE IdTipoDoc = %1").arg(aberta_));
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"};
-    f.escrita = [&] { return documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFRB1").ok(); };
+    f.escrita = [&] { return documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFRB1", super_).ok(); };
     EXPECT_GT(f.corre(), 2);
     const qint32 id = cn().Scalar("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR' AND SerieTipoDoc = 'B'").toInt();
     ASSERT_GT(id, 0);
@@ -171,6 +182,75 @@ TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
     ASSERT_TRUE(kvtest::feito(r.CarregaDocumento(id, QString())));
     EXPECT_TRUE(r.SerieFechada().isEmpty());
     EXPECT_EQ(r.SerieChaveValida(), r.SerieChaveGerada());
+}
+
+// A series' validation code is written by the database's owner or by a supervisor logged in
+// here, whose proof the server judges (SQLite: the supervisor in session); a till's login on
+// its own, any other operator, a made-up or replayed proof and the older call are refused,
+// the code unchanged; and a series that issued one document keeps its code whoever asks, its
+// counter at 1 or behind it.
+TEST_P(NovaSerieTest, ASeriesCodeIsTheOwnersOrASupervisorsToWrite)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    ASSERT_FALSE(super_.isEmpty());
+    const qint32 nova = novoTipo({{"CodTipoDoc", "FS"}, {"SerieTipoDoc", "P"}, {"SAFTTipoDoc", 19}, {"ATSerieTipoDoc", "DEMOFSP1"}});
+    const auto codigo = [&](qint32 id) { return cnDono().Scalar("SELECT ATSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?", {id}).toString().trimmed(); };
+    const auto recusado = [&](const platform::Resultado& r, const char* dito) {
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+        EXPECT_TRUE(r.texto().contains(QString::fromUtf8(dito))) << r.texto().toStdString();
+        EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP1"));
+    };
+    // An operator who is no supervisor, logged in last: his own proof is no supervisor's.
+    const QString caixa = operadorEmSessao(QStringLiteral("CAIXA1"), QStringLiteral("1111"), 11);
+    ASSERT_FALSE(caixa.isEmpty());
+    recusado(documents::GravaCodigoSerie(cn(), nova, "ZZZZ9999", caixa), "não é supervisor");
+    // The supervisor not the one in session (SQLite), or no proof of his at all (a fresh process on a server).
+    if (!pg) recusado(documents::GravaCodigoSerie(cn(), nova, "ZZZZ9999", super_), "não entrou neste posto");
+    recusado(documents::GravaCodigoSerie(cn(), nova, "ZZZZ9999", QStringLiteral("NINGUEM")), pg ? "não confirmou a senha" : "não entrou neste posto");
+    if (pg) {
+        // A till's login on its own, from any client: no supervisor, a made-up answer, one
+        // already judged, or the older call that took its word.
+        recusado(documents::GravaCodigoSerie(cn(), nova, "ZZZZ9999"), "só é escrito por um supervisor");
+        const QString desafio = cn().Scalar("SELECT kv_operador_desafio('SUPVS')").toString();
+        ASSERT_FALSE(desafio.isEmpty());
+        const auto sql = [&](const QString& prova) {
+            return cn().Scalar("SELECT kv_serie_codigo(?, 'ZZZZ9999', 'SUPVS', ?, 'psql')", {nova, prova}).toString();
+        };
+        EXPECT_TRUE(sql(QStringLiteral("QUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUE=")).contains("não confirmou a senha"));
+        const auto prova = EntradaUtilizador::ProvaDoOperador(cn(), super_);
+        ASSERT_TRUE(prova && !prova->isEmpty());
+        EXPECT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPVS'"), 1);
+        // Its challenge taken by a first call (with another's code), the proof is no answer any more.
+        EXPECT_TRUE(cn().Scalar("SELECT kv_serie_codigo(?, 'AB', 'SUPVS', ?, 'psql')", {nova, *prova}).toString().contains("letras e algarismos"));
+        EXPECT_TRUE(sql(*prova).contains("não confirmou a senha"));
+        EXPECT_FALSE(cn().Scalar("SELECT kv_serie_codigo(?, 'ZZZZ9999')", {nova}).isValid()) << "the older call is gone";
+        EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP1"));
+        EXPECT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0"), 2);
+    }
+    // The supervisor in session writes it; the owner too.
+    users::userFact().CODIGO = super_;
+    users::userFact().Permissao(QStringLiteral("111"));
+    EXPECT_TRUE(kvtest::feito(documents::GravaCodigoSerie(cn(), nova, "zzzz9999", super_)));
+    EXPECT_EQ(codigo(nova), QStringLiteral("ZZZZ9999"));
+    EXPECT_TRUE(kvtest::feito(documents::GravaCodigoSerie(cnDono(), nova, "DEMOFSP2")));
+    EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP2"));
+
+    // A series that issued one document keeps its code, even with its counter behind it (a restore's).
+    const struct {
+        const char* oque;
+        int contador;
+    } numeradas[] = {{"its counter behind it, at 0", 0}, {"its counter at 1", 1}};
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc) VALUES (%1, 1, '2026-01-02', '2026-01-02 10:00:00', 1)").arg(nova));
+    for (const auto& c : numeradas) {
+        SCOPED_TRACE(c.oque);
+        if (c.contador > 0) execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %1 WHERE IdTipoDoc = %2").arg(c.contador).arg(nova));
+        for (db::Connection* quem : {&cn(), &cnDono()}) {
+            const platform::Resultado r = documents::GravaCodigoSerie(*quem, nova, "OUTRO123", quem == &cn() ? super_ : QString());
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().contains("já numerou documentos com o código de validação DEMOFSP2")) << r.texto().toStdString();
+        }
+        EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP2"));
+    }
 }
 
 KV_ON_BOTH_ENGINES(NovaSerieTest);

@@ -31,7 +31,8 @@ TEST_P(SeriePostoJornada, EscolhidaNoEcraVendeNessaSerie)
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
     ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
-    const std::unique_ptr<Jornada> c = Jornada::novoPosto(a, false, false, {QStringLiteral("--serie"), QStringLiteral("FS=AB12CD34")});
+    // On a server the series' code is the owner's to write: the command is given his file.
+    const std::unique_ptr<Jornada> c = Jornada::novoPosto(a, false, true, {QStringLiteral("--serie"), QStringLiteral("FS=AB12CD34")});
     ASSERT_TRUE(c->criaDemo(&erro)) << erro.toStdString();
     ASSERT_TRUE(c->ficheiro(QStringLiteral("CFGPOSTO.txt")).contains("SERIE=B\r\n")) << c->ficheiro(QStringLiteral("CFGPOSTO.txt")).toStdString();
 

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cerrno>
+#include <iostream>
 #include <cstring>
 #include <sys/mount.h>
 
@@ -865,17 +866,20 @@ void CopiaAntigaJornada::comORegisto(Ordem ordem)
     const bool limite = volta.limite & ordem;
     QString erro, dito;
     jornada::Tentativa va, vb;
+    // The numbers the put-back loses: FS A/2 to FS A/4, all A's.
+    constexpr int kPerdidos = 3;
+    const QStringList perdidos = numeros({2, 3, 4});
 
-    // A sells FS A/1, the copy is taken, A sells FS A/2.
+    // A sells FS A/1, the copy is taken, A sells FS A/2, A/3 and A/4.
     int rb = 0;
     int r = a.corre({}, [&](Jornada& a) {
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         a.abreCaixa(QStringLiteral("50"));
         jornada::cafePeloTotal(a, QStringLiteral("3"));
         tiraCopia(a, volta, bak_, servidor_.get());
-        jornada::cafePeloTotal(a, QStringLiteral("4"));
+        for (int n = 0; n < kPerdidos; ++n) jornada::cafePeloTotal(a, QStringLiteral("4"));
         if (!correr) return a.terminaPrograma();
-        // Both running: B sells FS A/3, the copy goes back in, and each tries a sale.
+        // Both running: B sells FS A/5, the copy goes back in, and each tries a sale.
         rb = b.corre({}, [&](Jornada& b) {
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             jornada::cafePeloTotal(b, QStringLiteral("5"));
@@ -889,13 +893,16 @@ void CopiaAntigaJornada::comORegisto(Ordem ordem)
     });
     ASSERT_EQ(r, 0) << a.registo().right(3000).toStdString();
     ASSERT_EQ(rb, 0) << b.registo().right(3000).toStdString();
-    // Both stopped: B sells FS A/3 (or never starts), the copy goes back in, and each till
-    // starts and tries a sale in the order.
-    const auto vende = [&](Jornada& j, const char* codigo, const char* senha, const char* mesa, jornada::Tentativa& t) {
+    // Both stopped: B sells FS A/5 (or never starts), the copy goes back in, and each till
+    // starts and tries a sale in the order (vezes sales while they sell).
+    const auto vende = [&](Jornada& j, const char* codigo, const char* senha, const char* mesa, jornada::Tentativa& t, int vezes = 1) {
         const int rj = j.corre({}, [&](Jornada& j) {
             dito += jornada::arranca(j, QLatin1String(codigo), QLatin1String(senha));
-            t = jornada::tentaVenda(j, QLatin1String(mesa));
-            dito += t.avisos + saiDepoisDosAvisos(j);
+            for (int n = 0; n < vezes && (n == 0 || t.vendeu); ++n) {
+                t = jornada::tentaVenda(j, QLatin1String(mesa));
+                dito += t.avisos;
+            }
+            dito += saiDepoisDosAvisos(j);
         });
         EXPECT_EQ(rj, 0) << j.registo().right(3000).toStdString();
     };
@@ -911,7 +918,8 @@ void CopiaAntigaJornada::comORegisto(Ordem ordem)
         erro = poeAntiga(a, volta, bak_, &dito, servidor_.get());
         ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
         if (ordem == QuemImprimiuPrimeiro) vende(a, "SUPER", "9999", "6", va);
-        vende(b, "DEMO", "1234", "7", vb);
+        // As many sales as were lost: in the limit B prints each lost number again, one a sale.
+        vende(b, "DEMO", "1234", "7", vb, kPerdidos);
         if (ordem == OutroPrimeiro) vende(a, "SUPER", "9999", "6", va);
     } else {
         ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -925,17 +933,31 @@ void CopiaAntigaJornada::comORegisto(Ordem ordem)
 
     const QStringList ta = jornada::numerosDosTaloes(a), tb = jornada::numerosDosTaloes(b);
     const QString taloes = QStringLiteral("A: %1; B: %2").arg(ta.join(u' '), tb.join(u' '));
-    EXPECT_EQ(ta.mid(0, 2), numeros({1, 2})) << taloes.toStdString();
+    EXPECT_EQ(ta.mid(0, 1 + kPerdidos), numeros({1, 2, 3, 4})) << taloes.toStdString();
+    // The lost numbers each till printed again after the put-back: B's tickets of A's lost
+    // numbers, and A's own after the put-back of numbers B printed.
+    int deNovoA = 0, deNovoB = 0;
+    for (const QString& n : tb) deNovoB += perdidos.contains(n) ? 1 : 0;
+    for (const QString& n : ta.mid(1 + kPerdidos)) deNovoA += tb.contains(n) ? 1 : 0;
+    const char* nomeOrdem = ordem == QuemImprimiuPrimeiro ? "A starts first"
+                            : ordem == OutroPrimeiro      ? "B starts first"
+                            : ordem == ACorrer            ? "both running, B sells first"
+                                                          : "both running, A sells first";
+    std::cout << "[ put-back ] " << volta.nome << ", " << nomeOrdem << ": A printed " << deNovoA << " and B " << deNovoB << " of the "
+              << kPerdidos << " lost numbers again\n";
+    // The limit as stated: B, which never read them, prints every lost number again, one a
+    // sale, until A starts; A prints none. Elsewhere no till prints any.
+    EXPECT_EQ(deNovoA, 0) << taloes.toStdString();
+    EXPECT_EQ(deNovoB, limite ? kPerdidos : 0) << taloes.toStdString() << "\n" << dito.toStdString();
     if (limite) {
-        // B never read FS A/2 and sold first: it printed it again. A, which printed it, stops
-        // the series at its start (or sale) and says so.
-        EXPECT_EQ(repetidos(ta + tb), numeros({2})) << taloes.toStdString();
+        // A, which printed them, stops the series at its start (or sale) and says so.
+        EXPECT_EQ(repetidos(ta + tb), perdidos) << taloes.toStdString();
         EXPECT_FALSE(va.vendeu) << dito.toStdString();
         EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A parada neste posto"))) << dito.toStdString();
-        // The stop names what is on two tickets: the number and both tills.
+        // The stop names what is on two tickets: every such number and both tills.
         if (!(volta.precisaDoisTaloes & ordem)) {
-            EXPECT_TRUE(dito.contains(QStringLiteral("FS A/2")) && dito.contains(QDir::cleanPath(a.pasta())) && dito.contains(QDir::cleanPath(b.pasta())))
-                << dito.toStdString();
+            for (const QString& n : perdidos) EXPECT_TRUE(dito.contains(n)) << n.toStdString() << "\n" << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QDir::cleanPath(a.pasta())) && dito.contains(QDir::cleanPath(b.pasta()))) << dito.toStdString();
         }
     } else {
         EXPECT_EQ(repetidos(ta + tb), QStringList()) << taloes.toStdString() << "\n" << dito.toStdString();
@@ -1143,8 +1165,10 @@ INSTANTIATE_TEST_SUITE_P(, CopiaAntigaQuemImprimiuVendePrimeiroJornada,
 // owner's pg_restore; last week's SQLite folder, company file and register file, copied back),
 // or the register file deleted and an older company file copied back, or a server's data
 // folder copied back with it stopped, in every order: no number is printed twice, but in the
-// stated limit: where both were put back while A, which printed the lost numbers, was stopped,
-// and B never read them, B sells first and prints FS A/2 again; A's start then stops the series.
+// stated limit: where both were put back while A, which printed the lost numbers (FS A/2 to
+// A/4), was stopped, and B never read them, B sells first and prints each of them again, one a
+// sale; A's start then stops the series and names all three. Each cell states how many lost
+// numbers each till printed again.
 class CopiaComRegistoJornada : public CopiaAntigaJornada {
 protected:
     void SetUp() override {}

@@ -257,8 +257,9 @@ TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
 }
 
 // A series' validation code: a sale point's own statement is refused by the server (SQLite:
-// a user's SQL by its guard); the series' writer takes a code in the AT's form that no other
-// series has, onto a series that has not numbered with another.
+// a user's SQL by its guard); the series' writer (here the owner's: who may call it is
+// NovaSerieTest's) takes a code in the AT's form that no other series has, onto a series that
+// has not numbered with another.
 TEST_P(AlcanceScriptsTest, ASeriesValidationCodeIsTheWritersAlone)
 {
     const bool pg = engine() == db::Engine::PostgreSQL;
@@ -289,7 +290,7 @@ TEST_P(AlcanceScriptsTest, ASeriesValidationCodeIsTheWritersAlone)
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.oque);
-        const platform::Resultado r = documents::GravaCodigoSerie(cn(), qint32(c.serie), QString::fromLatin1(c.codigo));
+        const platform::Resultado r = documents::GravaCodigoSerie(cnDono(), qint32(c.serie), QString::fromLatin1(c.codigo));
         if (!*c.recusa) {
             EXPECT_TRUE(kvtest::feito(r));
             EXPECT_EQ(codigo(c.serie), QString::fromLatin1(c.codigo).toUpper());
@@ -312,8 +313,8 @@ TEST_P(AlcanceScriptsTest, TwoSeriesGivenOneCodeAtOnceTakeItOnce)
         id = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
     }
     db::Connection a, b;
-    ASSERT_TRUE(a.Open(connectionString())) << a.lastError().toStdString();
-    ASSERT_TRUE(b.Open(connectionString())) << b.lastError().toStdString();
+    ASSERT_TRUE(a.Open(connectionStringDono())) << a.lastError().toStdString();
+    ASSERT_TRUE(b.Open(connectionStringDono())) << b.lastError().toStdString();
     db::Transaccao ta(a);
     ASSERT_TRUE(kvtest::feito(documents::GravaCodigoSerie(a, qint32(ids[0]), QStringLiteral("MESMO123"))));
     platform::Resultado segundo;

@@ -3,6 +3,7 @@
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "fiscal/NovaSerie.h"
+#include "users/cls2004UserFact.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -91,7 +92,7 @@ void PaginaSeries::cria()
     QString erro;
     bool ok = false;
     if (!cn.Open(ligacao_)) erro = cn.lastError();
-    else if (const auto nova = documents::NovaSerie(cn, id, EcrSerie->text(), EcrCodigoAT->text()); nova) ok = true;
+    else if (const auto nova = documents::NovaSerie(cn, id, EcrSerie->text(), EcrCodigoAT->text(), users::userFact().CODIGO); nova) ok = true;
     else erro = nova.resultado().texto();
     const QString texto = ok ? QStringLiteral("Série %1 criada, com o código de validação %2: numera a partir do n.º 1. Em cada posto que "
                                               "vendia na série fechada, «Configurações», «Actualizar Configurações» (ou arrancar o "

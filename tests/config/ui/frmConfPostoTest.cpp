@@ -693,9 +693,9 @@ TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
 {
     const qint32 fs = cn().Scalar("SELECT MIN(IdTipoDoc) FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND DestTipoDoc = 1 AND TipoDoc = 0").toInt();
     ASSERT_GT(fs, 0);
-    const auto serieB = documents::SerieDoPosto(cn(), fs, "B", "AB12CD34");
+    const auto serieB = documents::SerieDoPosto(cnDono(), fs, "B", "AB12CD34", QString());
     ASSERT_TRUE(serieB) << serieB.resultado().texto().toStdString();
-    const auto serieC = documents::SerieDoPosto(cn(), fs, "C", "CD34EF56");
+    const auto serieC = documents::SerieDoPosto(cnDono(), fs, "C", "CD34EF56", QString());
     ASSERT_TRUE(serieC) << serieC.resultado().texto().toStdString();
     const qint32 fechada = *serieC;
     exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = %1").arg(fechada));
