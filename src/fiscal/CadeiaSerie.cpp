@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "documents/Cls2004Numeracao.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
@@ -540,14 +541,17 @@ clsRSACrypto assinanteRegisto(db::Connection& reg)
 }
 
 // A register row is the company's only where its signature verifies with the company's key
-// over the text it keeps, that text names its number, and the digest is the one of both;
-// anterior (where known) is the signature its text chains onto. Without a key to verify with
-// (nothing is signed here then either) a row is taken as it is.
-Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+// over the text it keeps, that text names the series of the type it is filed under (serie; the
+// row's own column where the type's is not known) and its number, and the digest is the one of
+// both: a genuine row filed under another type or number is a forged one. anterior (where
+// known) is the signature its text chains onto. Without a key to verify with (nothing is signed
+// here then either) a row is taken as it is.
+Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, const QString& serie, const QString* anterior = nullptr)
 {
     if (x.assinatura.isEmpty() || RegistoEmpresa::resumo(x.assinatura, x.texto) != x.resumo) return Verificacao::Invalida;
     const QStringList campos = x.texto.split(u';');
-    if (campos.size() != 5 || campos[2] != numeroNaSerie(x.serie, x.numero) || (anterior && campos[4] != *anterior)) return Verificacao::Invalida;
+    if (campos.size() != 5 || campos[2] != numeroNaSerie(serie.isEmpty() ? x.serie : serie, x.numero) || (anterior && campos[4] != *anterior))
+        return Verificacao::Invalida;
     QString erro;
     return verifica(rsa, x.texto, x.assinatura, erro);
 }
@@ -578,18 +582,20 @@ void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
 }
 
-// The register's rows verified as they are met: the company's signer made only when one is,
+// The register's rows of one series verified as they are met (serie: the series of the type
+// they are filed under, as the database names it): the company's signer made only when one is,
 // and a row noted as forged already taken as it was found (no signature checked again).
 struct Verificador {
     Estado& e;
     db::Connection& reg;
-    std::optional<clsRSACrypto> rsa;
+    QString serie;
+    std::optional<clsRSACrypto> rsa = {};
     Verificacao operator()(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
     {
         if (registo(e).forjadas.contains(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave()))
             return Verificacao::Invalida;
         if (!rsa) rsa = assinanteRegisto(reg);
-        return linhaCrida(*rsa, x, anterior);
+        return linhaCrida(*rsa, x, serie, anterior);
     }
     // Believed, or noted as forged.
     bool crida(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
@@ -597,6 +603,19 @@ struct Verificador {
         if ((*this)(x, anterior) != Verificacao::Invalida) return true;
         notaForjada(e, x);
         return false;
+    }
+    // The first row of the number that is the company's (other than the one of digest
+    // `excepto`), whatever else the number holds; those met that are not, noted.
+    platform::ResultadoDe<std::optional<RegistoEmpresa::Entrada>> noNumero(const QString& empresa, qint32 tipo, qint32 numero, const QString& excepto = {})
+    {
+        std::optional<RegistoEmpresa::Entrada> achada;
+        const auto r = RegistoEmpresa::percorreNumero(reg, empresa, tipo, numero, [&](const RegistoEmpresa::Entrada& x) {
+            if (x.resumo == excepto || !crida(x)) return true;
+            achada = x;
+            return false;
+        });
+        if (!r) return r.resultado();
+        return achada;
     }
 };
 
@@ -739,7 +758,7 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
     QStringList diferentes;
     Linha anterior;
     bool houve = false;
-    Verificador verificador{e, reg, {}};
+    Verificador verificador{e, reg, nome};
     const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
         struct Lida {
             QString nome, assinatura, resumo;
@@ -755,33 +774,45 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
             houve = true;
         }
         if (lidas.empty()) return true;
-        // A number may hold rows that are not the company's: bounded at 16 a number.
-        const auto entradas = RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
-        if (!entradas) {
-            porque = entradas.resultado().texto();
+        // The database's own rows found by their digests, whatever else a number holds.
+        QStringList resumos;
+        for (const auto& [numero, l] : lidas) resumos << l.resumo;
+        const auto iguais = RegistoEmpresa::comResumos(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first, resumos);
+        if (!iguais) {
+            porque = iguais.resultado().texto();
             return false;
         }
-        // By number: the database's own row among them, else one that verifies (the database's
-        // document differs from what was issued), else none of the company's (noted, and the
-        // number as if the register did not hold it).
-        std::map<qint32, QList<const RegistoEmpresa::Entrada*>> porNumero;
-        for (const RegistoEmpresa::Entrada& x : *entradas)
-            if (lidas.count(x.numero)) porNumero[x.numero] << &x;
-        for (const auto& [numero, ali] : porNumero) {
-            const Lida& l = lidas.at(numero);
-            const RegistoEmpresa::Entrada* igual = nullptr;
-            for (const RegistoEmpresa::Entrada* x : ali)
-                if (x->resumo == l.resumo) igual = x;
-            if (igual) {
-                if (igual->posto == eu && numero > noPosto) {
-                    c.doPosto << *igual;
+        std::map<qint32, const RegistoEmpresa::Entrada*> porNumero;
+        for (const RegistoEmpresa::Entrada& x : *iguais)
+            if (const auto l = lidas.find(x.numero); l != lidas.end() && l->second.resumo == x.resumo) porNumero[x.numero] = &x;
+        // The numbers left that the register holds rows at (a register behind holds none).
+        QSet<qint32> comLinhas;
+        if (porNumero.size() < lidas.size()) {
+            const auto ns = RegistoEmpresa::numeros(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
+            if (!ns) {
+                porque = ns.resultado().texto();
+                return false;
+            }
+            for (const qint32 n : *ns) comLinhas.insert(n);
+        }
+        // By number: the database's own row, else one that verifies (the database's document
+        // differs from what was issued), else none of the company's (noted, and the number as
+        // if the register did not hold it).
+        for (const auto& [numero, l] : lidas) {
+            if (const auto igual = porNumero.find(numero); igual != porNumero.end()) {
+                if (igual->second->posto == eu && numero > noPosto) {
+                    c.doPosto << *igual->second;
                     c.assinaturas.insert(numero, l.assinatura);
                 }
                 continue;
             }
-            bool crida = false;
-            for (const RegistoEmpresa::Entrada* x : ali) crida = verificador.crida(*x) || crida;
-            if (crida) diferentes << l.nome;
+            if (!comLinhas.contains(numero)) continue;
+            const auto crida = verificador.noNumero(empresa, tipo, numero);
+            if (!crida) {
+                porque = crida.resultado().texto();
+                return false;
+            }
+            if (*crida) diferentes << l.nome;
         }
         return true;
     });
@@ -810,7 +841,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     RegistoEmpresa::Entrada h = *ultima;
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
-    Verificador verificador{e, *reg, {}};
+    Verificador verificador{e, *reg, serie};
     const auto abaixo = [&](qint32 ate) {
         const auto a = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, ate);
         if (!a) c.falha = naoAssina(a.resultado().texto());
@@ -852,9 +883,9 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                 return c;
             }
         }
-        // The rows from the one before the register's highest on (from its highest for the whole
-        // chain, compared already): each one's signed text takes its previous document's signature.
-        const qint32 desdeNumero = inteira ? h.numero : std::max<qint32>(h.numero - 1, 0);
+        // The rows from the one before the register's highest on: each one's signed text takes
+        // its previous document's signature.
+        const qint32 desdeNumero = std::max<qint32>(h.numero - 1, 0);
         bool todas = lidas != nullptr && !inteira;
         for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
         const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
@@ -863,28 +894,25 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
         };
         const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
-        if (!inteira && h.numero > 0) {
+        // The register's highest row is believed only where it is the database's document or
+        // verifies: one that does neither (whoever wrote it) is never what the register ends at,
+        // what is copied into this sale point's places, nor a reason to stop.
+        if (h.numero > 0) {
             const auto l = serieLida.find(h.numero);
             const bool lida = l != serieLida.end() && l->second.assinada();
             const QString dele = lida ? RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) : QString();
             if (!lida || dele != h.resumo) {
-                const auto ali = RegistoEmpresa::doNumero(*reg, empresa, tipo, h.numero);
-                if (!ali) {
-                    c.falha = naoAssina(ali.resultado().texto());
+                const auto igual = lida ? RegistoEmpresa::comResumo(*reg, empresa, tipo, h.numero, dele)
+                                        : platform::ResultadoDe<std::optional<RegistoEmpresa::Entrada>>(std::optional<RegistoEmpresa::Entrada>{});
+                const auto crida = igual && !*igual ? verificador.noNumero(empresa, tipo, h.numero) : igual;
+                if (!igual || !crida) {
+                    c.falha = naoAssina((igual ? crida : igual).resultado().texto());
                     return c;
                 }
-                const RegistoEmpresa::Entrada* igual = nullptr;
-                const RegistoEmpresa::Entrada* crida = nullptr;
-                for (const RegistoEmpresa::Entrada& x : *ali)
-                    if (lida && x.resumo == dele) igual = &x;
-                if (!igual)
-                    for (const RegistoEmpresa::Entrada& x : *ali) {
-                        if (verificador.crida(x) && !crida) crida = &x;
-                    }
-                if (igual) {
-                    h = *igual;
-                } else if (crida) {
-                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(*crida, nome), true);
+                if (*igual) {
+                    h = **igual;
+                } else if (*crida) {
+                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(**crida, nome), true);
                     c.fecharEm = h.numero;
                     return c;
                 } else if (volta < 16) {
@@ -950,21 +978,22 @@ struct Atras {
     QString dobrados; // the numbers on two tickets, said even where the series stopped already
 };
 
-QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, QString& porque)
+QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const std::function<QString(qint32)>& serieDo,
+                          QString& porque)
 {
     constexpr int kNomeados = 40;
     QList<Atras> out;
-    Verificador v{e, reg, {}};
     const RegistoEmitidos::Conteudo guardado = copia(e, empresa);
     for (auto s = guardado.copiadas.cbegin(); s != guardado.copiadas.cend(); ++s) {
         if (s->isEmpty() || s->last().empresa != empresa) continue;
         const RegistoEmitidos::Copiada& topo = s->last();
-        const auto ali = RegistoEmpresa::doNumero(reg, empresa, topo.tipo, topo.numero);
+        Verificador v{e, reg, serieDo(topo.tipo)};
+        const auto ali = RegistoEmpresa::comResumo(reg, empresa, topo.tipo, topo.numero, topo.resumo);
         if (!ali) {
             porque = ali.resultado().texto();
             return out;
         }
-        if (std::any_of(ali->cbegin(), ali->cend(), [&](const RegistoEmpresa::Entrada& x) { return x.resumo == topo.resumo; })) continue;
+        if (*ali) continue;
         const auto u = RegistoEmpresa::ultima(reg, empresa, topo.tipo);
         if (!u) {
             porque = u.resultado().texto();
@@ -981,17 +1010,13 @@ QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, co
                     perdidos << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
                 continue;
             }
-            const auto ali2 = RegistoEmpresa::doNumero(reg, empresa, x.tipo, x.numero);
-            if (!ali2 || dobrados.size() >= kNomeados) continue;
-            const RegistoEmpresa::Entrada* outra = nullptr;
-            bool mesma = false;
-            for (const RegistoEmpresa::Entrada& y : *ali2) {
-                if (y.resumo == x.resumo) mesma = true;
-                else if (!outra && v.crida(y)) outra = &y;
-            }
-            if (!mesma && outra)
+            if (dobrados.size() >= kNomeados) continue;
+            const auto mesma = RegistoEmpresa::comResumo(reg, empresa, x.tipo, x.numero, x.resumo);
+            if (!mesma || *mesma) continue;
+            const auto outra = v.noNumero(empresa, x.tipo, x.numero, x.resumo);
+            if (outra && *outra)
                 dobrados << QStringLiteral("%1 está em dois talões: o do %2 e o do posto %3 (total %4)")
-                                .arg(numeroNaSerie(nome, x.numero), dele, outra->posto, RegistoEmpresa::totalLegivel(outra->total));
+                                .arg(numeroNaSerie(nome, x.numero), dele, (*outra)->posto, RegistoEmpresa::totalLegivel((*outra)->total));
         }
         QString motivo = QStringLiteral("o registo dos números emitidos da empresa (%1) não tem o que este posto guardou dele na pasta de definições "
                                         "deste computador (%2): foi reposto com uma cópia mais antiga, ou apagado e feito de novo.")
@@ -1021,7 +1046,7 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, bool cc, const QStri
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    Verificador verificador{e, *reg, {}};
+    Verificador verificador{e, *reg, serie};
     const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
     Comparacao c;
     if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
@@ -1217,7 +1242,7 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
     if (reg && erro.isEmpty()) {
-        Verificador verificador{e, *reg, {}};
+        Verificador verificador{e, *reg, entrada.serie};
         if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, contaNoRegisto(verificador)); !escrita) erro = escrita.texto();
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
@@ -1260,14 +1285,19 @@ Resultado confereArranque(db::Connection& cn)
         qint64 contador = 0;
         bool fechada = false;
         bool cc = false;
+        QString nome; // its series as its documents are named ("FS A"): what a register row of it must say
     };
     QHash<qint32, Tipo> tipos;
     {
-        db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc FROM TipoDocumento"));
-        for (; !rs.Eof(); rs.MoveNext())
+        db::Recordset rs =
+            cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString codigo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
+            const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
             tipos.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
-                         {rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9,
-                          rs.Long(QStringLiteral("TipoDoc")) == 1});
+                         {codigo, rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9, rs.Long(QStringLiteral("TipoDoc")) == 1,
+                          sigla.isEmpty() ? codigo : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed()});
+        }
     }
     QStringList mensagens;
     QSet<QString> vistas;
@@ -1358,7 +1388,7 @@ Resultado confereArranque(db::Connection& cn)
             }
             const RegistoEmpresa::Entrada& h = *ultima;
             if (h.numero == 0 && !comAssinados.contains(tipo)) continue;
-            const QString serie = comAssinados.value(tipo, !h.serie.isEmpty() ? h.serie : t->codigo);
+            const QString serie = comAssinados.value(tipo, t->nome);
             const Comparacao c = comparaEmpresa(e, cn, rsa, t->cc, empresa, tipo, serie, t->contador, nullptr, true);
             if (!c.falha.isEmpty()) {
                 porque = c.falha;
@@ -1403,7 +1433,7 @@ Resultado confereArranque(db::Connection& cn)
         // on this machine: a series closed already is still told once (what was printed twice
         // is known here only).
         if (porque.isEmpty())
-            for (const Atras& a : comparaCopia(e, cn, reg, empresa, porque)) {
+            for (const Atras& a : comparaCopia(e, cn, reg, empresa, [&](qint32 tipo) { return comAssinados.value(tipo, tipos.value(tipo).nome); }, porque)) {
                 const QString k = RegistoEmitidos::chave(empresa, a.tipo);
                 // Stopped at this start for another reason (the register's identity or the
                 // server's position): what is on two tickets is known only here, so said too.
