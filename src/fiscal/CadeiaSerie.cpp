@@ -22,6 +22,7 @@
 #include <QSet>
 #include <map>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -36,6 +37,8 @@ namespace {
 
 // The file in the sale point folder that asks its start to make the SQLite register again.
 constexpr const char* kRefazerRegisto = "refazer-registo-numeros";
+// The file that asks it to remove the SQLite register's rows that do not verify.
+constexpr const char* kApagarForjadas = "apagar-linhas-forjadas";
 
 // The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
 constexpr int kSerieFechada = 9;
@@ -89,6 +92,9 @@ struct Estado {
     // The register's last row of the series a sale is checking, read first (with the server's
     // position and the register's identity), by chave(): its comparison takes it, read once.
     std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
+    // The notices of the register's forged rows the last start told.
+    QStringList avisosForjadas;
+    bool sqlite = false; // the company's engine, as the last start found it
     // The register's second place (RegistoEmpresa::copia), as last read or written.
     QString ficheiroCopia;
     IdRegisto idCopia;
@@ -183,6 +189,7 @@ void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::E
 
 QString marca(Estado& e, db::Connection& cn)
 {
+    e.sqlite = cn.engine() == db::Engine::SQLite;
     const QString k = cn.name() + u'\n' + cn.ConnectionString();
     const auto it = e.marcas.constFind(k);
     if (it != e.marcas.constEnd()) return *it;
@@ -556,29 +563,62 @@ Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, cons
     return verifica(rsa, x.texto, x.assinatura, erro);
 }
 
-QString textoForjada(const RegistoEmitidos::Forjada& f)
+// How the owner removes rows that do not verify: on PostgreSQL as the owner of the register's
+// database; on SQLite (no owner but whoever holds the file, and the file's triggers refuse every
+// removal) through the sale point's start, which removes only rows that do not verify.
+QString comoApagar(bool sqlite, int quantas)
 {
-    return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
-                          "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. O dono da base de dados pode apagá-la.")
-        .arg(numeroNaSerie(f.serie, f.numero), f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login,
-             f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado);
+    const bool uma = quantas == 1;
+    if (!sqlite) return uma ? QStringLiteral("O dono da base de dados pode apagá-la.") : QStringLiteral("O dono da base de dados pode apagá-las.");
+    return QStringLiteral("Para %1, crie na pasta do posto um ficheiro vazio «%2» e reinicie o programa: o arranque apaga do registo só as linhas sem a "
+                          "assinatura da empresa.")
+        .arg(uma ? QStringLiteral("a apagar") : QStringLiteral("as apagar"), QLatin1String(kApagarForjadas));
 }
 
-// A register row that did not verify: kept in this sale point's record, to be told once to
-// the supervisor at the next start, and in the log now. A register full of them is not
-// copied whole into the record.
+// The rows of one number of one series written by one login that do not verify, in one notice.
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite)
+{
+    const QString quem = f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login;
+    const QString quando = f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado;
+    if (quantas == 1)
+        return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
+                              "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. ")
+                   .arg(numeroNaSerie(f.serie, f.numero), quem, quando)
+               + comoApagar(sqlite, 1);
+    return QStringLiteral("O registo dos números emitidos da empresa tem %1 linhas de %2 que não conferem com a assinatura da empresa (escritas por %3, "
+                          "a primeira%4): não foi o programa que as escreveu, e não fecham nenhuma série nem param nenhuma venda. ")
+               .arg(quantas)
+               .arg(numeroNaSerie(f.serie, f.numero), quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando)
+           + comoApagar(sqlite, quantas);
+}
+
+// Which notice a forged row is told in.
+QString grupoForjada(const RegistoEmitidos::Forjada& f)
+{
+    return RegistoEmitidos::chave(f.empresa, f.tipo) + u'|' + f.serie + u'|' + QString::number(f.numero) + u'|' + f.login;
+}
+
+// A register row that did not verify: kept in this sale point's record (not waited for on the
+// disk: one lost is met and noted again), to be told once to the supervisor at the next start,
+// and in the log now, once for the rows of one number by one login. A register full of them is
+// not copied whole into the record.
 void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
 {
-    constexpr int kPorDizer = 64;
     RegistoEmitidos::Forjada f{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false};
     auto& forjadas = registo(e).forjadas;
     if (forjadas.contains(f.chave())) return;
     // Only the rows not told yet count against the limit: rows told before must not silence a new one.
     qsizetype porDizer = 0;
-    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas)) porDizer += y.dita ? 0 : 1;
-    if (porDizer >= kPorDizer) return;
+    bool grupoNovo = true;
+    const QString grupo = grupoForjada(f);
+    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas))
+        if (!y.dita) {
+            ++porDizer;
+            grupoNovo = grupoNovo && grupoForjada(y) != grupo;
+        }
+    if (porDizer >= RegistoEmitidos::kForjadasPorDizer) return;
     forjadas.insert(f.chave(), f);
-    qWarning().noquote() << textoForjada(f);
+    if (grupoNovo) qWarning().noquote() << textoForjadas(f, 1, e.sqlite);
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
 }
 
@@ -1482,16 +1522,22 @@ Resultado confereArranque(db::Connection& cn)
         if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, std::max(h.numero, registo(e).vistos.value(k)));
     }
     if (!porque.isEmpty()) mensagens << porque;
-    // The register's rows found forged since the last start: told once.
-    QStringList forjadas;
+    // The register's rows found forged since the last start: told once, apart from the stops
+    // (they stop nothing), one notice for the rows of a number by one login. Logged when found.
+    std::map<QString, std::pair<RegistoEmitidos::Forjada, int>> grupos;
+    QList<RegistoEmitidos::Forjada> ditas;
     for (RegistoEmitidos::Forjada& f : registo(e).forjadas) {
         if (f.empresa != empresa || f.dita) continue;
-        forjadas << textoForjada(f);
+        auto& g = grupos[grupoForjada(f)];
+        if (g.second == 0 || (!f.gravado.isEmpty() && (g.first.gravado.isEmpty() || f.gravado < g.first.gravado))) g.first = f;
+        ++g.second;
         f.dita = true;
-        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
+        ditas << f;
     }
-    forjadas.sort();
-    mensagens << forjadas;
+    if (!ditas.isEmpty() && !e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjadas(e.ficheiro, ditas)) e.id = idRegisto(e.ficheiro);
+    e.avisosForjadas.clear();
+    for (const auto& [k, g] : grupos) e.avisosForjadas << textoForjadas(g.first, g.second, cn.engine() == db::Engine::SQLite);
+    e.avisosForjadas.sort();
     // The series stopped before: still stopped, said again.
     QStringList antes;
     for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
@@ -1503,6 +1549,13 @@ Resultado confereArranque(db::Connection& cn)
     mensagens << antes;
     const QString todas = mensagens.join(QStringLiteral("\n"));
     return todas.isEmpty() ? Resultado::feito() : Resultado::recusada(todas);
+}
+
+QStringList AvisosForjadas()
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    return std::exchange(e.avisosForjadas, {});
 }
 
 platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn)
@@ -1543,6 +1596,44 @@ platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn)
     return v;
 }
 
+namespace {
+// SQLite, asked by the file kApagarForjadas in the sale point folder: the register's rows that
+// do not verify (by the company's key, over their text, naming the series of their type and
+// their number) removed, the file then removed too. A row that verifies is never removed.
+Resultado apagaForjadasPedidas(Estado& e, db::Connection& cn, const QString& empresa)
+{
+    const QString pedido = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kApagarForjadas));
+    if (cn.engine() != db::Engine::SQLite || !QFileInfo::exists(pedido)) return {};
+    QString porque;
+    db::Connection* reg = registoEmpresa(cn, empresa, porque);
+    if (!reg) return porque.isEmpty() ? Resultado{} : Resultado::recusada(porque);
+    QHash<qint32, QString> series;
+    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento")); !rs.Eof(); rs.MoveNext()) {
+        const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
+        series.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
+                      sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
+    }
+    clsRSACrypto rsa = assinanteRegisto(*reg);
+    QList<RegistoEmpresa::Entrada> apagar;
+    bool semChave = false;
+    if (Resultado r = RegistoEmpresa::percorre(*reg, empresa, [&](const RegistoEmpresa::Entrada& x) {
+            const Verificacao v = linhaCrida(rsa, x, series.value(x.tipo));
+            semChave = semChave || v == Verificacao::SemChave;
+            if (v == Verificacao::Invalida) apagar << x;
+        });
+        !r)
+        return r;
+    if (semChave) return Resultado::recusada(QStringLiteral("As linhas do registo dos números emitidos que não conferem não se apagaram: a chave pública "
+                                                            "deste posto (mykeyPU.pem) não se lê."));
+    if (Resultado r = RegistoEmpresa::apagaForjadas(*reg, apagar); !r) return r;
+    QFile::remove(pedido);
+    for (const RegistoEmpresa::Entrada& x : std::as_const(apagar))
+        registo(e).forjadas.remove(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave());
+    qInfo().noquote() << QStringLiteral("Apagadas do registo dos números emitidos %1 linhas que não conferiam com a assinatura da empresa.").arg(apagar.size());
+    return {};
+}
+} // namespace
+
 Resultado preparaRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();
@@ -1562,11 +1653,12 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // connection the sales keep (no other open at each start).
     if (havia) {
         const auto reg = RegistoEmpresa::abre(cn, empresa);
-        if (!reg || !*reg || (*reg)->ColumnExists(QStringLiteral("RegistoNumeros"), QStringLiteral("Assinatura"))) return {};
+        if (!reg || !*reg) return {};
+        if ((*reg)->ColumnExists(QStringLiteral("RegistoNumeros"), QStringLiteral("Assinatura"))) return apagaForjadasPedidas(e, cn, empresa);
     }
     const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
     if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
-    if (havia) return {};
+    if (havia) return apagaForjadasPedidas(e, cn, empresa);
     // Found missing before: opened afresh.
     RegistoEmpresa::esquece();
     return {};

@@ -86,6 +86,10 @@ BEGIN
 END
 $f$)SQL");
 
+// SQLite: no row is removed but through apagaForjadas.
+const QString kNaoApaga = QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
+                                         "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
+
 enum class Estado { Pronto, Ausente, Falha };
 
 struct Aberto {
@@ -161,8 +165,7 @@ Resultado estrutura(db::Connection& reg)
     if (sqlite)
         sql << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoAltera BEFORE UPDATE ON RegistoNumeros BEGIN "
                               "SELECT RAISE(ABORT, 'O registo dos números emitidos não se altera.'); END")
-            << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
-                              "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
+            << kNaoApaga;
     else
         // No unique key on PostgreSQL: a caller's unit left open holding an uncommitted row would
         // make the writer of the same row wait on it (see kFuncao).
@@ -463,6 +466,48 @@ ResultadoDe<QList<qint32>> numeros(db::Connection& reg, const QString& empresa, 
     if (!rs.ok()) return erroLeitura(reg);
     for (; !rs.Eof(); rs.MoveNext()) out << qint32(rs.Long(QStringLiteral("Numero")));
     return out;
+}
+
+Resultado percorre(db::Connection& reg, const QString& empresa, const std::function<void(const Entrada&)>& cada)
+{
+    constexpr int kPagina = 500;
+    qint32 tipo = std::numeric_limits<qint32>::min(), numero = 0;
+    QString cursor;
+    for (;;) {
+        db::Recordset rs = reg.OpenRecordset(
+            QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND ( IdTipoDoc > ? OR ( IdTipoDoc = ? AND ( Numero > ? OR ( Numero = ? AND Resumo > ? ) ) ) ) "
+                           "ORDER BY IdTipoDoc, Numero, Resumo LIMIT %2")
+                .arg(kColunas)
+                .arg(kPagina),
+            {empresa, qlonglong(tipo), qlonglong(tipo), qlonglong(numero), qlonglong(numero), cursor});
+        if (!rs.ok()) return erroLeitura(reg);
+        int n = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++n) {
+            const Entrada x = entradaDe(rs);
+            tipo = x.tipo;
+            numero = x.numero;
+            cursor = x.resumo;
+            cada(x);
+        }
+        if (n < kPagina) return {};
+    }
+}
+
+Resultado apagaForjadas(db::Connection& reg, const QList<Entrada>& linhas)
+{
+    if (reg.engine() != db::Engine::SQLite) return Resultado::recusada(QStringLiteral("Só o dono da base de dados do registo apaga linhas dele."));
+    if (linhas.isEmpty()) return {};
+    const auto falhou = [&] { return falhaDe(reg, QStringLiteral("As linhas do registo dos números emitidos não se apagaram: ") + reg.lastError()); };
+    // The trigger away and back in the same unit: no other connection ever sees the file without it.
+    db::Transaccao t(reg);
+    if (!t.ok() || reg.Execute(QStringLiteral("DROP TRIGGER IF EXISTS RegistoNumeros_NaoApaga")) < 0) return falhou();
+    for (const Entrada& x : linhas)
+        if (reg.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ? AND Resumo = ?"),
+                        {x.empresa, qlonglong(x.tipo), qlonglong(x.numero), x.resumo})
+            < 0)
+            return falhou();
+    if (reg.Execute(kNaoApaga) < 0 || !t.Commit()) return falhou();
+    return {};
 }
 
 ResultadoDe<bool> percorreNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero, const std::function<bool(const Entrada&)>& cada)

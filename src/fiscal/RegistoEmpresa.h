@@ -110,6 +110,11 @@ platform::ResultadoDe<QList<qint32>> numeros(db::Connection& reg, const QString&
 // (20,000; none of them can be told from the company's but by its signature).
 platform::ResultadoDe<bool> percorreNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero,
                                            const std::function<bool(const Entrada&)>& cada);
+// Every entry of the company, a page at a time, by type, number and digest.
+platform::Resultado percorre(db::Connection& reg, const QString& empresa, const std::function<void(const Entrada&)>& cada);
+// SQLite: the entries removed (each by its key), in one unit; the caller has found that none of
+// them verifies. PostgreSQL's rows are removed only by the owner of the register's database.
+platform::Resultado apagaForjadas(db::Connection& reg, const QList<Entrada>& linhas);
 // The company's public key as its owner left it in the register (PostgreSQL); empty where it
 // keeps none (SQLite, or a register not brought up since).
 QString chavePublica(db::Connection& reg);

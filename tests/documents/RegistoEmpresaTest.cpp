@@ -274,20 +274,23 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
             ASSERT_TRUE(escreve({tipo}).ok);
         }
         CadeiaSerie::esquece();
-        const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+        // Told apart from the stops, under a heading of their own.
+        const QString parado = CadeiaSerie::confereArranque(cn()).texto();
+        const QString dito = CadeiaSerie::AvisosForjadas().join(u'\n');
         const QString forjada = QStringLiteral("tem uma linha de FS %1/%2 que não confere com a assinatura da empresa (escrita por %3")
                                     .arg(codigo)
                                     .arg(numero)
                                     .arg(pg ? cn().params().user : QStringLiteral("um utilizador sem nome"));
         EXPECT_EQ(dito.contains(forjada), entrou) << dito.toStdString();
-        EXPECT_FALSE(dito.contains(QStringLiteral("parada"))) << dito.toStdString();
+        EXPECT_EQ(parado, QString());
         for (int n = 0; n < 2; ++n) {
             const Escrito e = escreve({tipo});
             ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
         }
         EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
         CadeiaSerie::esquece();
-        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString()) << "told once";
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+        EXPECT_EQ(CadeiaSerie::AvisosForjadas(), QStringList()) << "told once";
         EXPECT_TRUE(escreve({tipo}).ok);
     }
 }
