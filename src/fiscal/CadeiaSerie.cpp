@@ -503,8 +503,31 @@ void guardaReposicao(Estado& e, const QString& empresa, const QString& identidad
 // The server or the register put back: every series of the company that signed (in the
 // database's documents, in the register or in this sale point's record) stopped by parar and
 // closed for every sale point at the highest number any of them knows.
+// What this sale point knows the database lost of a series whose counter is at contador, for
+// the stop of a server or register put back: the numbers beyond it in the register's second
+// place on this machine (with total and sale point) and in this sale point's own record. Empty
+// where it knows of none.
+QString perdidosConhecidos(Estado& e, const QString& empresa, qint32 tipo, const QString& nome, qint64 contador)
+{
+    constexpr int kNomeados = 40;
+    const QString k = RegistoEmitidos::chave(empresa, tipo);
+    QStringList itens;
+    qint64 ate = 0, nomeados = 0;
+    const QMap<qint32, RegistoEmitidos::Copiada> copiadas = copia(e, empresa).copiadas.value(k);
+    for (auto it = copiadas.upperBound(qint32(std::min<qint64>(contador, std::numeric_limits<qint32>::max()))); it != copiadas.cend(); ++it) {
+        if (nomeados++ < kNomeados)
+            itens << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, it->numero), RegistoEmpresa::totalLegivel(it->total), it->posto);
+        ate = it.key();
+    }
+    const qint64 doPosto = std::max<qint64>(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k));
+    if (doPosto > std::max(ate, contador)) itens << intervalo(nome, std::max(ate, contador) + 1, doPosto);
+    else if (nomeados > kNomeados) itens << QStringLiteral("e mais %1").arg(nomeados - kNomeados);
+    if (itens.isEmpty()) return {};
+    return QStringLiteral(" A base de dados já não tem %1.").arg(itens.join(QStringLiteral(", ")));
+}
+
 void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const QHash<qint32, QString>& comAssinados,
-               const std::function<void(qint32, const QString&)>& parar)
+               const std::function<void(qint32, const QString&, qint64)>& parar)
 {
     db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc FROM TipoDocumento ORDER BY IdTipoDoc"));
     struct Tipo {
@@ -521,7 +544,7 @@ void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString
         const auto u = RegistoEmpresa::ultima(reg, empresa, t.tipo);
         const qint32 topo = u ? u->numero : 0;
         if (!comAssinados.contains(t.tipo) && topo == 0 && !registo(e).ultimos.contains(k) && !registo(e).vistos.contains(k)) continue;
-        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo));
+        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo), t.contador);
         fechaParaTodos(cn, t.tipo, qint32(std::max<qint64>({t.contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
     }
 }
@@ -537,6 +560,7 @@ QString nomePerdido(const RegistoEmpresa::Entrada& x, const QString& serie)
 {
     return QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
 }
+
 
 // The signer that verifies the register's rows: the company's key as its owner left it in the
 // register (PostgreSQL), else this sale point's.
@@ -1152,11 +1176,12 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
                 const QString motivo = repostoDesde(e, cn, empresa, u->identidadeLida, {}, u->wal);
                 if (!motivo.isEmpty()) {
                     guardaReposicao(e, empresa, u->identidadeLida, {}, u->wal, true);
-                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome) {
-                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo))) para(e, empresa, tipo, nome, motivo);
+                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome, qint64 contador) {
+                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo)))
+                            para(e, empresa, tipo, nome, motivo + perdidosConhecidos(e, empresa, tipo, nome, contador));
                     });
                     fechaParaTodos(cn, s.tipo, std::max<qint32>(numero - 1, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k))));
-                    return parar(motivo);
+                    return parar(motivo + perdidosConhecidos(e, empresa, s.tipo, s.nome, numero - 1));
                 }
             }
         }
@@ -1415,7 +1440,10 @@ Resultado confereArranque(db::Connection& cn)
         const QString motivoReposto = lido ? repostoDesde(e, cn, empresa, identidade, sistema, lido->wal) : QString();
         const bool reposto = !motivoReposto.isEmpty();
         if (lido) guardaReposicao(e, empresa, identidade, sistema, lido->wal, reposto);
-        if (reposto) paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie) { parar(tipo, serie, motivoReposto); });
+        if (reposto)
+            paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie, qint64 contador) {
+                parar(tipo, serie, motivoReposto + perdidosConhecidos(e, empresa, tipo, serie, contador));
+            });
         for (const qint32 tipo : std::as_const(ordem)) {
             if (reposto) break;
             const auto t = tipos.constFind(tipo);

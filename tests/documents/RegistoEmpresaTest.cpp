@@ -442,6 +442,10 @@ TEST_P(RegistoEmpresaTest, AServerDataFolderPutBackStopsEverySeriesForEveryTill)
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS S parada neste posto: o servidor da base de dados da empresa (127.0.0.1:"))) << e.mensagem.toStdString();
     EXPECT_TRUE(e.mensagem.contains(QStringLiteral("está atrás do que este posto já viu nele"))) << e.mensagem.toStdString();
+    // The numbers lost named, as SQLite's stop names them, from what A kept of the register.
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("A base de dados já não tem FS S/2 (total 12,50, posto %1), FS S/3 (total 12,50, posto %1).")
+                                        .arg(RegistoEmpresa::postoActual())))
+        << e.mensagem.toStdString();
     for (const qint32 t : {tipo, outra})
         EXPECT_EQ(a.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(t)).toInt(), 9) << t;
     EXPECT_EQ(a.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3) << "closed at what A printed";

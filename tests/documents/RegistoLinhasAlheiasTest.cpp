@@ -237,7 +237,7 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
             if (b) outroPosto(pastaB);
             else posto();
             const Arranque a = arranca();
-            EXPECT_EQ(a.paradas, QString());
+            EXPECT_EQ(a.paradas.toStdString(), "");
             const int aqui = nomeadas(a.avisos, nome + QStringLiteral("/3"), quem());
             EXPECT_LE(aqui, k.linhas) << a.avisos.join(u'\n').toStdString();
             EXPECT_EQ(a.avisos.count(), aqui > 0 ? 1 : 0) << a.avisos.join(u'\n').toStdString();
@@ -254,7 +254,7 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
             if (b) outroPosto(pastaB);
             else posto();
             const Arranque a = arranca();
-            EXPECT_EQ(a.paradas, QString());
+            EXPECT_EQ(a.paradas.toStdString(), "");
             EXPECT_EQ(a.avisos, QStringList()) << "told once";
             for (int n = 0; n < 2; ++n) {
                 const Escrito e = escreve({tipo});
@@ -284,7 +284,7 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     const auto outroNumero = copia(genuina, p1, 2);
     EXPECT_EQ(outroNumero.first, !pg()) << outroNumero.second;
     const Arranque a = arranca();
-    EXPECT_EQ(a.paradas, QString());
+    EXPECT_EQ(a.paradas.toStdString(), "");
     EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
     const Escrito primeiro = escreve({p2});
     EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
@@ -294,7 +294,7 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     EXPECT_EQ(segundo.numero, 2);
     for (const qint32 t : {p1, p2}) EXPECT_NE(estado(t), 9);
     const Arranque depois = arranca();
-    EXPECT_EQ(depois.paradas, QString());
+    EXPECT_EQ(depois.paradas.toStdString(), "");
     EXPECT_EQ(depois.avisos, QStringList());
     for (const qint32 t : {p1, p2}) EXPECT_TRUE(escreve({t}).ok);
 }
