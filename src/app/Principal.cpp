@@ -383,6 +383,9 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(paradas);
             MostraErro(QStringLiteral("SÉRIES PARADAS"), 0, paradas);
         }
+        // Rows of the register that stop nothing: their own heading, logged when they were found.
+        if (const QStringList forjadas = CadeiaSerie::AvisosForjadas(); !forjadas.isEmpty())
+            MostraErro(QStringLiteral("REGISTO DOS NÚMEROS EMITIDOS"), 0, forjadas.join(QStringLiteral("\n")));
         // The restores this start has seen: one after it is told before the next sale.
         CopiaSeguranca::ConheceRestauros(adoPosto);
         if (!RelogioPosto::confereArranque(adoPosto)) { adoPosto.Close(); return ErroVerificacao; }

@@ -272,6 +272,11 @@ void Cls2004Numeracao::SeparaFormula(const QString& texto)
     }
 }
 
+QString Cls2004Numeracao::SiglaSaft(int tipoSaft)
+{
+    return tipoSaft >= 1 && tipoSaft <= int(std::size(kTabelaSaft)) ? QString::fromUtf16(kTabelaSaft[tipoSaft - 1].sigla) : QString();
+}
+
 void Cls2004Numeracao::aplicarTabelaSaft()
 {
     const int t = m_TipoSaft;

@@ -149,6 +149,8 @@ public:
     // integer), left to `largura` characters; its texts are appended to p in order.
     static QString FormatarNumeroSql(const QString& numeroSql, const QString& mascara, int largura, QVariantList& p);
     // The series seal of a type's tax-authority data (empty without a validation code).
+    // The SAF-T code of a SAF-T document kind (TipoDocumento.SAFTTipoDoc), "FS"; empty for none.
+    static QString SiglaSaft(int tipoSaft);
     static QString GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status, qint32 idTipoDoc);
     // MaximoValorDoc of the type when it limits its values (LimitaValores), else 0 (also for a
     // type not found), read as a load reads them but in one small read: for a check made at

@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "documents/Cls2004Numeracao.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
@@ -21,6 +22,7 @@
 #include <QSet>
 #include <map>
 #include <optional>
+#include <utility>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -35,6 +37,8 @@ namespace {
 
 // The file in the sale point folder that asks its start to make the SQLite register again.
 constexpr const char* kRefazerRegisto = "refazer-registo-numeros";
+// The file that asks it to remove the SQLite register's rows that do not verify.
+constexpr const char* kApagarForjadas = "apagar-linhas-forjadas";
 
 // The state of a closed series (the restore's, CopiaSeguranca::kEstadoSerieFechada).
 constexpr int kSerieFechada = 9;
@@ -88,6 +92,9 @@ struct Estado {
     // The register's last row of the series a sale is checking, read first (with the server's
     // position and the register's identity), by chave(): its comparison takes it, read once.
     std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
+    // The notices of the register's forged rows the last start told.
+    QStringList avisosForjadas;
+    bool sqlite = false; // the company's engine, as the last start found it
     // The register's second place (RegistoEmpresa::copia), as last read or written.
     QString ficheiroCopia;
     IdRegisto idCopia;
@@ -182,6 +189,7 @@ void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::E
 
 QString marca(Estado& e, db::Connection& cn)
 {
+    e.sqlite = cn.engine() == db::Engine::SQLite;
     const QString k = cn.name() + u'\n' + cn.ConnectionString();
     const auto it = e.marcas.constFind(k);
     if (it != e.marcas.constEnd()) return *it;
@@ -495,8 +503,31 @@ void guardaReposicao(Estado& e, const QString& empresa, const QString& identidad
 // The server or the register put back: every series of the company that signed (in the
 // database's documents, in the register or in this sale point's record) stopped by parar and
 // closed for every sale point at the highest number any of them knows.
+// What this sale point knows the database lost of a series whose counter is at contador, for
+// the stop of a server or register put back: the numbers beyond it in the register's second
+// place on this machine (with total and sale point) and in this sale point's own record. Empty
+// where it knows of none.
+QString perdidosConhecidos(Estado& e, const QString& empresa, qint32 tipo, const QString& nome, qint64 contador)
+{
+    constexpr int kNomeados = 40;
+    const QString k = RegistoEmitidos::chave(empresa, tipo);
+    QStringList itens;
+    qint64 ate = 0, nomeados = 0;
+    const QMap<qint32, RegistoEmitidos::Copiada> copiadas = copia(e, empresa).copiadas.value(k);
+    for (auto it = copiadas.upperBound(qint32(std::min<qint64>(contador, std::numeric_limits<qint32>::max()))); it != copiadas.cend(); ++it) {
+        if (nomeados++ < kNomeados)
+            itens << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, it->numero), RegistoEmpresa::totalLegivel(it->total), it->posto);
+        ate = it.key();
+    }
+    const qint64 doPosto = std::max<qint64>(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k));
+    if (doPosto > std::max(ate, contador)) itens << intervalo(nome, std::max(ate, contador) + 1, doPosto);
+    else if (nomeados > kNomeados) itens << QStringLiteral("e mais %1").arg(nomeados - kNomeados);
+    if (itens.isEmpty()) return {};
+    return QStringLiteral(" A base de dados já não tem %1.").arg(itens.join(QStringLiteral(", ")));
+}
+
 void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const QHash<qint32, QString>& comAssinados,
-               const std::function<void(qint32, const QString&)>& parar)
+               const std::function<void(qint32, const QString&, qint64)>& parar)
 {
     db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc FROM TipoDocumento ORDER BY IdTipoDoc"));
     struct Tipo {
@@ -513,7 +544,7 @@ void paraTodas(Estado& e, db::Connection& cn, db::Connection& reg, const QString
         const auto u = RegistoEmpresa::ultima(reg, empresa, t.tipo);
         const qint32 topo = u ? u->numero : 0;
         if (!comAssinados.contains(t.tipo) && topo == 0 && !registo(e).ultimos.contains(k) && !registo(e).vistos.contains(k)) continue;
-        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo));
+        parar(t.tipo, comAssinados.value(t.tipo, u && !u->serie.isEmpty() ? u->serie : t.codigo), t.contador);
         fechaParaTodos(cn, t.tipo, qint32(std::max<qint64>({t.contador, topo, registo(e).ultimos.value(k).numero, registo(e).vistos.value(k)})));
     }
 }
@@ -530,6 +561,7 @@ QString nomePerdido(const RegistoEmpresa::Entrada& x, const QString& serie)
     return QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(serie, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
 }
 
+
 // The signer that verifies the register's rows: the company's key as its owner left it in the
 // register (PostgreSQL), else this sale point's.
 clsRSACrypto assinanteRegisto(db::Connection& reg)
@@ -540,56 +572,94 @@ clsRSACrypto assinanteRegisto(db::Connection& reg)
 }
 
 // A register row is the company's only where its signature verifies with the company's key
-// over the text it keeps, that text names its number, and the digest is the one of both;
-// anterior (where known) is the signature its text chains onto. Without a key to verify with
-// (nothing is signed here then either) a row is taken as it is.
-Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
+// over the text it keeps, that text names the series of the type it is filed under (serie; the
+// row's own column where the type's is not known) and its number, and the digest is the one of
+// both: a genuine row filed under another type or number is a forged one. anterior (where
+// known) is the signature its text chains onto. Without a key to verify with (nothing is signed
+// here then either) a row is taken as it is.
+Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, const QString& serie, const QString* anterior = nullptr)
 {
     if (x.assinatura.isEmpty() || RegistoEmpresa::resumo(x.assinatura, x.texto) != x.resumo) return Verificacao::Invalida;
     const QStringList campos = x.texto.split(u';');
-    if (campos.size() != 5 || campos[2] != numeroNaSerie(x.serie, x.numero) || (anterior && campos[4] != *anterior)) return Verificacao::Invalida;
+    if (campos.size() != 5 || campos[2] != numeroNaSerie(serie.isEmpty() ? x.serie : serie, x.numero) || (anterior && campos[4] != *anterior))
+        return Verificacao::Invalida;
     QString erro;
     return verifica(rsa, x.texto, x.assinatura, erro);
 }
 
-QString textoForjada(const RegistoEmitidos::Forjada& f)
+// How the owner removes rows that do not verify: on PostgreSQL as the owner of the register's
+// database; on SQLite (no owner but whoever holds the file, and the file's triggers refuse every
+// removal) through the sale point's start, which removes only rows that do not verify.
+QString comoApagar(bool sqlite, int quantas)
 {
-    return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
-                          "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. O dono da base de dados pode apagá-la.")
-        .arg(numeroNaSerie(f.serie, f.numero), f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login,
-             f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado);
+    const bool uma = quantas == 1;
+    if (!sqlite) return uma ? QStringLiteral("O dono da base de dados pode apagá-la.") : QStringLiteral("O dono da base de dados pode apagá-las.");
+    return QStringLiteral("Para %1, crie na pasta do posto um ficheiro vazio «%2» e reinicie o programa: o arranque apaga do registo só as linhas sem a "
+                          "assinatura da empresa.")
+        .arg(uma ? QStringLiteral("a apagar") : QStringLiteral("as apagar"), QLatin1String(kApagarForjadas));
 }
 
-// A register row that did not verify: kept in this sale point's record, to be told once to
-// the supervisor at the next start, and in the log now. A register full of them is not
-// copied whole into the record.
+// The rows of one number of one series written by one login that do not verify, in one notice.
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite)
+{
+    const QString quem = f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login;
+    const QString quando = f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado;
+    if (quantas == 1)
+        return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
+                              "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. ")
+                   .arg(numeroNaSerie(f.serie, f.numero), quem, quando)
+               + comoApagar(sqlite, 1);
+    return QStringLiteral("O registo dos números emitidos da empresa tem %1 linhas de %2 que não conferem com a assinatura da empresa (escritas por %3, "
+                          "a primeira%4): não foi o programa que as escreveu, e não fecham nenhuma série nem param nenhuma venda. ")
+               .arg(quantas)
+               .arg(numeroNaSerie(f.serie, f.numero), quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando)
+           + comoApagar(sqlite, quantas);
+}
+
+// Which notice a forged row is told in.
+QString grupoForjada(const RegistoEmitidos::Forjada& f)
+{
+    return RegistoEmitidos::chave(f.empresa, f.tipo) + u'|' + f.serie + u'|' + QString::number(f.numero) + u'|' + f.login;
+}
+
+// A register row that did not verify: kept in this sale point's record (not waited for on the
+// disk: one lost is met and noted again), to be told once to the supervisor at the next start,
+// and in the log now, once for the rows of one number by one login. A register full of them is
+// not copied whole into the record.
 void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
 {
-    constexpr int kPorDizer = 64;
     RegistoEmitidos::Forjada f{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false};
     auto& forjadas = registo(e).forjadas;
     if (forjadas.contains(f.chave())) return;
     // Only the rows not told yet count against the limit: rows told before must not silence a new one.
     qsizetype porDizer = 0;
-    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas)) porDizer += y.dita ? 0 : 1;
-    if (porDizer >= kPorDizer) return;
+    bool grupoNovo = true;
+    const QString grupo = grupoForjada(f);
+    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas))
+        if (!y.dita) {
+            ++porDizer;
+            grupoNovo = grupoNovo && grupoForjada(y) != grupo;
+        }
+    if (porDizer >= RegistoEmitidos::kForjadasPorDizer) return;
     forjadas.insert(f.chave(), f);
-    qWarning().noquote() << textoForjada(f);
+    if (grupoNovo) qWarning().noquote() << textoForjadas(f, 1, e.sqlite);
     if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
 }
 
-// The register's rows verified as they are met: the company's signer made only when one is,
+// The register's rows of one series verified as they are met (serie: the series of the type
+// they are filed under, as the database names it): the company's signer made only when one is,
 // and a row noted as forged already taken as it was found (no signature checked again).
 struct Verificador {
     Estado& e;
     db::Connection& reg;
-    std::optional<clsRSACrypto> rsa;
+    QString serie;
+    std::optional<clsRSACrypto> rsa = {};
     Verificacao operator()(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
     {
         if (registo(e).forjadas.contains(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave()))
             return Verificacao::Invalida;
         if (!rsa) rsa = assinanteRegisto(reg);
-        return linhaCrida(*rsa, x, anterior);
+        return linhaCrida(*rsa, x, serie, anterior);
     }
     // Believed, or noted as forged.
     bool crida(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
@@ -597,6 +667,19 @@ struct Verificador {
         if ((*this)(x, anterior) != Verificacao::Invalida) return true;
         notaForjada(e, x);
         return false;
+    }
+    // The first row of the number that is the company's (other than the one of digest
+    // `excepto`), whatever else the number holds; those met that are not, noted.
+    platform::ResultadoDe<std::optional<RegistoEmpresa::Entrada>> noNumero(const QString& empresa, qint32 tipo, qint32 numero, const QString& excepto = {})
+    {
+        std::optional<RegistoEmpresa::Entrada> achada;
+        const auto r = RegistoEmpresa::percorreNumero(reg, empresa, tipo, numero, [&](const RegistoEmpresa::Entrada& x) {
+            if (x.resumo == excepto || !crida(x)) return true;
+            achada = x;
+            return false;
+        });
+        if (!r) return r.resultado();
+        return achada;
     }
 };
 
@@ -739,7 +822,7 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
     QStringList diferentes;
     Linha anterior;
     bool houve = false;
-    Verificador verificador{e, reg, {}};
+    Verificador verificador{e, reg, nome};
     const bool lido = cn.LePaginas(sql, 500, 5000, [&](db::Recordset&& pagina) {
         struct Lida {
             QString nome, assinatura, resumo;
@@ -755,33 +838,45 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
             houve = true;
         }
         if (lidas.empty()) return true;
-        // A number may hold rows that are not the company's: bounded at 16 a number.
-        const auto entradas = RegistoEmpresa::entre(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
-        if (!entradas) {
-            porque = entradas.resultado().texto();
+        // The database's own rows found by their digests, whatever else a number holds.
+        QStringList resumos;
+        for (const auto& [numero, l] : lidas) resumos << l.resumo;
+        const auto iguais = RegistoEmpresa::comResumos(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first, resumos);
+        if (!iguais) {
+            porque = iguais.resultado().texto();
             return false;
         }
-        // By number: the database's own row among them, else one that verifies (the database's
-        // document differs from what was issued), else none of the company's (noted, and the
-        // number as if the register did not hold it).
-        std::map<qint32, QList<const RegistoEmpresa::Entrada*>> porNumero;
-        for (const RegistoEmpresa::Entrada& x : *entradas)
-            if (lidas.count(x.numero)) porNumero[x.numero] << &x;
-        for (const auto& [numero, ali] : porNumero) {
-            const Lida& l = lidas.at(numero);
-            const RegistoEmpresa::Entrada* igual = nullptr;
-            for (const RegistoEmpresa::Entrada* x : ali)
-                if (x->resumo == l.resumo) igual = x;
-            if (igual) {
-                if (igual->posto == eu && numero > noPosto) {
-                    c.doPosto << *igual;
+        std::map<qint32, const RegistoEmpresa::Entrada*> porNumero;
+        for (const RegistoEmpresa::Entrada& x : *iguais)
+            if (const auto l = lidas.find(x.numero); l != lidas.end() && l->second.resumo == x.resumo) porNumero[x.numero] = &x;
+        // The numbers left that the register holds rows at (a register behind holds none).
+        QSet<qint32> comLinhas;
+        if (porNumero.size() < lidas.size()) {
+            const auto ns = RegistoEmpresa::numeros(reg, empresa, tipo, lidas.begin()->first, lidas.rbegin()->first);
+            if (!ns) {
+                porque = ns.resultado().texto();
+                return false;
+            }
+            for (const qint32 n : *ns) comLinhas.insert(n);
+        }
+        // By number: the database's own row, else one that verifies (the database's document
+        // differs from what was issued), else none of the company's (noted, and the number as
+        // if the register did not hold it).
+        for (const auto& [numero, l] : lidas) {
+            if (const auto igual = porNumero.find(numero); igual != porNumero.end()) {
+                if (igual->second->posto == eu && numero > noPosto) {
+                    c.doPosto << *igual->second;
                     c.assinaturas.insert(numero, l.assinatura);
                 }
                 continue;
             }
-            bool crida = false;
-            for (const RegistoEmpresa::Entrada* x : ali) crida = verificador.crida(*x) || crida;
-            if (crida) diferentes << l.nome;
+            if (!comLinhas.contains(numero)) continue;
+            const auto crida = verificador.noNumero(empresa, tipo, numero);
+            if (!crida) {
+                porque = crida.resultado().texto();
+                return false;
+            }
+            if (*crida) diferentes << l.nome;
         }
         return true;
     });
@@ -810,7 +905,7 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
     RegistoEmpresa::Entrada h = *ultima;
     const QString nome = serie.isEmpty() ? h.serie : serie;
     // The register's rows are verified only where one would close the series or stop the sale.
-    Verificador verificador{e, *reg, {}};
+    Verificador verificador{e, *reg, serie};
     const auto abaixo = [&](qint32 ate) {
         const auto a = RegistoEmpresa::ultimaAte(*reg, empresa, tipo, ate);
         if (!a) c.falha = naoAssina(a.resultado().texto());
@@ -852,9 +947,9 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
                 return c;
             }
         }
-        // The rows from the one before the register's highest on (from its highest for the whole
-        // chain, compared already): each one's signed text takes its previous document's signature.
-        const qint32 desdeNumero = inteira ? h.numero : std::max<qint32>(h.numero - 1, 0);
+        // The rows from the one before the register's highest on: each one's signed text takes
+        // its previous document's signature.
+        const qint32 desdeNumero = std::max<qint32>(h.numero - 1, 0);
         bool todas = lidas != nullptr && !inteira;
         for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
         const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);
@@ -863,28 +958,25 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             return l.texto(ant == serieLida.end() ? QString() : ant->second.assinatura);
         };
         const auto nomeDe = [&](const Linha& l) { return l.invoiceNo.isEmpty() ? numeroNaSerie(nome, l.numero) : l.invoiceNo; };
-        if (!inteira && h.numero > 0) {
+        // The register's highest row is believed only where it is the database's document or
+        // verifies: one that does neither (whoever wrote it) is never what the register ends at,
+        // what is copied into this sale point's places, nor a reason to stop.
+        if (h.numero > 0) {
             const auto l = serieLida.find(h.numero);
             const bool lida = l != serieLida.end() && l->second.assinada();
             const QString dele = lida ? RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) : QString();
             if (!lida || dele != h.resumo) {
-                const auto ali = RegistoEmpresa::doNumero(*reg, empresa, tipo, h.numero);
-                if (!ali) {
-                    c.falha = naoAssina(ali.resultado().texto());
+                const auto igual = lida ? RegistoEmpresa::comResumo(*reg, empresa, tipo, h.numero, dele)
+                                        : platform::ResultadoDe<std::optional<RegistoEmpresa::Entrada>>(std::optional<RegistoEmpresa::Entrada>{});
+                const auto crida = igual && !*igual ? verificador.noNumero(empresa, tipo, h.numero) : igual;
+                if (!igual || !crida) {
+                    c.falha = naoAssina((igual ? crida : igual).resultado().texto());
                     return c;
                 }
-                const RegistoEmpresa::Entrada* igual = nullptr;
-                const RegistoEmpresa::Entrada* crida = nullptr;
-                for (const RegistoEmpresa::Entrada& x : *ali)
-                    if (lida && x.resumo == dele) igual = &x;
-                if (!igual)
-                    for (const RegistoEmpresa::Entrada& x : *ali) {
-                        if (verificador.crida(x) && !crida) crida = &x;
-                    }
-                if (igual) {
-                    h = *igual;
-                } else if (crida) {
-                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(*crida, nome), true);
+                if (*igual) {
+                    h = **igual;
+                } else if (*crida) {
+                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(**crida, nome), true);
                     c.fecharEm = h.numero;
                     return c;
                 } else if (volta < 16) {
@@ -950,21 +1042,22 @@ struct Atras {
     QString dobrados; // the numbers on two tickets, said even where the series stopped already
 };
 
-QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, QString& porque)
+QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, const QString& empresa, const std::function<QString(qint32)>& serieDo,
+                          QString& porque)
 {
     constexpr int kNomeados = 40;
     QList<Atras> out;
-    Verificador v{e, reg, {}};
     const RegistoEmitidos::Conteudo guardado = copia(e, empresa);
     for (auto s = guardado.copiadas.cbegin(); s != guardado.copiadas.cend(); ++s) {
         if (s->isEmpty() || s->last().empresa != empresa) continue;
         const RegistoEmitidos::Copiada& topo = s->last();
-        const auto ali = RegistoEmpresa::doNumero(reg, empresa, topo.tipo, topo.numero);
+        Verificador v{e, reg, serieDo(topo.tipo)};
+        const auto ali = RegistoEmpresa::comResumo(reg, empresa, topo.tipo, topo.numero, topo.resumo);
         if (!ali) {
             porque = ali.resultado().texto();
             return out;
         }
-        if (std::any_of(ali->cbegin(), ali->cend(), [&](const RegistoEmpresa::Entrada& x) { return x.resumo == topo.resumo; })) continue;
+        if (*ali) continue;
         const auto u = RegistoEmpresa::ultima(reg, empresa, topo.tipo);
         if (!u) {
             porque = u.resultado().texto();
@@ -981,17 +1074,13 @@ QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, co
                     perdidos << QStringLiteral("%1 (total %2, posto %3)").arg(numeroNaSerie(nome, x.numero), RegistoEmpresa::totalLegivel(x.total), x.posto);
                 continue;
             }
-            const auto ali2 = RegistoEmpresa::doNumero(reg, empresa, x.tipo, x.numero);
-            if (!ali2 || dobrados.size() >= kNomeados) continue;
-            const RegistoEmpresa::Entrada* outra = nullptr;
-            bool mesma = false;
-            for (const RegistoEmpresa::Entrada& y : *ali2) {
-                if (y.resumo == x.resumo) mesma = true;
-                else if (!outra && v.crida(y)) outra = &y;
-            }
-            if (!mesma && outra)
+            if (dobrados.size() >= kNomeados) continue;
+            const auto mesma = RegistoEmpresa::comResumo(reg, empresa, x.tipo, x.numero, x.resumo);
+            if (!mesma || *mesma) continue;
+            const auto outra = v.noNumero(empresa, x.tipo, x.numero, x.resumo);
+            if (outra && *outra)
                 dobrados << QStringLiteral("%1 está em dois talões: o do %2 e o do posto %3 (total %4)")
-                                .arg(numeroNaSerie(nome, x.numero), dele, outra->posto, RegistoEmpresa::totalLegivel(outra->total));
+                                .arg(numeroNaSerie(nome, x.numero), dele, (*outra)->posto, RegistoEmpresa::totalLegivel((*outra)->total));
         }
         QString motivo = QStringLiteral("o registo dos números emitidos da empresa (%1) não tem o que este posto guardou dele na pasta de definições "
                                         "deste computador (%2): foi reposto com uma cópia mais antiga, ou apagado e feito de novo.")
@@ -1021,7 +1110,7 @@ Comparacao perdidosNaEmpresa(Estado& e, db::Connection& cn, bool cc, const QStri
     if (!reg) return {};
     const auto h = RegistoEmpresa::ultima(*reg, empresa, tipo);
     if (!h || h->numero <= contador) return {};
-    Verificador verificador{e, *reg, {}};
+    Verificador verificador{e, *reg, serie};
     const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, serie.isEmpty() ? h->serie : serie, contador);
     Comparacao c;
     if (!p.falha.isEmpty()) c.falha = naoAssina(p.falha);
@@ -1087,11 +1176,12 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
                 const QString motivo = repostoDesde(e, cn, empresa, u->identidadeLida, {}, u->wal);
                 if (!motivo.isEmpty()) {
                     guardaReposicao(e, empresa, u->identidadeLida, {}, u->wal, true);
-                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome) {
-                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo))) para(e, empresa, tipo, nome, motivo);
+                    paraTodas(e, cn, *reg, empresa, {}, [&](qint32 tipo, const QString& nome, qint64 contador) {
+                        if (tipo != s.tipo && !registo(e).paradas.contains(RegistoEmitidos::chave(empresa, tipo)))
+                            para(e, empresa, tipo, nome, motivo + perdidosConhecidos(e, empresa, tipo, nome, contador));
                     });
                     fechaParaTodos(cn, s.tipo, std::max<qint32>(numero - 1, std::max(registo(e).ultimos.value(k).numero, registo(e).vistos.value(k))));
-                    return parar(motivo);
+                    return parar(motivo + perdidosConhecidos(e, empresa, s.tipo, s.nome, numero - 1));
                 }
             }
         }
@@ -1217,7 +1307,7 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
     if (reg && erro.isEmpty()) {
-        Verificador verificador{e, *reg, {}};
+        Verificador verificador{e, *reg, entrada.serie};
         if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, contaNoRegisto(verificador)); !escrita) erro = escrita.texto();
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
@@ -1260,14 +1350,19 @@ Resultado confereArranque(db::Connection& cn)
         qint64 contador = 0;
         bool fechada = false;
         bool cc = false;
+        QString nome; // its series as its documents are named ("FS A"): what a register row of it must say
     };
     QHash<qint32, Tipo> tipos;
     {
-        db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc FROM TipoDocumento"));
-        for (; !rs.Eof(); rs.MoveNext())
+        db::Recordset rs =
+            cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, NumUltDoc, StSerieTipoDoc, TipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento"));
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QString codigo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();
+            const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
             tipos.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
-                         {rs.Text(QStringLiteral("CodTipoDoc")).trimmed(), rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9,
-                          rs.Long(QStringLiteral("TipoDoc")) == 1});
+                         {codigo, rs.Long(QStringLiteral("NumUltDoc")), rs.Long(QStringLiteral("StSerieTipoDoc")) == 9, rs.Long(QStringLiteral("TipoDoc")) == 1,
+                          sigla.isEmpty() ? codigo : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed()});
+        }
     }
     QStringList mensagens;
     QSet<QString> vistas;
@@ -1345,7 +1440,10 @@ Resultado confereArranque(db::Connection& cn)
         const QString motivoReposto = lido ? repostoDesde(e, cn, empresa, identidade, sistema, lido->wal) : QString();
         const bool reposto = !motivoReposto.isEmpty();
         if (lido) guardaReposicao(e, empresa, identidade, sistema, lido->wal, reposto);
-        if (reposto) paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie) { parar(tipo, serie, motivoReposto); });
+        if (reposto)
+            paraTodas(e, cn, reg, empresa, comAssinados, [&](qint32 tipo, const QString& serie, qint64 contador) {
+                parar(tipo, serie, motivoReposto + perdidosConhecidos(e, empresa, tipo, serie, contador));
+            });
         for (const qint32 tipo : std::as_const(ordem)) {
             if (reposto) break;
             const auto t = tipos.constFind(tipo);
@@ -1358,7 +1456,7 @@ Resultado confereArranque(db::Connection& cn)
             }
             const RegistoEmpresa::Entrada& h = *ultima;
             if (h.numero == 0 && !comAssinados.contains(tipo)) continue;
-            const QString serie = comAssinados.value(tipo, !h.serie.isEmpty() ? h.serie : t->codigo);
+            const QString serie = comAssinados.value(tipo, t->nome);
             const Comparacao c = comparaEmpresa(e, cn, rsa, t->cc, empresa, tipo, serie, t->contador, nullptr, true);
             if (!c.falha.isEmpty()) {
                 porque = c.falha;
@@ -1403,7 +1501,7 @@ Resultado confereArranque(db::Connection& cn)
         // on this machine: a series closed already is still told once (what was printed twice
         // is known here only).
         if (porque.isEmpty())
-            for (const Atras& a : comparaCopia(e, cn, reg, empresa, porque)) {
+            for (const Atras& a : comparaCopia(e, cn, reg, empresa, [&](qint32 tipo) { return comAssinados.value(tipo, tipos.value(tipo).nome); }, porque)) {
                 const QString k = RegistoEmitidos::chave(empresa, a.tipo);
                 // Stopped at this start for another reason (the register's identity or the
                 // server's position): what is on two tickets is known only here, so said too.
@@ -1452,16 +1550,22 @@ Resultado confereArranque(db::Connection& cn)
         if (!empresa.isEmpty()) fechaParaTodos(cn, h.tipo, std::max(h.numero, registo(e).vistos.value(k)));
     }
     if (!porque.isEmpty()) mensagens << porque;
-    // The register's rows found forged since the last start: told once.
-    QStringList forjadas;
+    // The register's rows found forged since the last start: told once, apart from the stops
+    // (they stop nothing), one notice for the rows of a number by one login. Logged when found.
+    std::map<QString, std::pair<RegistoEmitidos::Forjada, int>> grupos;
+    QList<RegistoEmitidos::Forjada> ditas;
     for (RegistoEmitidos::Forjada& f : registo(e).forjadas) {
         if (f.empresa != empresa || f.dita) continue;
-        forjadas << textoForjada(f);
+        auto& g = grupos[grupoForjada(f)];
+        if (g.second == 0 || (!f.gravado.isEmpty() && (g.first.gravado.isEmpty() || f.gravado < g.first.gravado))) g.first = f;
+        ++g.second;
         f.dita = true;
-        if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
+        ditas << f;
     }
-    forjadas.sort();
-    mensagens << forjadas;
+    if (!ditas.isEmpty() && !e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjadas(e.ficheiro, ditas)) e.id = idRegisto(e.ficheiro);
+    e.avisosForjadas.clear();
+    for (const auto& [k, g] : grupos) e.avisosForjadas << textoForjadas(g.first, g.second, cn.engine() == db::Engine::SQLite);
+    e.avisosForjadas.sort();
     // The series stopped before: still stopped, said again.
     QStringList antes;
     for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
@@ -1473,6 +1577,13 @@ Resultado confereArranque(db::Connection& cn)
     mensagens << antes;
     const QString todas = mensagens.join(QStringLiteral("\n"));
     return todas.isEmpty() ? Resultado::feito() : Resultado::recusada(todas);
+}
+
+QStringList AvisosForjadas()
+{
+    Estado& e = estado();
+    const QMutexLocker trava(&e.m);
+    return std::exchange(e.avisosForjadas, {});
 }
 
 platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn)
@@ -1513,6 +1624,44 @@ platform::ResultadoDe<Verificados> verificaTudo(db::Connection& cn)
     return v;
 }
 
+namespace {
+// SQLite, asked by the file kApagarForjadas in the sale point folder: the register's rows that
+// do not verify (by the company's key, over their text, naming the series of their type and
+// their number) removed, the file then removed too. A row that verifies is never removed.
+Resultado apagaForjadasPedidas(Estado& e, db::Connection& cn, const QString& empresa)
+{
+    const QString pedido = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kApagarForjadas));
+    if (cn.engine() != db::Engine::SQLite || !QFileInfo::exists(pedido)) return {};
+    QString porque;
+    db::Connection* reg = registoEmpresa(cn, empresa, porque);
+    if (!reg) return porque.isEmpty() ? Resultado{} : Resultado::recusada(porque);
+    QHash<qint32, QString> series;
+    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento")); !rs.Eof(); rs.MoveNext()) {
+        const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
+        series.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
+                      sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
+    }
+    clsRSACrypto rsa = assinanteRegisto(*reg);
+    QList<RegistoEmpresa::Entrada> apagar;
+    bool semChave = false;
+    if (Resultado r = RegistoEmpresa::percorre(*reg, empresa, [&](const RegistoEmpresa::Entrada& x) {
+            const Verificacao v = linhaCrida(rsa, x, series.value(x.tipo));
+            semChave = semChave || v == Verificacao::SemChave;
+            if (v == Verificacao::Invalida) apagar << x;
+        });
+        !r)
+        return r;
+    if (semChave) return Resultado::recusada(QStringLiteral("As linhas do registo dos números emitidos que não conferem não se apagaram: a chave pública "
+                                                            "deste posto (mykeyPU.pem) não se lê."));
+    if (Resultado r = RegistoEmpresa::apagaForjadas(*reg, apagar); !r) return r;
+    QFile::remove(pedido);
+    for (const RegistoEmpresa::Entrada& x : std::as_const(apagar))
+        registo(e).forjadas.remove(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave());
+    qInfo().noquote() << QStringLiteral("Apagadas do registo dos números emitidos %1 linhas que não conferiam com a assinatura da empresa.").arg(apagar.size());
+    return {};
+}
+} // namespace
+
 Resultado preparaRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();
@@ -1532,11 +1681,12 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     // connection the sales keep (no other open at each start).
     if (havia) {
         const auto reg = RegistoEmpresa::abre(cn, empresa);
-        if (!reg || !*reg || (*reg)->ColumnExists(QStringLiteral("RegistoNumeros"), QStringLiteral("Assinatura"))) return {};
+        if (!reg || !*reg) return {};
+        if ((*reg)->ColumnExists(QStringLiteral("RegistoNumeros"), QStringLiteral("Assinatura"))) return apagaForjadasPedidas(e, cn, empresa);
     }
     const QString chave = cn.engine() == db::Engine::PostgreSQL ? basCrPKI::LerChavePublica(DV2004RotinasBase::PastaPrograma() + QStringLiteral("/mykeyPU.pem")) : QString();
     if (Resultado r = RegistoEmpresa::prepara(cn, empresa, chave); !r) return r;
-    if (havia) return {};
+    if (havia) return apagaForjadasPedidas(e, cn, empresa);
     // Found missing before: opened afresh.
     RegistoEmpresa::esquece();
     return {};

@@ -68,6 +68,10 @@ platform::Resultado regista(db::Connection& cn, const Emitido& e);
 // the database. Done when there is nothing to tell; Recusada with the messages of the series
 // stopped (new ones and those stopped before) and of the record written again, a line each.
 platform::Resultado confereArranque(db::Connection& cn);
+// The notices of the company register's rows that do not verify (they stop nothing), found
+// since the start before and told by the last confereArranque, once: one for the rows of a
+// number written by one login, naming it. Taken, they are not given again.
+QStringList AvisosForjadas();
 
 // Every signed document of cn's company, of sales and of current accounts, verified with the
 // company's public key over the text rebuilt from its row: the documents that fail, named

@@ -263,7 +263,14 @@ platform::Resultado acrescenta(const QString& ficheiro, const QList<Entrada>& en
 
 platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p) { return anexa(ficheiro, linhaParagem(p)); }
 
-platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f) { return anexa(ficheiro, linhaForjada(f)); }
+platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f) { return anexa(ficheiro, linhaForjada(f), false); }
+
+platform::Resultado acrescentaForjadas(const QString& ficheiro, const QList<Forjada>& fs)
+{
+    QByteArray b;
+    for (const Forjada& f : fs) b += linhaForjada(f);
+    return b.isEmpty() ? platform::Resultado{} : anexa(ficheiro, b, false);
+}
 
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa) { return anexa(ficheiro, linhaComRegisto(empresa)); }
 

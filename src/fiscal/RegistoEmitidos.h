@@ -96,7 +96,10 @@ QString chave(const QString& empresa, qint32 tipo);
 QString caminho();
 // How many rows of each series a fold keeps of the register's second place.
 inline constexpr int kCopiadasDobra = 40;
-inline constexpr int kDitasDobra = 128;
+// How many forged rows a fold keeps of those told (one dropped is told again if met again), and
+// how many may wait to be told: a register flooded with them grows the record no further.
+inline constexpr int kDitasDobra = 2000;
+inline constexpr int kForjadasPorDizer = 2000;
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
 // A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.
@@ -117,7 +120,9 @@ platform::Resultado acrescentaParagem(const QString& ficheiro, const Paragem& p)
 platform::Resultado anexa(const QString& ficheiro, const QByteArray& bytes, bool sincronizar = true);
 // What was written to the file waited for on the disk.
 platform::Resultado sincroniza(const QString& ficheiro);
+// Forged rows noted (or told), written but not waited for on the disk: one lost is met again.
 platform::Resultado acrescentaForjada(const QString& ficheiro, const Forjada& f);
+platform::Resultado acrescentaForjadas(const QString& ficheiro, const QList<Forjada>& fs);
 // The numbers seen in the company's register: chave() and number, whole and synced in one write.
 platform::Resultado acrescentaComRegisto(const QString& ficheiro, const QString& empresa);
 platform::Resultado acrescentaIdentidade(const QString& ficheiro, const QString& empresa, const QString& identidade);

@@ -16,6 +16,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 
 using platform::Falha;
 using platform::Resultado;
@@ -39,44 +40,55 @@ const QString kColunasEscritas = QStringLiteral("Empresa, IdTipoDoc, Serie, Nume
 const QString kColunas = kColunasEscritas + QStringLiteral(", Gravado");
 
 // PostgreSQL: the one writer of the register's rows. The number is the next of its series: the
-// signed text names it (its third field) and chains onto a row of the number before by that
-// row's signature (its last field), or starts the series below every row of it (no previous
-// signature), or is the first row of a series the register did not hold yet (made after the
-// series had signed). The digest, the login and the time are the server's. Another row at the number
-// does not stop it (the reader believes only the row that verifies): it answers how many.
+// signed text is the document's five fields, names the series and number the row is filed under
+// (its third field) and chains onto a row of the number before by that row's signature (its
+// last field), or starts the series below every row of it (no previous signature), or is the
+// first row of a series the register did not hold yet (made after the series had signed). The
+// digest, the login and the time are the server's. The writer takes no lock and keeps no
+// unique key a caller could hold (a sale login calling it inside a unit left open would hold
+// both to the unit's end), and caps nothing: the server cannot verify a signature, so any room
+// it counted a forged row could fill. Two calls with the same row at once leave it twice (the
+// reader takes one). Another row at the number does not stop it (the reader believes only the
+// row that verifies): it answers how many. lock_timeout: the owner's own work on the table (an
+// upgrade) ends the wait with a named message.
 const QString kFuncao = QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION RegistaNumero(p_empresa VARCHAR, p_tipo INTEGER, p_serie VARCHAR,
   p_numero INTEGER, p_data VARCHAR, p_total VARCHAR, p_posto VARCHAR, p_assinatura VARCHAR, p_texto VARCHAR) RETURNS INTEGER
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $f$
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public SET lock_timeout = '5s' AS $f$
 DECLARE
   v_resumo VARCHAR(64) := encode(sha256(convert_to(p_assinatura || chr(10) || p_texto, 'UTF8')), 'hex');
   v_ligacao VARCHAR := regexp_replace(p_texto, '^.*;', '');
   v_outros INTEGER;
 BEGIN
   IF p_numero IS NULL OR p_numero < 1 OR coalesce(p_assinatura, '') = '' OR btrim(p_assinatura) <> p_assinatura
+     OR coalesce(array_length(string_to_array(p_texto, ';'), 1), 0) <> 5
      OR split_part(p_texto, ';', 3) <> p_serie || '/' || p_numero THEN
     RAISE EXCEPTION 'O registo dos números emitidos só guarda um documento assinado com o seu número.' USING ERRCODE = 'P0001';
   END IF;
-  PERFORM pg_advisory_xact_lock(hashtext('RegistoNumeros|' || p_empresa), p_tipo);
-  IF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo = v_resumo) THEN
-    IF v_ligacao = '' THEN
-      IF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero < p_numero) THEN
-        RAISE EXCEPTION 'O registo dos números emitidos não começa a série %/% abaixo dos números que já tem.', p_serie, p_numero USING ERRCODE = 'P0001';
+  BEGIN
+    IF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo = v_resumo) THEN
+      IF v_ligacao = '' THEN
+        IF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero < p_numero) THEN
+          RAISE EXCEPTION 'O registo dos números emitidos não começa a série %/% abaixo dos números que já tem.', p_serie, p_numero USING ERRCODE = 'P0001';
+        END IF;
+      ELSIF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo)
+            AND NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero - 1
+                            AND (Assinatura = v_ligacao OR Assinatura = '')) THEN
+        RAISE EXCEPTION 'O registo dos números emitidos só guarda %/% a seguir ao documento que o antecede.', p_serie, p_numero USING ERRCODE = 'P0001';
       END IF;
-    ELSIF EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo)
-          AND NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero - 1
-                          AND (Assinatura = v_ligacao OR Assinatura = '')) THEN
-      RAISE EXCEPTION 'O registo dos números emitidos só guarda %/% a seguir ao documento que o antecede.', p_serie, p_numero USING ERRCODE = 'P0001';
+      INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto, Login, Gravado )
+        VALUES ( p_empresa, p_tipo, p_serie, p_numero, p_data, p_total, p_posto, v_resumo, p_assinatura, p_texto, session_user, clock_timestamp() );
     END IF;
-    IF (SELECT count(*) FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero) >= 16 THEN
-      RAISE EXCEPTION 'O registo dos números emitidos já tem demasiadas linhas com o número %/%.', p_serie, p_numero USING ERRCODE = 'P0001';
-    END IF;
-    INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto, Login, Gravado )
-      VALUES ( p_empresa, p_tipo, p_serie, p_numero, p_data, p_total, p_posto, v_resumo, p_assinatura, p_texto, session_user, clock_timestamp() );
-  END IF;
+  EXCEPTION WHEN lock_not_available THEN
+    RAISE EXCEPTION 'O registo dos números emitidos está ocupado pelo dono da base de dados (uma actualização em curso): %/% não se gravou. Repita a venda dentro de momentos.', p_serie, p_numero USING ERRCODE = 'P0001';
+  END;
   SELECT count(*) INTO v_outros FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo <> v_resumo;
   RETURN v_outros;
 END
 $f$)SQL");
+
+// SQLite: no row is removed but through apagaForjadas.
+const QString kNaoApaga = QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
+                                         "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
 
 enum class Estado { Pronto, Ausente, Falha };
 
@@ -153,10 +165,13 @@ Resultado estrutura(db::Connection& reg)
     if (sqlite)
         sql << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoAltera BEFORE UPDATE ON RegistoNumeros BEGIN "
                               "SELECT RAISE(ABORT, 'O registo dos números emitidos não se altera.'); END")
-            << QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
-                              "SELECT RAISE(ABORT, 'O registo dos números emitidos não se apaga.'); END");
+            << kNaoApaga;
     else
-        sql << kFuncao << QStringLiteral("CREATE TABLE IF NOT EXISTS ChavePublica ( Chave VARCHAR(8000) NOT NULL )");
+        // No unique key on PostgreSQL: a caller's unit left open holding an uncommitted row would
+        // make the writer of the same row wait on it (see kFuncao).
+        sql << QStringLiteral("ALTER TABLE RegistoNumeros DROP CONSTRAINT IF EXISTS registonumeros_pkey")
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS RegistoNumeros_Numero ON RegistoNumeros ( Empresa, IdTipoDoc, Numero, Resumo )") << kFuncao
+            << QStringLiteral("CREATE TABLE IF NOT EXISTS ChavePublica ( Chave VARCHAR(8000) NOT NULL )");
     for (const QString& s : sql)
         if (reg.Execute(s) < 0) return falhaDe(reg, reg.lastError());
     return {};
@@ -410,9 +425,109 @@ ResultadoDe<QList<Entrada>> desde(db::Connection& reg, const QString& empresa, q
     return entre(reg, empresa, tipo, de, std::numeric_limits<qint32>::max());
 }
 
-ResultadoDe<QList<Entrada>> doNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero)
+ResultadoDe<std::optional<Entrada>> comResumo(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero, const QString& resumo)
 {
-    return entreLimitado(reg, empresa, tipo, numero, numero, 16);
+    const db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ? AND Resumo = ? LIMIT 1").arg(kColunas),
+        {empresa, qlonglong(tipo), qlonglong(numero), resumo});
+    if (!rs.ok()) return erroLeitura(reg);
+    return rs.Eof() ? std::optional<Entrada>{} : std::optional<Entrada>{entradaDe(rs)};
+}
+
+ResultadoDe<QList<Entrada>> comResumos(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate, const QStringList& resumos)
+{
+    QList<Entrada> out;
+    // Within what one statement binds, whatever the caller hands.
+    constexpr qsizetype kLote = 400;
+    for (qsizetype i = 0; i < resumos.size(); i += kLote) {
+        const QStringList lote = resumos.mid(i, kLote);
+        QStringList marcas;
+        QVariantList v{empresa, qlonglong(tipo), qlonglong(de), qlonglong(ate)};
+        for (const QString& r : lote) {
+            marcas << QStringLiteral("?");
+            v << r;
+        }
+        db::Recordset rs = reg.OpenRecordset(QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? "
+                                                            "AND Resumo IN ( %2 ) ORDER BY Numero, Resumo")
+                                                 .arg(kColunas, marcas.join(QStringLiteral(", "))),
+                                             v);
+        if (!rs.ok()) return erroLeitura(reg);
+        for (; !rs.Eof(); rs.MoveNext()) out << entradaDe(rs);
+    }
+    return out;
+}
+
+ResultadoDe<QList<qint32>> numeros(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate)
+{
+    QList<qint32> out;
+    db::Recordset rs = reg.OpenRecordset(
+        QStringLiteral("SELECT DISTINCT Numero FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero >= ? AND Numero <= ? ORDER BY Numero"),
+        {empresa, qlonglong(tipo), qlonglong(de), qlonglong(ate)});
+    if (!rs.ok()) return erroLeitura(reg);
+    for (; !rs.Eof(); rs.MoveNext()) out << qint32(rs.Long(QStringLiteral("Numero")));
+    return out;
+}
+
+Resultado percorre(db::Connection& reg, const QString& empresa, const std::function<void(const Entrada&)>& cada)
+{
+    constexpr int kPagina = 500;
+    qint32 tipo = std::numeric_limits<qint32>::min(), numero = 0;
+    QString cursor;
+    for (;;) {
+        db::Recordset rs = reg.OpenRecordset(
+            QStringLiteral("SELECT %1 FROM RegistoNumeros WHERE Empresa = ? AND ( IdTipoDoc > ? OR ( IdTipoDoc = ? AND ( Numero > ? OR ( Numero = ? AND Resumo > ? ) ) ) ) "
+                           "ORDER BY IdTipoDoc, Numero, Resumo LIMIT %2")
+                .arg(kColunas)
+                .arg(kPagina),
+            {empresa, qlonglong(tipo), qlonglong(tipo), qlonglong(numero), qlonglong(numero), cursor});
+        if (!rs.ok()) return erroLeitura(reg);
+        int n = 0;
+        for (; !rs.Eof(); rs.MoveNext(), ++n) {
+            const Entrada x = entradaDe(rs);
+            tipo = x.tipo;
+            numero = x.numero;
+            cursor = x.resumo;
+            cada(x);
+        }
+        if (n < kPagina) return {};
+    }
+}
+
+Resultado apagaForjadas(db::Connection& reg, const QList<Entrada>& linhas)
+{
+    if (reg.engine() != db::Engine::SQLite) return Resultado::recusada(QStringLiteral("Só o dono da base de dados do registo apaga linhas dele."));
+    if (linhas.isEmpty()) return {};
+    const auto falhou = [&] { return falhaDe(reg, QStringLiteral("As linhas do registo dos números emitidos não se apagaram: ") + reg.lastError()); };
+    // The trigger away and back in the same unit: no other connection ever sees the file without it.
+    db::Transaccao t(reg);
+    if (!t.ok() || reg.Execute(QStringLiteral("DROP TRIGGER IF EXISTS RegistoNumeros_NaoApaga")) < 0) return falhou();
+    for (const Entrada& x : linhas)
+        if (reg.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = ? AND Resumo = ?"),
+                        {x.empresa, qlonglong(x.tipo), qlonglong(x.numero), x.resumo})
+            < 0)
+            return falhou();
+    if (reg.Execute(kNaoApaga) < 0 || !t.Commit()) return falhou();
+    return {};
+}
+
+ResultadoDe<bool> percorreNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero, const std::function<bool(const Entrada&)>& cada)
+{
+    constexpr int kPagina = 500;
+    constexpr qint64 kLidos = 20000;
+    QString cursor;
+    qint64 lidos = 0;
+    while (lidos < kLidos) {
+        const auto p = pagina(reg, empresa, tipo, numero, cursor, kPagina);
+        if (!p) return p.resultado();
+        for (const Entrada& x : *p) {
+            if (x.numero != numero) return true;
+            if (!cada(x)) return true;
+            cursor = x.resumo;
+        }
+        lidos += p->size();
+        if (p->size() < kPagina) return true;
+    }
+    return false;
 }
 
 QString chavePublica(db::Connection& reg)
@@ -460,14 +575,19 @@ Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas, const 
             outros = n.toLongLong();
         }
         if (outros == 0) return {};
-        const auto ali = doNumero(reg, e.empresa, e.tipo, e.numero);
-        if (!ali) return ali.resultado();
-        for (const Entrada& x : *ali)
-            if (x.resumo != meu && (!conta || conta(x)))
-                return Resultado::recusada(QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
-                                                          "e impresso antes por outro documento).")
-                                               .arg(e.serie)
-                                               .arg(e.numero));
+        // Every other row of the number read (a page at a time): rows that are not the
+        // company's, however many, take nothing from this one.
+        bool outro = false;
+        const auto lido = percorreNumero(reg, e.empresa, e.tipo, e.numero, [&](const Entrada& x) {
+            outro = x.resumo != meu && (!conta || conta(x));
+            return !outro;
+        });
+        if (!lido) return lido.resultado();
+        if (outro)
+            return Resultado::recusada(QStringLiteral("O número %1/%2 já está no registo dos números emitidos da empresa com outra assinatura (foi emitido "
+                                                      "e impresso antes por outro documento).")
+                                           .arg(e.serie)
+                                           .arg(e.numero));
         return {};
     };
     // One entry on PostgreSQL: the writer's call commits by itself, as durably as a unit's

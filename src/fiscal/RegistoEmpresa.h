@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 namespace db {
 class Connection;
@@ -95,8 +97,24 @@ platform::ResultadoDe<QList<Entrada>> entre(db::Connection& reg, const QString& 
 // signed text does not name its number or does not chain onto the row before.
 platform::Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas,
                                const std::function<bool(const Entrada&)>& conta = {});
-// At most 16 entries numbered `numero`.
-platform::ResultadoDe<QList<Entrada>> doNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero);
+// The entry numbered `numero` with digest `resumo`, where the register holds it: found by its
+// key, whatever else the number holds.
+platform::ResultadoDe<std::optional<Entrada>> comResumo(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero, const QString& resumo);
+// The entries numbered from `de` to `ate` whose digest is one of `resumos`, by number.
+platform::ResultadoDe<QList<Entrada>> comResumos(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate,
+                                                 const QStringList& resumos);
+// The numbers from `de` to `ate` the register holds any entry at.
+platform::ResultadoDe<QList<qint32>> numeros(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 de, qint32 ate);
+// The entries numbered `numero` handed to `cada` a page at a time, until it answers false: true
+// when it ended so or met every row, false where the number holds more rows than are read
+// (20,000; none of them can be told from the company's but by its signature).
+platform::ResultadoDe<bool> percorreNumero(db::Connection& reg, const QString& empresa, qint32 tipo, qint32 numero,
+                                           const std::function<bool(const Entrada&)>& cada);
+// Every entry of the company, a page at a time, by type, number and digest.
+platform::Resultado percorre(db::Connection& reg, const QString& empresa, const std::function<void(const Entrada&)>& cada);
+// SQLite: the entries removed (each by its key), in one unit; the caller has found that none of
+// them verifies. PostgreSQL's rows are removed only by the owner of the register's database.
+platform::Resultado apagaForjadas(db::Connection& reg, const QList<Entrada>& linhas);
 // The company's public key as its owner left it in the register (PostgreSQL); empty where it
 // keeps none (SQLite, or a register not brought up since).
 QString chavePublica(db::Connection& reg);

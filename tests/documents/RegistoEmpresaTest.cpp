@@ -274,20 +274,23 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
             ASSERT_TRUE(escreve({tipo}).ok);
         }
         CadeiaSerie::esquece();
-        const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+        // Told apart from the stops, under a heading of their own.
+        const QString parado = CadeiaSerie::confereArranque(cn()).texto();
+        const QString dito = CadeiaSerie::AvisosForjadas().join(u'\n');
         const QString forjada = QStringLiteral("tem uma linha de FS %1/%2 que não confere com a assinatura da empresa (escrita por %3")
                                     .arg(codigo)
                                     .arg(numero)
                                     .arg(pg ? cn().params().user : QStringLiteral("um utilizador sem nome"));
         EXPECT_EQ(dito.contains(forjada), entrou) << dito.toStdString();
-        EXPECT_FALSE(dito.contains(QStringLiteral("parada"))) << dito.toStdString();
+        EXPECT_EQ(parado, QString());
         for (int n = 0; n < 2; ++n) {
             const Escrito e = escreve({tipo});
             ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
         }
         EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
         CadeiaSerie::esquece();
-        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString()) << "told once";
+        EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+        EXPECT_EQ(CadeiaSerie::AvisosForjadas(), QStringList()) << "told once";
         EXPECT_TRUE(escreve({tipo}).ok);
     }
 }
@@ -439,6 +442,10 @@ TEST_P(RegistoEmpresaTest, AServerDataFolderPutBackStopsEverySeriesForEveryTill)
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS S parada neste posto: o servidor da base de dados da empresa (127.0.0.1:"))) << e.mensagem.toStdString();
     EXPECT_TRUE(e.mensagem.contains(QStringLiteral("está atrás do que este posto já viu nele"))) << e.mensagem.toStdString();
+    // The numbers lost named, as SQLite's stop names them, from what A kept of the register.
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("A base de dados já não tem FS S/2 (total 12,50, posto %1), FS S/3 (total 12,50, posto %1).")
+                                        .arg(RegistoEmpresa::postoActual())))
+        << e.mensagem.toStdString();
     for (const qint32 t : {tipo, outra})
         EXPECT_EQ(a.Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(t)).toInt(), 9) << t;
     EXPECT_EQ(a.Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3) << "closed at what A printed";

@@ -58,7 +58,9 @@ TEST_P(RegistoForjadasTest, RowsOfOneNumberInSeveralTypesAreEachToldOnce)
     forja(c, longa, 4, QStringLiteral("QkJCQg=="));
     forja(b, QStringLiteral("XX A"), 4, QStringLiteral("Q0NDQw=="));
     CadeiaSerie::esquece();
-    const QString dito = CadeiaSerie::confereArranque(cn()).texto();
+    // Told apart from the stops: nothing stopped.
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    const QString dito = CadeiaSerie::AvisosForjadas().join(u'\n');
     const QString quem = engine() == db::Engine::PostgreSQL ? cn().params().user : QStringLiteral("um utilizador sem nome");
     const auto vezes = [&](const QString& numero) {
         return dito.count(QStringLiteral("tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2").arg(numero, quem));
@@ -66,13 +68,13 @@ TEST_P(RegistoForjadasTest, RowsOfOneNumberInSeveralTypesAreEachToldOnce)
     EXPECT_EQ(vezes(QStringLiteral("XX A/4")), 2) << dito.toStdString();
     EXPECT_EQ(vezes(longa + QStringLiteral("/4")), 1) << dito.toStdString();
     EXPECT_EQ(dito.count(QStringLiteral("que não confere")), 3) << dito.toStdString();
-    EXPECT_FALSE(dito.contains(QStringLiteral("parada"))) << dito.toStdString();
     for (int n = 0; n < 2; ++n) {
         const Escrito e = escreve({a});
         EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
     }
     CadeiaSerie::esquece();
-    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString()) << "told once";
+    EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());
+    EXPECT_EQ(CadeiaSerie::AvisosForjadas(), QStringList()) << "told once";
 }
 
 KV_ON_BOTH_ENGINES(RegistoForjadasTest);

@@ -185,7 +185,9 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
     ASSERT_FALSE(empresa.isEmpty() || empresa.contains(u'\n')) << empresa.toStdString();
     // The login a forged row is told with: the till's own on the server; a file keeps none.
     const QString quem = pg ? jornada::ligacaoPosto(j).value(QStringLiteral("UID")) : QStringLiteral("um utilizador sem nome");
-    const QRegularExpression aviso(QStringLiteral("tem uma linha de (.*?) que não confere com a assinatura da empresa \\(escrita por ([^)]*?)( em [^)]*)?\\)"));
+    // One notice for the rows of a number by one login: "uma linha", or "N linhas".
+    const QRegularExpression aviso(QStringLiteral("tem (uma|\\d+) linhas? de (.*?) que não confer(?:e|em) com a assinatura da empresa \\(escritas? por "
+                                                  "([^),]*?)(?:, a primeira)?( em [^)]*| sem data)?\\)"));
 
     // The forged rows: the register's rows no stored document holds with that signature.
     const auto forjadasAgora = [&] {
@@ -209,9 +211,9 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
         QSet<QString> agora;
         for (auto m = aviso.globalMatch(arranque); m.hasNext();) {
             const QRegularExpressionMatch x = m.next();
-            EXPECT_EQ(x.captured(2), quem) << x.captured(0).toStdString();
-            const QString numero = x.captured(1).section(u'/', -1);
-            ++ditos[numero];
+            EXPECT_EQ(x.captured(3), quem) << x.captured(0).toStdString();
+            const QString numero = x.captured(2).section(u'/', -1);
+            ditos[numero] += x.captured(1) == u"uma" ? 1 : x.captured(1).toInt();
             agora.insert(numero);
         }
         for (const QString& n : std::as_const(agora)) EXPECT_LE(ditos.value(n), ha.value(n)) << "told again: number " << n.toStdString();
@@ -252,7 +254,8 @@ TEST_P(RegistoForjadoJornada, LinhasDoClienteDoPostoNaoParamAVenda)
         EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9")).toInt(), 0) << "a series closed";
         contaDitos(arranque, forjadas);
         if (naSeguinte) {
-            EXPECT_TRUE(arranque.contains(QStringLiteral("tem uma linha de FS A/%1 que não confere").arg(contador + 1))) << arranque.toStdString();
+            EXPECT_TRUE(arranque.contains(QRegularExpression(QStringLiteral("tem (uma linha|\\d+ linhas) de FS A/%1 que não confer").arg(contador + 1))))
+                << arranque.toStdString();
         }
         // Bounded whatever the numbers: the program's log and its record stay small.
         EXPECT_LT(j.registo().size(), 400000);
@@ -319,7 +322,10 @@ TEST_P(RegistoForjadoJornada, ForjadasJaDitasNaoCalamUmaNova)
         return dito;
     };
     const QString primeiro = arranque();
-    EXPECT_TRUE(primeiro.contains(QStringLiteral("que não confere com a assinatura da empresa"))) << primeiro.toStdString();
+    // Under a heading of their own (they stop nothing), one notice for each type's sixteen rows.
+    EXPECT_TRUE(primeiro.contains(QStringLiteral("REGISTO DOS NÚMEROS EMITIDOS"))) << primeiro.toStdString();
+    EXPECT_TRUE(primeiro.contains(QStringLiteral("tem 16 linhas de"))) << primeiro.toStdString();
+    EXPECT_FALSE(primeiro.contains(QStringLiteral("SÉRIES PARADAS"))) << primeiro.toStdString();
     cliente(j, comoEscrever(j, g, empresa, Linha{tipoFs, QStringLiteral("FS A"), 2, base64(g, 128),
                                                  QStringLiteral("2027-01-03;2027-01-03T10:00:00;FS A/2;0.80;%1").arg(reais.front().assinatura)}));
     const QString segundo = arranque();

@@ -1,0 +1,304 @@
+#include "DocumentosAssinados.h"
+#include "base/ValoresPrograma.h"
+#include "db/Recordset.h"
+#include "fiscal/CadeiaSerie.h"
+#include "fiscal/RegistoEmpresa.h"
+#include "support/LeitorExterno.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+// What a dishonest employee with a till's password writes into the company's register of
+// issued numbers, from the engine's own client (psql as the till's login on the register's
+// database; the sqlite3 shell on its file): rows at the number the next sale takes, chained onto
+// the real previous document, or genuine rows copied under another type or number. None of it
+// stops a till, closes a series or takes the real row's place; each such row is told once, with
+// the login that wrote it, by the sale point that met it.
+class RegistoLinhasAlheiasTest : public kvtest::DocumentosAssinados {
+protected:
+    void SetUp() override
+    {
+        DocumentosAssinados::SetUp();
+        CadeiaSerie::esquece();
+        marca_ = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(pg() ? cnDono() : cn()).texto(), QString());
+    }
+    void TearDown() override
+    {
+        posto();
+        CadeiaSerie::esquece();
+        if (pg()) {
+            db::Connection admin;
+            admin.CommandTimeout = 300;
+            if (admin.Open(kvtest::postgresDono()))
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
+        }
+        DocumentosAssinados::TearDown();
+    }
+    bool pg() const { return engine() == db::Engine::PostgreSQL; }
+    db::Connection& reg()
+    {
+        const auto r = RegistoEmpresa::abre(cn(), marca_);
+        if (!r || !*r) throw std::runtime_error("register not open: " + r.resultado().texto().toStdString());
+        return **r;
+    }
+    qint32 serie(const QString& codigo)
+    {
+        return tipoSaft(19, QStringLiteral("AAJFJ4VH"), {{QStringLiteral("CodTipoDoc"), codigo}, {QStringLiteral("SerieTipoDoc"), codigo}});
+    }
+    QString assinatura(qint32 tipo, int numero)
+    {
+        return coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo).arg(numero)).trimmed();
+    }
+    // The till's login (or whoever holds the SQLite file) from the engine's client.
+    std::pair<bool, std::string> cliente(const QString& sql)
+    {
+        QString erro;
+        const bool ok = kvtest::clienteExterno(reg(), sql, erro);
+        return {ok, erro.toStdString()};
+    }
+    // quantas rows at `numero` of the series, each with a made-up signature, their text chained
+    // onto the signature `anterior` as the program's would be.
+    std::pair<bool, std::string> forja(qint32 tipo, const QString& nome, qint32 numero, int quantas, const QString& anterior)
+    {
+        const QString texto = QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/%2;0.01;%3").arg(nome).arg(numero).arg(anterior);
+        if (pg())
+            return cliente(QStringLiteral("SELECT count(RegistaNumero('%1', %2, '%3', %4, '2024-05-02', '0.01', 'forjado', 'QUFB' || g, '%5')) "
+                                          "FROM generate_series(1, %6) AS g")
+                               .arg(marca_)
+                               .arg(tipo)
+                               .arg(nome)
+                               .arg(numero)
+                               .arg(texto)
+                               .arg(quantas));
+        return cliente(QStringLiteral("WITH RECURSIVE g(n) AS ( SELECT 1 UNION ALL SELECT n + 1 FROM g WHERE n < %6 ) INSERT INTO RegistoNumeros ( Empresa, "
+                                      "IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto ) SELECT '%1', %2, '%3', %4, '2024-05-02', "
+                                      "'0.01', 'forjado', 'forjada' || n, 'QUFB' || n, '%5' FROM g")
+                           .arg(marca_)
+                           .arg(tipo)
+                           .arg(nome)
+                           .arg(numero)
+                           .arg(texto)
+                           .arg(quantas));
+    }
+    // A genuine row of the register filed again under another type and number, as the till's
+    // login can: through the owner's writer on PostgreSQL (which takes the series its caller
+    // gives), by INSERT on SQLite.
+    std::pair<bool, std::string> copia(const RegistoEmpresa::Entrada& x, qint32 tipo, qint32 numero)
+    {
+        if (pg())
+            return cliente(QStringLiteral("SELECT RegistaNumero('%1', %2, '%3', %4, '%5', '%6', 'copiado', '%7', '%8')")
+                               .arg(marca_)
+                               .arg(tipo)
+                               .arg(x.serie)
+                               .arg(numero)
+                               .arg(x.data, x.total, x.assinatura, x.texto));
+        return cliente(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, Texto ) "
+                                      "VALUES ( '%1', %2, '%3', %4, '%5', '%6', 'copiado', '%7', '%8', '%9' )")
+                           .arg(marca_)
+                           .arg(tipo)
+                           .arg(x.serie)
+                           .arg(numero)
+                           .arg(x.data, x.total, x.resumo, x.assinatura, x.texto));
+    }
+    // The owner removes rows of the register: on PostgreSQL as the owner of its database; on
+    // SQLite as the notice says (a file in the sale point folder, then the start).
+    void apagaComoDono(const QString& onde)
+    {
+        if (pg()) {
+            db::Connection dono;
+            ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
+            ASSERT_GE(dono.Execute(QStringLiteral("DELETE FROM RegistoNumeros WHERE ") + onde), 0) << dono.lastError().toStdString();
+            return;
+        }
+        QFile pedido(QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QStringLiteral("apagar-linhas-forjadas")));
+        ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+        pedido.close();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        EXPECT_FALSE(pedido.exists()) << "done, the request is removed";
+    }
+    struct Arranque {
+        QString paradas;
+        QStringList avisos;
+    };
+    Arranque arranca()
+    {
+        CadeiaSerie::esquece();
+        Arranque a;
+        a.paradas = CadeiaSerie::confereArranque(cn()).texto();
+        a.avisos = CadeiaSerie::AvisosForjadas();
+        return a;
+    }
+    // How many rows of number `numero` of the series the notices name, each notice naming `quem`.
+    static int nomeadas(const QStringList& avisos, const QString& numero, const QString& quem)
+    {
+        int n = 0;
+        const QRegularExpression um(QStringLiteral("tem (uma|\\d+) linhas? de %1 que não confer\\S+ com a assinatura da empresa \\(escritas? por %2[ ,)]")
+                                        .arg(QRegularExpression::escape(numero), QRegularExpression::escape(quem)));
+        for (const QString& a : avisos)
+            if (const auto m = um.match(a); m.hasMatch()) n += m.captured(1) == u"uma" ? 1 : m.captured(1).toInt();
+        return n;
+    }
+    QString quem() { return pg() ? cn().params().user : QStringLiteral("um utilizador sem nome"); }
+    int estado(qint32 tipo) { return coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(); }
+    QString marca_;
+};
+
+// Rows at the next number from a till's login, however many: the next till signs and registers
+// its real row, every till sells on, nothing is closed, and the rows are told once each with
+// their writer. With the real row missing (as a ticket printed without its row would leave
+// it), the next start puts it back from the database and copies nothing forged into the sale
+// point's places, so the owner's deletion of the forged rows afterwards closes nothing. A
+// till's session holding what the register's writer once locked on makes no till wait.
+TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
+{
+    const struct {
+        const char* nome;
+        int linhas;
+        bool semReal;  // the real row lost afterwards, then the forged rows deleted by the owner
+        bool sessao;   // PostgreSQL: a till's session left open in the register's writer
+    } casos[] = {{"one row", 1, false, false},
+                 {"16 rows", 16, false, false},
+                 {"1,000 rows", 1000, false, false},
+                 {"one row, the real one missing, the owner's deletion afterwards", 1, true, false},
+                 {"the register's lock held by a till's session", 0, false, true}};
+    QTemporaryDir pastaB;
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        if (k.sessao && !pg()) continue; // SQLite: whoever holds the file holds its one writer's lock
+        posto();
+        const QString codigo = QStringLiteral("L%1").arg(++i);
+        const QString nome = QStringLiteral("FS ") + codigo;
+        const qint32 tipo = serie(codigo);
+        for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        std::unique_ptr<QProcess> sessao;
+        if (k.linhas > 0) {
+            const auto f = forja(tipo, nome, 3, k.linhas, assinatura(tipo, 2));
+            ASSERT_TRUE(f.first) << f.second;
+        }
+        if (k.sessao) {
+            // The old advisory key, and the writer's own call, in a unit the session leaves open.
+            sessao = std::make_unique<QProcess>();
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            const db::ConnectionParams& p = reg().params();
+            env.insert(QStringLiteral("PGPASSWORD"), p.password);
+            sessao->setProcessEnvironment(env);
+            const QString texto = QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/3;0.01;%2").arg(nome, assinatura(tipo, 2));
+            sessao->start(QStringLiteral("psql"),
+                          {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                           QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"),
+                           QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(hashtext('RegistoNumeros|%1'), %2); SELECT RegistaNumero('%1', %2, '%3', 3, "
+                                          "'2024-05-02', '0.01', 'forjado', 'QUFB', '%4'); SELECT 'kv-sessao', pg_sleep(600);")
+                               .arg(marca_)
+                               .arg(tipo)
+                               .arg(nome, texto)});
+            ASSERT_TRUE(sessao->waitForStarted());
+            // Until the session is in its sleep, holding all it took.
+            const QDeadlineTimer limite(60000);
+            bool dentro = false;
+            while (!dentro && !limite.hasExpired()) {
+                dentro = cn().Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv-sessao%' "
+                                                    "AND datname = ?"), {p.database}).isValid();
+                if (!dentro) QThread::msleep(20);
+            }
+            ASSERT_TRUE(dentro) << "the till's session never got to its sleep";
+        }
+        // Another till signs the number: its real row is registered beside the others.
+        outroPosto(pastaB);
+        const Escrito tres = escreve({tipo});
+        ASSERT_TRUE(tres.ok) << tres.mensagem.toStdString();
+        const QString real = RegistoEmpresa::resumo(assinatura(tipo, 3), textoGuardado(tres.id));
+        EXPECT_TRUE(RegistoEmpresa::comResumo(reg(), marca_, tipo, 3, real).valor().has_value());
+        if (sessao) {
+            ASSERT_TRUE(cliente(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv-sessao%' "
+                                               "AND datname = current_database() AND pid <> pg_backend_pid()")).first);
+            sessao->waitForFinished();
+        }
+        if (k.semReal) {
+            if (pg()) {
+                ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Resumo = '%2'").arg(tipo).arg(real)));
+            } else {
+                const auto x = RegistoEmpresa::comResumo(reg(), marca_, tipo, 3, real);
+                ASSERT_TRUE(x && *x);
+                ASSERT_TRUE(RegistoEmpresa::apagaForjadas(reg(), {**x}));
+            }
+        }
+        // Each sale point starts: nothing stopped, and the rows told by those that met them.
+        int ditas = 0;
+        for (const bool b : {false, true}) {
+            if (b) outroPosto(pastaB);
+            else posto();
+            const Arranque a = arranca();
+            EXPECT_EQ(a.paradas.toStdString(), "");
+            const int aqui = nomeadas(a.avisos, nome + QStringLiteral("/3"), quem());
+            EXPECT_LE(aqui, k.linhas) << a.avisos.join(u'\n').toStdString();
+            EXPECT_EQ(a.avisos.count(), aqui > 0 ? 1 : 0) << a.avisos.join(u'\n').toStdString();
+            ditas += aqui;
+        }
+        EXPECT_GE(ditas, k.linhas);
+        EXPECT_TRUE(RegistoEmpresa::comResumo(reg(), marca_, tipo, 3, real).valor().has_value()) << "the real row is back";
+        if (k.semReal) {
+            ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Resumo <> '%2' AND Numero = 3").arg(tipo).arg(real)));
+            EXPECT_TRUE(RegistoEmpresa::comResumo(reg(), marca_, tipo, 3, real).valor().has_value()) << "only what does not verify is deleted";
+        }
+        // Every till sells on, and says nothing more.
+        for (const bool b : {false, true}) {
+            if (b) outroPosto(pastaB);
+            else posto();
+            const Arranque a = arranca();
+            EXPECT_EQ(a.paradas.toStdString(), "");
+            EXPECT_EQ(a.avisos, QStringList()) << "told once";
+            for (int n = 0; n < 2; ++n) {
+                const Escrito e = escreve({tipo});
+                EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+            }
+        }
+        EXPECT_NE(estado(tipo), 9);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 7);
+    }
+}
+
+// A genuine row of the register (its text, the company's signature) filed again by a till's
+// login under a series that has not sold, and under the next number of its own: both are
+// forged rows, since the text the signature covers names another series or number. The unused
+// series signs its first document, the own one its next, nothing is closed.
+TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAForgedOne)
+{
+    const qint32 p1 = serie(QStringLiteral("P1"));
+    const qint32 p2 = serie(QStringLiteral("P2"));
+    ASSERT_TRUE(escreve({p1}).ok);
+    const auto linhas = RegistoEmpresa::desde(reg(), marca_, p1, 1);
+    ASSERT_TRUE(linhas && linhas->size() == 1);
+    const RegistoEmpresa::Entrada genuina = linhas->first();
+    const auto outroTipo = copia(genuina, p2, 1);
+    EXPECT_TRUE(outroTipo.first) << outroTipo.second << " (the writer cannot know the type's series)";
+    // At number 2 of its own series: PostgreSQL's writer refuses a text naming another number.
+    const auto outroNumero = copia(genuina, p1, 2);
+    EXPECT_EQ(outroNumero.first, !pg()) << outroNumero.second;
+    const Arranque a = arranca();
+    EXPECT_EQ(a.paradas.toStdString(), "");
+    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
+    const Escrito primeiro = escreve({p2});
+    EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
+    EXPECT_EQ(primeiro.numero, 1);
+    const Escrito segundo = escreve({p1});
+    EXPECT_TRUE(segundo.ok) << segundo.mensagem.toStdString();
+    EXPECT_EQ(segundo.numero, 2);
+    for (const qint32 t : {p1, p2}) EXPECT_NE(estado(t), 9);
+    const Arranque depois = arranca();
+    EXPECT_EQ(depois.paradas.toStdString(), "");
+    EXPECT_EQ(depois.avisos, QStringList());
+    for (const qint32 t : {p1, p2}) EXPECT_TRUE(escreve({t}).ok);
+}
+
+KV_ON_BOTH_ENGINES(RegistoLinhasAlheiasTest);
+
+} // namespace
