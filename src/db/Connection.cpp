@@ -2084,7 +2084,6 @@ int Connection::repousoMs() { return g_repousoMs; }
 
 void Connection::gravaEmRepouso()
 {
-    if (recomecando_) return;
     porGravar_ = true;
     // A user's connection (read from a worker thread) or a thread with no event loop of the
     // application's: written now, as every unit was before.
@@ -2128,13 +2127,24 @@ bool Connection::checkpointAgora(bool recomeca)
     // Everything in the file, the last unit's count with it: the file holds no less from now
     // on, whatever the journal shows over it later.
     geracaoDisco_ = std::max(geracaoDisco_, geracao_);
-    // One small unit now (the count alone): the journal begins anew here, its new header synced
-    // in the idle time and not at the next sale's first write. A journal deleted after it loses
-    // that count only.
+    // One small unit now that changes nothing (the header's count written as it stands): the
+    // journal begins anew here, its new header synced in the idle time and not at the next
+    // sale's first write. Another writer at it: left to that one, never waited for here.
     if (recomeca && noDiario > 0 && marca_ != 0 && !ReadOnly && !deUtilizador()) {
-        recomecando_ = true;
-        if (beginFrame(false)) endFrame(true);
-        recomecando_ = false;
+        sqlite3_busy_timeout(sqlite_, 0);
+        if (sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            bool escrito = false;
+            if (sqlite3_prepare_v2(sqlite_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+                const QByteArray igual = "PRAGMA user_version = " + QByteArray::number(sqlite3_column_int64(st, 0));
+                sqlite3_finalize(std::exchange(st, nullptr));
+                escrito = sqlite3_exec(sqlite_, igual.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            sqlite3_finalize(st);
+            sqlite3_exec(sqlite_, escrito ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_handler(sqlite_, &Connection::esperaOcupada, this);
     }
     return true;
 }
