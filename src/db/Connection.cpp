@@ -16,6 +16,9 @@
 #include "db/Watchdog.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -1107,9 +1110,10 @@ void Connection::forgetPrepared()
 
 void Connection::largaSqlite()
 {
+    if (repouso_) repouso_->stop();
+    porGravar_ = false;
     for (sqlite3_stmt*& st : marcaLida_) sqlite3_finalize(std::exchange(st, nullptr));
     if (sqlite_) sqlite3_close_v2(sqlite_);
-    sincroniaNormal_ = false;
     sqlite_ = nullptr;
     saiFicheiroVivo(params_.file, std::exchange(vivo_, FicheiroVivo{}));
 }
@@ -2003,19 +2007,13 @@ bool Connection::beginFrame(bool partial)
             }
             cortaLigacao(); // and the BEGIN sent alone below meets the cut
         }
-        // The unit's commit is made durable by the checkpoint that follows it (fechaFrame), which
-        // syncs the journal once and the file once: a commit that synced the journal itself
-        // first would only sync it twice. Only outside a transaction can the level change.
-        if (sqlite_ && marca_ != 0 && !ReadOnly && !sincroniaNormal_
-            && sqlite3_exec(sqlite_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK)
-            sincroniaNormal_ = true;
+        // The unit's commit syncs the journal itself (synchronous=FULL); its checkpoint into the
+        // file waits for the idle time (gravaEmRepouso).
         if (!runSimple(params_.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"))) {
-            voltaSincronia();
             return false;
         }
         // Holding the write lock: the file is still the company's, as this connection left it.
         if (sqlite_ && !confirmaConteudo(false)) {
-            voltaSincronia();
             return false;
         }
         frames_.push_back({partial, {}});
@@ -2067,7 +2065,6 @@ bool Connection::fechaFrame(bool commit)
     Enviada leitura = idx == 0 ? std::exchange(comCommit_, {}) : Enviada{};
     if (failedFrame_ >= 0) {
         frames_.pop_back();
-        if (frames_.empty()) voltaSincronia();
         if (failedFrame_ == idx) {
             // This guard owns the failed unit, which is rolled back already.
             failedFrame_ = -1;
@@ -2092,11 +2089,8 @@ bool Connection::fechaFrame(bool commit)
             vistoAgora_ = false;
             if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
-                // The unit written into the company file as well, as far as no reader holds it
-                // back: a journal deleted from outside then takes nothing acknowledged with it,
-                // and a copy put over the file is older than the file itself, seen at once.
-                if (sqlite_ && marca_ != 0 && !ReadOnly) gravaNoFicheiro();
-                voltaSincronia();
+                // Synced in the journal; written into the company file when the till is idle.
+                if (sqlite_ && marca_ != 0 && !ReadOnly) gravaEmRepouso();
                 // Not in the commit's round trip: sent now that the unit is stored.
                 if (leitura.activa) enviaSemEsperar(leitura.sql, leitura.params);
                 return true;
@@ -2114,7 +2108,6 @@ bool Connection::fechaFrame(bool commit)
             const QString err = lastError_;
             const long no = lastErrorNumber_;
             runSimple(QStringLiteral("ROLLBACK"));
-            voltaSincronia();
             setError(no, err);
             lastSql_ = QStringLiteral("COMMIT");
             return false;
@@ -2134,7 +2127,6 @@ bool Connection::fechaFrame(bool commit)
     if (idx == 0) {
         frames_.pop_back();
         const bool ok = runSimple(QStringLiteral("ROLLBACK"));
-        voltaSincronia();
         return ok;
     }
     if (!f.savepoint.isEmpty()) {
@@ -2151,30 +2143,83 @@ bool Connection::fechaFrame(bool commit)
     return true;
 }
 
-void Connection::gravaNoFicheiro()
+namespace {
+// How long after a company file's first unit not yet in the file its checkpoint waits for the
+// till to be idle, and how soon it is tried again when a unit is open or a reader holds it back.
+int g_repousoMs = 1000;
+constexpr int kRepousoOcupadoMs = 100;
+} // namespace
+
+void Connection::setRepousoMs(int ms) { g_repousoMs = std::max(0, ms); }
+int Connection::repousoMs() { return g_repousoMs; }
+
+void Connection::gravaEmRepouso()
 {
-    int noDiario = 0, gravados = 0;
-    const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
-    if (rc == SQLITE_OK && gravados >= noDiario) {
-        // Everything in the file, this unit's count with it: the file holds no less from now on,
-        // whatever the journal shows over it later.
-        geracaoDisco_ = std::max(geracaoDisco_, geracao_);
+    porGravar_ = true;
+    // A user's connection (read from a worker thread) or a thread with no event loop of the
+    // application's: written now, as every unit was before.
+    QCoreApplication* app = QCoreApplication::instance();
+    if (deUtilizador() || !app || QThread::currentThread() != app->thread()) {
+        (void)checkpointAgora(false);
         return;
     }
-    // Held back (a reader's older view, another checkpoint running): the commit is then made
-    // durable in the journal, as a synced commit would have made it.
-    sqlite3_file* diario = nullptr;
-    if (sqlite3_file_control(sqlite_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &diario) != SQLITE_OK || !diario || !diario->pMethods
-        || diario->pMethods->xSync(diario, SQLITE_SYNC_NORMAL) != SQLITE_OK)
-        qWarning("SQLite: the journal of %s could not be synced after a commit", qPrintable(params_.file));
+    if (!repouso_) {
+        repouso_ = std::make_unique<QTimer>();
+        repouso_->setSingleShot(true);
+        QObject::connect(repouso_.get(), &QTimer::timeout, repouso_.get(), [this] { repousa(); });
+    }
+    if (!repouso_->isActive()) repouso_->start(g_repousoMs);
 }
 
-void Connection::voltaSincronia()
+void Connection::repousa()
 {
-    if (!std::exchange(sincroniaNormal_, false) || !sqlite_) return;
-    // Every other commit (a statement on its own) is on disk when it returns.
-    sqlite3_exec(sqlite_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (!porGravar_ || !sqlite_) return;
+    // A unit open (this timer's event inside a wait of its own), a call waiting: later.
+    if (!frames_.empty() || esperando_ || enviada_.activa) {
+        repouso_->start(kRepousoOcupadoMs);
+        return;
+    }
+    if (!GravaNoFicheiroAgora()) repouso_->start(kRepousoOcupadoMs);
 }
+
+bool Connection::GravaNoFicheiroAgora() { return checkpointAgora(true); }
+
+bool Connection::checkpointAgora(bool recomeca)
+{
+    if (!porGravar_) return true;
+    if (!sqlite_ || !frames_.empty() || substituido_ || !paragem_.isEmpty()) return false;
+    if (repouso_) repouso_->stop();
+    int noDiario = 0, gravados = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
+    // Held back (a reader's older view, another checkpoint running): tried again. Each commit
+    // is durable in the journal meanwhile.
+    if (rc != SQLITE_OK || gravados < noDiario) return false;
+    porGravar_ = false;
+    // Everything in the file, the last unit's count with it: the file holds no less from now
+    // on, whatever the journal shows over it later.
+    geracaoDisco_ = std::max(geracaoDisco_, geracao_);
+    // One small unit now that changes nothing (the header's count written as it stands): the
+    // journal begins anew here, its new header synced in the idle time and not at the next
+    // sale's first write. Another writer at it: left to that one, never waited for here.
+    if (recomeca && noDiario > 0 && marca_ != 0 && !ReadOnly && !deUtilizador()) {
+        sqlite3_busy_timeout(sqlite_, 0);
+        if (sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            bool escrito = false;
+            if (sqlite3_prepare_v2(sqlite_, "PRAGMA user_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+                const QByteArray igual = "PRAGMA user_version = " + QByteArray::number(sqlite3_column_int64(st, 0));
+                sqlite3_finalize(std::exchange(st, nullptr));
+                escrito = sqlite3_exec(sqlite_, igual.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            }
+            sqlite3_finalize(st);
+            sqlite3_exec(sqlite_, escrito ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+            if (!sqlite3_get_autocommit(sqlite_)) sqlite3_exec(sqlite_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        sqlite3_busy_handler(sqlite_, &Connection::esperaOcupada, this);
+    }
+    return true;
+}
+
 
 std::pair<QString, QVariantList> tabelaInfoSqlite(const QString& tabela)
 {

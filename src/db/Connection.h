@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+class QTimer;
+
 struct sqlite3;
 struct sqlite3_stmt;
 struct sqlite3_context;
@@ -347,6 +349,19 @@ public:
     // application_name): sessions of other processes are other sale points or outside clients.
     static QString nomeSessaoPg();
 
+    // SQLite, a company file: what its units committed (each synced in the journal when it
+    // returned) written into the file itself now, as the idle time does it, and the journal
+    // begun anew with one small unit, so that the next sale's first write syncs no new header.
+    // False when it could not be now (a unit open, a reader holding it back, the file let go):
+    // the idle time tries again. A journal deleted from outside then loses nothing acknowledged
+    // before this.
+    bool GravaNoFicheiroAgora();
+    // Units committed whose checkpoint waits for the idle time.
+    bool GravacaoPendente() const { return porGravar_; }
+    // How long the checkpoint waits for the till to be idle (process-wide; 1000 ms unless set).
+    static void setRepousoMs(int ms);
+    static int repousoMs();
+
     // The engine's own handle while a SQLite connection is open (null otherwise): for tests
     // and tools that ask the engine itself (sqlite3_total_changes, a backup).
     sqlite3* sqliteHandle() const { return sqlite_; }
@@ -428,9 +443,15 @@ private:
                               quint32 geracaoDisco, bool* doDisco) const;
     QString textoParado() const; // why calls fail once the connection let its file go
     void largaSqlite(); // closes the engine's handle and leaves the live files' registry
-    // SQLite, after a unit's commit: the journal checkpointed into the file, or else synced.
-    void gravaNoFicheiro();
-    void voltaSincronia(); // the connection's commits synced again once its unit ends
+    // SQLite, after a company file's unit committed (synced in the journal): its checkpoint
+    // into the file left to the idle time, repousoMs() after the first such unit, tried again
+    // while a unit is open or a reader holds it back. Without the application's event loop on
+    // this thread (a tool, a worker) or for a user's connection: written at once.
+    void gravaEmRepouso();
+    void repousa();
+    bool checkpointAgora(bool recomeca); // recomeca: the small unit after it (outside any unit)
+    std::unique_ptr<QTimer> repouso_;
+    bool porGravar_ = false;   // SQLite: units committed that the file itself does not hold yet
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
     // once until the interval passes.
@@ -555,7 +576,6 @@ private:
     bool discoVisto_ = false;   // the header on disk was read as a database's
     laco::Visto visto_;         // ... and with it how far checkpoints had gone (laco::cabecaAlheia)
     bool vistoAgora_ = false;   // SQLite: a commit's look just made; its COMMIT's call makes none
-    bool sincroniaNormal_ = false; // SQLite: a unit open with its commit left to the checkpoint
     mutable Caminhos caminhos_;
     sqlite3_stmt* marcaLida_[2] = {}; // SQLite: the mark's and the count's reads, kept prepared
     QString paragem_;           // SQLite: why it stopped for good (the journal gone, the contents another's)

@@ -183,11 +183,9 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         if (!linhas(f)) return false;
         gavetaVenda_ = moveNumerario(f.pagamentos);
         const QString notas = PorImprimir::caminho();
+        venda.notaTalao = notaTalao(f, notas);
         // The ticket's read is sent with the commit, its answer kept only once the sale is stored.
-        venda.antesDeConfirmar = [this, nota = notaTalao(f, notas), e = f.emissaoConta, s = f.senhas, i = f.imprimir] {
-            if (nota) nota();
-            adiantaTalao(e, s, i);
-        };
+        venda.antesDeConfirmar = [this, e = f.emissaoConta, s = f.senhas, i = f.imprimir] { adiantaTalao(e, s, i); };
         const VendaRecolha::Desfecho gravada = venda.Gravar({.emissaoConta = f.emissaoConta,
                                                              .codConta = f.conta,
                                                              .pagamentos = f.pagamentos,
@@ -195,7 +193,9 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
                                                              .taxFree = f.taxFree,
                                                              .pergunta = [this] { regras.Perguntar(); }});
         venda.antesDeConfirmar = nullptr;
-        // Known not stored: no ticket owed. An outcome not known keeps its note for the next start.
+        venda.notaTalao.reset();
+        // Known not stored: no ticket owed (its note went with the unit). An outcome not known
+        // keeps what the print's words say for the next start.
         if (!gravada && gravada.resultado.tipo() != platform::Falha::Incerta) PorImprimir::risca(notas, venda.mIdDocumento);
         avisaDesfecho(gravada, &regras);
         if (gravada) aposCommit(f);
@@ -539,7 +539,7 @@ void FechoConta::aposCommit(const Fecho& f)
     });
 }
 
-std::function<void()> FechoConta::notaTalao(const Fecho& f, const QString& ficheiro)
+std::optional<PorImprimir::Nota> FechoConta::notaTalao(const Fecho& f, const QString& ficheiro)
 {
     if (f.emissaoConta || ficheiro.isEmpty() || !posto) return {};
     // The model and printer aposCommit will print with.
@@ -559,13 +559,7 @@ std::function<void()> FechoConta::notaTalao(const Fecho& f, const QString& fiche
     n.conta = f.conta;
     n.nomeConta = f.nomeConta;
     n.grupo = mesas->GrupoMesaActual();
-    return [this, n, ficheiro]() mutable {
-        n.tipo = docEmUso.IdTipoDoc();
-        n.documento = venda.mIdDocumento;
-        n.numero = venda.mNumeroDocumento;
-        n.quando = QDateTime::currentDateTime();
-        PorImprimir::anota(ficheiro, n);
-    };
+    return n;
 }
 
 // The closing steps of every ending from the document on, saved or not.

@@ -138,8 +138,8 @@ private:
     bool linhas(Fecho& f);
     void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
     void aposCommit(const Fecho& f);
-    // What writes the note of the sale's ticket before its commit; none when nothing prints.
-    std::function<void()> notaTalao(const Fecho& f, const QString& ficheiro);
+    // The note of the sale's ticket (how it would print), written in its unit; none when nothing prints.
+    std::optional<PorImprimir::Nota> notaTalao(const Fecho& f, const QString& ficheiro);
     bool termina(const Fecho& f, bool gravada);
     bool naoConfirmado(const Fecho& f);
     bool saidaCedo(const Fecho& f, const QString& mensagem);

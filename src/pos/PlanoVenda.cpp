@@ -57,6 +57,7 @@ public:
         return lote.enviaResultado(cn_);
     }
     db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
+    bool notaJunta = false; // the ticket's note is among the writes gathered or sent
     // The type's rules refused the document: their own messages tell the operator why.
     void recusaDasRegras() { recusaDasRegras_ = true; }
     bool recusadaPelasRegras() const { return recusaDasRegras_; }
@@ -410,7 +411,21 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
         if (Resultado r = moveStock_->GravarProdutosPendentes(&u.ultimas()); !r) return r;
     if (conta)
         if (Resultado r = contaCorrente_->GravarEntidadePendente(&u.ultimas()); !r) return r;
+    juntaNota(u, u.ultimas());
     return u.envia(u.ultimas());
+}
+
+// The ticket's note with the sale's last writes: stored exactly when the sale is.
+void VendaRecolha::juntaNota(Unidade& u, db::Lote& lote)
+{
+    if (!notaTalao || u.notaJunta) return;
+    PorImprimir::Nota n = *notaTalao;
+    n.tipo = tipo().IdTipoDoc();
+    n.documento = mIdDocumento;
+    n.numero = mNumeroDocumento;
+    n.quando = QDateTime::currentDateTime();
+    PorImprimir::anota(lote, PorImprimir::caminho(), n);
+    u.notaJunta = true;
 }
 
 Resultado VendaRecolha::registaDocManual()
@@ -423,6 +438,12 @@ Resultado VendaRecolha::registaDocManual()
 Resultado VendaRecolha::confirma(Unidade& u)
 {
     db::Connection& cn = u.cn();
+    // The plan that numbers first sends its note now, on its own.
+    if (notaTalao && !u.notaJunta) {
+        db::Lote nota;
+        juntaNota(u, nota);
+        if (Resultado r = u.envia(nota); !r) return r;
+    }
     if (antesDeConfirmar) antesDeConfirmar();
     const db::Transaccao::Desfecho d = u.confirma();
     if (d == db::Transaccao::Gravado) return {};

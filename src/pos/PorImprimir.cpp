@@ -6,10 +6,12 @@
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
 #include "db/DocumentosAssinados.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 #include "print/AvisosImpressao.h"
 #include "print/RotinasImpressao.h"
@@ -21,6 +23,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QSet>
+#include <QSysInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -296,6 +299,82 @@ void anota(const QString& ficheiro, const Nota& n)
         qWarning().noquote() << "Talão por imprimir não anotado:" << r.paraRegisto();
 }
 
+namespace {
+// The sale point's name on its notes' rows: the machine and its words' file (its folder).
+QString postoDe(const QString& ficheiro) { return QSysInfo::machineHostName() + u':' + QFileInfo(ficheiro).absoluteFilePath(); }
+
+bool deve(Trabalho t) { return t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu; }
+} // namespace
+
+void anota(db::Lote& lote, const QString& ficheiro, const Nota& n)
+{
+    if (ficheiro.isEmpty()) return;
+    const QString posto = postoDe(ficheiro);
+    // The earlier notes whose tickets printed, but those whose original this sale point still
+    // owes (its claim stored, the job never out): the start offers them as the sale's.
+    QHash<qint32, Trabalho> trabalhos;
+    (void)le(ficheiro, &trabalhos);
+    QVariantList params{posto, posto};
+    QString devidos;
+    for (auto it = trabalhos.cbegin(); it != trabalhos.cend(); ++it)
+        if (it.key() > 0 && deve(it.value())) {
+            devidos += devidos.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            params << qlonglong(it.key());
+        }
+    lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (SELECT d.IdDocumento FROM Documento d "
+                              "JOIN TalaoPorImprimir t ON t.IdDocumento = d.IdDocumento WHERE t.Posto = ? AND d.PrintDoc <> 0)")
+                   + (devidos.isEmpty() ? QString() : QStringLiteral(" AND IdDocumento NOT IN (%1)").arg(devidos)),
+               params);
+    lote.junta(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento, Quando, Conta, NomeConta, Modelo, Impressora, Grupo) "
+                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {posto, qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero), n.quando.toString(Qt::ISODate), n.conta, n.nomeConta,
+                n.modelo, n.impressora, n.grupo},
+               [](long long linhas, const db::Recordset&) {
+                   return linhas == 1 ? QString() : QStringLiteral("O talão por imprimir desta venda não ficou anotado: a venda não foi gravada.");
+               },
+               [](const db::DbError& e) {
+                   return QStringLiteral("O talão por imprimir desta venda não ficou anotado (%1): a venda não foi gravada.")
+                       .arg(platform::semTextoMotor(QString::fromUtf8(e.what())).trimmed());
+               });
+}
+
+QList<Nota> daBase(db::Connection& cn, const QString& ficheiro, bool* ok)
+{
+    QList<Nota> r;
+    if (ok) *ok = true;
+    if (ficheiro.isEmpty()) return r;
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, IdDocumento, NumDocumento, Quando, Conta, NomeConta, Modelo, Impressora, Grupo "
+                                                             "FROM TalaoPorImprimir WHERE Posto = ? ORDER BY IdTalaoPorImprimir"),
+                                              {postoDe(ficheiro)});
+    if (!rs.ok()) {
+        if (ok) *ok = false;
+        return r;
+    }
+    for (; !rs.Eof(); rs.MoveNext()) {
+        Nota n;
+        n.tipo = rs.Value(0).toInt();
+        n.documento = rs.Value(1).toInt();
+        n.numero = rs.Value(2).toInt();
+        n.quando = QDateTime::fromString(rs.Text(3), Qt::ISODate);
+        n.conta = rs.Text(4);
+        n.nomeConta = rs.Text(5);
+        n.modelo = rs.Text(6);
+        n.impressora = rs.Text(7);
+        n.grupo = rs.Text(8);
+        if (n.documento > 0) r << n;
+    }
+    return r;
+}
+
+bool risca(db::Connection& cn, const QString& ficheiro, qint32 documento, qint32 numero)
+{
+    risca(ficheiro, documento, numero);
+    if (ficheiro.isEmpty() || documento <= 0) return true;
+    return cn.Execute(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento = ?") + (numero ? QStringLiteral(" AND NumDocumento = ?") : QString()),
+                      numero ? QVariantList{postoDe(ficheiro), qlonglong(documento), qlonglong(numero)} : QVariantList{postoDe(ficheiro), qlonglong(documento)})
+           >= 0;
+}
+
 void risca(const QString& ficheiro, qint32 documento, qint32 numero)
 {
     if (ficheiro.isEmpty() || documento == 0 || !QFileInfo::exists(ficheiro)) return;
@@ -334,6 +413,10 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
     QHash<qint32, Trabalho> trabalhos;
     QHash<qint32, QDateTime> quando;
     QList<Nota> notas = le(ficheiro, &trabalhos, &quando);
+    bool lidas = false;
+    for (const Nota& n : daBase(cn, ficheiro, &lidas))
+        if (std::none_of(notas.cbegin(), notas.cend(), [&](const Nota& m) { return m.documento == n.documento && m.numero == n.numero; })) notas << n;
+    if (!lidas) return cn.ultimaFalha();
     // After the sales' notes, the documents a first print left words about with no sale's note
     // (printed from elsewhere): looked up by id alone (tipo 0).
     QList<qint32> soPalavra;
@@ -364,20 +447,19 @@ platform::ResultadoDe<QList<Pendente>> pendentes(db::Connection& cn, const QStri
         const bool reservado = impresso && (t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu);
         // Not stored (the commit never happened), printed, or annulled since: nothing owed.
         if (rs.Eof() || (impresso && !reservado) || rs.Value(4).toInt() == (recibo ? -2 : 2)) {
-            risca(ficheiro, n.documento, semNota ? 0 : n.numero);
+            if (!risca(cn, ficheiro, n.documento, semNota ? 0 : n.numero)) return cn.ultimaFalha();
             continue;
         }
         if (std::any_of(r.cbegin(), r.cend(), [&](const Pendente& p) { return p.nota.documento == n.documento; })) continue;
         // Its original went out and the program ended before the mark was stored: printed.
         if (!impresso && t == Trabalho::Saiu) {
-            if (!marcaImpresso(cn, n.documento)) return cn.ultimaFalha();
-            risca(ficheiro, n.documento);
+            if (!marcaImpresso(cn, n.documento) || !risca(cn, ficheiro, n.documento)) return cn.ultimaFalha();
             continue;
         }
         // A print from elsewhere that was refused or never claimed its original owes nothing
         // here: any later print is the original.
         if (semNota && !impresso && t != Trabalho::Entregue) {
-            risca(ficheiro, n.documento);
+            if (!risca(cn, ficheiro, n.documento)) return cn.ultimaFalha();
             continue;
         }
         Pendente p;
@@ -432,7 +514,7 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
         const bool sim = RotinasPosto::MostraMsgBox(textoNota(p[i], i + 1, int(p.size())), 36, kTitulo) == 6;
         if (p[i].duvida && sim) {
             // It came out: that was its original.
-            if (marcaImpresso(cn, documento)) risca(ficheiro, documento);
+            if (marcaImpresso(cn, documento)) risca(cn, ficheiro, documento);
             else
                 RotinasPosto::MostraMsgBox(QStringLiteral("O DOCUMENTO %1 NÃO FICOU MARCADO COMO IMPRESSO (%2): SERÁ PERGUNTADO DE NOVO NA PRÓXIMA ABERTURA.")
                                                .arg(p[i].numero, cn.ultimaFalha().texto()),
@@ -443,10 +525,10 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
         // a print from elsewhere that did not come out, whose next print is its original: not
         // asked again.
         if (!sim && (!p[i].duvida || (p[i].semNota && !p[i].reservado))) {
-            risca(ficheiro, documento);
+            risca(cn, ficheiro, documento);
             continue;
         }
-        if (imprime(cn, posto, p[i])) risca(ficheiro, documento);
+        if (imprime(cn, posto, p[i])) risca(cn, ficheiro, documento);
         else
             RotinasPosto::MostraMsgBox(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO NA PRÓXIMA ABERTURA.").arg(p[i].numero), 64,
                                        kTitulo);

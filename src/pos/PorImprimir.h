@@ -8,12 +8,15 @@
 #include <QSet>
 #include <QString>
 
-namespace db { class Connection; }
+namespace db { class Connection; class Lote; }
 class clsPostoVenda;
 
-// The tickets a sale point still owes. A sale whose ticket is to print is noted in the sale
-// point's folder ("PorImprimir.txt", owner-only, synced) just before its commit, and crossed out
-// once its ticket printed or its save is known to have stored nothing. A note left behind is a
+// The tickets a sale point still owes. A sale whose ticket is to print is noted as a row of the
+// company's database (TalaoPorImprimir, this sale point's), written in the sale's own unit: it
+// is stored exactly when the sale is, and needs no sync of its own. A note whose document was
+// printed since owes nothing, and goes with the sale point's next sale or at its start. Notes
+// of the earlier form (lines of "PorImprimir.txt" in the sale point's folder) are still read
+// and crossed out there. A note left behind is a
 // sale this sale point may have stored and never printed: the program killed between the commit
 // and the ticket, a commit whose answer never came, a printer that failed. The next start looks
 // each up before the sale screen and offers its ticket as the document's first print (its
@@ -80,12 +83,22 @@ void livre(const QString& ficheiro, const QStringList& documentos);
 bool devido(const QString& ficheiro, qint32 documento);
 void saiu(const QString& ficheiro, const QStringList& documentos);
 void naoSaiu(const QString& ficheiro, const QStringList& documentos);
-// The note added, synced before it returns (its commit follows). A failure is logged: the sale
-// goes on without it.
+// The note of the sale point whose words are in ficheiro, joined to the sale's last writes
+// (lote, inside its unit): written with the sale or not at all; a note that cannot be written
+// fails the unit, so nothing is stored and no ticket goes. With it, the sale point's notes
+// whose documents printed since (and whose original it does not still owe) go.
+void anota(db::Lote& lote, const QString& ficheiro, const Nota& n);
+// The sale point's notes in the database, in the order noted; false in *ok when they could not
+// be read.
+QList<Nota> daBase(db::Connection& cn, const QString& ficheiro, bool* ok = nullptr);
+// A note of the earlier form added to the file, synced before it returns. A failure is logged.
 void anota(const QString& ficheiro, const Nota& n);
-// The document's notes crossed out (with numero, only those of that number; without, its
-// prints' words too).
+// The document's notes of the earlier form crossed out in the file (with numero, only those of
+// that number; without, its prints' words too).
 void risca(const QString& ficheiro, qint32 documento, qint32 numero = 0);
+// The same, and the sale point's note of it in the database: false when that could not be
+// written (the note stays).
+bool risca(db::Connection& cn, const QString& ficheiro, qint32 documento, qint32 numero = 0);
 
 // The notes looked up on cn: each stored (same type, id and number) and still owed (PrintDoc 0,
 // or marked by this sale point's claim and never out; not annulled), in the order noted, then

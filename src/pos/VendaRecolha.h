@@ -6,6 +6,7 @@
 #include "documents/EscritaDocumento.h"
 #include "fiscal/PortaFiscal.h"
 #include "pos/ClsDocOutros.h"
+#include "pos/PorImprimir.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
 #include "platform/Currency.h"
@@ -85,9 +86,12 @@ public:
     QString codIsencao;
     double taxaConvActualEuro = 1, taxaConvActualEsc = 1;
 
-    // Run just before the commit, the document's id and number known (its ticket's note, and
-    // its read sent with the commit); it must not throw.
+    // Run just before the commit, the document's id and number known (its ticket's read sent
+    // with the commit); it must not throw.
     std::function<void()> antesDeConfirmar;
+    // The ticket the sale will owe until it prints (how it prints; the document's type, id,
+    // number and moment are filled in): noted in the sale's own unit with its last writes.
+    std::optional<PorImprimir::Nota> notaTalao;
     // The document being written.
     qint32 mIdDocumento = 0;
     qint32 mNumeroDocumento = 0;
@@ -205,6 +209,7 @@ private:
     platform::Resultado lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado);
     platform::Resultado registaDocManual();
     platform::Resultado confirma(Unidade& u);
+    void juntaNota(Unidade& u, db::Lote& lote);
 
     Cls2004Numeracao& tipo();
     bool contaCorrente() const;

@@ -9,7 +9,9 @@
 #include "support/LeitorExterno.h"
 
 #include <QFile>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -263,9 +265,9 @@ TEST(LacoFicheiro, TheJournalDeletedWhileSellingKeepsEveryAcknowledgedSaleThroug
     EXPECT_EQ(vendasLaco(f), "B1,B2,B3");
 }
 
-// A unit's commit is made durable by the checkpoint that writes it into the company file;
-// however the unit ends, the connection's other commits (a statement on its own) are synced
-// at once again, and what was acknowledged is in the file itself.
+// A unit's commit is synced in the journal when it returns, however the unit ends the
+// connection's commits stay synced, and what was acknowledged goes into the file itself once
+// the till is idle.
 TEST(LacoFicheiro, EveryWayAUnitEndsLeavesTheConnectionsOwnCommitsSynced)
 {
     QTemporaryDir dir;
@@ -308,11 +310,61 @@ TEST(LacoFicheiro, EveryWayAUnitEndsLeavesTheConnectionsOwnCommitsSynced)
     }
     EXPECT_EQ(cn.Scalar("SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto WHERE RefProduto LIKE 'C%' ORDER BY 1)").toString(),
               "C1,C5");
-    // The journal holds nothing the file lacks: the file read alone has both sales.
+    // The idle time's checkpoint: then the journal holds nothing the file lacks, the file read
+    // alone has both sales.
+    EXPECT_TRUE(cn.GravacaoPendente());
     QTemporaryDir so;
     const QString copia = so.filePath("so-o-ficheiro.db");
+    const QString antes = so.filePath("antes.db");
+    ASSERT_TRUE(QFile::copy(f, antes));
+    EXPECT_EQ(vendasLaco(antes).split(',').filter(QRegularExpression("^C")).join(','), "");
+    const int repouso = db::Connection::repousoMs();
+    db::Connection::setRepousoMs(0);
+    const auto volta = qScopeGuard([&] { db::Connection::setRepousoMs(repouso); });
+    EXPECT_TRUE(vendeLaco(cn, "C6"));
+    QElapsedTimer espera;
+    espera.start();
+    while (cn.GravacaoPendente() && espera.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_FALSE(cn.GravacaoPendente());
     ASSERT_TRUE(QFile::copy(f, copia));
-    EXPECT_EQ(vendasLaco(copia).split(',').filter(QRegularExpression("^C")).join(','), "C1,C5");
+    EXPECT_EQ(vendasLaco(copia).split(',').filter(QRegularExpression("^C")).join(','), "C1,C5,C6");
+    EXPECT_EQ(sincronia(), 2);
+}
+
+// After the idle checkpoint the journal is begun anew by a small unit of its own, so the next
+// sale appends to it (its header written and synced in the idle time, not at that sale); the
+// file alone holds every sale acknowledged before the checkpoint, and a journal deleted then
+// loses none of them.
+TEST(LacoFicheiro, TheIdleCheckpointBeginsTheJournalAnewBeforeTheNextSale)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db");
+    kvtest::criaEmpresaSQLite(f);
+    if (HasFatalFailure()) return;
+    const auto cabeca = [&] {
+        QFile w(f + "-wal");
+        return w.open(QIODevice::ReadOnly) ? w.read(32) : QByteArray();
+    };
+    {
+        db::Connection cn(csLaco(f));
+        ASSERT_TRUE(cn.IsOpen()) << cn.lastError().toStdString();
+        for (const char* ref : {"D1", "D2"}) ASSERT_TRUE(vendeLaco(cn, ref)) << cn.lastError().toStdString();
+        const QByteArray antes = cabeca();
+        ASSERT_TRUE(cn.GravaNoFicheiroAgora());
+        EXPECT_FALSE(cn.GravacaoPendente());
+        const QByteArray novo = cabeca();
+        ASSERT_EQ(novo.size(), 32);
+        EXPECT_NE(novo, antes) << "begun anew by the small unit";
+        ASSERT_TRUE(vendeLaco(cn, "D3"));
+        EXPECT_EQ(cabeca(), novo) << "the sale appended to it";
+        // The journal deleted now (its sale D3 with it), the process gone at once.
+        QTemporaryDir so;
+        const QString copia = so.filePath("so-o-ficheiro.db");
+        ASSERT_TRUE(QFile::copy(f, copia));
+        EXPECT_EQ(externoLaco(copia, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(vendasLaco(copia).split(',').filter(QRegularExpression("^D")).join(','), "D1,D2");
+    }
+    EXPECT_EQ(vendasLaco(f).split(',').filter(QRegularExpression("^D")).join(','), "D1,D2,D3");
 }
 
 // The journal deleted, replaced by another file or moved away, or the company file moved, under

@@ -739,6 +739,8 @@ TEST_P(RegistoEmpresaTest, RawCopyKeepingTheJournalsMarkIsStillStoppedByTheRegis
         const QString codigo = QStringLiteral("W%1").arg(++i);
         const qint32 tipo = serie(codigo);
         ASSERT_TRUE(escreve({tipo}).ok);
+        // The till idle since: the sale is in the file itself, as a copy of the file alone finds it.
+        ASSERT_TRUE(cn().GravaNoFicheiroAgora());
         const QString f = cn().params().file, copia = folder() + QStringLiteral("/viva-%1.db").arg(codigo);
         QFile::remove(copia);
         if (k.pelaShell) ASSERT_EQ(kvtest::sqliteExterno(f, QStringLiteral(".backup '%1'").arg(copia)), QString());

@@ -97,6 +97,8 @@ protected:
             EXPECT_TRUE(outra.Open(connectionString()));
             gravadoAoImprimir_ = outra.Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).Text(0) == u"1";
             (void)modelo;
+            // Printed, its mark stored, as the text driver's first print stores it.
+            if (imprimeOk_) EXPECT_GE(outra.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE %1 AND PrintDoc = 0").arg(filtro)), 0);
             return imprimeOk_;
         };
         ASSERT_TRUE(fecho_->CarregaClientePosto());
@@ -1054,22 +1056,29 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
         pagaEmDinheiro(eur("0.80"));
         return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
     };
+    // Nothing owed, as the start finds it.
+    const auto nadaDevido = [&] {
+        const auto p = PorImprimir::pendentes(cn(), notas);
+        return p && p->isEmpty() && PorImprimir::daBase(cn(), notas).isEmpty();
+    };
     // The ticket printed: nothing owed.
     ASSERT_TRUE(vende(true));
-    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    EXPECT_TRUE(nadaDevido());
     // A commit that failed: nothing stored, nothing owed.
     db::FaultInjection::failMatching(QStringLiteral("^COMMIT"), &cn());
     EXPECT_FALSE(vende(true));
     EXPECT_TRUE(db::FaultInjection::fired());
     db::FaultInjection::clear();
-    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    EXPECT_TRUE(nadaDevido());
     cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
     // Two sales whose tickets failed, a torn line, a note of a number never stored.
     ASSERT_TRUE(vende(false));
     const qint32 primeira = fecho_->venda.mIdDocumento;
     ASSERT_TRUE(vende(false));
     const qint32 segunda = fecho_->venda.mIdDocumento;
-    PorImprimir::Nota fantasma = PorImprimir::le(notas).value(0);
+    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 2);
+    // The ghost in the file, as the earlier form noted sales there.
+    PorImprimir::Nota fantasma = PorImprimir::daBase(cn(), notas).value(0);
     fantasma.numero = 99;
     PorImprimir::anota(notas, fantasma);
     {
@@ -1145,6 +1154,7 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     for (qint32 d : {primeira, entregues[0], entregues[1], recusada}) EXPECT_EQ(impresso(d), QStringLiteral("1")) << d;
     EXPECT_EQ(impresso(segunda), QStringLiteral("0"));
     EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    EXPECT_TRUE(PorImprimir::daBase(cn(), notas).isEmpty());
     kvtest::dialogs().clear();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
@@ -1170,6 +1180,48 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     EXPECT_EQ(QFileInfo(notas).size(), 0);
 }
 
+// The sale's note is a row of its own unit: a sale whose ticket did not print leaves exactly
+// one, and a note that cannot be written fails the sale whole (nothing stored, no ticket, the
+// account as it was), as the unit's rollback takes the note with it. The next sale takes the
+// notes of tickets printed since.
+TEST_P(FecharContaTest, NotaDoTalaoGravadaNaUnidadeDaVenda)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    const auto documentos = [&] { return coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")).toInt(); };
+    const qint32 semTalao = vendeSemTalao();
+    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
+    EXPECT_EQ(PorImprimir::daBase(cn(), notas)[0].documento, semTalao);
+    EXPECT_EQ(QFileInfo(notas).size(), 0) << "nothing of the sale in the file";
+    const int antes = documentos();
+    const qsizetype trabalhos = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size();
+    db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO TalaoPorImprimir"), &cn());
+    imprimeOk_ = true;
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    total_ = eur("0.80");
+    pagaEmDinheiro(eur("0.80"));
+    EXPECT_FALSE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(documentos(), antes);
+    EXPECT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size(), trabalhos);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("1"));
+    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
+    // The unprinted one printed from the list, then a sale whose ticket prints: only that
+    // sale's note is left until its own next sale.
+    PorImprimir::instalaDiario(notas);
+    EXPECT_TRUE(imprimeTalao(cn(), semTalao).contains("Original"));
+    pagaEmDinheiro(eur("0.80"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    const QList<PorImprimir::Nota> ficam = PorImprimir::daBase(cn(), notas);
+    ASSERT_EQ(ficam.size(), 1);
+    EXPECT_EQ(ficam[0].documento, fecho_->venda.mIdDocumento);
+    const auto p = PorImprimir::pendentes(cn(), notas);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isEmpty());
+    EXPECT_TRUE(PorImprimir::daBase(cn(), notas).isEmpty());
+}
+
 // A power cut leaves of the notes any first part of what was written since their last sync:
 // the file cut at every byte reads as whole lines only (a torn one is none, never a note with
 // a shorter field), and the start never offers an original whose job may have gone out: the
@@ -1186,10 +1238,13 @@ TEST_P(FecharContaTest, NotasCortadasEmCadaByteLemSoLinhasInteirasENuncaUmSegund
     pagaEmDinheiro(eur("0.80"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
     const qint32 d = fecho_->venda.mIdDocumento;
-    const QList<PorImprimir::Nota> inteira = PorImprimir::le(notas);
+    // The sale's note in the earlier form, a line of the file (as a power cut leaves those).
+    const QList<PorImprimir::Nota> inteira = PorImprimir::daBase(cn(), notas);
     ASSERT_EQ(inteira.size(), 1);
     const PorImprimir::Nota n = inteira[0];
     ASSERT_FALSE(n.grupo.isEmpty() || n.conta.isEmpty() || n.modelo.isEmpty());
+    ASSERT_TRUE(PorImprimir::risca(cn(), notas, d));
+    PorImprimir::anota(notas, n);
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(d)}));
     const qsizetype sincronizado = QFileInfo(notas).size();
     PorImprimir::saiu(notas, {QString::number(d)});
@@ -1351,7 +1406,8 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_EQ(impresso(recusada), QStringLiteral("1"));
     EXPECT_EQ(ditas, (QStringList{QStringLiteral("entregue %1").arg(recusada), QStringLiteral("nao %1").arg(recusada)}));
     QHash<qint32, PorImprimir::Trabalho> trabalhos;
-    EXPECT_EQ(PorImprimir::le(notas, &trabalhos).size(), 1);
+    EXPECT_TRUE(PorImprimir::le(notas, &trabalhos).isEmpty());
+    EXPECT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
     EXPECT_EQ(trabalhos.value(recusada), PorImprimir::Trabalho::NaoSaiu);
     impressora(QStringLiteral("impressoes/talao/"));
     ASSERT_TRUE(fecho_->ReimprimeUltimoDocumento(1));
@@ -1374,7 +1430,9 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_EQ(impresso(semMarca), QStringLiteral("0"));
     EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     trabalhos.clear();
-    EXPECT_EQ(PorImprimir::le(notas, &trabalhos).size(), 1);
+    (void)PorImprimir::le(notas, &trabalhos);
+    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
+    EXPECT_EQ(PorImprimir::daBase(cn(), notas)[0].documento, semMarca);
     EXPECT_TRUE(trabalhos.contains(semMarca));
     EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Nenhum);
     EXPECT_FALSE(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())).contains(numeroSemMarca.toLatin1()));
@@ -1415,7 +1473,7 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
             SCOPED_TRACE(recibo ? "receipt" : "document");
             SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
             const qint32 venda = vende();
-            if (recibo) PorImprimir::risca(notasA, venda);
+            if (recibo) PorImprimir::risca(cn(), notasA, venda);
             const qint32 d = recibo ? coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(venda)).toInt() : venda;
             // The diary's key: a receipt's is its -IdCC.
             const qint32 chave = recibo ? -d : d;
@@ -1460,14 +1518,14 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
     // A's own sale left unprinted, claimed by B's print as A starts: A offers nothing, B prints
     // the original.
     const qint32 d = vende();
-    ASSERT_EQ(PorImprimir::le(notasA).size(), 1);
+    ASSERT_EQ(PorImprimir::daBase(cn(), notasA).size(), 1);
     PorImprimir::instalaDiario(notasB);
     const platform::ResultadoDe<bool> deB = Brel2004Rotinas::ReservaOriginal(outra, d);
     ASSERT_TRUE(deB && *deB);
     kvtest::dialogs().clear();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(PorImprimir::le(notasA).isEmpty());
+    EXPECT_TRUE(PorImprimir::daBase(cn(), notasA).isEmpty());
     EXPECT_TRUE(imprime(outra, notasB, d).contains("Original"));
 }
 
@@ -1693,8 +1751,8 @@ TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(entregue)}));
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(recusada)}));
     PorImprimir::naoSaiu(notas, {QString::number(recusada)});
-    PorImprimir::risca(notas, semNota, coluna(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(semNota)).toInt());
-    PorImprimir::risca(notas, nuncaGuardada);
+    PorImprimir::risca(cn(), notas, semNota, coluna(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(semNota)).toInt());
+    PorImprimir::risca(cn(), notas, nuncaGuardada);
     ASSERT_TRUE(PorImprimir::reservado(notas, {QString::number(nuncaGuardada)}));
     // Two receipts' words (an account entry of the sales stands for each).
     const QString cc[2] = {coluna(QStringLiteral("SELECT MIN(IdCC) FROM CCorrente WHERE PrintDoc = 0")),
@@ -1802,7 +1860,7 @@ TEST_P(FecharContaTest, ReciboRecusadoFicaDevidoEEImpressoComoOriginal)
     // An unprinted receipt, its sale's own note crossed out.
     const auto recibo = [&] {
         const qint32 d = vendeSemTalao();
-        PorImprimir::risca(notasA, d);
+        PorImprimir::risca(cn(), notasA, d);
         return coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
     };
     const auto numero = [&](qint32 cc) { return coluna(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdCC = %1").arg(cc)).trimmed(); };
