@@ -1985,6 +1985,8 @@ void Transaccao::FalharAbertas(const QString& motivo)
 
 bool Connection::beginFrame(bool partial)
 {
+    // The outcome of the last commit never looked up: what waited for it is not run as stored.
+    if (frames_.empty() && !fimIncerto_.empty()) desfechoSabido(false);
     RoundTrip r(*this);
     if (!usable()) return false;
     if (frames_.empty()) {
@@ -2045,11 +2047,25 @@ void Connection::acabaUnidade(bool gravado)
     for (const auto& f : fim) f(gravado);
 }
 
+void Connection::desfechoSabido(bool gravado)
+{
+    std::vector<std::function<void(bool)>> fim;
+    fim.swap(fimIncerto_);
+    for (const auto& f : fim) f(gravado);
+}
+
 bool Connection::endFrame(bool commit)
 {
     const bool raiz = frames_.size() == 1;
     const bool ok = fechaFrame(commit);
-    if (raiz && frames_.empty()) acabaUnidade(commit && (ok || commitDesconhecido_));
+    if (!raiz || !frames_.empty()) return ok;
+    if (commit && !ok && commitDesconhecido_) {
+        // Stored or not, nobody knows yet: held for the lookup.
+        for (auto& f : fimUnidade_) fimIncerto_.push_back(std::move(f));
+        fimUnidade_.clear();
+    } else {
+        acabaUnidade(commit && ok);
+    }
     return ok;
 }
 
@@ -2085,6 +2101,7 @@ bool Connection::fechaFrame(bool commit)
             }
             // Just looked at: the commit's own call does not look again.
             vistoAgora_ = sqlite_ != nullptr;
+            sessaoDoCommit_ = pg_ ? PQbackendPID(pg_) : 0;
             const bool feito = runSimple(QStringLiteral("COMMIT"), &leitura);
             vistoAgora_ = false;
             if (feito) {

@@ -277,10 +277,17 @@ public:
     // True when the last commit of an outermost transaction was sent and its answer lost with
     // the connection: the transaction may be stored or not. Cleared when the next one begins.
     bool CommitDesconhecido() const { return commitDesconhecido_; }
-    // Work that waits for the outermost unit to end: fim(true) once its commit was sent (stored,
-    // or its answer lost with the connection), fim(false) once it was rolled back or lost.
-    // Outside a transaction it runs at once, with true.
+    // Work that waits for the outermost unit to end: fim(true) once it is stored, fim(false)
+    // once it was rolled back or lost. Outside a transaction it runs at once, with true. A
+    // commit whose answer never came holds it until its outcome is looked up (desfechoSabido);
+    // never looked up, it runs with false as the next unit begins: never run as stored.
     void aoFimUnidade(std::function<void(bool gravado)> fim);
+    // The commit whose answer never came, looked up: stored or not (not known: false). The
+    // work its unit left waiting runs now.
+    void desfechoSabido(bool gravado);
+    // PostgreSQL: the server session that sent the commit whose answer never came, 0 when
+    // none or on SQLite. Until it is gone from the server its unit may still end either way.
+    int sessaoDoCommitDesconhecido() const { return commitDesconhecido_ ? sessaoDoCommit_ : 0; }
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
     // The key its failures name the database by, the program's one cause's (CausaLigacao.h).
@@ -596,7 +603,9 @@ private:
     QString erroContacto_;
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
+    int sessaoDoCommit_ = 0;
     std::vector<std::function<void(bool)>> fimUnidade_;
+    std::vector<std::function<void(bool)>> fimIncerto_; // a commit's outcome to look up first
     void acabaUnidade(bool gravado);
     bool fechaFrame(bool commit);
     int pgSeq_ = 0;             // names of this connection's statements on the server

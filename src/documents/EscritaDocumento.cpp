@@ -5,6 +5,9 @@
 #include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
+#include "db/TipoFalha.h"
+#include <QThread>
+#include <chrono>
 
 #include <QStringList>
 
@@ -518,15 +521,39 @@ void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const 
 platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero)
 {
     const platform::Resultado perdido = cn.ultimaFalha();
-    try {
-        const db::Recordset r = cn.Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ? "
-                                                        "AND Facturado = 1"),
-                                         {idDocumento, idTipoDoc, numero});
-        if (!r.Eof()) return {};
-        return platform::Resultado::falha(platform::Falha::Motor, perdido.texto(), perdido.textoMotor());
-    } catch (const std::exception&) {
-        return perdido;
+    switch (procuraGravado(cn, idDocumento, idTipoDoc, numero).desfecho) {
+    case Procurado::Gravado: return {};
+    case Procurado::NaoGravado: return platform::Resultado::falha(platform::Falha::Motor, perdido.texto(), perdido.textoMotor());
+    case Procurado::NaoSeSabe: break;
     }
+    return perdido;
+}
+
+Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero, const QString& assinatura)
+{
+    using platform::Falha;
+    const int sessao = cn.sessaoDoCommitDesconhecido();
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(cn.roundTripLimit());
+    const Procura p = [&]() -> Procura {
+        try {
+            while (sessao != 0 && !cn.Query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {sessao}).Eof()) {
+                if (std::chrono::steady_clock::now() >= limite)
+                    return {Procurado::NaoSeSabe,
+                            platform::Resultado::falha(Falha::Incerta, QStringLiteral("a sessão que o enviou ao servidor ainda não terminou"))};
+                QThread::msleep(50);
+            }
+            const db::Recordset r = cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? "
+                                                            "AND NumDocumento = ? AND Facturado = 1"),
+                                             {idDocumento, idTipoDoc, numero});
+            if (r.Eof()) return {Procurado::NaoGravado, {}};
+            if (!assinatura.isEmpty() && r.Text(QStringLiteral("SAFT_Assinatura")).trimmed() != assinatura.trimmed()) return {Procurado::NaoGravado, {}};
+            return {Procurado::Gravado, {}};
+        } catch (const std::exception& e) {
+            return {Procurado::NaoSeSabe, db::falhaDaExcepcao(e, Falha::Incerta)};
+        }
+    }();
+    cn.desfechoSabido(p.desfecho == Procurado::Gravado);
+    return p;
 }
 
 } // namespace documento

@@ -150,4 +150,17 @@ void gravaTotais(db::Connection& cn, qint32 idDocumento, const Totais& t, const 
 // fails too.
 platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero);
 
+// The lookup behind it, with its three outcomes. On the connection opened anew (a new server
+// session), once the session that sent the commit is gone from the server (until then its unit
+// may still end either way), all within cn's round-trip limit: stored when the row stands closed
+// under its type and number and, given one, with the signature the unit gave it (on SQLite a
+// row of the same id may be another sale point's). What waited on the unit's end runs with what
+// was found: a document not known stored is never taken as stored.
+enum class Procurado { Gravado, NaoGravado, NaoSeSabe };
+struct Procura {
+    Procurado desfecho = Procurado::NaoSeSabe;
+    platform::Resultado falha; // NaoSeSabe: why the lookup could not answer
+};
+Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero, const QString& assinatura = {});
+
 } // namespace documento

@@ -252,6 +252,8 @@ Resultado assina(const PedidoAssinatura& p)
     Resultado r = p.contaCorrente ? p.editor.AssinarDocumentoCC(p.numero, p.documento, p.data)
                                   : p.editor.AssinarDocumentoFT(p.numero, p.documento, p.data, p.lidos);
     std::optional<CadeiaSerie::Emitido> emitido = p.editor.tomaEmitido();
+    if (r && emitido && p.assinado)
+        *p.assinado = {emitido->assinatura, emitido->doPosto.serie + u'/' + QString::number(emitido->doPosto.numero)};
     if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido));
     return r;
 }
@@ -263,6 +265,8 @@ Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e) { return Ca
 void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e)
 {
     db::Connection* c = &cn;
+    // Run with false for a commit whose answer never came and was not found stored: a
+    // number whose document is not known stored never reaches the register.
     cn.aoFimUnidade([c, e = std::move(e)](bool gravado) {
         if (!gravado) return;
         // Not written, the series is stopped here already: the next signature in it is refused

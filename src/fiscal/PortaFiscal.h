@@ -114,6 +114,11 @@ platform::Resultado confereOrdem(Cls2004Numeracao& tipo, qint32 numero, const QD
 
 // ------------------------------------------------------------------ signing
 
+// What a signature gave the document: what a lookup of its unit finds it by.
+struct Assinado {
+    QString assinatura; // trimmed
+    QString numero;     // "FS A/12"
+};
 struct PedidoAssinatura {
     clsEditarDoc& editor;  // holding the unit's connection and the series (DocEmUso)
     qint32 numero = 0;
@@ -121,6 +126,7 @@ struct PedidoAssinatura {
     QDate data;
     const clsEditarDoc::Lidos* lidos = nullptr; // what the writer holds already
     bool contaCorrente = false;
+    Assinado* assinado = nullptr; // where to say what the signature gave, when it signed
 };
 // Signs the document (or gives it its SAF-T number and ATCUD where its type does not sign),
 // in the caller's unit, and has its registers written when that unit is stored (registaAoGravar).
@@ -132,8 +138,9 @@ platform::Resultado assina(const PedidoAssinatura& p);
 // a signed document. Not written, the series is stopped on this sale point (Motor, the stop's
 // message) and nothing more is signed in it here.
 platform::Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e);
-// regista once the outermost unit on cn is stored (at once outside one), before anything
-// prints the document; nothing when the unit is undone.
+// regista once the outermost unit on cn is known stored (at once outside one), before
+// anything prints the document; nothing when the unit is undone. A commit whose answer never
+// came registers only once a lookup found the document stored (db::Connection::desfechoSabido).
 void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e);
 
 // ------------------------------------------------------------------ the series' stops

@@ -11,6 +11,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
 #include "posting/cls06Regra.h"
 #include "fiscal/clsEditarDoc.h"
@@ -395,7 +396,13 @@ Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Records
         lidos.cabecalho = &*escrito->cabecalho;
         lidos.linhas = &escrito->linhas;
     }
-    return fiscal::assina({.editor = *clsEditarDoc_, .numero = tipo().NumeroGerado(), .documento = mIdDocumento, .data = mDataDocumento, .lidos = &lidos});
+    assinado_ = {};
+    return fiscal::assina({.editor = *clsEditarDoc_,
+                           .numero = tipo().NumeroGerado(),
+                           .documento = mIdDocumento,
+                           .data = mDataDocumento,
+                           .lidos = &lidos,
+                           .assinado = &assinado_});
 }
 
 // After the signature the current account's entry and the till's rows, then the rows every
@@ -434,7 +441,8 @@ Resultado VendaRecolha::registaDocManual()
     return clsEditarDoc_->InserirDocManual(mIdDocumento, serie, docOutros.Numero);
 }
 
-// The commit. The connection lost with its answer: the operator hears what is stored.
+// The commit. The connection lost with its answer: the document looked up before anything
+// is registered, printed or told; the operator hears what is true.
 Resultado VendaRecolha::confirma(Unidade& u)
 {
     db::Connection& cn = u.cn();
@@ -447,21 +455,27 @@ Resultado VendaRecolha::confirma(Unidade& u)
     if (antesDeConfirmar) antesDeConfirmar();
     const db::Transaccao::Desfecho d = u.confirma();
     if (d == db::Transaccao::Gravado) return {};
-    if (d == db::Transaccao::CommitDesconhecido) {
-        const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT 1 FROM Documento WHERE IdDocumento = ? AND IDTipoDoc = ? AND NumDocumento = ?"),
-                                                  {qlonglong(mIdDocumento), qlonglong(tipo().IdTipoDoc()), qlonglong(mNumeroDocumento)});
-        if (rs.ok() && !rs.Eof()) return {};
-        if (!rs.ok()) {
-            const Resultado r = cn.ultimaFalha();
-            return Resultado::falha(Falha::Incerta,
-                                    QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FICOU GRAVADO: procure-o na lista de documentos antes de o repetir. (%1)")
-                                        .arg(r.texto()),
-                                    r.textoMotor());
-        }
-        // Looked up and not stored: not written, whatever the commit's answer said.
-        return Resultado::falha(Falha::Motor, falhaMotor(cn.ultimaFalha()).texto(), cn.ultimaFalha().textoMotor());
+    if (d != db::Transaccao::CommitDesconhecido) return falhaMotor(cn.ultimaFalha());
+    const Resultado perdido = cn.ultimaFalha();
+    const QString qual = assinado_.numero.isEmpty() ? QStringLiteral("O DOCUMENTO") : QStringLiteral("O DOCUMENTO ") + assinado_.numero;
+    const documento::Procura p = documento::procuraGravado(cn, mIdDocumento, tipo().IdTipoDoc(), mNumeroDocumento, assinado_.assinatura);
+    switch (p.desfecho) {
+    case documento::Procurado::Gravado: return {};
+    case documento::Procurado::NaoGravado:
+        // Nothing of it is stored: its number is the next sale's.
+        return Resultado::falha(Falha::Motor,
+                                QStringLiteral("A LIGAÇÃO À BASE DE DADOS PERDEU-SE AO CONFIRMAR A VENDA; PROCURADO DE NOVO, %1 NÃO FICOU GRAVADO. "
+                                               "Repita a venda: o número fica para ela.")
+                                    .arg(qual),
+                                perdido.textoMotor());
+    case documento::Procurado::NaoSeSabe: break;
     }
-    return falhaMotor(cn.ultimaFalha());
+    return Resultado::falha(Falha::Incerta,
+                            QStringLiteral("NÃO FOI POSSÍVEL SABER SE %1 FICOU GRAVADO (%2). Nada foi impresso nem registado como emitido: procure-o na "
+                                           "lista de documentos antes de repetir a venda; o programa procura-o de novo ao arrancar e, se ficou "
+                                           "gravado, regista-o e oferece o seu talão original.")
+                                .arg(qual, platform::semTextoMotor(p.falha.texto())),
+                            perdido.textoMotor().isEmpty() ? p.falha.textoMotor() : perdido.textoMotor());
 }
 
 // The number at the end of the save from the fiscal door, its order and month checked there.

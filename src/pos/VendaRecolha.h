@@ -230,6 +230,7 @@ private:
     // The number, its order and month checks and the chain's read: the fiscal door's (it keeps
     // the series' contention between sales).
     fiscal::Numerador numerador_;
+    fiscal::Assinado assinado_; // the attempt's signature, which a commit left unanswered is looked up by
     std::unique_ptr<clsGrupoIvas> grupoIvas_;
     std::unique_ptr<clsMoveStock> moveStock_;
     std::unique_ptr<clsProcessa> processa_;

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <functional>
 #include <iostream>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,6 +159,44 @@ TEST_P(LigacaoPerdidaTest, LostAtCommitIsAnUnknownOutcome)
     db::Transaccao t(cn());
     EXPECT_EQ(t.Confirma(), db::Transaccao::Gravado);
     EXPECT_FALSE(cn().CommitDesconhecido());
+}
+
+// What waits for a unit's end never runs as stored on a commit whose answer never came: it
+// is held until the outcome is looked up and runs with what was found; never looked up, it
+// runs as not stored once the next unit begins. A commit answered runs it at once.
+TEST_P(LigacaoPerdidaTest, LostAtCommitHoldsTheUnitsEndUntilItsOutcomeIsKnown)
+{
+    std::vector<bool> fins;
+    const auto unidade = [&](int id, const std::function<db::Transaccao::Desfecho(db::Transaccao&)>& fim) {
+        db::Transaccao t(cn());
+        EXPECT_TRUE(t.ok());
+        EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {id, "x"}), 1);
+        cn().aoFimUnidade([&fins](bool gravado) { fins.push_back(gravado); });
+        return fim(t);
+    };
+    const auto confirma = [](db::Transaccao& t) { return t.Confirma(); };
+    for (const auto& [correu, sabido] : {std::pair{true, true}, std::pair{false, false}}) {
+        SCOPED_TRACE(correu ? "stored" : "not stored");
+        fins.clear();
+        db::FaultInjection::loseMatching("^COMMIT", correu, &cn());
+        EXPECT_EQ(unidade(correu ? 10 : 11, confirma), db::Transaccao::CommitDesconhecido);
+        db::FaultInjection::clear();
+        EXPECT_TRUE(fins.empty()) << "run before the outcome was known";
+        cn().desfechoSabido(sabido);
+        EXPECT_EQ(fins, std::vector<bool>{sabido});
+        cn().desfechoSabido(true); // told once: nothing left to run
+        EXPECT_EQ(fins.size(), 1u);
+    }
+    // Never looked up: the next unit runs it as not stored, then its own as it ends.
+    fins.clear();
+    db::FaultInjection::loseMatching("^COMMIT", true, &cn());
+    EXPECT_EQ(unidade(12, confirma), db::Transaccao::CommitDesconhecido);
+    db::FaultInjection::clear();
+    EXPECT_EQ(unidade(13, confirma), db::Transaccao::Gravado);
+    EXPECT_EQ(fins, (std::vector<bool>{false, true}));
+    fins.clear();
+    EXPECT_TRUE(unidade(14, [](db::Transaccao& t) { return t.Rollback() ? db::Transaccao::Falhou : db::Transaccao::Gravado; }) == db::Transaccao::Falhou);
+    EXPECT_EQ(fins, std::vector<bool>{false});
 }
 
 // Kept statements whose result changes shape under them (another sale point's upgrade adds

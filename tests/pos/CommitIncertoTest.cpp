@@ -1,0 +1,126 @@
+#include "VendaDb.h"
+#include "db/Recordset.h"
+#include "fiscal/CadeiaSerie.h"
+#include "fiscal/RegistoEmpresa.h"
+#include "support/RecordingDialogs.h"
+#include "support/ServidorParado.h"
+
+namespace {
+
+// A sale whose commit went unanswered, with the company's register of issued numbers in
+// place: its number reaches the register only once the sale is found stored.
+class CommitIncertoTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        CadeiaSerie::esquece();
+        kvtest::dialogs().clear();
+        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()).texto(), QString());
+    }
+    void TearDown() override
+    {
+        db::FaultInjection::clear();
+        CadeiaSerie::esquece();
+        if (engine() == db::Engine::PostgreSQL && cn_) {
+            db::Connection admin;
+            admin.CommandTimeout = 300;
+            if (admin.Open(kvtest::postgresDono()))
+                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
+        }
+        VendaDb::TearDown();
+    }
+    // The register's rows of the fixture's series at numero.
+    int noRegisto(qint32 numero)
+    {
+        const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        const auto reg = RegistoEmpresa::abre(cn(), marca);
+        if (!reg || !*reg) {
+            ADD_FAILURE() << reg.resultado().texto().toStdString();
+            return -1;
+        }
+        return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
+    }
+    QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
+};
+
+// The connection lost at the sale's commit, the commit run or never sent: the sale is looked
+// up before anything is registered, printed or told. Stored, it is registered, printed once and
+// nothing is said; not stored, nothing is registered, the operator reads that it was not stored
+// (never that a copy was put back), and the next sale takes its number with the series open.
+TEST_P(CommitIncertoTest, ANumberReachesTheRegisterOnlyOnceItsSaleIsFoundStored)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    for (const bool correu : {false, true, false}) {
+        SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.lancaConta());
+        const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+        const int impressas = a.impressoes;
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &cn());
+        EXPECT_EQ(a.vende(), correu) << avisos().toStdString();
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_EQ(noRegisto(n), correu ? 1 : 0);
+        EXPECT_EQ(a.impressoes, impressas + (correu ? 1 : 0));
+        if (correu) {
+            EXPECT_EQ(avisos(), QString());
+        } else {
+            EXPECT_TRUE(avisos().contains(QStringLiteral("Documento não Gravado")) && avisos().contains(QStringLiteral("FS A/%1 NÃO FICOU GRAVADO").arg(n)))
+                << avisos().toStdString();
+            EXPECT_EQ(numUltDoc(tipo_), n - 1);
+            // The account as it was: the next checkout sells it under the number left.
+            kvtest::dialogs().clear();
+            ASSERT_TRUE(a.vende()) << avisos().toStdString();
+            EXPECT_EQ(numUltDoc(tipo_), n);
+            EXPECT_EQ(noRegisto(n), 1);
+        }
+        EXPECT_FALSE(avisos().contains(QStringLiteral("parada")) || avisos().contains(QStringLiteral("reposta"))) << avisos().toStdString();
+        EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 4);
+}
+
+// The commit's answer lost and the server letting no new connection in, so the lookup cannot
+// be made within the limit: the operator is told the outcome is unknown and what follows,
+// nothing is printed and nothing reaches the register, whether the commit ran or not.
+TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
+    for (const bool correu : {true, false}) {
+        SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
+        CadeiaSerie::esquece();
+        kvtest::dialogs().clear();
+        QString cs;
+        auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+        ASSERT_TRUE(proxy);
+        db::Connection c2;
+        c2.CommandTimeout = 3;
+        ASSERT_TRUE(c2.Open(cs + QStringLiteral(";Connect Timeout=2"))) << c2.lastError().toStdString();
+        kvtest::EstacaoVenda a(c2, ids_, correu ? QStringLiteral("B1") : QStringLiteral("B2"));
+        // One sale first: the register's connection opened before the server stops letting any in.
+        ASSERT_TRUE(a.vende()) << avisos().toStdString();
+        ASSERT_TRUE(a.lancaConta());
+        const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+        const int impressas = a.impressoes;
+        proxy->silenciarNovas();
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), correu, &c2);
+        EXPECT_FALSE(a.vende());
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado"))
+                    && avisos().contains(QStringLiteral("NÃO FOI POSSÍVEL SABER SE O DOCUMENTO FS A/%1 FICOU GRAVADO").arg(n))
+                    && avisos().contains(QStringLiteral("ao arrancar")) && !avisos().contains(QStringLiteral("não Gravado")))
+            << avisos().toStdString();
+        EXPECT_EQ(a.impressoes, impressas);
+        EXPECT_EQ(noRegisto(n), 0);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(),
+                  correu ? 1 : 0);
+    }
+}
+
+KV_ON_BOTH_ENGINES(CommitIncertoTest);
+
+} // namespace
