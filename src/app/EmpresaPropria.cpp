@@ -1,5 +1,6 @@
 #include "app/EmpresaPropria.h"
 #include "base/BaseDadosEmpresa.h"
+#include "config/PostoDemo.h"
 #include "base/RotinasFiscais.h"
 #include "crypto/Cls2001Criptar.h"
 #include "crypto/SenhaGuardada.h"
@@ -12,6 +13,8 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace EmpresaPropria {
 
@@ -38,7 +41,147 @@ QString permissoesSupervisor()
     return p;
 }
 
+// The demo till operator's rights string: he sells, opens, moves and closes the till, and no
+// more (the product and customer files, credit notes, annulments and price changes are the
+// supervisor's).
+QString permissoesOperador()
+{
+    QString p(550, u'0');
+    for (const int direito : {313, 314, 315, 317, 318, 319, 320, 325, 365, 436, 437, 438}) p[direito - 1] = u'1';
+    return p;
+}
+
+const QRegularExpression& formaCodigoOperador()
+{
+    static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{1,10}$"));
+    return forma;
+}
+
+constexpr int kMaximoMesas = 999;
+
+// One operator's row, as the login reads it: level and number enciphered under his code, the
+// rights sealed, the password kept as a salted hash (the owner's start makes it the server's
+// verifier on PostgreSQL).
+platform::Resultado gravaOperador(db::Connection& c, const QString& codigoDado, const QString& nome, const QString& senhaDada,
+                                  bool supervisor, const QString& quando)
+{
+    using platform::Resultado;
+    const QString codigo = codigoDado.trimmed().toUpper();
+    const QString senha = crypto::SenhaGuardada::Cria(senhaDada.toUpper());
+    const auto nivel = crypto::Cls2001Criptar::Encripta(supervisor ? QStringLiteral("111") : QStringLiteral("000"), codigo);
+    const auto numero = crypto::Cls2001Criptar::Encripta(codigo, users::cls2004UserFact::ChaveNumUsr());
+    if (senha.isEmpty() || !nivel || !numero)
+        return Resultado::falha(platform::Falha::Motor, QStringLiteral("O operador %1 não se pode gravar.").arg(codigo));
+    const QString permissoes = supervisor ? permissoesSupervisor() : permissoesOperador();
+    if (c.Execute(QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, NumUsr, ActivoUsr, LivrePwdUsr, "
+                                 "EmailUsr, ObsUsr, MarginLeft, MarginRight, MarginTop, MarginBottom, ControloUser, ControloData) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, '', '', 560, 560, 560, 560, 'SYS', ?)"),
+                  {codigo, nome.trimmed(), senha, nivel->texto, users::cls2004UserFact::SeloPermissoes(codigo, permissoes), permissoes,
+                   numero->texto, quando + QStringLiteral(" 00:00:00")})
+        < 0)
+        return c.ultimaFalha();
+    return Resultado::feito();
+}
+
+// The tables named, in the room "Sala" (made when missing), coded on from the highest "M<n>"
+// the company has: the sale screen shows a table of the station's list only when the company
+// has it.
+platform::Resultado gravaMesas(db::Connection& c, const QStringList& mesas, const QString& hoje)
+{
+    if (mesas.isEmpty()) return platform::Resultado::feito();
+    if (!c.Scalar(QStringLiteral("SELECT 1 FROM Localizacao WHERE DescLocalizacao = 'Sala'")).isValid()
+        && c.Execute(QStringLiteral("INSERT INTO Localizacao (DescLocalizacao, ActivaLocalizacao, USERMESA, TPvpLocalizacao, Registo, ControloUser, "
+                                    "ControloData) VALUES ('Sala', 1, '', 0, ?, 'SYS', ?)"),
+                     {hoje, hoje})
+               < 0)
+        return c.ultimaFalha();
+    db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT CodMesa FROM Mesa"));
+    if (!rs.ok()) return c.ultimaFalha();
+    int ultima = 0;
+    static const QRegularExpression numerada(QStringLiteral("^M(\\d{1,6})$"));
+    for (; !rs.Eof(); rs.MoveNext())
+        if (const auto m = numerada.match(rs.Text(0).trimmed().toUpper()); m.hasMatch()) ultima = std::max(ultima, m.captured(1).toInt());
+    for (const QString& nome : mesas) {
+        const QString codigo = QStringLiteral("M%1").arg(++ultima, 2, 10, QLatin1Char('0'));
+        const QString texto = nome.trimmed();
+        const bool numero = !texto.isEmpty() && texto.toInt() > 0 && QString::number(texto.toInt()) == texto;
+        if (c.Execute(QStringLiteral("INSERT INTO Mesa (CodMesa, AbrevMesa, DescMesa, IdLocalizacao, Registo, ControloUser, ControloData) "
+                                     "SELECT ?, ?, ?, IdLocalizacao, ?, 'SYS', ? FROM Localizacao WHERE DescLocalizacao = 'Sala'"),
+                      {codigo, texto, numero ? QStringLiteral("Mesa ") + texto : texto, hoje, hoje})
+            != 1)
+            return c.ultimaFalha();
+    }
+    return platform::Resultado::feito();
+}
+
 } // namespace
+
+QStringList MesasDe(const QString& valor, int depois, QString* erro)
+{
+    const QString v = valor.trimmed();
+    bool numero = false;
+    const int n = v.toInt(&numero);
+    QStringList mesas;
+    if (numero) {
+        if (n < 1 || n > kMaximoMesas) {
+            *erro = QStringLiteral("--mesas espera de 1 a %1 mesas, não %2.").arg(kMaximoMesas).arg(v);
+            return {};
+        }
+        for (int i = 1; i <= n; ++i) mesas << QString::number(depois + i);
+        return mesas;
+    }
+    for (const QString& m : v.split(u',')) mesas << m.trimmed();
+    if (mesas.join(QString()).isEmpty()) {
+        *erro = QStringLiteral("--mesas espera quantas mesas (por exemplo 6) ou os seus nomes separados por vírgulas, não %1.").arg(valor);
+        return {};
+    }
+    return mesas;
+}
+
+Operador OperadorDe(const QString& valor, QString* erro)
+{
+    QStringList partes = valor.split(u',');
+    Operador o;
+    const QString nivel = partes.size() >= 3 ? partes.last().trimmed().toLower() : QString();
+    if (nivel == u"supervisor" || nivel == u"operador") {
+        o.supervisor = nivel == u"supervisor";
+        partes.removeLast();
+    }
+    if (partes.size() < 2 || partes[0].trimmed().isEmpty() || partes.mid(1).join(u',').trimmed().isEmpty()) {
+        *erro = QStringLiteral("--operador espera <código>,<nome>[,supervisor] (por exemplo ANA,\"Ana Silva\"), não %1.").arg(valor);
+        return {};
+    }
+    o.codigo = partes[0].trimmed().toUpper();
+    o.nome = partes.mid(1).join(u',').trimmed();
+    return o;
+}
+
+QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados)
+{
+    QStringList r;
+    QSet<QString> codigos;
+    for (const QString& c : codigosTomados) codigos.insert(c.trimmed().toUpper());
+    for (const Operador& o : operadores) {
+        const QString codigo = o.codigo.trimmed().toUpper();
+        if (!formaCodigoOperador().match(codigo).hasMatch())
+            r << QStringLiteral("O código do operador %1 deve ter de 1 a 10 letras ou algarismos.").arg(o.codigo.trimmed());
+        else if (codigos.contains(codigo)) r << QStringLiteral("O código de operador %1 já existe ou foi dado duas vezes.").arg(codigo);
+        codigos.insert(codigo);
+        if (o.nome.trimmed().isEmpty()) r << QStringLiteral("Falta o nome do operador %1.").arg(codigo);
+        else if (o.nome.trimmed().size() > 50) r << QStringLiteral("O nome do operador %1 tem mais de 50 caracteres.").arg(codigo);
+        if (o.senha.size() < 4) r << QStringLiteral("A senha do operador %1 deve ter pelo menos 4 caracteres.").arg(codigo);
+    }
+    if (mesas.size() > kMaximoMesas) r << QStringLiteral("São mais de %1 mesas.").arg(kMaximoMesas);
+    QSet<QString> nomes;
+    for (const QString& m : mesas) {
+        const QString nome = m.trimmed();
+        if (nome.isEmpty()) r << QStringLiteral("Uma das mesas não tem nome.");
+        else if (nome.size() > 20) r << QStringLiteral("O nome da mesa %1 tem mais de 20 caracteres.").arg(nome);
+        else if (nomes.contains(nome.toUpper())) r << QStringLiteral("A mesa %1 foi dada duas vezes.").arg(nome);
+        nomes.insert(nome.toUpper());
+    }
+    return r.join(u'\n');
+}
 
 QStringList TiposComSerie()
 {
@@ -84,10 +227,10 @@ QString Recusa(const Dados& d)
     if (d.morada.trimmed().size() > 100) r << QStringLiteral("A morada tem mais de 100 caracteres.");
     if (d.codigoPostal.trimmed().size() > 50) r << QStringLiteral("O código postal tem mais de 50 caracteres.");
     if (d.localidade.trimmed().size() > 50) r << QStringLiteral("A localidade tem mais de 50 caracteres.");
-    static const QRegularExpression codigoOperador(QStringLiteral("^[A-Z0-9]{1,10}$"));
-    if (!codigoOperador.match(d.supervisor.trimmed().toUpper()).hasMatch())
+    if (!formaCodigoOperador().match(d.supervisor.trimmed().toUpper()).hasMatch())
         r << QStringLiteral("O código do supervisor (%1) deve ter de 1 a 10 letras ou algarismos.").arg(d.supervisor.trimmed());
     if (d.senha.size() < 4) r << QStringLiteral("A senha do supervisor deve ter pelo menos 4 caracteres.");
+    if (const QString pessoal = RecusaPessoal(d.operadores, d.mesas, {d.supervisor}); !pessoal.isEmpty()) r << pessoal;
     if (d.series.isEmpty()) r << QStringLiteral("Falta pelo menos uma série com o seu código de validação da AT (--serie FS=<código>).");
     if (const QString series = RecusaSeries(d.series); !series.isEmpty()) r << series;
     return r.join(u'\n');
@@ -97,12 +240,6 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
 {
     using platform::Resultado;
     if (const QString r = Recusa(d); !r.isEmpty()) return Resultado::recusada(r);
-    const QString codigo = d.supervisor.trimmed().toUpper();
-    const QString senha = crypto::SenhaGuardada::Cria(d.senha.toUpper());
-    const auto nivel = crypto::Cls2001Criptar::Encripta(QStringLiteral("111"), codigo);
-    const auto numero = crypto::Cls2001Criptar::Encripta(codigo, users::cls2004UserFact::ChaveNumUsr());
-    if (senha.isEmpty() || !nivel || !numero)
-        return Resultado::falha(platform::Falha::Motor, QStringLiteral("O supervisor não se pode gravar."));
     // The structure and the rows in one unit: a company stopped half-way leaves nothing behind.
     db::Transaccao unidade(cn);
     if (!unidade.ok()) return cn.ultimaFalha();
@@ -128,23 +265,19 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                          {campo, valor, hoje}))
                     return c.ultimaFalha();
             if (!faz(QStringLiteral("UPDATE Armazem SET DescArmazem = 'Armazém', LocaArmazem = ?"), {d.localidade.trimmed().left(50)})) return c.ultimaFalha();
-            // The sale screen needs an account to sell on: the first table of the station's list.
-            if (!faz(QStringLiteral("INSERT INTO Localizacao (DescLocalizacao, ActivaLocalizacao, USERMESA, TPvpLocalizacao, Registo, ControloUser, "
-                                    "ControloData) VALUES ('Sala', 1, '', 0, ?, 'SYS', ?)"),
-                     {hoje, hoje})
-                || !faz(QStringLiteral("INSERT INTO Mesa (CodMesa, AbrevMesa, DescMesa, IdLocalizacao, Registo, ControloUser, ControloData) "
-                                       "SELECT 'M01', '1', 'Mesa 1', IdLocalizacao, ?, 'SYS', ? FROM Localizacao WHERE DescLocalizacao = 'Sala'"),
-                        {hoje, hoje}))
-                return c.ultimaFalha();
-            // The supervisor: the demo supervisor's rights, his password as the login keeps it.
-            const QString permissoes = permissoesSupervisor();
-            if (!faz(QStringLiteral("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, NumUsr, ActivoUsr, LivrePwdUsr, "
-                                    "EmailUsr, ObsUsr, MarginLeft, MarginRight, MarginTop, MarginBottom, ControloUser, ControloData) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, '', '', 560, 560, 560, 560, 'SYS', ?)"),
-                     {codigo, d.nomeSupervisor.trimmed().isEmpty() ? QStringLiteral("Supervisor") : d.nomeSupervisor.trimmed(), senha,
-                      nivel->texto, users::cls2004UserFact::SeloPermissoes(codigo, permissoes), permissoes, numero->texto,
-                      hoje + QStringLiteral(" 00:00:00")}))
-                return c.ultimaFalha();
+            // The product mark the station reads as "ask the quantity" (the weighed goods') named
+            // for what it does, not the demo's "Sazonal".
+            if (!faz(QStringLiteral("UPDATE ConfigBase SET DescSt1Prod = 'Pede a quantidade'"), {})) return c.ultimaFalha();
+            // The sale screen needs an account to sell on: the tables given, else one.
+            if (const Resultado mesas = gravaMesas(c, d.mesas.isEmpty() ? QStringList{QStringLiteral("1")} : d.mesas, hoje); !mesas) return mesas;
+            // The supervisor with the demo supervisor's rights, the staff with theirs, each
+            // password as the login keeps it.
+            if (const Resultado sup = gravaOperador(c, d.supervisor, d.nomeSupervisor.trimmed().isEmpty() ? QStringLiteral("Supervisor") : d.nomeSupervisor,
+                                                    d.senha, true, hoje);
+                !sup)
+                return sup;
+            for (const Operador& o : d.operadores)
+                if (const Resultado feito = gravaOperador(c, o.codigo, o.nome, o.senha, o.supervisor, hoje); !feito) return feito;
             // The series: the demo's codes are none of the AT's. A type given a code is
             // registered with it (its seal made anew); one not given has none, and issues
             // nothing until it has.
@@ -171,6 +304,41 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
     if (!r) return r;
     if (!unidade.Commit()) return cn.ultimaFalha();
     return Resultado::feito();
+}
+
+platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>& operadores, const QStringList& mesas)
+{
+    using platform::Resultado;
+    QStringList tomados;
+    {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT CodUsr FROM Users"));
+        if (!rs.ok()) return cn.ultimaFalha();
+        for (; !rs.Eof(); rs.MoveNext()) tomados << rs.Text(0).trimmed();
+    }
+    if (const QString r = RecusaPessoal(operadores, mesas, tomados); !r.isEmpty()) return Resultado::recusada(r);
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    db::Transaccao unidade(cn);
+    if (!unidade.ok()) return cn.ultimaFalha();
+    if (Resultado feitas = gravaMesas(cn, mesas, hoje); !feitas) return feitas;
+    for (const Operador& o : operadores)
+        if (Resultado feito = gravaOperador(cn, o.codigo, o.nome, o.senha, o.supervisor, hoje); !feito) return feito;
+    if (!unidade.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
+}
+
+platform::ResultadoDe<QStringList> ListaMesas(db::Connection& cn)
+{
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT m.CodMesa, m.AbrevMesa, m.DescMesa, l.DescLocalizacao FROM Mesa m "
+                                                       "LEFT JOIN Localizacao l ON l.IdLocalizacao = m.IdLocalizacao "
+                                                       "WHERE COALESCE(l.ActivaLocalizacao, 1) = 1 ORDER BY l.IdLocalizacao, m.IdMesa"));
+    if (!rs.ok()) return cn.ultimaFalha();
+    QStringList linhas;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString grupo = rs.Text(3).trimmed().isEmpty() ? QStringLiteral("Sala") : rs.Text(3).trimmed();
+        const QString texto = rs.Text(1).trimmed().isEmpty() ? rs.Text(2).trimmed() : rs.Text(1).trimmed();
+        linhas << PostoDemo::LinhaMesa(grupo, rs.Text(0).trimmed(), texto, 0);
+    }
+    return linhas;
 }
 
 } // namespace EmpresaPropria

@@ -15,6 +15,13 @@ class Connection;
 // supervisor and the validation codes the AT gave its series.
 namespace EmpresaPropria {
 
+// A member of the shop's staff: no screen of the program makes operators, so the set-up does.
+struct Operador {
+    QString codigo, nome;
+    QString senha; // as typed; kept as the supervisor's is
+    bool supervisor = false; // else a till operator, with the demo operator's rights
+};
+
 struct Dados {
     QString nome, nif, morada, codigoPostal, localidade;
     QString supervisor = QStringLiteral("ADMIN"); // the first operator's code
@@ -22,7 +29,30 @@ struct Dados {
     QString senha; // as typed; never stored as it is
     // Document type code ("FS") and the validation code the AT gave its series A.
     QList<QPair<QString, QString>> series;
+    QList<Operador> operadores; // besides the supervisor
+    QStringList mesas;          // the tables' names; none given, one table "1"
 };
+
+// The tables a `--mesas` value names: a count ("6": tables 1 to 6, numbered on from depois)
+// or names separated by commas. Empty, with *erro, when it names none.
+QStringList MesasDe(const QString& valor, int depois, QString* erro);
+
+// An operator as `--operador` gives him: "<code>,<name>[,supervisor|operador]" (no password).
+// Empty code, with *erro, when it does not read.
+Operador OperadorDe(const QString& valor, QString* erro);
+
+// Why these operators (beside the codes already taken) or tables cannot be made; empty when
+// they can.
+QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados = {});
+
+// The shop's staff and tables made on an open company (the owner's login on PostgreSQL: no
+// sale point writes an operator), in one unit: the operators as the supervisor is kept, each
+// table in the room "Sala" after the ones there are. Refused with RecusaPessoal's reasons.
+platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>& operadores, const QStringList& mesas);
+
+// The tables' key list a station shows (CFGME.Txt's lines): every active table of the company,
+// by room, in the order they were made.
+platform::ResultadoDe<QStringList> ListaMesas(db::Connection& cn);
 
 // Why these data cannot make a company (Portuguese, one reason a line); empty when they can.
 QString Recusa(const Dados& d);

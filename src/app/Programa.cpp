@@ -43,6 +43,7 @@
 #include "widgets/AvisoPrimeiraImagem.h"
 #include "widgets/EstiloPaletas.h"
 #include "platform/SafeFile.h"
+#include "platform/TextFile.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -450,6 +451,28 @@ void reparaModos(const QString& pasta)
         mainEscreve(stdout, PastaPrivada::AvisoReparados(QStringLiteral("Definições"), definicoes, m));
 }
 
+// The company of a sale point's folder, open while the folder is the current one (a company
+// file is named relative to it), the one before given back after.
+struct EmpresaDaPasta {
+    // ligacao: another login of the folder's company (the owner's), else the folder's own.
+    explicit EmpresaDaPasta(const QString& dir, const QString& ligacao = {}) : antes(QDir::currentPath())
+    {
+        const QString cs = ligacao.isEmpty() ? DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)) : ligacao;
+        QDir::setCurrent(dir);
+        ok = cn.Open(cs);
+    }
+    ~EmpresaDaPasta()
+    {
+        cn.Close();
+        QDir::setCurrent(antes);
+    }
+    EmpresaDaPasta(const EmpresaDaPasta&) = delete;
+    EmpresaDaPasta& operator=(const EmpresaDaPasta&) = delete;
+    const QString antes;
+    db::Connection cn;
+    bool ok = false;
+};
+
 // The demo's sale point folder and company, or (propria) a shop's own company with the same
 // folder: the company made only where none is (the demo keeps one found; a shop's own is
 // refused there), then the station's files.
@@ -508,8 +531,19 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever %1: %2").arg(inst, error));
         return ErroDemo;
     }
+    QStringList mesas;
+    if (propria && !QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt"))) {
+        // The station's tables list is the company's tables, as they were made.
+        EmpresaDaPasta empresa(dir);
+        platform::ResultadoDe<QStringList> lidas = empresa.ok ? EmpresaPropria::ListaMesas(empresa.cn) : platform::ResultadoDe<QStringList>(empresa.cn.ultimaFalha());
+        if (!lidas) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível ler as mesas da empresa: %1").arg(db::maskPassword(lidas.resultado().paraRegisto())));
+            return ErroDemo;
+        }
+        mesas = *lidas;
+    }
     if (!QFileInfo::exists(dir + QStringLiteral("/CFGPOSTO.txt"))) {
-        if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(dir, propria != nullptr); !r) {
+        if (const platform::Resultado r = PostoDemo::EscreverConfiguracaoDemo(dir, propria != nullptr, mesas); !r) {
             mainEscreve(stderr, QStringLiteral("Não foi possível escrever a configuração do posto: %1").arg(r.paraRegisto()));
             return ErroDemo;
         }
@@ -565,9 +599,14 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     if (DV2004RotinasBase::LerRegisto(QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), nada) == nada)
         avisa(RegistoUtilizador::SaveSetting(DV2004RotinasBase::NomeAplicacaoRegisto(), QStringLiteral("DESLIGAR"), QStringLiteral("Desligar"), QString()));
     if (propria) {
-        QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3. Entre como %4 com a senha dada, abra o caixa e crie os produtos "
-                                   "(«Consultas», «Fichas de Produtos»).")
-                        .arg(propria->nome.trimmed(), propria->nif.trimmed(), dir, propria->supervisor.trimmed().toUpper());
+        QStringList pessoal{propria->supervisor.trimmed().toUpper() + QStringLiteral(" (supervisor)")};
+        for (const EmpresaPropria::Operador& o : propria->operadores)
+            pessoal << QStringLiteral("%1 (%2)").arg(o.codigo.trimmed().toUpper(), o.supervisor ? QStringLiteral("supervisor") : QStringLiteral("operador"));
+        QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3, com os operadores %4 e %5. Entre como %6 com a senha dada, "
+                                   "abra o caixa e crie os produtos («Consultas», «Fichas de Produtos»).")
+                        .arg(propria->nome.trimmed(), propria->nif.trimmed(), dir, pessoal.join(QStringLiteral(", ")),
+                             propria->mesas.size() > 1 ? QStringLiteral("%1 mesas").arg(propria->mesas.size()) : QStringLiteral("uma mesa"),
+                             propria->supervisor.trimmed().toUpper());
         if (const QStringList falta = EmpresaPropria::TiposSemCodigo(*propria); !falta.isEmpty())
             t += QStringLiteral(" Sem código de validação da AT, estes tipos não emitem documentos: %1 (dê-lhes o código com --serie "
                                 "<tipo>=<código> ao criar a empresa).")
@@ -581,7 +620,7 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
 
 // The supervisor's password, never on the command line: typed twice without echo on a
 // terminal, else the first line of standard input. Empty when none came.
-QString senhaDaEntrada(const QString& codigo, QString* erro)
+QString senhaDaEntrada(const QString& codigo, QString* erro, const QString& quem = QStringLiteral("supervisor"))
 {
     const bool terminal = ::isatty(STDIN_FILENO) == 1;
     const auto le = [&](const QString& pergunta) {
@@ -603,12 +642,12 @@ QString senhaDaEntrada(const QString& codigo, QString* erro)
         if (linha.endsWith('\r')) linha.chop(1);
         return QString::fromUtf8(linha);
     };
-    const QString senha = le(QStringLiteral("Senha do supervisor %1: ").arg(codigo));
+    const QString senha = le(QStringLiteral("Senha do %1 %2: ").arg(quem, codigo));
     if (terminal && le(QStringLiteral("A mesma senha outra vez: ")) != senha) {
         *erro = QStringLiteral("As duas senhas não são iguais: nada foi criado.");
         return {};
     }
-    if (senha.isEmpty()) *erro = QStringLiteral("Falta a senha do supervisor (escrita no terminal, ou a primeira linha da entrada).");
+    if (senha.isEmpty()) *erro = QStringLiteral("Falta a senha do %1 %2 (escrita no terminal, ou uma linha da entrada, pela ordem dada).").arg(quem, codigo);
     return senha;
 }
 
@@ -712,27 +751,31 @@ platform::ResultadoDe<QString> loginProprio(const QString& dir, const QString& f
     return nome;
 }
 
-// The company of a sale point's folder, open while the folder is the current one (a company
-// file is named relative to it), the one before given back after.
-struct EmpresaDaPasta {
-    // ligacao: another login of the folder's company (the owner's), else the folder's own.
-    explicit EmpresaDaPasta(const QString& dir, const QString& ligacao = {}) : antes(QDir::currentPath())
-    {
-        const QString cs = ligacao.isEmpty() ? DescodificaSenhaLigacao(LerLigacaoInstalacao(dir)) : ligacao;
-        QDir::setCurrent(dir);
-        ok = cn.Open(cs);
+// The station files of a further sale point taken from the first one's folder: its settings,
+// key lists, list files and table plan (CFG*.txt), so that it sells what the first one sells
+// (a shop's own products and tables) from its first start. The first one's own series is not
+// taken (the command gives this one its own, or the company's). Why not, or empty.
+QString copiaFicheirosPosto(const QString& de, const QString& dir)
+{
+    // Names matched whatever their letter case (CFGTX.Txt, CFGLTX.txt).
+    QSet<QString> copiados;
+    for (const QFileInfo& f : QDir(de).entryInfoList({QStringLiteral("CFG*.txt")}, QDir::Files)) {
+        if (QFileInfo::exists(QDir(dir).filePath(f.fileName()))) continue;
+        copiados.insert(f.fileName());
+        QString e;
+        const auto bytes = platform::readFile(f.absoluteFilePath(), platform::limits::settings, &e);
+        if (!bytes || !platform::writeFile(QDir(dir).filePath(f.fileName()), *bytes, &e)) return e;
     }
-    ~EmpresaDaPasta()
-    {
-        cn.Close();
-        QDir::setCurrent(antes);
-    }
-    EmpresaDaPasta(const EmpresaDaPasta&) = delete;
-    EmpresaDaPasta& operator=(const EmpresaDaPasta&) = delete;
-    const QString antes;
-    db::Connection cn;
-    bool ok = false;
-};
+    if (!copiados.contains(QStringLiteral("CFGPOSTO.txt"))) return {};
+    clsPostoVenda posto;
+    posto.setPasta(dir);
+    posto.setIndiceConfig(0);
+    if (const auto lido = posto.ReadFileCFG(); !lido) return lido.resultado().paraRegisto();
+    else MostraLinhasIgnoradas(*lido);
+    posto.setSeriePropria(QString());
+    if (const platform::Resultado escrito = posto.EscreveDadosCFG(); !escrito) return escrito.paraRegisto();
+    return {};
+}
 
 // A till of its own for a further sale point, never another's open session: the first free
 // "CX<n>" made among the company's treasury accounts (a code another sale point took meanwhile
@@ -899,6 +942,8 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         if (proprio) login = *proprio;
         else semLogin = proprio.resultado().paraRegisto();
     }
+    if (!temConfiguracao)
+        if (const QString e = copiaFicheirosPosto(de, dir); !e.isEmpty()) return falha(e);
     const int r = criarDemo(dir, dono, true);
     if (r != Ok) return r;
     QString caixa;
@@ -916,6 +961,84 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
     }
     mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias, serieNaSua));
     return r;
+}
+
+// The shop's staff and tables made after its company (no screen of the program makes an
+// operator): on PostgreSQL by the owner's login, on SQLite on the sale point's file; each
+// operator's password read as the supervisor's at the making; the new tables written into this
+// folder's tables list too, so the tables screen shows what was made.
+int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadores, const QString& mesasDadas, const QString& ficheiroDono)
+{
+    const QString dir = QDir(folder).absolutePath();
+    if (operadores.isEmpty() && mesasDadas.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("--acrescentar precisa de --operador <código>,<nome>[,supervisor] ou de --mesas <quantas ou nomes>."));
+        return ErroUso;
+    }
+    int saida = Ok;
+    const QString cs = ligacaoDoComando(dir, ficheiroDono, QStringLiteral("--acrescentar"), &saida);
+    if (cs.isEmpty()) return saida;
+    QDir::setCurrent(dir);
+    db::Connection cn;
+    if (!cn.Open(cs)) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível ligar à base de dados: %1").arg(db::maskPassword(cn.lastError())));
+        return ErroLigacao;
+    }
+    const platform::ResultadoDe<QStringList> antes = EmpresaPropria::ListaMesas(cn);
+    if (!antes) {
+        mainEscreve(stderr, QStringLiteral("Não foi possível ler as mesas da empresa: %1").arg(db::maskPassword(antes.resultado().paraRegisto())));
+        return ErroLigacao;
+    }
+    QStringList mesas;
+    if (!mesasDadas.isEmpty()) {
+        QString erro;
+        // A count goes on from the tables there are.
+        mesas = EmpresaPropria::MesasDe(mesasDadas, int(antes->size()), &erro);
+        if (mesas.isEmpty()) {
+            mainEscreve(stderr, erro);
+            return ErroUso;
+        }
+    }
+    for (EmpresaPropria::Operador& o : operadores) o.senha = QStringLiteral("????");
+    if (const QString r = EmpresaPropria::RecusaPessoal(operadores, mesas); !r.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
+        return ErroUso;
+    }
+    QString erro;
+    for (EmpresaPropria::Operador& o : operadores)
+        if ((o.senha = senhaDaEntrada(o.codigo, &erro, QStringLiteral("operador"))).isEmpty()) {
+            mainEscreve(stderr, erro);
+            return ErroUso;
+        }
+    if (const platform::Resultado r = EmpresaPropria::AcrescentaPessoal(cn, operadores, mesas); !r) {
+        mainEscreve(stderr, QStringLiteral("Nada foi criado: %1").arg(db::maskPassword(r.paraRegisto())));
+        return r.tipo() == platform::Falha::Recusada ? int(ErroUso) : int(ErroLigacao);
+    }
+    // On the server the passwords become the verifiers the login asks for, and the levels known.
+    if (const platform::Resultado r = EntradaUtilizador::PreparaDoDono(cn); !r)
+        mainEscreve(stderr, db::maskPassword(r.paraRegisto()));
+    QStringList feito;
+    for (const EmpresaPropria::Operador& o : operadores) feito << QStringLiteral("operador %1").arg(o.codigo.trimmed().toUpper());
+    if (!mesas.isEmpty()) {
+        const platform::ResultadoDe<QStringList> depois = EmpresaPropria::ListaMesas(cn);
+        QStringList novas = depois ? *depois : QStringList();
+        for (const QString& l : *antes) novas.removeAll(l);
+        clsPostoVenda posto;
+        posto.setPasta(dir);
+        posto.setIndiceConfig(0);
+        const QString lista = QDir(dir).filePath(posto.FileMesas() + QStringLiteral(".Txt"));
+        QString e;
+        const std::optional<QStringList> tinha = platform::TextFile::readLines(lista, &e);
+        if (!depois || !tinha || !platform::TextFile::writeLines(lista, *tinha + novas, false, &e)) {
+            mainEscreve(stderr, QStringLiteral("As mesas %1 foram criadas, mas não entraram na lista de mesas %2: %3. Acrescente-as em «Lista de "
+                                               "Produtos e Mesas», «Mesas», «Importar».")
+                                    .arg(mesas.join(QStringLiteral(", ")), lista, depois ? e : depois.resultado().paraRegisto()));
+            return ErroFicheiro;
+        }
+        feito << QStringLiteral("mesas %1 (na lista de mesas %2; nos outros postos, «Lista de Produtos e Mesas», «Mesas», «Importar»)")
+                     .arg(mesas.join(QStringLiteral(", ")), lista);
+    }
+    mainEscreve(stdout, QStringLiteral("Criados: %1.").arg(feito.join(QStringLiteral("; "))));
+    return Ok;
 }
 
 // The connection failure screen, modal; the caller ends the program after it.
@@ -944,15 +1067,21 @@ QString usoDoPrograma()
         "  Sem opções, abre o posto de venda da pasta ./demo (ou a de KRAVELO_POSTO).\n"
         "  --create-demo <pasta> [--dono <ficheiro>]   cria a empresa de demonstração\n"
         "  --nova-empresa <pasta> --nome \"<nome>\" --nif <NIF> --morada \"<morada>\" --codigo-postal \"<código postal>\"\n"
-        "      --localidade <localidade> --serie <tipo>=<código de validação da AT> [--supervisor <código>]\n"
-        "      [--nome-supervisor \"<nome>\"]              cria a empresa da sua loja\n"
-        "  --novo-posto <pasta> --de <pasta do primeiro posto> [--definicoes-de <pasta>]   acrescenta um posto\n"
+        "      --localidade <localidade> --serie <tipo>=<código de validação da AT> [--serie ...] [--supervisor <código>]\n"
+        "      [--nome-supervisor \"<nome>\"] [--operador <código>,\"<nome>\"[,supervisor] ...] [--mesas <quantas, ou nomes>]\n"
+        "      [--dono <ficheiro>]                      cria a empresa da sua loja (as senhas são pedidas)\n"
+        "  --acrescentar <pasta> [--operador <código>,\"<nome>\"[,supervisor] ...] [--mesas <quantas, ou nomes>]\n"
+        "      [--dono <ficheiro>]                      acrescenta operadores e mesas à empresa\n"
+        "  --novo-posto <pasta> --de <pasta do primeiro posto> [--definicoes-de <pasta>] [--dono <ficheiro>]\n"
+        "      [--serie <tipo>=<código de validação da AT> ...]   acrescenta um posto\n"
         "  --actualizar <pasta> --dono <ficheiro>        actualiza a estrutura e os direitos (PostgreSQL)\n"
         "  --copia <ficheiro> --posto <pasta> [--dono <ficheiro>]   faz uma cópia de segurança\n"
-        "  --repor <ficheiro> --posto <pasta> --dono <ficheiro>     repõe uma cópia de segurança\n"
+        "  --repor <ficheiro> --posto <pasta> [--dono <ficheiro>] [--de-fora] [--confirmo <código>]\n"
+        "                                                repõe uma cópia de segurança\n"
         "  --levantar-espera <código> --posto <pasta> [--dono <ficheiro>]   levanta a espera de um operador\n"
         "  --verificar-assinaturas                       confere as assinaturas dos documentos\n"
-        "  --help, -h                                    mostra esta ajuda e termina");
+        "  --help, -h                                    mostra esta ajuda e termina\n"
+        "  --dono <ficheiro>: a ligação do dono da base de dados, só em PostgreSQL (em SQLite não é precisa).");
 }
 
 } // namespace
@@ -1011,6 +1140,7 @@ int Programa::Entrada(int argc, char** argv)
     QString posto = qEnvironmentVariable("KRAVELO_POSTO");
     QString demo, novoPosto, origemPosto, definicoesOrigem, actualiza, dono, repoe, confirmo, levantaEspera, novaEmpresa, copia;
     EmpresaPropria::Dados propria;
+    QString mesasDadas, acrescenta;
     bool verificaAssinaturas = false;
     bool deFora = false;
     QStringList resto;
@@ -1043,9 +1173,10 @@ int Programa::Entrada(int argc, char** argv)
                                                     : dono;
             alvo = args[++i];
         } else if (a == u"--nova-empresa" || a == u"--nome" || a == u"--nif" || a == u"--morada" || a == u"--codigo-postal" || a == u"--localidade"
-                   || a == u"--supervisor" || a == u"--nome-supervisor" || a == u"--serie") {
+                   || a == u"--supervisor" || a == u"--nome-supervisor" || a == u"--serie" || a == u"--operador" || a == u"--mesas"
+                   || a == u"--acrescentar") {
             if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
-                mainEscreve(stderr, a == u"--nova-empresa" ? QStringLiteral("Falta a pasta depois de --nova-empresa.")
+                mainEscreve(stderr, a == u"--nova-empresa" || a == u"--acrescentar" ? QStringLiteral("Falta a pasta depois de %1.").arg(a)
                                                            : QStringLiteral("Falta o valor depois de %1.").arg(a));
                 return ErroUso;
             }
@@ -1057,6 +1188,18 @@ int Programa::Entrada(int argc, char** argv)
                     return ErroUso;
                 }
                 propria.series.append({v.left(igual), v.mid(igual + 1)});
+            } else if (a == u"--operador") {
+                QString erro;
+                const EmpresaPropria::Operador o = EmpresaPropria::OperadorDe(v, &erro);
+                if (o.codigo.isEmpty()) {
+                    mainEscreve(stderr, erro);
+                    return ErroUso;
+                }
+                propria.operadores << o;
+            } else if (a == u"--mesas") {
+                mesasDadas = v;
+            } else if (a == u"--acrescentar") {
+                acrescenta = v;
             } else {
                 QString& alvo = a == u"--nova-empresa"      ? novaEmpresa
                               : a == u"--nome"              ? propria.nome
@@ -1095,9 +1238,19 @@ int Programa::Entrada(int argc, char** argv)
         return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono, propria.series);
     }
     if (!demo.isEmpty()) return criarDemo(demo, dono);
+    if (!acrescenta.isEmpty()) return acrescentar(acrescenta, propria.operadores, mesasDadas, dono);
     if (!novaEmpresa.isEmpty()) {
-        // Refused before the password is asked for, and again by the making itself.
+        if (!mesasDadas.isEmpty()) {
+            QString erro;
+            propria.mesas = EmpresaPropria::MesasDe(mesasDadas, 0, &erro);
+            if (propria.mesas.isEmpty()) {
+                mainEscreve(stderr, erro);
+                return ErroUso;
+            }
+        }
+        // Refused before the passwords are asked for, and again by the making itself.
         propria.senha = QStringLiteral("????");
+        for (EmpresaPropria::Operador& o : propria.operadores) o.senha = QStringLiteral("????");
         if (const QString r = EmpresaPropria::Recusa(propria); !r.isEmpty()) {
             mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
             return ErroUso;
@@ -1108,6 +1261,12 @@ int Programa::Entrada(int argc, char** argv)
             mainEscreve(stderr, erro);
             return ErroUso;
         }
+        // Each operator's after it, in the order given.
+        for (EmpresaPropria::Operador& o : propria.operadores)
+            if ((o.senha = senhaDaEntrada(o.codigo, &erro, QStringLiteral("operador"))).isEmpty()) {
+                mainEscreve(stderr, erro);
+                return ErroUso;
+            }
         if (const QString r = EmpresaPropria::Recusa(propria); !r.isEmpty()) {
             mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
             return ErroUso;

@@ -58,7 +58,8 @@ void escreveLinhas(const QString& ficheiro, const QStringList& linhas)
 
 QString DataHoraLog(const QDateTime& quando)
 {
-    return quando.toString(QStringLiteral("MM-dd-yyyy")) + quando.toString(QStringLiteral("HH:mm:ss"));
+    // Day, month and year as the shop reads a date, the time apart from it.
+    return quando.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
 }
 
 QString OcultaSenhas(const QString& texto)

@@ -53,7 +53,7 @@ void EscreveRegistoErro(const QString& ficheiro, const QString& titulo, const QD
 void EscreveBlocoLog(const QString& ficheiro, const QString& titulo, const QDateTime& quando,
                      const QString& texto);
 
-// "mm-dd-yyyyhh:mm:ss", the log's date line.
+// "dd-mm-yyyy hh:mm:ss", the log's date line.
 QString DataHoraLog(const QDateTime& quando);
 
 // Every password value in the text replaced by asterisks, line by line, in each of the

@@ -9,7 +9,12 @@
 
 namespace PostoDemo {
 
-platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica)
+namespace {
+const QString kCabecalhoMesas = QStringLiteral("# Grupo             Código              Texto               N");
+const QString kCabecalhoProdutos = QStringLiteral("# Grupo             Referência          Tecla               N L1 L2");
+} // namespace
+
+platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica, const QStringList& mesas)
 {
     clsPostoVenda p;
     p.setPasta(pasta);
@@ -125,7 +130,26 @@ platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDin
     p.setListaDinamicaP(listaDinamica);
 
     if (platform::Resultado escrito = p.EscreveDadosCFG(); !escrito) return escrito;
-    return EscreverEcrasDemo(pasta);
+    if (!listaDinamica) return EscreverEcrasDemo(pasta);
+    // The product-screen file keeps only the print places the dynamic list reads: none yet.
+    QString erro;
+    if (!platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("CFGTX.Txt")), {kCabecalhoProdutos}, false, &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return EscreverListaMesas(pasta, mesas);
+}
+
+QString LinhaMesa(const QString& grupo, const QString& codigo, const QString& texto, int nivel)
+{
+    return grupo.leftJustified(20, u' ', true) + codigo.leftJustified(20, u' ', true) + texto.leftJustified(20, u' ', true)
+           + (nivel > 0 ? QString::number(nivel) : QString());
+}
+
+platform::Resultado EscreverListaMesas(const QString& pasta, const QStringList& mesas)
+{
+    QString erro;
+    if (!platform::TextFile::writeLines(QDir(pasta).filePath(QStringLiteral("CFGME.Txt")), QStringList{kCabecalhoMesas} + mesas, false, &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, erro);
+    return {};
 }
 
 namespace {
@@ -139,18 +163,12 @@ QString linhaProduto(const char* grupo, const char* ref, const char* texto, int 
                                                                            .arg(local2, 2, 10, QLatin1Char('0'));
 }
 
-QString linhaMesa(const char* grupo, const QString& codigo, const QString& texto, int nivel)
-{
-    return QString::fromUtf8(grupo).leftJustified(20, u' ', true) + codigo.leftJustified(20, u' ', true)
-           + texto.leftJustified(20, u' ', true) + (nivel > 0 ? QString::number(nivel) : QString());
-}
-
 } // namespace
 
 platform::Resultado EscreverEcrasDemo(const QString& pasta)
 {
     const QDir dir(pasta);
-    QStringList produtos = {QStringLiteral("# Grupo             Referência          Tecla               N L1 L2")};
+    QStringList produtos = {kCabecalhoProdutos};
     const struct {
         const char *grupo, *ref, *texto;
         int l1, l2;
@@ -169,10 +187,10 @@ platform::Resultado EscreverEcrasDemo(const QString& pasta)
     for (const auto& t : teclas) produtos << linhaProduto(t.grupo, t.ref, t.texto, t.l1, t.l2);
     const char* mercearia[] = {"MER001", "MER002", "MER003", "MER004", "MER005", "MER006", "MER007", "MER008", "MER009", "MER010"};
     for (const char* r : mercearia) produtos << linhaProduto("Mercearia", r, "", 0);
-    QStringList mesas = {QStringLiteral("# Grupo             Código              Texto               N")};
-    for (int i = 1; i <= 12; ++i) mesas << linhaMesa("Sala", QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i), 0);
+    QStringList mesas = {kCabecalhoMesas};
+    for (int i = 1; i <= 12; ++i) mesas << LinhaMesa(QStringLiteral("Sala"), QStringLiteral("M%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i), 0);
     // The terrace sells at the second price table.
-    for (int i = 1; i <= 6; ++i) mesas << linhaMesa("Esplanada", QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i), 2);
+    for (int i = 1; i <= 6; ++i) mesas << LinhaMesa(QStringLiteral("Esplanada"), QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("E%1").arg(i), 2);
     QString erro;
     if (!platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGTX.Txt")), produtos, false, &erro)
         || !platform::TextFile::writeLines(dir.filePath(QStringLiteral("CFGME.Txt")), mesas, false, &erro))

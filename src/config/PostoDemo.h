@@ -14,9 +14,17 @@ namespace PostoDemo {
 // are folders of numbered jobs (impressoes/talao/, impressoes/cozinha/), the default touch colours and fonts.
 // An existing file is replaced. The settings' or the disk's failure when a file cannot be written.
 // Also writes the screens below. Kitchen orders are sent on demand.
-// listaDinamica: the product keys built from the company's products (a company of the shop's
-// own, whose products are not the demo's) rather than from the demo's product-screen file.
-platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica = false);
+// listaDinamica: a company of the shop's own, whose products and tables are not the demo's:
+// the product keys built from the company's products rather than from the demo's
+// product-screen file, which lists none, and the tables list holds mesas (CFGME.Txt's lines,
+// LinhaMesa) in place of the demo's.
+platform::Resultado EscreverConfiguracaoDemo(const QString& pasta, bool listaDinamica = false, const QStringList& mesas = {});
+
+// One line of the tables list: group (room), table code, key text, price level (0: the station's).
+QString LinhaMesa(const QString& grupo, const QString& codigo, const QString& texto, int nivel);
+
+// The tables list CFGME.Txt written with these lines (LinhaMesa) under its heading.
+platform::Resultado EscreverListaMesas(const QString& pasta, const QStringList& mesas);
 
 // The product-screen file CFGTX.Txt (the café's groups, with kitchen print places) and the
 // tables list CFGME.Txt (room tables M01-M12, terrace tables E01-E06 at the second price).

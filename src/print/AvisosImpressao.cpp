@@ -62,7 +62,11 @@ bool Mostra(const Impressao& r, const QString& titulo)
 
 bool PerguntaRepetir(const platform::Resultado& falha)
 {
-    return RotinasPosto::MostraMsgBox(falha.texto() + QStringLiteral("\rREPETIR A IMPRESSAO"), 4 + 32, QString()) == 6;
+    // The printer and the cause between the two lines: the error log is not where the till looks.
+    const QString causa = falha.textoMotor().trimmed();
+    return RotinasPosto::MostraMsgBox(falha.texto() + (causa.isEmpty() ? QString() : u'\r' + causa) + QStringLiteral("\rREPETIR A IMPRESSAO"), 4 + 32,
+                                      QString())
+           == 6;
 }
 
 void EntreVias(const platform::Resultado& anterior)

@@ -92,7 +92,8 @@ void Mostra(const Avisos& avisos);
 
 // Asked after a print that could not be sent: true to try it again.
 using Repetir = std::function<bool(const platform::Resultado& falha)>;
-// The till's question: the failure's text and "REPETIR A IMPRESSAO", Yes to try again.
+// The till's question: the failure's text, its cause (the printer and why) and "REPETIR A
+// IMPRESSAO", Yes to try again.
 bool PerguntaRepetir(const platform::Resultado& falha);
 
 // Between the copies of a page-by-page print: what became of the copy just printed, then the

@@ -1067,7 +1067,9 @@ impressao::Impressao ImprimirMovimentosCaixa(const QString& movimentos, qint32 s
         } catch (const std::exception& e) {
             saida.Descarta();
             const auto* vb = dynamic_cast<const platform::VbError*>(&e);
-            const QString motivo = vb ? vb->description() : QString::fromStdString(e.what());
+            // The printer's definition named before the cause (which names the queue or path):
+            // the operator reads which printer failed and why.
+            const QString motivo = QStringLiteral("Impressora %1: %2").arg(impressora, vb ? vb->description() : QString::fromStdString(e.what()));
             // The reason goes to the error log; the operator is asked whether to try again.
             DV2004RotinasBase::GravaLogErro(falhaEscrita, vb ? vb->number() : 0, motivo);
             const platform::Resultado f = platform::Resultado::falha(platform::Falha::Motor, falhaEscrita, motivo);

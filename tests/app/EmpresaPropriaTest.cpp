@@ -3,7 +3,9 @@
 // would take for a company.
 #include "app/EmpresaPropria.h"
 #include "base/BaseDadosEmpresa.h"
+#include "crypto/SenhaGuardada.h"
 #include "db/Connection.h"
+#include "db/Recordset.h"
 #include "support/DbTest.h"
 #include "support/Feito.h"
 
@@ -135,6 +137,91 @@ TEST_P(EmpresaPropriaDb, CompanyMadeBeforeGetsTheMissingExemptionReasons)
     EXPECT_EQ(conta(), daTabela + 1);
 }
 
+// The staff and tables as the set-up is given them: a till operator with the demo operator's
+// rights and a supervisor, each password kept as a salted hash the login confirms; the tables
+// coded on in the room "Sala", the station's list naming them; later ones numbered on; a code
+// taken refused, and a failure half-way leaves none of them.
+TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
+{
+    EmpresaPropria::Dados d = dados();
+    d.operadores = {{QStringLiteral("ana"), QStringLiteral("Ana Silva"), QStringLiteral("1111"), false},
+                    {QStringLiteral("RUI"), QStringLiteral("Rui Costa"), QStringLiteral("2222"), true}};
+    QString erro;
+    d.mesas = EmpresaPropria::MesasDe(QStringLiteral("3"), 0, &erro);
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), d)));
+    db::Recordset u = cn().Query(QStringLiteral("SELECT CodUsr, NomeUsr, PasswordUsr, Permissoes FROM Users ORDER BY IdUsr"));
+    QStringList codigos;
+    for (; !u.Eof(); u.MoveNext()) {
+        codigos << u.Text(0).trimmed();
+        if (u.Text(0).trimmed() == u"ANA") {
+            EXPECT_TRUE(crypto::SenhaGuardada::Confere(u.Text(2).trimmed(), QStringLiteral("1111")));
+            EXPECT_EQ(u.Text(3).trimmed().count(u'1'), 12) << "the demo operator's rights";
+        }
+        if (u.Text(0).trimmed() == u"RUI") EXPECT_EQ(u.Text(3).trimmed().count(u'0'), 5) << "the supervisor's rights";
+    }
+    EXPECT_EQ(codigos, (QStringList{QStringLiteral("ADMIN"), QStringLiteral("ANA"), QStringLiteral("RUI")}));
+    const platform::ResultadoDe<QStringList> lista = EmpresaPropria::ListaMesas(cn());
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->size(), 3);
+    EXPECT_EQ(lista->at(2).mid(0, 20).trimmed(), QStringLiteral("Sala"));
+    EXPECT_EQ(lista->at(2).mid(20, 20).trimmed(), QStringLiteral("M03"));
+    EXPECT_EQ(lista->at(2).mid(40, 20).trimmed(), QStringLiteral("3"));
+
+    // Later: a code taken is refused before anything is written.
+    const QList<EmpresaPropria::Operador> eva{{QStringLiteral("EVA"), QStringLiteral("Eva Lopes"), QStringLiteral("3333"), false}};
+    const platform::Resultado tomado =
+        EmpresaPropria::AcrescentaPessoal(cn(), {{QStringLiteral("Ana"), QStringLiteral("Outra Ana"), QStringLiteral("4444"), false}}, {});
+    EXPECT_EQ(tomado.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(tomado.texto().contains(QStringLiteral("ANA já existe"))) << tomado.texto().toStdString();
+    // The operator's row fails after the tables': neither is left.
+    db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO Users"), &cn());
+    EXPECT_FALSE(EmpresaPropria::AcrescentaPessoal(cn(), eva, {QStringLiteral("Esplanada 1")}).ok());
+    ASSERT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa")).toInt(), 3);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 3);
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaPessoal(cn(), eva, EmpresaPropria::MesasDe(QStringLiteral("2"), 3, &erro))));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT AbrevMesa FROM Mesa WHERE CodMesa = 'M05'")).toString().trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE CodUsr = 'EVA'")).toInt(), 1);
+}
+
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
+
+// What the command line gives the staff and the tables, and what is refused.
+TEST(EmpresaPropriaPessoal, OptionsReadAndRefused)
+{
+    QString erro;
+    EXPECT_EQ(EmpresaPropria::MesasDe(QStringLiteral("3"), 4, &erro), (QStringList{"5", "6", "7"}));
+    EXPECT_EQ(EmpresaPropria::MesasDe(QStringLiteral(" Sala 1, Esplanada "), 0, &erro), (QStringList{"Sala 1", "Esplanada"}));
+    for (const char* mau : {"0", "1000", " , "}) {
+        erro.clear();
+        EXPECT_TRUE(EmpresaPropria::MesasDe(QString::fromUtf8(mau), 0, &erro).isEmpty()) << mau;
+        EXPECT_TRUE(erro.startsWith(QStringLiteral("--mesas"))) << mau;
+    }
+    const EmpresaPropria::Operador rui = EmpresaPropria::OperadorDe(QStringLiteral("rui,Costa, Rui,supervisor"), &erro);
+    EXPECT_EQ(rui.codigo, QStringLiteral("RUI"));
+    EXPECT_EQ(rui.nome, QStringLiteral("Costa, Rui"));
+    EXPECT_TRUE(rui.supervisor);
+    EXPECT_FALSE(EmpresaPropria::OperadorDe(QStringLiteral("ANA,Ana"), &erro).supervisor);
+    EXPECT_TRUE(EmpresaPropria::OperadorDe(QStringLiteral("ANA"), &erro).codigo.isEmpty());
+
+    struct Caso {
+        EmpresaPropria::Operador o;
+        QStringList mesas;
+        const char* razao;
+    };
+    const EmpresaPropria::Operador bom{QStringLiteral("ANA"), QStringLiteral("Ana"), QStringLiteral("1111"), false};
+    for (const Caso& c : {Caso{{QStringLiteral("ANA-1"), QStringLiteral("Ana"), QStringLiteral("1111"), false}, {}, "de 1 a 10 letras"},
+                          Caso{{QStringLiteral("ADMIN"), QStringLiteral("Ana"), QStringLiteral("1111"), false}, {}, "ADMIN já existe"},
+                          Caso{{QStringLiteral("ANA"), QString(), QStringLiteral("1111"), false}, {}, "Falta o nome"},
+                          Caso{{QStringLiteral("ANA"), QStringLiteral("Ana"), QStringLiteral("111"), false}, {}, "pelo menos 4"},
+                          Caso{bom, {QStringLiteral("1"), QStringLiteral("1")}, "dada duas vezes"},
+                          Caso{bom, {QString(21, u'x')}, "mais de 20"},
+                          Caso{bom, {QString()}, "não tem nome"}}) {
+        const QString r = EmpresaPropria::RecusaPessoal({c.o}, c.mesas, {QStringLiteral("admin")});
+        EXPECT_TRUE(r.contains(QString::fromUtf8(c.razao))) << c.razao << ": " << r.toStdString();
+    }
+    EXPECT_TRUE(EmpresaPropria::RecusaPessoal({bom}, {QStringLiteral("1")}, {QStringLiteral("ADMIN")}).isEmpty());
+}
 
 } // namespace

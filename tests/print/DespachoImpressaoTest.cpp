@@ -164,7 +164,6 @@ TEST_P(DespachoImpressaoTest, PageByPageCopies)
 // until the operator gives up.
 TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
 {
-    const QString repetir = QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rREPETIR A IMPRESSAO");
     exec("INSERT INTO Sessao (IdSessao, NSeqSessao) VALUES (3, 1)");
     exec("INSERT INTO MovimentoContaB (IdMovBanco, IdMovConta, IdSessao, CreMovConta) VALUES (8, 1, 3, 50)");
     movimentos("9", "DOS080");
@@ -175,7 +174,13 @@ TEST_P(DespachoImpressaoTest, CashMovementsAskToRepeatAFailedPrint)
     kvtest::dialogs().answer(7); // No: give up
     kvtest::escreveFicheiro(QDir(folder()).filePath("SEMLOCAL.txt"), "PRINTER=/kravelo-sem-pasta/talao.prn\r\n");
     movimentos("", "SEMLOCAL");
-    EXPECT_EQ(kvtest::dialogs().messages(), (QStringList{repetir, repetir}));
+    // The box names the printer and the cause between its two lines, as the error log has them.
+    const QStringList perguntas = kvtest::dialogs().messages();
+    ASSERT_EQ(perguntas.size(), 2);
+    EXPECT_EQ(perguntas[0], perguntas[1]);
+    EXPECT_TRUE(perguntas[0].startsWith(QStringLiteral("ERRO AO ESCREVER NA IMPRESSORA\rImpressora SEMLOCAL: "))) << perguntas[0].toStdString();
+    EXPECT_TRUE(perguntas[0].contains(QStringLiteral("/kravelo-sem-pasta/talao.prn"))) << perguntas[0].toStdString();
+    EXPECT_TRUE(perguntas[0].endsWith(QStringLiteral("\rREPETIR A IMPRESSAO"))) << perguntas[0].toStdString();
 
     // Movement ids are numbers; anything else never reaches the SQL.
     kvtest::dialogs().clear();

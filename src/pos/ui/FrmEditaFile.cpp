@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -306,9 +307,39 @@ void FrmEditaFile::GravarLista(const QString& caminho)
         DV2004RotinasBase::MostraErro(QStringLiteral("ERRO"), 0, erro);
         return;
     }
-    MostraMsgBox(QStringLiteral("LISTA DE ") + nomeLista(TipoFiltro) + QStringLiteral(" GRAVADA COM SUCESSO."), 0, QString());
+    // The tables screen shows a line of the list only for a table the company has (and whose
+    // room is in use): the others are named, so what is said saved is what that screen shows.
+    const QStringList fora = TipoFiltro == 1 ? mesasForaDaEmpresa() : QStringList();
+    if (fora.isEmpty())
+        MostraMsgBox(QStringLiteral("LISTA DE ") + nomeLista(TipoFiltro) + QStringLiteral(" GRAVADA COM SUCESSO."), 0, QString());
+    else
+        MostraMsgBox(QStringLiteral("LISTA DE MESAS GRAVADA, mas a empresa não tem estas mesas (ou a sua sala não está activa), que o ecrã "
+                                    "das mesas não mostra: %1. Crie-as com kravelo --acrescentar <pasta do posto> --mesas <nomes>, ou "
+                                    "tire-as da lista.")
+                         .arg(fora.join(QStringLiteral(", "))),
+                     48, QStringLiteral("Visualização de Ficheiros"));
     // The list stays loaded and saveable: a later edit is saved by Guardar, not lost.
     bGravouFile = true;
+}
+
+QStringList FrmEditaFile::mesasForaDaEmpresa()
+{
+    QStringList fora;
+    if (!cn_) return fora;
+    QSet<QString> tem;
+    try {
+        db::Recordset rs = cn_->Query(QStringLiteral("SELECT m.CodMesa FROM Mesa AS m LEFT JOIN Localizacao AS l ON m.IdLocalizacao = l.IdLocalizacao "
+                                                           "WHERE %1 = 1")
+                                                .arg(cn_->motor().IsNull(QStringLiteral("l.ActivaLocalizacao"), QStringLiteral("1"))));
+        for (; !rs.Eof(); rs.MoveNext()) tem.insert(rs.Text(0).trimmed().toUpper());
+    } catch (const db::DbError&) {
+        return fora; // nothing to compare with: the save stands as said
+    }
+    for (int r = 1; r <= lista_.NumLinhas(); ++r) {
+        const QString codigo = lista_.celula(r, ListaBotoes::Codigo).trimmed();
+        if (!codigo.isEmpty() && !tem.contains(codigo.toUpper()) && !fora.contains(codigo)) fora << codigo;
+    }
+    return fora;
 }
 
 void FrmEditaFile::Alterou()

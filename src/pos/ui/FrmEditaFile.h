@@ -56,6 +56,8 @@ private:
     void ActualizarBotoes(int premido);
     void refresca();
     QString vista() const;
+    // The codes of the tables list that the company has no table (in a room in use) for.
+    QStringList mesasForaDaEmpresa();
 
     db::Connection* cn_;
     ListaBotoes lista_;

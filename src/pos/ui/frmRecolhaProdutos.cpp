@@ -36,6 +36,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
@@ -116,11 +117,22 @@ void frmRecolha::ConstroiEcraProdutos()
             lista.Pasta = p.Pasta();
             lista.Ficheiro = p.FileListaProdutos();
             const QDir pasta(p.Pasta());
-            platform::Resultado gerado = lista.GetDados();
+            // A list file missing (a folder set up by hand, or before it was made) is made as
+            // the shop's own company makes it: every product, by family.
+            platform::Resultado gerado = QFileInfo::exists(lista.Caminho()) ? platform::Resultado() : lista.PutDados();
+            if (gerado) gerado = lista.GetDados();
             if (gerado) gerado = lista.LoadArrayPrints(pasta.filePath(p.FileProduto() + QStringLiteral(".Txt")));
             if (gerado) gerado = lista.CriarFicheiroProdutos(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
-            // Not shown (the last list serves), but kept in the error log for the technician.
+            // Not shown while the last list serves, but kept in the error log for the technician.
             if (!gerado) DV2004RotinasBase::GravaLogErro(gerado.texto(), -1, gerado.textoMotor());
+            if (!gerado && !QFileInfo::exists(pasta.filePath(QStringLiteral("CFGPTMP.Txt")))) {
+                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"), 0,
+                                              QStringLiteral("A lista dinâmica de produtos não se pôde construir: %1 Verifique a lista em "
+                                                             "«Lista de Produtos e Mesas» ou desligue «Lista dinâmica de produtos» em "
+                                                             "«Configurar Posto».")
+                                                  .arg((gerado.texto() + u' ' + gerado.textoMotor()).trimmed()));
+                return;
+            }
         }
         if (CarregaEcraProdutos()) {
             ComboProdActivo = true;
@@ -136,8 +148,11 @@ void frmRecolha::ConstroiEcraProdutos()
         } else {
             DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"));
         }
-    } catch (const std::exception&) {
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"));
+    } catch (const db::DbError& e) {
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"), e.number(), e.description());
+    } catch (const std::exception& e) {
+        // The file the screen is built from, named with why it could not be read.
+        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"), 0, QString::fromStdString(e.what()));
     }
 }
 

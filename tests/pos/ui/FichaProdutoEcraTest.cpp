@@ -175,6 +175,13 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
             e.NovaFicha();
             EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
             EXPECT_FALSE(e.FrGrid->isEnabled()) << "the list is frozen while the card is changed";
+            // Without its description (the product's name) the card is not saved, and says why.
+            kvtest::dialogs().clear();
+            EXPECT_FALSE(e.GravarRegisto());
+            ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+            EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("não tem descrição"))) << kvtest::dialogs().messages()[0].toStdString();
+            EXPECT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+            kvtest::dialogs().clear();
             e.EcrTxt[0]->setFocus();
             QTest::keyClicks(e.EcrTxt[0], "Bolo rei");
             escolhe(e.EcrCombo[1], "Pastelaria");

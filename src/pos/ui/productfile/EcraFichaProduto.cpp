@@ -611,6 +611,8 @@ QWidget* EcraFichaProduto::constroiFicha()
     ImgStatus = new QLabel(fr);
     ImgStatus->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(20));
     ImgStatus->hide();
+    // Shown while the card holds changes not yet saved.
+    ImgStatus->setToolTip(QStringLiteral("A ficha tem alterações por gravar: «Gravar» guarda-as, «Anular» desfá-las."));
     cab->addWidget(lblCodigo, 0, 0);
     cab->addWidget(EcrCodigo, 0, 1);
     cab->addWidget(ImgStatus, 0, 2);
@@ -1335,6 +1337,15 @@ bool EcraFichaProduto::GravarRegisto()
     if (!VerFicha) return false;
     if (MudarCodigo && !ValidarCodigo()) {
         EcrCodigo->setFocus();
+        return false;
+    }
+    // The description is the product's name on the sale keys, the tickets and the SAF-T file:
+    // a product without one is not saved.
+    if (EcrTxt[0]->text().trimmed().isEmpty()) {
+        MostraMsgBox(QStringLiteral("O produto não tem descrição: escreva o seu nome em «Descrição para SAF-T PT» (o nome que as teclas, "
+                                    "os talões e o ficheiro SAF-T mostram) e grave de novo."),
+                     48, QStringLiteral("Produto"));
+        EcrTxt[0]->setFocus();
         return false;
     }
     for (int i = 0; i < 4; ++i) {
