@@ -538,7 +538,9 @@ private:
         }
         if (!ditas.isEmpty() && !e_.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjadas(e_.ficheiro, ditas)) e_.id = idRegisto(e_.ficheiro);
         e_.avisosForjadas.clear();
-        for (const auto& [k, g] : grupos) e_.avisosForjadas << textoForjadas(g.first, g.second, cn_.engine() == db::Engine::SQLite);
+        for (const auto& [k, g] : grupos)
+            e_.avisosForjadas << textoForjadas(g.first, g.second, cn_.engine() == db::Engine::SQLite,
+                                               comAssinados_.value(g.first.tipo, tipos_.value(g.first.tipo).nome));
         e_.avisosForjadas.sort();
     }
 

@@ -102,19 +102,23 @@ QString comoApagar(bool sqlite, int quantas)
         .arg(uma ? QStringLiteral("a apagar") : QStringLiteral("as apagar"), QLatin1String(kApagarForjadas));
 }
 
-QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite)
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo)
 {
     const QString quem = f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login;
     const QString quando = f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado;
+    // A row filed under a type of another series (a genuine one copied there, as like as not).
+    const QString onde = serieDoTipo.isEmpty() || serieDoTipo == f.serie
+                             ? QString()
+                             : QStringLiteral(", %1 no registo da série %2").arg(quantas == 1 ? QStringLiteral("guardada") : QStringLiteral("guardadas"), serieDoTipo);
     if (quantas == 1)
-        return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3): "
+        return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 que não confere com a assinatura da empresa (escrita por %2%3)%4: "
                               "não foi o programa que a escreveu, e não fecha nenhuma série nem pára nenhuma venda. ")
-                   .arg(numeroNaSerie(f.serie, f.numero), quem, quando)
+                   .arg(numeroNaSerie(f.serie, f.numero), quem, quando, onde)
                + comoApagar(sqlite, 1);
     return QStringLiteral("O registo dos números emitidos da empresa tem %1 linhas de %2 que não conferem com a assinatura da empresa (escritas por %3, "
-                          "a primeira%4): não foi o programa que as escreveu, e não fecham nenhuma série nem param nenhuma venda. ")
+                          "a primeira%4)%5: não foi o programa que as escreveu, e não fecham nenhuma série nem param nenhuma venda. ")
                .arg(quantas)
-               .arg(numeroNaSerie(f.serie, f.numero), quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando)
+               .arg(numeroNaSerie(f.serie, f.numero), quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando, onde)
            + comoApagar(sqlite, quantas);
 }
 

@@ -274,8 +274,9 @@ Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, cons
 // removal) through the sale point's start, which removes only rows that do not verify.
 QString comoApagar(bool sqlite, int quantas);
 
-// The rows of one number of one series written by one login that do not verify, in one notice.
-QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite);
+// The rows of one number of one series written by one login that do not verify, in one notice;
+// serieDoTipo: the series of the type they are filed under, where known.
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo = {});
 
 // Which notice a forged row is told in.
 QString grupoForjada(const RegistoEmitidos::Forjada& f);

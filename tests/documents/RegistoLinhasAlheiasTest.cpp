@@ -286,6 +286,7 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     const Arranque a = arranca();
     EXPECT_EQ(a.paradas.toStdString(), "");
     EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("guardada no registo da série FS P2")).size(), 1) << a.avisos.join(u'\n').toStdString();
     const Escrito primeiro = escreve({p2});
     EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
     EXPECT_EQ(primeiro.numero, 1);
