@@ -85,7 +85,11 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     // that signed is stopped and closed for every till, whatever else this one knows.
     struct Largada {
         Estado& e;
-        ~Largada() { e.lidaNaVenda.reset(); }
+        ~Largada()
+        {
+            e.lidaNaVenda.reset();
+            gravaForjadas(e);
+        }
     } largada{e};
     if (QString porque; !empresa.isEmpty())
         if (db::Connection* reg = registoEmpresa(cn, empresa, porque)) {
@@ -211,6 +215,11 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     const RegistoEmpresa::Entrada& daEmpresa = x.daEmpresa;
     Estado& e = estado();
     const QMutexLocker trava(&e.m);
+    // The forged rows the append met, written whatever its outcome.
+    struct Forjadas {
+        Estado& e;
+        ~Forjadas() { gravaForjadas(e); }
+    } forjadas{e};
     RegistoEmitidos::Conteudo& r = registo(e);
     const QString k = RegistoEmitidos::chave(entrada.empresa, entrada.tipo);
     e.feitos.insert(k, Feito{entrada.numero, x.assinatura, x.texto});
@@ -526,21 +535,15 @@ private:
     // Logged when found.
     void dizForjadas()
     {
-        std::map<QString, std::pair<RegistoEmitidos::Forjada, int>> grupos;
-        QList<RegistoEmitidos::Forjada> ditas;
-        for (RegistoEmitidos::Forjada& f : registo(e_).forjadas) {
-            if (f.empresa != empresa_ || f.dita) continue;
-            auto& g = grupos[grupoForjada(f)];
-            if (g.second == 0 || (!f.gravado.isEmpty() && (g.first.gravado.isEmpty() || f.gravado < g.first.gravado))) g.first = f;
-            ++g.second;
-            f.dita = true;
-            ditas << f;
-        }
-        if (!ditas.isEmpty() && !e_.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjadas(e_.ficheiro, ditas)) e_.id = idRegisto(e_.ficheiro);
         e_.avisosForjadas.clear();
-        for (const auto& [k, g] : grupos)
-            e_.avisosForjadas << textoForjadas(g.first, g.second, cn_.engine() == db::Engine::SQLite,
-                                               comAssinados_.value(g.first.tipo, tipos_.value(g.first.tipo).nome));
+        for (RegistoEmitidos::Forjada& f : registo(e_).forjadas) {
+            if (f.empresa != empresa_ || f.ditas >= f.quantas) continue;
+            e_.avisosForjadas << textoForjadas(f, f.quantas - f.ditas, cn_.engine() == db::Engine::SQLite, comAssinados_.value(f.tipo, tipos_.value(f.tipo).nome));
+            f.ditas = f.quantas;
+            f.dita = true;
+            e_.forjadasPorGravar.insert(f.chave());
+        }
+        gravaForjadas(e_);
         e_.avisosForjadas.sort();
     }
 
@@ -604,6 +607,9 @@ void esquece()
     e.lidaNaVenda.reset();
     e.copiaLida = false;
     e.copia = {};
+    e.forjadasVistas.clear();
+    e.forjadasNoProcesso.clear();
+    e.forjadasPorGravar.clear();
     RegistoEmpresa::esquece();
 }
 

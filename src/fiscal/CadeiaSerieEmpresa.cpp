@@ -122,29 +122,52 @@ QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlit
            + comoApagar(sqlite, quantas);
 }
 
-QString grupoForjada(const RegistoEmitidos::Forjada& f)
+QString forjadaLida(const RegistoEmpresa::Entrada& x)
 {
-    return RegistoEmitidos::chave(f.empresa, f.tipo) + u'|' + f.serie + u'|' + QString::number(f.numero) + u'|' + f.login;
+    return RegistoEmitidos::chave(x.empresa, x.tipo) + u'|' + QString::number(x.numero) + u'|' + x.resumo;
+}
+
+RegistoEmitidos::Forjada grupoForjada(const RegistoEmpresa::Entrada& x)
+{
+    return RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false, 0, 0};
 }
 
 void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
 {
-    RegistoEmitidos::Forjada f{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false};
+    const QString lida = forjadaLida(x);
+    if (e.forjadasVistas.contains(lida)) return;
+    e.forjadasVistas.insert(lida);
+    const RegistoEmitidos::Forjada novo = grupoForjada(x);
+    const QString k = novo.chave();
+    const int vistas = ++e.forjadasNoProcesso[k];
     auto& forjadas = registo(e).forjadas;
-    if (forjadas.contains(f.chave())) return;
-    // Only the rows not told yet count against the limit: rows told before must not silence a new one.
-    qsizetype porDizer = 0;
-    bool grupoNovo = true;
-    const QString grupo = grupoForjada(f);
-    for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas))
-        if (!y.dita) {
-            ++porDizer;
-            grupoNovo = grupoNovo && grupoForjada(y) != grupo;
-        }
-    if (porDizer >= RegistoEmitidos::kForjadasPorDizer) return;
-    forjadas.insert(f.chave(), f);
-    if (grupoNovo) qWarning().noquote() << textoForjadas(f, 1, e.sqlite);
-    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjada(e.ficheiro, f)) e.id = idRegisto(e.ficheiro);
+    auto it = forjadas.find(k);
+    if (it != forjadas.end() && vistas <= it->quantas) return; // met before, in this process or another
+    const bool porDizerJa = it != forjadas.end() && it->ditas < it->quantas;
+    if (!porDizerJa) {
+        // Only the groups not told yet count against the limit: groups told before must not
+        // silence a new one.
+        qsizetype porDizer = 0;
+        for (const RegistoEmitidos::Forjada& y : std::as_const(forjadas)) porDizer += y.ditas < y.quantas ? 1 : 0;
+        if (porDizer >= RegistoEmitidos::kForjadasPorDizer) return;
+        // Logged once: when the group first has a row to tell.
+        qWarning().noquote() << textoForjadas(novo, 1, e.sqlite);
+    }
+    if (it == forjadas.end()) it = forjadas.insert(k, novo);
+    it->quantas = vistas;
+    it->dita = false;
+    if (!novo.gravado.isEmpty() && (it->gravado.isEmpty() || novo.gravado < it->gravado)) it->gravado = novo.gravado;
+    e.forjadasPorGravar.insert(k);
+}
+
+void gravaForjadas(Estado& e)
+{
+    if (e.forjadasPorGravar.isEmpty()) return;
+    QList<RegistoEmitidos::Forjada> linhas;
+    for (const QString& k : std::as_const(e.forjadasPorGravar))
+        if (const auto it = registo(e).forjadas.constFind(k); it != registo(e).forjadas.constEnd()) linhas << *it;
+    e.forjadasPorGravar.clear();
+    if (!e.ficheiro.isEmpty() && RegistoEmitidos::acrescentaForjadas(e.ficheiro, linhas)) e.id = idRegisto(e.ficheiro);
 }
 
 Perdidos perdidosDesde(Verificador& v, db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
@@ -474,8 +497,7 @@ Resultado apagaForjadasPedidas(Estado& e, db::Connection& cn, const QString& emp
                                                             "deste posto (mykeyPU.pem) não se lê."));
     if (Resultado r = RegistoEmpresa::apagaForjadas(*reg, apagar); !r) return r;
     QFile::remove(pedido);
-    for (const RegistoEmpresa::Entrada& x : std::as_const(apagar))
-        registo(e).forjadas.remove(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave());
+    for (const RegistoEmpresa::Entrada& x : std::as_const(apagar)) e.forjadasVistas.remove(forjadaLida(x));
     qInfo().noquote() << QStringLiteral("Apagadas do registo dos números emitidos %1 linhas que não conferiam com a assinatura da empresa.").arg(apagar.size());
     return {};
 }

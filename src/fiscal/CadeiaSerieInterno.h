@@ -83,6 +83,12 @@ struct Estado {
     std::optional<std::pair<QString, RegistoEmpresa::Entrada>> lidaNaVenda;
     // The notices of the register's forged rows the last start told.
     QStringList avisosForjadas;
+    // The register's rows this process found forged (forjadaLida), and how many of each group
+    // (RegistoEmitidos::Forjada::chave) it met: a group is told again only for rows beyond the
+    // most one process met. The groups whose line is not written yet (gravaForjadas).
+    QSet<QString> forjadasVistas;
+    QHash<QString, int> forjadasNoProcesso;
+    QSet<QString> forjadasPorGravar;
     bool sqlite = false; // the company's engine, as the last start found it
     // The register's second place (RegistoEmpresa::copia), as last read or written.
     QString ficheiroCopia;
@@ -278,8 +284,15 @@ QString comoApagar(bool sqlite, int quantas);
 // serieDoTipo: the series of the type they are filed under, where known.
 QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo = {});
 
-// Which notice a forged row is told in.
-QString grupoForjada(const RegistoEmitidos::Forjada& f);
+// A register row as forjadasVistas keeps it.
+QString forjadaLida(const RegistoEmpresa::Entrada& x);
+
+// The group a forged row is kept and told in.
+RegistoEmitidos::Forjada grupoForjada(const RegistoEmpresa::Entrada& x);
+
+// The groups of forged rows noted since last written, written into the record (not waited for
+// on the disk); at the end of each check that may have noted some.
+void gravaForjadas(Estado& e);
 
 // A register row that did not verify: kept in this sale point's record (not waited for on the
 // disk: one lost is met and noted again), to be told once to the supervisor at the next start,
@@ -327,8 +340,7 @@ struct Verificador {
     std::optional<clsRSACrypto> rsa = {};
     Verificacao operator()(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
     {
-        if (registo(e).forjadas.contains(RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), {}, {}, false}.chave()))
-            return Verificacao::Invalida;
+        if (e.forjadasVistas.contains(forjadaLida(x))) return Verificacao::Invalida;
         if (!rsa) rsa = assinanteRegisto(reg);
         return linhaCrida(*rsa, x, serie, anterior);
     }
