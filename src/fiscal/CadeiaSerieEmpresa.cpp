@@ -373,8 +373,9 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             }
         }
         // The rows from the one before the register's highest on: each one's signed text takes
-        // its previous document's signature.
-        const qint32 desdeNumero = std::max<qint32>(h.numero - 1, 0);
+        // its previous document's signature. (A row's number is whatever its writer gave,
+        // negative ones too.)
+        const qint32 desdeNumero = qint32(std::max<qint64>(qint64(h.numero) - 1, 0));
         bool todas = lidas != nullptr && !inteira;
         for (qint64 n = std::max<qint64>(desdeNumero, 1); todas && n <= contador; ++n) todas = lidas->count(qint32(n)) > 0;
         const std::map<qint32, Linha> serieLida = todas ? *lidas : linhasSerie(cn, cc, tipo, desdeNumero);

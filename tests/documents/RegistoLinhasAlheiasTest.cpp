@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // What a dishonest employee with a till's password writes into the company's register of
@@ -337,6 +339,22 @@ TEST_P(RegistoLinhasAlheiasTest, ARowsTotalIsTheOneItsSignatureCovers)
     EXPECT_TRUE(a.paradas.contains(QStringLiteral("FS T1/2 (total 2,20, posto forjado)"))) << a.paradas.toStdString();
     EXPECT_FALSE(a.paradas.contains(QStringLiteral("0,01"))) << a.paradas.toStdString();
     EXPECT_EQ(estado(tipo), 9) << "a number printed is lost: closed";
+}
+
+// Kept from the generated rows of the forged-register journey (seed 573558733): the only row of
+// a series that never sold, at -2147483648 (the sqlite3 shell takes any number; PostgreSQL's
+// writer none below 1). The start reads the series from the number before it, and stops nothing.
+TEST_P(RegistoLinhasAlheiasTest, ARowAtTheLowestNumberOfASeriesThatNeverSoldStopsNothing)
+{
+    const qint32 tipo = serie(QStringLiteral("N1"));
+    const auto f = forja(tipo, QStringLiteral("FS N1"), std::numeric_limits<qint32>::min(), 1, {});
+    EXPECT_EQ(f.first, !pg()) << f.second;
+    const Arranque a = arranca();
+    EXPECT_EQ(a.paradas.toStdString(), "");
+    const Escrito e = escreve({tipo});
+    EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, 1);
+    EXPECT_NE(estado(tipo), 9);
 }
 
 KV_ON_BOTH_ENGINES(RegistoLinhasAlheiasTest);
