@@ -43,7 +43,8 @@ QByteArray linhaParagem(const Paragem& p)
 QByteArray linhaForjada(const Forjada& f)
 {
     return linha("F;" + campo(f.empresa) + ';' + QByteArray::number(f.tipo) + ';' + campo(f.serie) + ';' + QByteArray::number(f.numero) + ';'
-                 + campo(f.resumo) + ';' + campo(f.login) + ';' + campo(f.gravado) + ';' + (f.dita ? '1' : '0'));
+                 + campo(f.resumo) + ';' + campo(f.login) + ';' + campo(f.gravado) + ';' + (f.dita ? '1' : '0') + ';' + QByteArray::number(f.quantas) + ';'
+                 + QByteArray::number(f.ditas));
 }
 
 QByteArray linhaComRegisto(const QString& empresa) { return linha("R;" + campo(empresa)); }
@@ -107,15 +108,32 @@ bool interpreta(const QByteArray& l, Conteudo& c)
         if (it == c.ultimos.constEnd() || it->numero <= e.numero) c.ultimos.insert(k, e);
         return true;
     }
-    if (f.value(0) == "F" && f.size() == 9) {
+    // A line of one row (older records: 9 fields) or of a number's rows by one login.
+    if (f.value(0) == "F" && (f.size() == 9 || f.size() == 11)) {
         Forjada x;
         if (!numeroDe(f, x)) return false;
         x.resumo = texto(f[5]);
         x.login = texto(f[6]);
         x.gravado = texto(f[7]);
         x.dita = f[8] == "1";
-        // Told once: a later line of it does not make it untold.
-        x.dita = x.dita || c.forjadas.value(x.chave()).dita;
+        bool ok = true;
+        if (f.size() == 11) {
+            bool ok2 = true;
+            x.quantas = f[9].toInt(&ok);
+            x.ditas = f[10].toInt(&ok2);
+            ok = ok && ok2 && x.quantas >= 0 && x.ditas >= 0;
+        } else {
+            x.ditas = x.dita ? 1 : 0;
+        }
+        if (!ok) return false;
+        // Told once: a later line of them does not make them untold, nor fewer.
+        if (const auto antes = c.forjadas.constFind(x.chave()); antes != c.forjadas.constEnd()) {
+            x.quantas = std::max(x.quantas, antes->quantas);
+            x.ditas = std::max(x.ditas, antes->ditas);
+            if (!antes->gravado.isEmpty() && (x.gravado.isEmpty() || antes->gravado < x.gravado)) x.gravado = antes->gravado;
+            x.resumo = antes->resumo;
+        }
+        x.dita = x.ditas >= x.quantas;
         c.forjadas.insert(x.chave(), x);
         return true;
     }
@@ -312,7 +330,7 @@ platform::Resultado acrescentaVistos(const QString& ficheiro, const QList<QPair<
     return b.isEmpty() ? platform::Resultado{} : anexa(ficheiro, b);
 }
 
-QString Forjada::chave() const { return RegistoEmitidos::chave(empresa, tipo) + u'|' + QString::number(numero) + u'|' + resumo; }
+QString Forjada::chave() const { return RegistoEmitidos::chave(empresa, tipo) + u'|' + QString::number(numero) + u'|' + serie + u'|' + login; }
 
 platform::Resultado dobra(const QString& ficheiro)
 {

@@ -34,17 +34,20 @@ struct Paragem {
     QString mensagem;
 };
 
-// A row of the company's register that did not verify, as it was found, and whether the
-// supervisor was told of it (once).
+// The rows of the company's register that did not verify at one number of one type, under
+// one series name and by one login, as they were found: how many (the most one process met),
+// and how many of them the supervisor was told of (once each).
 struct Forjada {
     QString empresa;
     qint32 tipo = 0;
     QString serie;
     qint32 numero = 0;
-    QString resumo; // the row's digest: with the series and number, which row
-    QString login;  // who wrote it, as the register says
-    QString gravado;
-    bool dita = false;
+    QString resumo; // the digest of the first row met
+    QString login;  // who wrote them, as the register says
+    QString gravado; // the earliest
+    bool dita = false; // every row of them told
+    int quantas = 1;
+    int ditas = 0;
     QString chave() const;
 };
 
@@ -96,10 +99,11 @@ QString chave(const QString& empresa, qint32 tipo);
 QString caminho();
 // How many rows of each series a fold keeps of the register's second place.
 inline constexpr int kCopiadasDobra = 40;
-// How many forged rows a fold keeps of those told (one dropped is told again if met again), and
-// how many may wait to be told: a register flooded with them grows the record no further.
-inline constexpr int kDitasDobra = 2000;
-inline constexpr int kForjadasPorDizer = 2000;
+// How many groups of forged rows a fold keeps of those told (one dropped is told again if met
+// again), and how many may wait to be told: a register flooded with them grows the record no
+// further.
+inline constexpr int kDitasDobra = 128;
+inline constexpr int kForjadasPorDizer = 64;
 // The digest kept of a signature (the signature as stored, trimmed).
 QString resumoAssinatura(const QString& assinatura);
 // A WAL position as the server writes it ("16/B374D848"); 0 where it is not one.

@@ -206,6 +206,9 @@ Entrada entradaDe(const db::Recordset& rs)
     e.resumo = rs.Text(QStringLiteral("Resumo")).trimmed();
     e.assinatura = rs.Text(QStringLiteral("Assinatura")).trimmed();
     e.texto = rs.Text(QStringLiteral("Texto"));
+    // A row is what its signed text says: its total is the one the signature covers (the column
+    // is only what its writer gave; a copy of a genuine row may carry another).
+    if (const QStringList campos = e.texto.split(u';'); campos.size() == 5 && !campos[3].isEmpty()) e.total = campos[3];
     e.login = rs.Text(QStringLiteral("Login")).trimmed();
     e.gravado = rs.Text(QStringLiteral("Gravado"));
     return e;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // What a dishonest employee with a till's password writes into the company's register of
@@ -286,6 +288,7 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     const Arranque a = arranca();
     EXPECT_EQ(a.paradas.toStdString(), "");
     EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("guardada no registo da série FS P2")).size(), 1) << a.avisos.join(u'\n').toStdString();
     const Escrito primeiro = escreve({p2});
     EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
     EXPECT_EQ(primeiro.numero, 1);
@@ -297,6 +300,61 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     EXPECT_EQ(depois.paradas.toStdString(), "");
     EXPECT_EQ(depois.avisos, QStringList());
     for (const qint32 t : {p1, p2}) EXPECT_TRUE(escreve({t}).ok);
+}
+
+// A genuine row copied with another total and sale point in its own columns (a till's login
+// replaying it before the real till appends it, which the writer then takes as written): what
+// the register names of it is its signed total, when the database is put back behind it.
+TEST_P(RegistoLinhasAlheiasTest, ARowsTotalIsTheOneItsSignatureCovers)
+{
+    const qint32 tipo = serie(QStringLiteral("T1"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    ASSERT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    const auto linhas = RegistoEmpresa::desde(reg(), marca_, tipo, 2);
+    ASSERT_TRUE(linhas && linhas->size() == 1);
+    RegistoEmpresa::Entrada x = linhas->first();
+    // The real row as if the till had not appended it yet.
+    if (pg()) {
+        ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Numero = 2").arg(tipo)));
+    } else {
+        ASSERT_TRUE(RegistoEmpresa::apagaForjadas(reg(), {x}));
+    }
+    x.total = QStringLiteral("0.01");
+    const auto copiada = pg() ? cliente(QStringLiteral("SELECT RegistaNumero('%1', %2, '%3', 2, '%4', '0.01', 'forjado', '%5', '%6')")
+                                            .arg(marca_)
+                                            .arg(tipo)
+                                            .arg(x.serie, x.data, x.assinatura, x.texto))
+                              : cliente(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, "
+                                                       "Assinatura, Texto ) VALUES ( '%1', %2, '%3', 2, '%4', '0.01', 'forjado', '%5', '%6', '%7' )")
+                                            .arg(marca_)
+                                            .arg(tipo)
+                                            .arg(x.serie, x.data, x.resumo, x.assinatura, x.texto));
+    ASSERT_TRUE(copiada.first) << copiada.second;
+    // The database put back to number 1.
+    execSemGuarda(QStringLiteral("DELETE FROM LinhaDocumento WHERE IdDocumento IN (SELECT IdDocumento FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1)").arg(tipo));
+    execSemGuarda(QStringLiteral("DELETE FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > 1").arg(tipo));
+    execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
+    CadeiaSerie::esquece();
+    const Arranque a = arranca();
+    EXPECT_TRUE(a.paradas.contains(QStringLiteral("FS T1/2 (total 2,20, posto forjado)"))) << a.paradas.toStdString();
+    EXPECT_FALSE(a.paradas.contains(QStringLiteral("0,01"))) << a.paradas.toStdString();
+    EXPECT_EQ(estado(tipo), 9) << "a number printed is lost: closed";
+}
+
+// Kept from the generated rows of the forged-register journey (seed 573558733): the only row of
+// a series that never sold, at -2147483648 (the sqlite3 shell takes any number; PostgreSQL's
+// writer none below 1). The start reads the series from the number before it, and stops nothing.
+TEST_P(RegistoLinhasAlheiasTest, ARowAtTheLowestNumberOfASeriesThatNeverSoldStopsNothing)
+{
+    const qint32 tipo = serie(QStringLiteral("N1"));
+    const auto f = forja(tipo, QStringLiteral("FS N1"), std::numeric_limits<qint32>::min(), 1, {});
+    EXPECT_EQ(f.first, !pg()) << f.second;
+    const Arranque a = arranca();
+    EXPECT_EQ(a.paradas.toStdString(), "");
+    const Escrito e = escreve({tipo});
+    EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+    EXPECT_EQ(e.numero, 1);
+    EXPECT_NE(estado(tipo), 9);
 }
 
 KV_ON_BOTH_ENGINES(RegistoLinhasAlheiasTest);
