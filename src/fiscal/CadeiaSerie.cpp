@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "fiscal/RegistoRefeito.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
@@ -1070,6 +1071,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
     if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
+    if (Resultado r = RegistoRefeito::confere(cn, empresa, s.nome); !r) return r;
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
     // The register read first (PostgreSQL: its answer sent ahead already), with where the
     // server and the register stand: put back since this sale point saw them, every series
@@ -1527,6 +1529,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
     if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa) && !QFileInfo::exists(refazer))
         return Resultado::recusada(registoDesaparecido(cn, empresa));
+    if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa)) if (Resultado r = RegistoRefeito::retem(cn, empresa); !r) return r;
     if (cn.engine() == db::Engine::SQLite) QFile::remove(refazer);
     // SQLite's made already: brought up only where it still is an older one's, on the
     // connection the sales keep (no other open at each start).
