@@ -16,7 +16,11 @@ namespace {
 const QString kComoConfirmar = QStringLiteral("Arranque primeiro cada posto da empresa (cada um confere o que imprimiu); depois um supervisor confirma o "
                                               "registo em «Configurar Empresa», separador «Séries», «Confirmar registo refeito».");
 
-QString marcaDe(db::Connection& cn) { return cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed(); }
+// The company's mark, read only where a hold can be (SQLite): nothing asked of a server.
+QString marcaDe(db::Connection& cn)
+{
+    return cn.engine() == db::Engine::SQLite ? cn.Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed() : QString();
+}
 
 // When and where the register was made again, as the hold keeps it.
 QString quando(const QString& caminho)
