@@ -26,6 +26,7 @@
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
 #include "fiscal/CadeiaSerie.h"
+#include "fiscal/RegistoRefeito.h"
 #include "db/Recordset.h"
 #include "db/clsTesteOBDC.h"
 #include "db/cls2004MotorSQL.h"
@@ -374,6 +375,11 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             if (adoPosto.engine() == db::Engine::SQLite)
                 if (const platform::Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou) e.erro(falhou.texto());
             if (const QString sem = CadeiaSerie::semRegistoEmpresa(adoPosto); !sem.isEmpty()) e.info(sem);
+            // Made again from the database: what it cannot know, said at each start until confirmed.
+            if (const QString refeito = RegistoRefeito::aviso(adoPosto); !refeito.isEmpty()) {
+                e.erro(refeito);
+                MostraErro(QStringLiteral("REGISTO DOS NÚMEROS REFEITO"), 0, refeito);
+            }
             paradas = CadeiaSerie::confereArranque(adoPosto).texto();
         } catch (const db::DbError& falha) {
             e.erro(falha.description());

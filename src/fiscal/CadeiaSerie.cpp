@@ -10,6 +10,7 @@
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "documents/Cls2004Numeracao.h"
+#include "fiscal/RegistoRefeito.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
 
@@ -79,6 +80,7 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
     if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
+    if (Resultado r = RegistoRefeito::confere(cn, empresa, s.nome); !r) return r;
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
     // The register read first (PostgreSQL: its answer sent ahead already), with where the
     // server and the register stand: put back since this sale point saw them, every series

@@ -9,6 +9,7 @@
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "fiscal/RegistoRefeito.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsCertificarDoc.h"
 #include "platform/Val.h"
@@ -524,6 +525,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
     const QString refazer = QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QLatin1String(kRefazerRegisto));
     if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa) && !QFileInfo::exists(refazer))
         return Resultado::recusada(registoDesaparecido(cn, empresa));
+    if (cn.engine() == db::Engine::SQLite && !havia && teveRegisto(e, empresa)) if (Resultado r = RegistoRefeito::retem(cn, empresa); !r) return r;
     if (cn.engine() == db::Engine::SQLite) QFile::remove(refazer);
     // SQLite's made already: brought up only where it still is an older one's, on the
     // connection the sales keep (no other open at each start).

@@ -12,6 +12,7 @@
 #include "fiscal/NovaSerie.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
+#include "support/LeitorExterno.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
@@ -224,6 +225,10 @@ TEST_P(NovaSerieTest, ASeriesCodeIsTheOwnersOrASupervisorsToWrite)
         EXPECT_TRUE(cn().Scalar("SELECT kv_serie_codigo(?, 'AB', 'SUPVS', ?, 'psql')", {nova, *prova}).toString().contains("letras e algarismos"));
         EXPECT_TRUE(sql(*prova).contains("não confirmou a senha"));
         EXPECT_FALSE(cn().Scalar("SELECT kv_serie_codigo(?, 'ZZZZ9999')", {nova}).isValid()) << "the older call is gone";
+        // The same from psql with the till's login, as the shop's employee would.
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("SELECT kv_serie_codigo(%1, 'ZZZZ9999')").arg(nova), erro));
+        EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("SELECT kv_serie_codigo(%1, 'ZZZZ9999', 'SUPVS', '', 'psql')").arg(nova), erro)) << erro.toStdString();
         EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP1"));
         EXPECT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0"), 2);
     }

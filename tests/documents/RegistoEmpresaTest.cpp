@@ -6,10 +6,13 @@
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/RegistoEmitidos.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "fiscal/RegistoRefeito.h"
 #include "support/DiscoCheio.h"
 #include "support/Falhas.h"
 #include "support/LeitorExterno.h"
 #include "support/ServidorProprio.h"
+#include "support/Feito.h"
+#include "users/cls2004UserFact.h"
 
 #include <QDir>
 #include <QFile>
@@ -518,7 +521,8 @@ TEST_P(RegistoEmpresaTest, TheRegistersSecondPlaceFindsItPutBackWithTheShopFolde
             ASSERT_TRUE(QFile::copy(semana.filePath(QStringLiteral("registo.db")), registo));
             ASSERT_TRUE(QFile::copy(semana.filePath(QStringLiteral("posto.txt")), RegistoEmitidos::caminho()));
         }
-        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        const QString preparado = CadeiaSerie::preparaRegistoEmpresa(cn()).texto();
+        ASSERT_EQ(preparado, QString()) << preparado.toStdString();
         CadeiaSerie::esquece();
         const QString eu = QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
         const QString dito = CadeiaSerie::confereArranque(cn()).texto();
@@ -580,7 +584,7 @@ TEST_P(RegistoEmpresaTest, TheSecondPlacesRowLostByAPowerCutIsCopiedAgainAtTheSt
 // used it: nothing is signed and the start says why, and it is not made again empty (which
 // would witness nothing already printed) until asked: on SQLite by an empty file in the sale
 // point folder, on PostgreSQL by the owner's upgrade. Made again, it is filled from the
-// database and the shop goes on.
+// database and the shop goes on (SQLite: once a supervisor confirms it).
 TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
 {
     const bool sqlite = engine() == db::Engine::SQLite;
@@ -609,7 +613,8 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
         QFile f(pedido);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
-        ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cn()).texto(), QString());
+        const QString refeito = CadeiaSerie::preparaRegistoEmpresa(cn()).texto();
+        ASSERT_EQ(refeito, QString()) << refeito.toStdString();
         EXPECT_FALSE(QFile::exists(pedido));
         CadeiaSerie::esquece();
     } else {
@@ -617,7 +622,24 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
     }
     const Escrito depois = escreve({tipo});
     if (sqlite) {
-        ASSERT_TRUE(depois.ok) << depois.mensagem.toStdString();
+        // Made again from the database, it knows no number printed after the database's last:
+        // every series waits for a supervisor's word, the start says why, and only the
+        // supervisor in session gives it.
+        EXPECT_FALSE(depois.ok);
+        EXPECT_TRUE(depois.mensagem.contains(QStringLiteral("em espera: o registo dos números emitidos foi feito de novo a partir da base de dados")))
+            << depois.mensagem.toStdString();
+        EXPECT_TRUE(RegistoRefeito::aviso(cn()).contains(QStringLiteral("só conhece os números que a base de dados tem"))) << RegistoRefeito::aviso(cn()).toStdString();
+        EXPECT_FALSE(RegistoRefeito::confirma(cn(), QStringLiteral("SUPVS")));
+        const QString caixa = operadorEmSessao(QStringLiteral("CAIXA1"), QStringLiteral("1111"), 11);
+        EXPECT_FALSE(RegistoRefeito::confirma(cn(), caixa));
+        const QString super = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
+        EXPECT_TRUE(kvtest::feito(RegistoRefeito::confirma(cn(), super)));
+        users::userFact().CODIGO.clear();
+        users::userFact().Supervisor = false;
+        EXPECT_EQ(RegistoRefeito::aviso(cn()), QString());
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+        const Escrito confirmado = escreve({tipo});
+        ASSERT_TRUE(confirmado.ok) << confirmado.mensagem.toStdString();
         EXPECT_EQ(entradas(tipo).size(), 2);
         CadeiaSerie::esquece();
         EXPECT_EQ(CadeiaSerie::confereArranque(cn()).texto(), QString());

@@ -1,7 +1,8 @@
 // The owner's restore command against a sealed backup that another process rewrites in place
 // while the command runs: each run either refuses the backup (its seal fails on the bytes it
-// read) or brings it back as it was sealed; the changed row never reaches the company. The
-// command's backup says only its own steps, and the restores leave nothing beside the backup.
+// read) or brings it back as it was sealed, tried until tries met the rewrite; the changed row
+// never reaches the company. The command's backup says only its own steps, and the restores
+// leave nothing beside the backup.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 #include "journeys/ReescreveNoSitio.h"
@@ -92,18 +93,23 @@ TEST_P(RestauroReescritoJornada, OComandoNuncaRepoeALinhaEscritaNaCopiaDepoisDoS
 
     std::atomic<bool> parar{false};
     std::thread outro([&] { EXPECT_TRUE(kvtest::reescreveNoSitio(bak, selada, mudada, parar)); });
-    int repostas = 0;
-    for (int i = 0; i < 20; ++i) {
+    // Tried until enough tries provably met the rewrite (the seal failed on what they read).
+    constexpr int kEncontros = 3, kMinimo = 20, kMaximo = 200;
+    int repostas = 0, encontros = 0, i = 0;
+    for (; i < kMaximo && (i < kMinimo || encontros < kEncontros); ++i) {
         SCOPED_TRACE(i);
         const int r = j.comandoDono({QStringLiteral("--repor"), bak, QStringLiteral("--confirmo"), m.captured(1)}, &dito);
         if (r == 0) ++repostas;
         else EXPECT_TRUE(dito.contains(QStringLiteral("Nada foi reposto")) || dito.contains(QStringLiteral("ficou como estava"))) << dito.toStdString();
+        if (r != 0 && dito.contains(QStringLiteral("o selo da cópia não confere"))) ++encontros;
         const QString agora = desc();
         EXPECT_TRUE(agora == u"viva" || agora == u"selada") << agora.toStdString() << '\n' << dito.toStdString();
     }
     parar = true;
     outro.join();
-    std::cout << "[ rewrite ] " << repostas << " of 20 restores by the command taken, every one as sealed\n";
+    EXPECT_GE(encontros, kEncontros) << "the rewrite met too few of " << i << " tries";
+    std::cout << "[ rewrite ] " << repostas << " of " << i << " restores by the command taken, every one as sealed; " << encontros
+              << " refused by the seal over what they read\n";
     // Nothing of the restores' reads beside the backup, nor in the sale point's folder.
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("loja.BAK"), QStringLiteral("loja.BAK.selo"), QStringLiteral("mudada.BAK"), QStringLiteral("mudada.BAK.selo")}));

@@ -3,6 +3,7 @@
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
 #include "fiscal/NovaSerie.h"
+#include "fiscal/RegistoRefeito.h"
 #include "users/cls2004UserFact.h"
 
 #include <QComboBox>
@@ -22,6 +23,12 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     lblSeries = new QLabel;
     lblSeries->setObjectName(QStringLiteral("lblSeries"));
     lblSeries->setWordWrap(true);
+    // Above the list, which grows with the series and the notice.
+    BtConfirmaRegisto = new QPushButton(QStringLiteral("Confirmar registo refeito"));
+    BtConfirmaRegisto->setObjectName(QStringLiteral("BtConfirmaRegisto"));
+    BtConfirmaRegisto->setMinimumSize(110, 30);
+    BtConfirmaRegisto->setVisible(false);
+    e->addWidget(BtConfirmaRegisto);
     e->addWidget(lblSeries);
     v->addWidget(estado);
 
@@ -52,6 +59,7 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     v->addWidget(nova);
     v->addStretch(1);
     connect(BtNovaSerie, &QPushButton::clicked, this, [this] { cria(); });
+    connect(BtConfirmaRegisto, &QPushButton::clicked, this, [this] { confirmaRegisto(); });
 }
 
 void PaginaSeries::showEvent(QShowEvent* e)
@@ -67,16 +75,18 @@ void PaginaSeries::carrega()
     db::Connection cn;
     QString erro;
     QList<documents::SerieVenda> series;
+    bool retida = false;
     if (!cn.Open(ligacao_)) erro = cn.lastError();
-    else if (auto lidas = documents::SeriesVenda(cn); lidas) series = std::move(lidas).valor();
+    else if (auto lidas = documents::SeriesVenda(cn); lidas) series = std::move(lidas).valor(), retida = RegistoRefeito::retida(cn);
     else erro = lidas.resultado().texto();
+    BtConfirmaRegisto->setVisible(retida);
     for (const documents::SerieVenda& s : series) {
         linhas << s.texto();
         if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
     }
     lblSeries->setText(!erro.isEmpty() ? QStringLiteral("As séries não se leem: ") + erro
                        : linhas.isEmpty() ? QStringLiteral("Não há documentos de venda.")
-                                          : linhas.join(u'\n'));
+                                          : linhas.join(u'\n') + (retida ? QStringLiteral("\n") + RegistoRefeito::aviso(cn) : QString()));
     const bool ha = ListaFechadas->count() > 0;
     if (!ha) ListaFechadas->addItem(QStringLiteral("Nenhuma série fechada"), 0);
     for (QWidget* w : {static_cast<QWidget*>(ListaFechadas), static_cast<QWidget*>(EcrSerie), static_cast<QWidget*>(EcrCodigoAT),
@@ -107,5 +117,19 @@ void PaginaSeries::cria()
         carrega();
     }
     RotinasPosto::MostraMsgBox(texto, ok ? 64 : 48, QStringLiteral("Séries"));
+    window()->activateWindow();
+}
+
+void PaginaSeries::confirmaRegisto()
+{
+    db::Connection cn;
+    platform::Resultado r;
+    if (!cn.Open(ligacao_)) r = cn.ultimaFalha();
+    else r = RegistoRefeito::confirma(cn, users::userFact().CODIGO);
+    const QString texto = r ? QStringLiteral("Registo refeito confirmado: as séries voltam a numerar.")
+                            : QStringLiteral("O registo refeito não foi confirmado: ") + r.texto();
+    lblResposta->setText(texto);
+    carrega();
+    RotinasPosto::MostraMsgBox(texto, r ? 64 : 48, QStringLiteral("Séries"));
     window()->activateWindow();
 }

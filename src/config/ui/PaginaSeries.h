@@ -8,7 +8,8 @@ class QPushButton;
 
 // "Configurar Empresa", tab "Séries": every sales document type and its series, open or
 // closed, and the new series of a closed one with its own validation code from the tax
-// authority (the ATCUD's first part). On the company's database named by its connection.
+// authority (the ATCUD's first part); while a register of issued numbers made again holds the
+// series, its confirmation. On the company's database named by its connection.
 class PaginaSeries : public QWidget {
 public:
     explicit PaginaSeries(QString ligacao, QWidget* pai = nullptr);
@@ -21,8 +22,11 @@ protected:
 
 private:
     void cria();
+    // The register made again from the database, confirmed by the supervisor in session.
+    void confirmaRegisto();
     QString ligacao_;
     QLabel* lblSeries = nullptr;
+    QPushButton* BtConfirmaRegisto = nullptr; // shown while the series are held
     QComboBox* ListaFechadas = nullptr;
     QLineEdit* EcrSerie = nullptr;
     QLineEdit* EcrCodigoAT = nullptr;
