@@ -8,9 +8,11 @@
 #include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "support/Filho.h"
+#include "support/PastaTestes.h"
 #include "app/CorrePrograma.h"
 
 #include <gtest/gtest.h>
+#include <QSet>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -78,6 +80,32 @@ TEST(Programa, HelpPrintsTheUsageAndEnds)
             EXPECT_TRUE(s.out.contains(QLatin1String(opcao))) << opcao;
         EXPECT_FALSE(QFileInfo::exists(posto)) << "no sale point made";
     }
+}
+
+// --help and the README say the same: every switch the README gives the program is in the
+// usage, and the owner's file is optional where the README says SQLite needs none.
+TEST(Programa, HelpNamesEverySwitchTheReadmeGives)
+{
+    QFile readme(QDir(kvtest::pastaTestes()).filePath(QStringLiteral("../README.md")));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(readme.readAll());
+    QTemporaryDir dir;
+    const kvtest::Saida s = kvtest::corre({QStringLiteral("--help")}, dir.filePath("cfg"), dir.filePath("posto"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // The other programs' switches the README quotes (pg_dump's, the debugger's).
+    const QSet<QString> deOutros{QStringLiteral("--exclude-schema"), QStringLiteral("--single-transaction"), QStringLiteral("--no-privileges"),
+                                 QStringLiteral("--no-owner"), QStringLiteral("--format"), QStringLiteral("--clean"), QStringLiteral("--args")};
+    static const QRegularExpression opcao(QStringLiteral("--[a-z][a-z-]+"));
+    QStringList faltam;
+    for (auto m = opcao.globalMatch(texto); m.hasNext();) {
+        const QString o = m.next().captured();
+        if (!deOutros.contains(o) && !s.out.contains(o) && !faltam.contains(o)) faltam << o;
+    }
+    EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u' ').toStdString() << "\n" << s.out.toStdString();
+    for (const QString& linha : s.out.split(u'\n'))
+        for (const char* comando : {"--copia <", "--repor <", "--levantar-espera <", "--create-demo <"})
+            if (linha.trimmed().startsWith(QLatin1String(comando)))
+                EXPECT_TRUE(linha.contains(QStringLiteral("[--dono <ficheiro>]"))) << linha.toStdString();
 }
 
 TEST(Programa, BadConnectionFilesEndCleanly)
