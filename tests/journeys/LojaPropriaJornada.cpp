@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 // A namespace of its own: the journeys are compiled in unity batches.
 namespace lojapropria {
 using jornada::Jornada;
@@ -35,7 +37,9 @@ const QString kSenhas = QStringLiteral("4321\n1111\n2222");
 
 // The shop's product on table `mesa` at the first start of a till, by its operator: the till
 // opened, the table, the product's key, "Total"; the ticket it printed.
-QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, const QString& mesa, QStringList* mesasVistas)
+// depois: more of the same run, after the sale.
+QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, const QString& mesa, QStringList* mesasVistas,
+                     const std::function<void(Jornada&)>& depois = {})
 {
     QByteArray talao;
     const int r = j.corre({}, [&](Jornada& j) {
@@ -55,6 +59,7 @@ QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, co
                     QStringLiteral("the ticket"), 60000);
         talao = j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"));
         j.assenta();
+        if (depois) depois(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
@@ -113,7 +118,29 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
     // Each till by its own operator, on its own table, at its first start.
     QStringList mesasA;
     const QString talaoA = QString::fromLatin1(vendeBica(a, QStringLiteral("ANA"), QStringLiteral("1111"), QStringLiteral("1"), &mesasA));
-    const QString talaoB = QString::fromLatin1(vendeBica(*b, QStringLiteral("RUI"), QStringLiteral("2222"), QStringLiteral("2"), nullptr));
+    // Till 2's document screen names the two simplified invoices' series, and the one found.
+    QStringList tiposB;
+    QString achado;
+    const auto documentos = [&](Jornada& j) {
+        jornada::abreMenu(j);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+        tiposB = j.teclas();
+        j.toca(QStringLiteral("Fatura Simplificada (série B)"));
+        j.espera(QStringLiteral("Nº do Documento"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+        j.espera(QStringLiteral("FS B/1 - 0,70 €"));
+        achado = QStringLiteral("FS B/1 - 0,70 €");
+        j.toca(QStringLiteral("Terminar"));
+        j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+    };
+    const QString talaoB =
+        QString::fromLatin1(vendeBica(*b, QStringLiteral("RUI"), QStringLiteral("2222"), QStringLiteral("2"), nullptr, documentos));
+    EXPECT_TRUE(tiposB.contains(QStringLiteral("Fatura Simplificada (série A)"))) << tiposB.join(u'|').toStdString();
+    EXPECT_FALSE(achado.isEmpty());
     for (int m = 1; m <= 6; ++m) EXPECT_TRUE(mesasA.contains(QString::number(m))) << m << ": " << mesasA.join(u'|').toStdString();
     EXPECT_TRUE(talaoA.contains(QStringLiteral("ATCUD:AAJFJ4VH-1"))) << talaoA.toStdString();
     EXPECT_TRUE(talaoB.contains(QStringLiteral("ATCUD:BBJFJ4VH-1"))) << talaoB.toStdString();
