@@ -721,6 +721,16 @@ TEST_P(EntradaPedidos, ListaDinamicaDeProdutos)
     QFile log(d.filePath("LOG_ERROS_DV.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Falha ao Ler o Ficheiro de Filtro:"));
+
+    // Neither the filter nor a list built before (a till whose folder lacks it): the filter is
+    // made, every product by family, and the screen is built from it.
+    ASSERT_TRUE(QFile::remove(d.filePath("CFGPTMP.Txt")));
+    kvtest::dialogs().clear();
+    f->ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(filtro.fileName()));
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("CAF0025"), 0);
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("PAS001"), 0);
 }
 
 // The till summary with a receipt template prints the session's cash movements on the summary
