@@ -115,6 +115,11 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
                                                           {QStringLiteral("--serie"), QStringLiteral("FS=BBJFJ4VH")});
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
 
+    // A table more, later, by the README's command: the first till's tables screen shows it.
+    QString saida;
+    EXPECT_EQ(a.comandoDono({QStringLiteral("--acrescentar"), a.pasta(), QStringLiteral("--mesas"), QStringLiteral("Esplanada 1")}, &saida), 0)
+        << saida.toStdString();
+
     // Each till by its own operator, on its own table, at its first start.
     QStringList mesasA;
     const QString talaoA = QString::fromLatin1(vendeBica(a, QStringLiteral("ANA"), QStringLiteral("1111"), QStringLiteral("1"), &mesasA));
@@ -142,6 +147,7 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
     EXPECT_TRUE(tiposB.contains(QStringLiteral("Fatura Simplificada (série A)"))) << tiposB.join(u'|').toStdString();
     EXPECT_FALSE(achado.isEmpty());
     for (int m = 1; m <= 6; ++m) EXPECT_TRUE(mesasA.contains(QString::number(m))) << m << ": " << mesasA.join(u'|').toStdString();
+    EXPECT_TRUE(mesasA.contains(QStringLiteral("Esplanada 1"))) << mesasA.join(u'|').toStdString();
     EXPECT_TRUE(talaoA.contains(QStringLiteral("ATCUD:AAJFJ4VH-1"))) << talaoA.toStdString();
     EXPECT_TRUE(talaoB.contains(QStringLiteral("ATCUD:BBJFJ4VH-1"))) << talaoB.toStdString();
     EXPECT_TRUE(talaoB.contains(QStringLiteral("Bica"))) << talaoB.toStdString();
