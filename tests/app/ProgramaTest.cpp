@@ -108,6 +108,38 @@ TEST(Programa, HelpNamesEverySwitchTheReadmeGives)
                 EXPECT_TRUE(linha.contains(QStringLiteral("[--dono <ficheiro>]"))) << linha.toStdString();
 }
 
+// The shop's staff and tables given wrong on the command line: each said, with the way on,
+// and nothing made (no folder, no company file).
+TEST(Programa, BadStaffOrTablesMakeNothing)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("loja");
+    const QStringList base{"--nova-empresa", posto, "--nome", "Loja", "--nif", "503504564", "--serie", "FS=AAJFJ4VH"};
+    const struct {
+        QStringList mais;
+        const char* entrada;
+        const char* dito;
+    } casos[] = {
+        {{"--operador", "ANA"}, nullptr, "--operador espera <código>,<nome>"},
+        {{"--mesas", "0"}, nullptr, "--mesas espera de 1 a 999 mesas"},
+        {{"--mesas", "1,1"}, nullptr, "A mesa 1 foi dada duas vezes."},
+        {{"--operador", "admin,Outro"}, nullptr, "O código de operador ADMIN já existe"},
+        {{"--operador", "ANA,Ana Silva"}, "4321\n", "Falta a senha do operador ANA"},
+        {{"--operador", "ANA,Ana Silva"}, "4321\n12\n", "A senha do operador ANA deve ter pelo menos 4 caracteres."},
+    };
+    for (const auto& c : casos) {
+        const QByteArray entrada = c.entrada ? QByteArray(c.entrada) : QByteArray();
+        const kvtest::Saida s = kvtest::corre(base + c.mais, dir.filePath("cfg"), {}, 60000, {}, &entrada);
+        EXPECT_EQ(s.code, 64) << c.dito << ": " << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.dito))) << s.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(posto)) << c.dito;
+    }
+    // Later staff or tables need one of them.
+    const kvtest::Saida s = kvtest::corre({"--acrescentar", posto}, dir.filePath("cfg"));
+    EXPECT_EQ(s.code, 64);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("--acrescentar precisa de --operador"))) << s.err.toStdString();
+}
+
 TEST(Programa, BadConnectionFilesEndCleanly)
 {
     QTemporaryDir dir;
