@@ -128,11 +128,12 @@ void frmRecolha::ConstroiEcraProdutos()
             // Not shown while the last list serves, but kept in the error log for the technician.
             if (!gerado) DV2004RotinasBase::GravaLogErro(gerado.texto(), -1, gerado.textoMotor());
             if (!gerado && semLista) {
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"), 0,
-                                              QStringLiteral("A lista dinâmica de produtos não se pôde construir: %1 Verifique a lista em "
-                                                             "«Lista de Produtos e Mesas» ou desligue «Lista dinâmica de produtos» em "
-                                                             "«Configurar Posto».")
-                                                  .arg((gerado.texto() + u' ' + gerado.textoMotor()).trimmed()));
+                // No list to serve: the cause and the way on, in the touch box.
+                MostraMsgBox(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS\rA lista dinâmica de produtos não se pôde "
+                                            "construir: %1\rVerifique o filtro dos produtos («Lista de Produtos e Mesas», «Produtos», "
+                                            "«Importar») ou desligue «Lista dinâmica de produtos» em «Configurar Posto».")
+                                 .arg((gerado.texto() + u' ' + gerado.textoMotor()).trimmed()),
+                             48, QString());
                 return;
             }
         }
