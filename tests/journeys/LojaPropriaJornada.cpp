@@ -33,7 +33,8 @@ QStringList dadosLoja()
 }
 
 // The supervisor's, then each operator's password, one a line, in the order given.
-const QString kSenhas = QStringLiteral("4321\n1111\n2222");
+// A literal, not a QString: a journey runs nothing at start or exit but its tests' registration.
+constexpr char kSenhas[] = "4321\n1111\n2222";
 
 // The shop's product on table `mesa` at the first start of a till, by its operator: the till
 // opened, the table, the product's key, "Total"; the ticket it printed.
