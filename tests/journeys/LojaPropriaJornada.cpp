@@ -116,9 +116,13 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
                                                           {QStringLiteral("--serie"), QStringLiteral("FS=BBJFJ4VH")});
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
 
-    // A table more, later, by the README's command: the first till's tables screen shows it.
+    // A table and an operator more, later, by the README's command: the first till's tables
+    // screen shows the table, and the operator enters (below).
     QString saida;
-    EXPECT_EQ(a.comandoDono({QStringLiteral("--acrescentar"), a.pasta(), QStringLiteral("--mesas"), QStringLiteral("Esplanada 1")}, &saida), 0)
+    EXPECT_EQ(a.comandoDono({QStringLiteral("--acrescentar"), a.pasta(), QStringLiteral("--mesas"), QStringLiteral("Esplanada 1"),
+                             QStringLiteral("--operador"), QStringLiteral("EVA,Eva Lopes")},
+                            &saida, "3333\n"),
+              0)
         << saida.toStdString();
 
     // Each till by its own operator, on its own table, at its first start.
@@ -143,6 +147,18 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
         j.toca(QStringLiteral("Terminar"));
         j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
     };
+    // The operator made later enters as the others do.
+    bool evaEntrou = false;
+    r = a.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("EVA"), QStringLiteral("3333"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        j.espera(QStringLiteral("EVA"), 60000);
+        evaEntrou = true;
+        j.assenta();
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << a.registo().toStdString();
+    EXPECT_TRUE(evaEntrou);
     const QString talaoB =
         QString::fromLatin1(vendeBica(*b, QStringLiteral("RUI"), QStringLiteral("2222"), QStringLiteral("2"), nullptr, documentos));
     EXPECT_TRUE(tiposB.contains(QStringLiteral("Fatura Simplificada (série A)"))) << tiposB.join(u'|').toStdString();
