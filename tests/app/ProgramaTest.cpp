@@ -393,6 +393,32 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     EXPECT_EQ(bytes(quinto + "/CFGPOSTO.txt"), QByteArray(proprias).replace("\r\nSERIE=\r\n", "\r\nSERIE=C\r\n"));
 }
 
+// A further sale point takes the first one's station files (its settings but its till and
+// series, its key lists and list files), so it sells what the first one sells.
+TEST(Programa, AFurtherSalePointTakesTheFirstOnesStationFiles)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    ASSERT_EQ(corre({"--create-demo", primeiro}, dir.filePath("cfg1")).code, 0);
+    // The first one's own: a product filter, a key more, a series of its own.
+    escreve(primeiro + "/CFGLTX.txt", "GRUPO=1\r\n");
+    escreve(primeiro + "/CFGTX.Txt", bytes(primeiro + "/CFGTX.Txt") + "Bolos               BOL001              Bolo                  00 00\r\n");
+    QByteArray cfg = bytes(primeiro + "/CFGPOSTO.txt");
+    ASSERT_TRUE(cfg.contains("\r\nSERIE=\r\n"));
+    escreve(primeiro + "/CFGPOSTO.txt", cfg.replace("\r\nSERIE=\r\n", "\r\nSERIE=B\r\n"));
+    const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    for (const char* f : {"CFGLTX.txt", "CFGTX.Txt", "CFGME.Txt"}) EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
+    const auto semCaixaNemSerie = [](QByteArray b) {
+        QList<QByteArray> l = b.split('\n');
+        l.removeIf([](const QByteArray& x) { return x.startsWith("CAIXA=") || x.startsWith("SERIE="); });
+        return l;
+    };
+    const QByteArray novo = bytes(segundo + "/CFGPOSTO.txt");
+    EXPECT_TRUE(novo.contains("\r\nCAIXA=CX2\r\n") && novo.contains("\r\nSERIE=\r\n")) << novo.toStdString();
+    EXPECT_EQ(semCaixaNemSerie(novo), semCaixaNemSerie(bytes(primeiro + "/CFGPOSTO.txt")));
+}
+
 namespace {
 // A sale point's folder on the test's server database, and the owner's file the installer
 // keeps outside it.
