@@ -102,6 +102,13 @@ TEST(Programa, HelpNamesEverySwitchTheReadmeGives)
         if (!deOutros.contains(o) && !s.out.contains(o) && !faltam.contains(o)) faltam << o;
     }
     EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u' ').toStdString() << "\n" << s.out.toStdString();
+    // And the other way: every switch of the usage is in the README.
+    QStringList foraDoReadme;
+    for (auto m = opcao.globalMatch(s.out); m.hasNext();) {
+        const QString o = m.next().captured();
+        if (!QRegularExpression(QRegularExpression::escape(o) + QStringLiteral("(?![a-z-])")).match(texto).hasMatch()) foraDoReadme << o;
+    }
+    EXPECT_TRUE(foraDoReadme.isEmpty()) << foraDoReadme.join(u' ').toStdString();
     for (const QString& linha : s.out.split(u'\n'))
         for (const char* comando : {"--copia <", "--repor <", "--levantar-espera <", "--create-demo <"})
             if (linha.trimmed().startsWith(QLatin1String(comando)))
