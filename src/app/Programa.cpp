@@ -602,9 +602,10 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         QStringList pessoal{propria->supervisor.trimmed().toUpper() + QStringLiteral(" (supervisor)")};
         for (const EmpresaPropria::Operador& o : propria->operadores)
             pessoal << QStringLiteral("%1 (%2)").arg(o.codigo.trimmed().toUpper(), o.supervisor ? QStringLiteral("supervisor") : QStringLiteral("operador"));
-        QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3, com os operadores %4 e %5. Entre como %6 com a senha dada, "
+        QString t = QStringLiteral("Empresa %1 (NIF %2) criada em %3, com %4 e %5. Entre como %6 com a senha dada, "
                                    "abra o caixa e crie os produtos («Consultas», «Fichas de Produtos»).")
-                        .arg(propria->nome.trimmed(), propria->nif.trimmed(), dir, pessoal.join(QStringLiteral(", ")),
+                        .arg(propria->nome.trimmed(), propria->nif.trimmed(), dir,
+                             (pessoal.size() > 1 ? QStringLiteral("os operadores ") : QStringLiteral("o operador ")) + pessoal.join(QStringLiteral(", ")),
                              propria->mesas.size() > 1 ? QStringLiteral("%1 mesas").arg(propria->mesas.size()) : QStringLiteral("uma mesa"),
                              propria->supervisor.trimmed().toUpper());
         if (const QStringList falta = EmpresaPropria::TiposSemCodigo(*propria); !falta.isEmpty())

@@ -31,8 +31,9 @@ inline void escreve(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// entrada: what the program reads on its standard input, closed after it (none: left open).
 inline Saida corre(const QStringList& args, const QString& settingsDir, const QString& posto = {},
-                   int limiteMs = 120000, const QProcessEnvironment& extra = {})
+                   int limiteMs = 120000, const QProcessEnvironment& extra = {}, const QByteArray* entrada = nullptr)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -49,6 +50,10 @@ inline Saida corre(const QStringList& args, const QString& settingsDir, const QS
     t.start();
     // The program of the same build: <build>/src/kravelo beside <build>/tests/test_app.
     p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../src/kravelo"), args);
+    if (entrada) {
+        p.write(*entrada);
+        p.closeWriteChannel();
+    }
     Saida s;
     if (!p.waitForFinished(limiteMs)) {
         p.kill();

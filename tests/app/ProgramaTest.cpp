@@ -8,9 +8,11 @@
 #include "db/Direitos.h"
 #include "support/DbTest.h"
 #include "support/Filho.h"
+#include "support/PastaTestes.h"
 #include "app/CorrePrograma.h"
 
 #include <gtest/gtest.h>
+#include <QSet>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -78,6 +80,71 @@ TEST(Programa, HelpPrintsTheUsageAndEnds)
             EXPECT_TRUE(s.out.contains(QLatin1String(opcao))) << opcao;
         EXPECT_FALSE(QFileInfo::exists(posto)) << "no sale point made";
     }
+}
+
+// --help and the README say the same: every switch the README gives the program is in the
+// usage, and the owner's file is optional where the README says SQLite needs none.
+TEST(Programa, HelpNamesEverySwitchTheReadmeGives)
+{
+    QFile readme(QDir(kvtest::pastaTestes()).filePath(QStringLiteral("../README.md")));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(readme.readAll());
+    QTemporaryDir dir;
+    const kvtest::Saida s = kvtest::corre({QStringLiteral("--help")}, dir.filePath("cfg"), dir.filePath("posto"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    // The other programs' switches the README quotes (pg_dump's, the debugger's).
+    const QSet<QString> deOutros{QStringLiteral("--exclude-schema"), QStringLiteral("--single-transaction"), QStringLiteral("--no-privileges"),
+                                 QStringLiteral("--no-owner"), QStringLiteral("--format"), QStringLiteral("--clean"), QStringLiteral("--args")};
+    static const QRegularExpression opcao(QStringLiteral("--[a-z][a-z-]+"));
+    QStringList faltam;
+    for (auto m = opcao.globalMatch(texto); m.hasNext();) {
+        const QString o = m.next().captured();
+        if (!deOutros.contains(o) && !s.out.contains(o) && !faltam.contains(o)) faltam << o;
+    }
+    EXPECT_TRUE(faltam.isEmpty()) << faltam.join(u' ').toStdString() << "\n" << s.out.toStdString();
+    // And the other way: every switch of the usage is in the README.
+    QStringList foraDoReadme;
+    for (auto m = opcao.globalMatch(s.out); m.hasNext();) {
+        const QString o = m.next().captured();
+        if (!QRegularExpression(QRegularExpression::escape(o) + QStringLiteral("(?![a-z-])")).match(texto).hasMatch()) foraDoReadme << o;
+    }
+    EXPECT_TRUE(foraDoReadme.isEmpty()) << foraDoReadme.join(u' ').toStdString();
+    for (const QString& linha : s.out.split(u'\n'))
+        for (const char* comando : {"--copia <", "--repor <", "--levantar-espera <", "--create-demo <"})
+            if (linha.trimmed().startsWith(QLatin1String(comando)))
+                EXPECT_TRUE(linha.contains(QStringLiteral("[--dono <ficheiro>]"))) << linha.toStdString();
+}
+
+// The shop's staff and tables given wrong on the command line: each said, with the way on,
+// and nothing made (no folder, no company file).
+TEST(Programa, BadStaffOrTablesMakeNothing)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("loja");
+    const QStringList base{"--nova-empresa", posto, "--nome", "Loja", "--nif", "503504564", "--serie", "FS=AAJFJ4VH"};
+    const struct {
+        QStringList mais;
+        const char* entrada;
+        const char* dito;
+    } casos[] = {
+        {{"--operador", "ANA"}, nullptr, "--operador espera <código>,<nome>"},
+        {{"--mesas", "0"}, nullptr, "--mesas espera de 1 a 999 mesas"},
+        {{"--mesas", "1,1"}, nullptr, "A mesa 1 foi dada duas vezes."},
+        {{"--operador", "admin,Outro"}, nullptr, "O código de operador ADMIN já existe"},
+        {{"--operador", "ANA,Ana Silva"}, "4321\n", "Falta a senha do operador ANA"},
+        {{"--operador", "ANA,Ana Silva"}, "4321\n12\n", "A senha do operador ANA deve ter pelo menos 4 caracteres."},
+    };
+    for (const auto& c : casos) {
+        const QByteArray entrada = c.entrada ? QByteArray(c.entrada) : QByteArray();
+        const kvtest::Saida s = kvtest::corre(base + c.mais, dir.filePath("cfg"), {}, 60000, {}, &entrada);
+        EXPECT_EQ(s.code, 64) << c.dito << ": " << s.err.toStdString();
+        EXPECT_TRUE(s.err.contains(QString::fromUtf8(c.dito))) << s.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(posto)) << c.dito;
+    }
+    // Later staff or tables need one of them.
+    const kvtest::Saida s = kvtest::corre({"--acrescentar", posto}, dir.filePath("cfg"));
+    EXPECT_EQ(s.code, 64);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("--acrescentar precisa de --operador"))) << s.err.toStdString();
 }
 
 TEST(Programa, BadConnectionFilesEndCleanly)
@@ -331,6 +398,32 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     // The line the program writes empty, given the series where it stands.
     ASSERT_TRUE(proprias.contains("\r\nSERIE=\r\n"));
     EXPECT_EQ(bytes(quinto + "/CFGPOSTO.txt"), QByteArray(proprias).replace("\r\nSERIE=\r\n", "\r\nSERIE=C\r\n"));
+}
+
+// A further sale point takes the first one's station files (its settings but its till and
+// series, its key lists and list files), so it sells what the first one sells.
+TEST(Programa, AFurtherSalePointTakesTheFirstOnesStationFiles)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    ASSERT_EQ(corre({"--create-demo", primeiro}, dir.filePath("cfg1")).code, 0);
+    // The first one's own: a product filter, a key more, a series of its own.
+    escreve(primeiro + "/CFGLTX.txt", "GRUPO=1\r\n");
+    escreve(primeiro + "/CFGTX.Txt", bytes(primeiro + "/CFGTX.Txt") + "Bolos               BOL001              Bolo                  00 00\r\n");
+    QByteArray cfg = bytes(primeiro + "/CFGPOSTO.txt");
+    ASSERT_TRUE(cfg.contains("\r\nSERIE=\r\n"));
+    escreve(primeiro + "/CFGPOSTO.txt", cfg.replace("\r\nSERIE=\r\n", "\r\nSERIE=B\r\n"));
+    const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    for (const char* f : {"CFGLTX.txt", "CFGTX.Txt", "CFGME.Txt"}) EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
+    const auto semCaixaNemSerie = [](QByteArray b) {
+        QList<QByteArray> l = b.split('\n');
+        l.removeIf([](const QByteArray& x) { return x.startsWith("CAIXA=") || x.startsWith("SERIE="); });
+        return l;
+    };
+    const QByteArray novo = bytes(segundo + "/CFGPOSTO.txt");
+    EXPECT_TRUE(novo.contains("\r\nCAIXA=CX2\r\n") && novo.contains("\r\nSERIE=\r\n")) << novo.toStdString();
+    EXPECT_EQ(semCaixaNemSerie(novo), semCaixaNemSerie(bytes(primeiro + "/CFGPOSTO.txt")));
 }
 
 namespace {

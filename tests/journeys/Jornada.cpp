@@ -2061,7 +2061,7 @@ QString Jornada::ficheiroDono()
     return dono;
 }
 
-int Jornada::comandoDono(const QStringList& switches, QString* registo)
+int Jornada::comandoDono(const QStringList& switches, QString* registo, const QByteArray& entrada)
 {
     QStringList argumentos = switches;
     argumentos << QStringLiteral("--posto") << pasta_;
@@ -2072,7 +2072,8 @@ int Jornada::comandoDono(const QStringList& switches, QString* registo)
     }
     const QString log = raiz_ + QStringLiteral("/comando-dono.log");
     QFile::remove(log);
-    const pid_t p = arranca({.argumentos = argumentos, .registo = log, .casa = e_->casa, .definicoes = definicoes_, .saidaNoRegisto = true});
+    const pid_t p =
+        arranca({.argumentos = argumentos, .registo = log, .casa = e_->casa, .definicoes = definicoes_, .entrada = entrada, .saidaNoRegisto = true});
     if (p < 0) throw Falha("the program's process does not start");
     int st = 0;
     while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {}

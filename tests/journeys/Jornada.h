@@ -285,8 +285,9 @@ public:
     // A command of the program run to its end as the shop's owner runs it for this sale
     // point: `kravelo <switches> --posto <folder>`, on PostgreSQL with `--dono <file>` (the
     // owner's login in a file outside the folder, as an installer hands it in). Its exit
-    // code; what it wrote on its output and error output in *registo.
-    int comandoDono(const QStringList& switches, QString* registo = nullptr);
+    // code; what it wrote on its output and error output in *registo. entrada: what it reads
+    // on its standard input (the passwords it asks for, one a line).
+    int comandoDono(const QStringList& switches, QString* registo = nullptr, const QByteArray& entrada = {});
     // A file of the folder (relative path) or anywhere; the files of a folder, by name.
     QByteArray ficheiro(const QString& caminho) const;
     QStringList ficheiros(const QString& pasta, const QString& filtro = QStringLiteral("*")) const;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 // A namespace of its own: the journeys are compiled in unity batches.
 namespace lojapropria {
 using jornada::Jornada;
@@ -36,7 +38,9 @@ constexpr char kSenhas[] = "4321\n1111\n2222";
 
 // The shop's product on table `mesa` at the first start of a till, by its operator: the till
 // opened, the table, the product's key, "Total"; the ticket it printed.
-QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, const QString& mesa, QStringList* mesasVistas)
+// depois: more of the same run, after the sale.
+QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, const QString& mesa, QStringList* mesasVistas,
+                     const std::function<void(Jornada&)>& depois = {})
 {
     QByteArray talao;
     const int r = j.corre({}, [&](Jornada& j) {
@@ -56,6 +60,7 @@ QByteArray vendeBica(Jornada& j, const QString& codigo, const QString& senha, co
                     QStringLiteral("the ticket"), 60000);
         talao = j.trabalhos(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"));
         j.assenta();
+        if (depois) depois(j);
         j.terminaPrograma();
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
@@ -111,11 +116,55 @@ TEST_P(LojaPropriaJornada, DoisPostosComOSeuPessoalEAsSuasMesas)
                                                           {QStringLiteral("--serie"), QStringLiteral("FS=BBJFJ4VH")});
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
 
+    // A table and an operator more, later, by the README's command: the first till's tables
+    // screen shows the table, and the operator enters (below).
+    QString saida;
+    EXPECT_EQ(a.comandoDono({QStringLiteral("--acrescentar"), a.pasta(), QStringLiteral("--mesas"), QStringLiteral("Esplanada 1"),
+                             QStringLiteral("--operador"), QStringLiteral("EVA,Eva Lopes")},
+                            &saida, "3333\n"),
+              0)
+        << saida.toStdString();
+
     // Each till by its own operator, on its own table, at its first start.
     QStringList mesasA;
     const QString talaoA = QString::fromLatin1(vendeBica(a, QStringLiteral("ANA"), QStringLiteral("1111"), QStringLiteral("1"), &mesasA));
-    const QString talaoB = QString::fromLatin1(vendeBica(*b, QStringLiteral("RUI"), QStringLiteral("2222"), QStringLiteral("2"), nullptr));
+    // Till 2's document screen names the two simplified invoices' series, and the one found.
+    QStringList tiposB;
+    QString achado;
+    const auto documentos = [&](Jornada& j) {
+        jornada::abreMenu(j);
+        j.toca(QStringLiteral("Geral"));
+        j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+        tiposB = j.teclas();
+        j.toca(QStringLiteral("Fatura Simplificada (série B)"));
+        j.espera(QStringLiteral("Nº do Documento"));
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("Confirmar"));
+        j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+        j.espera(QStringLiteral("FS B/1 - 0,70 €"));
+        achado = QStringLiteral("FS B/1 - 0,70 €");
+        j.toca(QStringLiteral("Terminar"));
+        j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
+    };
+    // The operator made later enters as the others do.
+    bool evaEntrou = false;
+    r = a.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("EVA"), QStringLiteral("3333"));
+        j.esperaJanela(QStringLiteral("KRAVELO"), 60000);
+        j.espera(QStringLiteral("EVA"), 60000);
+        evaEntrou = true;
+        j.assenta();
+        j.terminaPrograma();
+    });
+    EXPECT_EQ(r, 0) << a.registo().toStdString();
+    EXPECT_TRUE(evaEntrou);
+    const QString talaoB =
+        QString::fromLatin1(vendeBica(*b, QStringLiteral("RUI"), QStringLiteral("2222"), QStringLiteral("2"), nullptr, documentos));
+    EXPECT_TRUE(tiposB.contains(QStringLiteral("Fatura Simplificada (série A)"))) << tiposB.join(u'|').toStdString();
+    EXPECT_FALSE(achado.isEmpty());
     for (int m = 1; m <= 6; ++m) EXPECT_TRUE(mesasA.contains(QString::number(m))) << m << ": " << mesasA.join(u'|').toStdString();
+    EXPECT_TRUE(mesasA.contains(QStringLiteral("Esplanada 1"))) << mesasA.join(u'|').toStdString();
     EXPECT_TRUE(talaoA.contains(QStringLiteral("ATCUD:AAJFJ4VH-1"))) << talaoA.toStdString();
     EXPECT_TRUE(talaoB.contains(QStringLiteral("ATCUD:BBJFJ4VH-1"))) << talaoB.toStdString();
     EXPECT_TRUE(talaoB.contains(QStringLiteral("Bica"))) << talaoB.toStdString();

@@ -64,12 +64,9 @@ inline void produtoNovo(Jornada& j, const QString& nome, const QString& preco, c
     // The card shows the list's first product once loaded (a file with none, an empty card);
     // then a new one.
     if (primeiro) {
-        // An empty file opens on a new card that asks its code first.
+        // An empty file opens on a new card, its code to come with the save.
         j.assenta();
-        j.tocaCampo(1);
-        j.escreve(QStringLiteral("P0001"));
-        j.tecla(Qt::Key_Return);
-        j.assenta();
+        codigoDaFicha(j, true);
     } else {
         codigoDaFicha(j, false);
         j.toca(QStringLiteral("Novo"));

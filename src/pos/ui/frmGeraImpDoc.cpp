@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -237,9 +238,33 @@ void frmGeraImpDoc::CarregaTipos(std::array<HotButton2a*, 9>& botoes, QFrame* fr
         botoes[size_t(i)]->hide();
         botoes[size_t(i)]->setTag(QStringLiteral("-1"));
     }
+    if (!destino) nomeiaSeries(botoes, cheios);
     if (cheios > 0) {
         const int h = frame->height() / cheios;
         for (int i = 0; i < cheios; ++i) botoes[size_t(i)]->setGeometry(0, i * h, frame->width(), h - EcraCaixa::px(45));
+    }
+}
+
+void frmGeraImpDoc::nomeiaSeries(const std::array<HotButton2a*, 9>& botoes, int cheios)
+{
+    // Two types of one name (a till's own series beside the company's): each named with its
+    // series, so the operator knows where the number is looked for.
+    QHash<QString, int> vezes;
+    for (int i = 0; i < cheios; ++i) ++vezes[botoes[size_t(i)]->text()];
+    for (int i = 0; i < cheios; ++i) {
+        HotButton2a* b = botoes[size_t(i)];
+        if (vezes.value(b->text()) < 2) continue;
+        const int tag = int(platform::Val(b->Tag()));
+        const qint32 id = tag >= 100 ? outrosTipos_[size_t(tag - 100)].first : postoActual().TipoDocID(short(tag));
+        try {
+            const QString serie = cn_->Scalar(QStringLiteral("SELECT SerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {id}).toString().trimmed();
+            if (serie.isEmpty()) continue;
+            const QString texto = QStringLiteral("%1 (série %2)").arg(b->text(), serie);
+            b->setText(texto);
+            if (tag >= 100) outrosTipos_[size_t(tag - 100)].second = texto;
+        } catch (const db::DbError&) {
+            // The name alone, as before.
+        }
     }
 }
 
@@ -334,7 +359,7 @@ qint32 frmGeraImpDoc::PesquisaDocumento(const QString& numero, qint32 tipo)
 {
     db::Recordset rs;
     try {
-        rs = cn_->Query(QStringLiteral("SELECT IdDocumento, Facturado  FROM Documento AS D   WHERE D.IdTipoDoc = %1 AND D.NumDocumento = %2")
+        rs = cn_->Query(QStringLiteral("SELECT IdDocumento, Facturado, TxtNumDocumento, TotDoc FROM Documento AS D WHERE D.IdTipoDoc = %1 AND D.NumDocumento = %2")
                             .arg(QString::number(tipo), QString::number(qint64(platform::Val(numero)))));
     } catch (const db::DbError& e) {
         DV2004RotinasBase::MostraErro(QStringLiteral("Imprimir ou Gerar Documento"), e.number(), e.description());
@@ -345,6 +370,9 @@ qint32 frmGeraImpDoc::PesquisaDocumento(const QString& numero, qint32 tipo)
         EcrNumero->clear();
         return 0;
     }
+    // The document found, by its number and total: the operator sees which one the actions take.
+    LblInf->setText(QStringLiteral("%1 - %2 €")
+                        .arg(rs.Text(QStringLiteral("TxtNumDocumento")).trimmed(), platform::Format(rs.Cur(QStringLiteral("TotDoc")).toDouble(), QStringLiteral("#,##0.00"))));
     const bool fechado = rs.Long(QStringLiteral("Facturado")) == 1;
     const bool direito = users::userFact().StatusProp(316);
     for (int i : {0, 5, 7}) BtAccao[size_t(i)]->setEnabled(true);

@@ -80,6 +80,8 @@ private:
     void DesenhaEcra();
     void PosicionaBotoesAccao();
     void CarregaTipos(std::array<widgets::HotButton2a*, 9>& botoes, QFrame* frame, bool destino);
+    // The origin keys that share a name each named with its series.
+    void nomeiaSeries(const std::array<widgets::HotButton2a*, 9>& botoes, int cheios);
     void DesactivaAccoes();
     void ActivaTiposDestino(bool credito);
     void GerarDocumento(const QString& descricao);

@@ -117,20 +117,23 @@ void frmRecolha::ConstroiEcraProdutos()
             lista.Pasta = p.Pasta();
             lista.Ficheiro = p.FileListaProdutos();
             const QDir pasta(p.Pasta());
-            // A list file missing (a folder set up by hand, or before it was made) is made as
-            // the shop's own company makes it: every product, by family.
-            platform::Resultado gerado = QFileInfo::exists(lista.Caminho()) ? platform::Resultado() : lista.PutDados();
+            // A list file missing where no list was ever built (a folder set up by hand, or
+            // before it was made) is made as the shop's own company makes it: every product, by
+            // family. Once a list was built, it serves instead.
+            const bool semLista = !QFileInfo::exists(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
+            platform::Resultado gerado = !semLista || QFileInfo::exists(lista.Caminho()) ? platform::Resultado() : lista.PutDados();
             if (gerado) gerado = lista.GetDados();
             if (gerado) gerado = lista.LoadArrayPrints(pasta.filePath(p.FileProduto() + QStringLiteral(".Txt")));
             if (gerado) gerado = lista.CriarFicheiroProdutos(pasta.filePath(QStringLiteral("CFGPTMP.Txt")));
             // Not shown while the last list serves, but kept in the error log for the technician.
             if (!gerado) DV2004RotinasBase::GravaLogErro(gerado.texto(), -1, gerado.textoMotor());
-            if (!gerado && !QFileInfo::exists(pasta.filePath(QStringLiteral("CFGPTMP.Txt")))) {
-                DV2004RotinasBase::MostraErro(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS"), 0,
-                                              QStringLiteral("A lista dinâmica de produtos não se pôde construir: %1 Verifique a lista em "
-                                                             "«Lista de Produtos e Mesas» ou desligue «Lista dinâmica de produtos» em "
-                                                             "«Configurar Posto».")
-                                                  .arg((gerado.texto() + u' ' + gerado.textoMotor()).trimmed()));
+            if (!gerado && semLista) {
+                // No list to serve: the cause and the way on, in the touch box.
+                MostraMsgBox(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS\rA lista dinâmica de produtos não se pôde "
+                                            "construir: %1\rVerifique o filtro dos produtos («Lista de Produtos e Mesas», «Produtos», "
+                                            "«Importar») ou desligue «Lista dinâmica de produtos» em «Configurar Posto».")
+                                 .arg((gerado.texto() + u' ' + gerado.textoMotor()).trimmed()),
+                             48, QString());
                 return;
             }
         }

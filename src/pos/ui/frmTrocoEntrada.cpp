@@ -176,6 +176,8 @@ void frmTroco::btEntidade_Click()
     }
     unsetCursor();
     estrela(false);
+    // Back from the customer, the amount handed over is typed next.
+    FocaValorEntregue();
 }
 
 void frmTroco::btOutros_Click()

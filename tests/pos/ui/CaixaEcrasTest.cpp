@@ -866,6 +866,8 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
 
     f.NumeroIntroduzido(true, "7");
     EXPECT_EQ(f.DocumentoID, fechado);
+    // The document found is named, with its total.
+    EXPECT_TRUE(f.LblInf->text().startsWith(QStringLiteral("FT A/7 - "))) << f.LblInf->text().toStdString();
     // Without the right to issue credit notes neither kind of credit note is offered.
     const bool semDireito[8] = {true, false, false, false, true, true, false, true};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(f.BtAccao[size_t(i)]->isEnabled(), semDireito[i]) << i;

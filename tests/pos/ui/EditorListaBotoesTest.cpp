@@ -93,6 +93,29 @@ TEST_P(EditorListaBotoes, FicheiroIlegivelNaoEGravadoPorCima)
     EXPECT_EQ(lido(), estragado) << "the unreadable file was written over";
 }
 
+// The tables list's "Guardar" says saved only what the tables screen will show: a line naming
+// a table the company has not is saved and named in its answer.
+TEST_P(EditorListaBotoes, MesaQueAEmpresaNaoTemEDitaAoGravar)
+{
+    FrmEditaFile w(&cn());
+    w.Comando(1);
+    ASSERT_TRUE(w.bCarregouFile);
+    ASSERT_GE(w.Linhas().NumLinhas(), 2);
+    kvtest::dialogs().clear();
+    w.Comando(2);
+    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("LISTA DE MESAS GRAVADA COM SUCESSO.")});
+    escreve(w, 1, ListaBotoes::Codigo, QStringLiteral("X99"));
+    kvtest::dialogs().clear();
+    w.Comando(2);
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 1);
+    EXPECT_TRUE(ditas[0].startsWith(QStringLiteral("LISTA DE MESAS GRAVADA, mas a empresa não tem estas mesas"))) << ditas[0].toStdString();
+    EXPECT_TRUE(ditas[0].contains(QStringLiteral(": X99."))) << ditas[0].toStdString();
+    QFile f(QDir(pasta).filePath(postoActual().FileMesas() + QStringLiteral(".Txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("X99"));
+}
+
 KV_ON_BOTH_ENGINES(EditorListaBotoes);
 
 } // namespace

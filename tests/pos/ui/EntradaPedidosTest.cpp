@@ -721,6 +721,29 @@ TEST_P(EntradaPedidos, ListaDinamicaDeProdutos)
     QFile log(d.filePath("LOG_ERROS_DV.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("Falha ao Ler o Ficheiro de Filtro:"));
+
+    // Neither the filter nor a list built before (a till whose folder lacks it): the filter is
+    // made, every product by family, and the screen is built from it.
+    ASSERT_TRUE(QFile::remove(d.filePath("CFGPTMP.Txt")));
+    kvtest::dialogs().clear();
+    f->ConfiguraPosto();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(QFile::exists(filtro.fileName()));
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("CAF0025"), 0);
+    EXPECT_GE(f->ObjEcraProduto.PesquisaReferencia("PAS001"), 0);
+
+    // A filter that cannot be read and no list to serve: the cause and the way on are said.
+    ASSERT_TRUE(QFile::remove(d.filePath("CFGPTMP.Txt")));
+    ASSERT_TRUE(filtro.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    filtro.write(QByteArray("GRUPO;") + QByteArray(1, '\0') + QByteArray("binario\r\n"));
+    filtro.close();
+    kvtest::dialogs().clear();
+    f->ConfiguraPosto();
+    const QStringList ditas = kvtest::dialogs().messages();
+    ASSERT_EQ(ditas.size(), 1) << ditas.join(u'|').toStdString();
+    EXPECT_TRUE(ditas[0].startsWith(QStringLiteral("FALHA A CONSTRUIR/CARREGAR DADOS DE PRODUTOS\rA lista dinâmica de produtos não se pôde construir: ")))
+        << ditas[0].toStdString();
+    EXPECT_TRUE(ditas[0].contains(QStringLiteral("Configurar Posto"))) << ditas[0].toStdString();
 }
 
 // The till summary with a receipt template prints the session's cash movements on the summary

@@ -350,6 +350,13 @@ TEST_P(EcraTroco, OpensWithTheKeyboardInTheAmountField)
     ASSERT_TRUE(QTest::qWaitFor([&] { return t.frDados->isVisible(); }, 5000));
     EXPECT_EQ(t.focusWidget(), t.EcrValor[1]);
     EXPECT_EQ(t.EcrValor[1]->selectedText(), QStringLiteral("0,80"));
+    // Back from the customer's dialog (which took the keyboard), the amount field has it again.
+    t.EcrValor[1]->clearFocus();
+    ASSERT_NE(t.focusWidget(), t.EcrValor[1]);
+    servicos().janela = [](QObject&) { return int(QDialog::Rejected); };
+    t.btEntidade_Click();
+    servicos().janela = nullptr;
+    EXPECT_EQ(t.focusWidget(), t.EcrValor[1]);
     QTest::keyClick(t.EcrValor[1], Qt::Key_5);
     QTest::keyClick(t.EcrValor[1], Qt::Key_Return);
     EXPECT_EQ(t.EcrValor[2]->valor(), c("4.20"));

@@ -1623,7 +1623,24 @@ void EcraFichaProduto::LinhaMudou()
 {
     if (Timer1->isActive()) return;
     IdProdutoActual = LerColunaLista(QStringLiteral("IdProduto")).toLongLong();
+    // A file with no product at all opens on a new card ready to be filled (as "Novo" gives
+    // it), not on a greyed one that waits for a code to be typed.
+    if (IdProdutoActual == 0 && !Antigo && !PesquisaActiva && semProdutos()) {
+        NovaFicha();
+        return;
+    }
     CarregarFicha(true);
+}
+
+bool EcraFichaProduto::semProdutos()
+{
+    if (!AdoCn.IsOpen()) return false;
+    try {
+        const QVariant n = AdoCn.Scalar(QStringLiteral("SELECT COUNT(*) FROM Produto"));
+        return n.isValid() && n.toLongLong() == 0;
+    } catch (const std::exception&) {
+        return false; // not known empty: the card as before
+    }
 }
 
 void EcraFichaProduto::NavegarLista(int direccao)

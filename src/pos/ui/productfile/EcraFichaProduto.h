@@ -217,6 +217,8 @@ private:
     void ActualizaStock();
     void ReposicionarLista();
     void LinhaMudou();
+    // Whether the product file holds no product (false when that cannot be read).
+    bool semProdutos();
     QString LerColunaLista(const QString& campo) const;
     QString campoGrupo(int opcao) const;
     void escolheCombo(QComboBox* c, const QVariant& valor);
