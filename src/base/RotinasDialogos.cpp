@@ -58,8 +58,7 @@ void escreveLinhas(const QString& ficheiro, const QStringList& linhas)
 
 QString DataHoraLog(const QDateTime& quando)
 {
-    // Day, month and year as the shop reads a date, the time apart from it.
-    return quando.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss"));
+    return quando.toString(QStringLiteral("MM-dd-yyyy")) + quando.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QString OcultaSenhas(const QString& texto)

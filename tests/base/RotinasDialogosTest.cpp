@@ -47,7 +47,7 @@ TEST_F(ErrorLogTest, RecordIsByteExactWithCrLfAndWindows1252)
     EscreveRegistoErro(log(), QStringLiteral("Kravelo Restauração"), QDateTime(QDate(2022, 7, 22), QTime(14, 33, 5)),
                        QStringLiteral("ANA"), QStringLiteral("FALHA AO GRAVAR\nsegunda linha"), 91,
                        QStringLiteral("Object variable not set"));
-    const QByteArray expected = kX + "\r\nKravelo Restaura\xe7\xe3o\r\n22-07-2022 14:33:05\r\nUSER:ANA\r\n"
+    const QByteArray expected = kX + "\r\nKravelo Restaura\xe7\xe3o\r\n07-22-202214:33:05\r\nUSER:ANA\r\n"
                                      "FALHA AO GRAVAR\r\nsegunda linha\r\nERRO:91\r\nObject variable not set\r\n\r\n";
     EXPECT_EQ(ler(log()), expected);
 }
@@ -68,7 +68,7 @@ TEST_F(ErrorLogTest, MostraErroTakesTheCurrentErrorAndLogsWhenAnswered)
     ASSERT_EQ(lines.size(), 9); // 8 lines + what follows the last LF
     EXPECT_EQ(lines[0], kX + "\r");
     EXPECT_EQ(lines[1], "Kravelo Restaura\xe7\xe3o\r");
-    EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d{4} \\d\\d:\\d\\d:\\d\\d\\r$").match(QString::fromLatin1(lines[2])).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}\\d\\d:\\d\\d:\\d\\d\\r$").match(QString::fromLatin1(lines[2])).hasMatch())
         << lines[2].constData();
     EXPECT_EQ(lines[3], "USER:ANA\r");
     EXPECT_EQ(lines[4], "LER ARTIGO\r");
