@@ -162,7 +162,7 @@ QString mensagemAviso(const Leitura& l)
 {
     if (!l.aviso) return {};
     const qint64 s = l.empresa.secsTo(l.posto);
-    const qint64 minutos = (s < 0 ? -s : s) / 60;
+    const qint64 minutos = ((s < 0 ? -s : s) + 30) / 60;
     const QString quanto = minutos < 120 ? QStringLiteral("%1 minutos").arg(minutos) : QStringLiteral("%1 horas").arg(minutos / 60);
     return QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "
                           "As sessões de caixa e os documentos são datados pela hora do servidor, e este caixa vende nela.\n"

@@ -407,11 +407,21 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().value(0).contains(QStringLiteral("O relógio deste computador está certo? Sim: o programa continua")));
 
-    // A clock a day ahead while CX9 works: Yes would lock CX9 out of the series until then, and says so.
+    // A clock a day ahead while CX9 works: Yes would lock CX9 out of the series until then, and
+    // says so. Its own open session is no other till's, also at the start, before the till's
+    // id is looked up (its code from the file).
     exec(QStringLiteral("DELETE FROM Documento"));
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
-    sessaoDe(QStringLiteral("CX9"), 0);
     kvtest::RelogioTeste relogio(platform::AgoraMs() + dia);
+    const qint32 id = posto().CaixaID();
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, ControloData) VALUES (%1, 0, '%2', 1, '%2')")
+             .arg(id)
+             .arg(QDate::currentDate().toString(Qt::ISODate)));
+    posto().setCaixaID(0);
+    EXPECT_EQ(RelogioPosto::confere(cn()), QString());
+    posto().setCaixaID(id);
+    EXPECT_EQ(RelogioPosto::confere(cn()), QString());
+    sessaoDe(QStringLiteral("CX9"), 0);
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(7);
     EXPECT_FALSE(RelogioPosto::confereArranque(cn()));
