@@ -1781,6 +1781,20 @@ TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
     EXPECT_TRUE(t.contains(numero.toLatin1()) && t.contains("Original") && t.contains("ATCUD:") && !t.contains("QR n")) << t.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)), QStringLiteral("1"));
     EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+
+    // The sale's receipt the same way: nothing out, its original owed here, then printed whole.
+    const qint32 cc = coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
+    ASSERT_GT(cc, 0);
+    db::FaultInjection::failMatching(QStringLiteral("C\\.DatEmiDocCC"));
+    const auto [recusado, nada] = imprimeRecibo(notas, cc);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_FALSE(recusado);
+    EXPECT_TRUE(nada.isEmpty()) << nada.toStdString();
+    EXPECT_TRUE(PorImprimir::devido(notas, -cc));
+    const auto [impresso, recibo] = imprimeRecibo(notas, cc);
+    EXPECT_TRUE(impresso);
+    EXPECT_TRUE(recibo.contains("Original") && !recibo.contains("QR n")) << recibo.toStdString();
 }
 
 // A receipt's first print the printer refused stays claimed and owed here: another sale point's
