@@ -164,10 +164,16 @@ QString mensagemAviso(const Leitura& l)
     const qint64 s = l.empresa.secsTo(l.posto);
     const qint64 minutos = ((s < 0 ? -s : s) + 30) / 60;
     const QString quanto = minutos < 120 ? QStringLiteral("%1 minutos").arg(minutos) : QStringLiteral("%1 horas").arg(minutos / 60);
-    return QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "
-                          "As sessões de caixa e os documentos são datados pela hora do servidor, e este caixa vende nela.\n"
-                          "Acerte a data e a hora do computador (ou acerte-o pelo servidor).")
-        .arg(mostra(l.posto), quanto, s < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"), mostra(l.empresa));
+    QString r = QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "
+                               "As sessões de caixa e os documentos são datados pela hora do servidor, e este caixa vende nela.\n"
+                               "Acerte a data e a hora do computador (ou acerte-o pelo servidor).")
+                    .arg(mostra(l.posto), quanto, s < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"), mostra(l.empresa));
+    // Whole hours apart: most likely a time zone, this computer's or the server's setting.
+    const qint64 resto = (s < 0 ? -s : s) % 3600;
+    if (minutos >= 60 && (resto < 120 || resto > 3600 - 120))
+        r += QStringLiteral(" Uma diferença de horas certas é de fuso horário: confirme o fuso horário deste computador e o do servidor "
+                            "(TimeZone da base de dados).");
+    return r;
 }
 
 QString confere(db::Connection& cn, QString* aviso)

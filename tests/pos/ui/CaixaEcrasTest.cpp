@@ -303,9 +303,9 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 
 // PostgreSQL: the server's clock dates the session, whatever this one says. The server at
 // 00:03 (its time zone set so) and this clock some way from it: a few minutes is nothing, ten
-// minutes either way across midnight or eleven hours is told and dates by the server, half a
-// day refuses. The session the screen opens, and the date of a till with none, are the
-// server's day.
+// minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
+// zone, it says) is told and dates by the server, half a day refuses. The session the screen
+// opens, and the date of a till with none, are the server's day.
 TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's clock is PostgreSQL's";
@@ -330,7 +330,7 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
         bool recusa, aviso;
         const char* diz;
     } casos[] = {{-3, false, false, ""},      {3, false, false, ""},         {-10, false, true, "10 minutos atrás"},
-                 {10, false, true, "10 minutos à frente"}, {-11 * 60, false, true, "11 horas atrás"},
+                 {10, false, true, "10 minutos à frente"}, {-11 * 60, false, true, "fuso horário"}, {95, false, true, "95 minutos à frente"},
                  {-13 * 60, true, false, "atrás"},     {13 * 60, true, false, "à frente"}};
     for (const Caso& c : casos) {
         kvtest::RelogioTeste relogio(aqui(c.minutos));
@@ -341,6 +341,7 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
         EXPECT_TRUE((c.recusa ? recusa : aviso).contains(QString::fromUtf8(c.diz))) << c.minutos;
         if (c.aviso) {
             EXPECT_TRUE(aviso.contains(QStringLiteral("datados pela hora do servidor"))) << aviso.toStdString();
+            EXPECT_EQ(aviso.contains(QStringLiteral("fuso horário")), c.minutos % 60 == 0) << aviso.toStdString();
         }
     }
 
