@@ -1765,7 +1765,15 @@ TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
     EXPECT_TRUE(ditas.contains(QStringLiteral("O ORIGINAL DE %1 NÃO FOI IMPRESSO: o código QR e o ATCUD não se puderam fazer (").arg(numero)))
         << ditas.toStdString();
     EXPECT_TRUE(ditas.contains(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO").arg(numero))) << ditas.toStdString();
-    ASSERT_FALSE(PorImprimir::le(notas).isEmpty());
+    const auto devidos = [&] {
+        const auto p = PorImprimir::pendentes(cn(), notas);
+        EXPECT_TRUE(p) << p.resultado().texto().toStdString();
+        QList<qint32> r;
+        if (p)
+            for (const PorImprimir::Pendente& x : *p) r << x.nota.documento;
+        return r;
+    };
+    ASSERT_EQ(devidos(), QList<qint32>{d});
 
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(6);
@@ -1780,7 +1788,7 @@ TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
     const QByteArray t = f.readAll();
     EXPECT_TRUE(t.contains(numero.toLatin1()) && t.contains("Original") && t.contains("ATCUD:") && !t.contains("QR n")) << t.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)), QStringLiteral("1"));
-    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    EXPECT_TRUE(devidos().isEmpty());
 
     // The sale's receipt the same way: nothing out, its original owed here, then printed whole.
     const qint32 cc = coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
