@@ -87,6 +87,7 @@ Leitura doFicheiro(db::Connection& cn, qint32 id, const QString& caixa)
     l.empresa = docAtras || !sessaoAtras ? documento : sessao;
     l.atras = docAtras || sessaoAtras;
     if (l.atras) l.documentos = docAtras;
+    if (docAtras && sessaoAtras) l.sessao = sessao;
     if (l.atras || !documento.isValid()) return l;
     l.outroCaixa = texto(cn,
                          QStringLiteral("SELECT B.CodContaB FROM Sessao AS S INNER JOIN Contabanco AS B ON B.IdContaB = S.IdCaixaSessao "
@@ -145,7 +146,15 @@ QString mensagem(const Leitura& l)
                     .arg(mostra(l.posto),
                          l.documentos ? QStringLiteral("do último documento da empresa") : QStringLiteral("da última sessão de caixa deste posto"),
                          mostra(l.empresa), acerte);
-    if (l.documentos)
+    if (l.documentos && l.sessao.isValid())
+        // This till's own sessions are ahead too: none opens before that day, whatever the series.
+        r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
+                            "numeram documentos com data anterior; as sessões deste caixa também estão datadas de %2, e uma sessão nova "
+                            "não se abre com data anterior. Este caixa vende a partir de %2; até lá outro caixa vende numa série nova "
+                            "com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "
+                            "\"Código de validação da AT\", \"Criar série nova\").")
+                 .arg(dia, l.sessao.date().toString(QStringLiteral("dd-MM-yyyy")));
+    else if (l.documentos)
         r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
                             "numeram documentos com data anterior. Para vender já, um supervisor cria para o tipo de documento uma série "
                             "nova com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "
