@@ -204,10 +204,13 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
     h.par("DataVencDocumento", valorData(c.DataVencDocumento));
     h.par("LocalCarga", valorTextoMax(c.LocalCarga, 50));
     h.par("DataCarga", valorData(c.DataCarga));
-    h.par("HoraCarga", c.HoraCarga.left(5));
+    const bool horaServidor = c.horaDoServidor && !cn.motor().isSQLite();
+    if (horaServidor) h.lit("HoraCarga", cn.motor().HoraServidorTexto());
+    else h.par("HoraCarga", c.HoraCarga.left(5));
     h.par("LocalDescarga", valorTextoMax(c.LocalDescarga, 50));
     h.par("DataDescarga", valorData(c.DataDescarga));
-    h.par("HoraDescarga", c.HoraDescarga.left(5));
+    if (horaServidor) h.lit("HoraDescarga", cn.motor().HoraServidorTexto());
+    else h.par("HoraDescarga", c.HoraDescarga.left(5));
     h.par("DescPagDocumento", valorTextoMax(c.DescPagDocumento, 50));
     h.par("NDiasPagDocumento", c.NDiasPagDocumento);
     h.par("Facturado", c.Facturado);

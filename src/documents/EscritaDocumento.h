@@ -38,6 +38,9 @@ struct Cabecalho {
     QString TxtNumDocumento, NomeCliente, MoradaCliente, LocalidadeCliente, CPostalCliente, NContribuinteCliente;
     QDate DataEmiDocumento, DataVencDocumento, DataCarga, DataDescarga;
     QString LocalCarga, HoraCarga, LocalDescarga, HoraDescarga, DescPagDocumento;
+    // HoraCarga and HoraDescarga are the sale's moment: written as the server's clock where the
+    // engine has one (PostgreSQL), as its date is the server's.
+    bool horaDoServidor = false;
     qint64 NDiasPagDocumento = 0, Facturado = 0;
     Totais totais;
     qint64 TipoPvpDocumento = 0, TipoDescDocumento = 0, IsentoIva = 0, MercCEEDoc = 0, MoedaDocumento = 0;

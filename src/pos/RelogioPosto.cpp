@@ -87,6 +87,7 @@ Leitura doFicheiro(db::Connection& cn, qint32 id, const QString& caixa)
     l.empresa = docAtras || !sessaoAtras ? documento : sessao;
     l.atras = docAtras || sessaoAtras;
     if (l.atras) l.documentos = docAtras;
+    if (docAtras && sessaoAtras) l.sessao = sessao;
     if (l.atras || !documento.isValid()) return l;
     l.outroCaixa = texto(cn,
                          QStringLiteral("SELECT B.CodContaB FROM Sessao AS S INNER JOIN Contabanco AS B ON B.IdContaB = S.IdCaixaSessao "
@@ -145,7 +146,15 @@ QString mensagem(const Leitura& l)
                     .arg(mostra(l.posto),
                          l.documentos ? QStringLiteral("do último documento da empresa") : QStringLiteral("da última sessão de caixa deste posto"),
                          mostra(l.empresa), acerte);
-    if (l.documentos)
+    if (l.documentos && l.sessao.isValid())
+        // This till's own sessions are ahead too: none opens before that day, whatever the series.
+        r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
+                            "numeram documentos com data anterior; as sessões deste caixa também estão datadas de %2, e uma sessão nova "
+                            "não se abre com data anterior. Este caixa vende a partir de %2; até lá outro caixa vende numa série nova "
+                            "com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "
+                            "\"Código de validação da AT\", \"Criar série nova\").")
+                 .arg(dia, l.sessao.date().toString(QStringLiteral("dd-MM-yyyy")));
+    else if (l.documentos)
         r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
                             "numeram documentos com data anterior. Para vender já, um supervisor cria para o tipo de documento uma série "
                             "nova com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "
@@ -162,12 +171,18 @@ QString mensagemAviso(const Leitura& l)
 {
     if (!l.aviso) return {};
     const qint64 s = l.empresa.secsTo(l.posto);
-    const qint64 minutos = (s < 0 ? -s : s) / 60;
+    const qint64 minutos = ((s < 0 ? -s : s) + 30) / 60;
     const QString quanto = minutos < 120 ? QStringLiteral("%1 minutos").arg(minutos) : QStringLiteral("%1 horas").arg(minutos / 60);
-    return QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "
-                          "As sessões de caixa e os documentos são datados pela hora do servidor, e este caixa vende nela.\n"
-                          "Acerte a data e a hora do computador (ou acerte-o pelo servidor).")
-        .arg(mostra(l.posto), quanto, s < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"), mostra(l.empresa));
+    QString r = QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "
+                               "As sessões de caixa e os documentos são datados pela hora do servidor, e este caixa vende nela.\n"
+                               "Acerte a data e a hora do computador (ou acerte-o pelo servidor).")
+                    .arg(mostra(l.posto), quanto, s < 0 ? QStringLiteral("atrás") : QStringLiteral("à frente"), mostra(l.empresa));
+    // Whole hours apart: most likely a time zone, this computer's or the server's setting.
+    const qint64 resto = (s < 0 ? -s : s) % 3600;
+    if (minutos >= 60 && (resto < 120 || resto > 3600 - 120))
+        r += QStringLiteral(" Uma diferença de horas certas é de fuso horário: confirme o fuso horário deste computador e o do servidor "
+                            "(TimeZone da base de dados).");
+    return r;
 }
 
 QString confere(db::Connection& cn, QString* aviso)

@@ -35,6 +35,7 @@ struct Leitura {
     bool aviso = false;
     QString outroCaixa;  // SQLite: the till whose open session shows the company at work
     bool documentos = false; // SQLite, behind: the company's documents (else this till's session)
+    QDateTime sessao;        // SQLite, behind: this till's latest session, when it is behind it too
     bool desviado() const { return atras || frente; }
     // Away by what the company's records hint (SQLite), not by a clock of its own: asked.
     bool inferido() const { return desviado() && !servidor; }

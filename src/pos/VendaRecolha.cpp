@@ -265,6 +265,7 @@ platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refEx
         c.LocalDescarga = descarga;
         c.DataDescarga = dataDescarga;
         c.HoraDescarga = horaDescarga;
+        c.horaDoServidor = !docOutros.Editou;
         c.totais.TotIli = mTotalIliquido;
         c.totais.TotDesc = mTotalDesconto;
         c.totais.TotIva = mTotalIva;

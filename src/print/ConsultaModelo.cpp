@@ -17,7 +17,7 @@ void ConsultaModelo::setPrograma(db::Connection* programa)
     ligacao_.reset();
 }
 
-// The field's connection did not open: the database out of reach (its server stopped, its
+// The field's connection did not open, or ended: the database out of reach (its server stopped, its
 // connections ended, its file gone) is the program's one cause: its box, in Portuguese, once,
 // shared by every failure that names it while it lasts. A refusal (the run's login not given)
 // in the operator's words. The engine's own words go to the log.
@@ -56,6 +56,16 @@ bool ConsultaModelo::consulta(const QString& sql, db::Recordset& rs, bool* vazio
         return false;
     } else {
         if (ligacao_->leSoLeitura(sql, rs, erro)) return true;
+        // Its connection ended meanwhile (the server stopped or ended its connections): the
+        // database's one cause, as an opening that fails.
+        if (db::Connection& c = ligacao_->cn(); c.Perdida() || !c.IsOpen()) {
+            *vazio = true;
+            if (!avisado_) {
+                avisado_ = true;
+                avisaAbertura(c.ultimaFalha());
+            }
+            return false;
+        }
         if (!db::recusaSQLUtilizador(erro) && !erro.startsWith(QStringLiteral("Comando interrompido")) && !erro.contains(QStringLiteral("read-only transaction")))
             return false;
     }

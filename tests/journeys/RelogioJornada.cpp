@@ -363,9 +363,10 @@ TEST(RelogioMeiaNoiteJornada, DezMinutosAtrasVendeNoDiaDoServidor)
     EXPECT_EQ(jornada::numerosDosTaloes(a), QStringList{QStringLiteral("FS A/1")});
 }
 
-// SQLite, a lone till whose clock ran a day ahead while it sold, then put right: its start
-// says what is true (documents dated ahead; the series cannot number before that day) and the
-// ways on, and asks; "Não" ends it, "Sim" goes on to the login.
+// SQLite, a lone till whose clock ran a day ahead while it opened its session and sold, then
+// put right: its start says what is true (documents and its session dated ahead: the series
+// cannot number, nor a session open, before that day) and the ways on, and asks; "Não" ends
+// it, "Sim" goes on to the login.
 TEST(RelogioAcertadoJornada, SozinhoAdiantadoEAcertadoDizOQueEVerdade)
 {
     if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
@@ -392,7 +393,8 @@ TEST(RelogioAcertadoJornada, SozinhoAdiantadoEAcertadoDizOQueEVerdade)
     EXPECT_EQ(nao, 5) << a.registo().toStdString();
     for (const QString& parte : {QStringLiteral("atrás do último documento da empresa"), acerte(), QStringLiteral("há documentos datados de ") + amanha,
                                  QStringLiteral("\"Configurar Empresa\", separador \"Séries\""), QStringLiteral("Código de validação da AT"),
-                                 QStringLiteral("ou venda a partir de ") + amanha, QStringLiteral("O relógio deste computador está certo?")})
+                                 QStringLiteral("as sessões deste caixa também estão datadas de ") + amanha,
+                                 QStringLiteral("Este caixa vende a partir de ") + amanha, QStringLiteral("O relógio deste computador está certo?")})
         EXPECT_TRUE(dito.contains(parte)) << parte.toStdString() << "\n" << dito.toStdString();
     const int sim = a.corre({}, [&](Jornada& a) {
         a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);

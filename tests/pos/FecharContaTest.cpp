@@ -1800,6 +1800,37 @@ TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
 }
 
+// A sale's moment on its header (the ticket's time) is the server's on PostgreSQL, as its
+// date is the session's and its saving time the server's: a till whose clock is off prints the
+// server's time. On SQLite it is the till's own clock.
+TEST_P(FecharContaTest, HoraDaVendaEADoServidorNoPostgreSQL)
+{
+    const auto repoe = pastaDePosto();
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    // The server's clock five hours from this one's (its zone so set).
+    const QString zona = pg ? cn().Scalar(QStringLiteral("SELECT current_setting('TimeZone')")).toString() : QString();
+    if (pg) exec(QStringLiteral("SET TIME ZONE INTERVAL '%1' HOUR TO MINUTE")
+                     .arg(QDateTime::currentDateTime().offsetFromUtc() / 3600 + 5 > 12 ? QStringLiteral("-05:00") : QStringLiteral("+05:00")));
+    const QTime antes = QTime::currentTime();
+    const qint32 d = vendeSemTalao();
+    const QTime depois = QTime::currentTime();
+    if (pg) exec(QStringLiteral("SET TIME ZONE '%1'").arg(zona));
+    const db::Recordset r = cn().Query(QStringLiteral("SELECT HoraCarga, HoraDescarga, %1 AS Gravado FROM Documento WHERE IdDocumento = %2")
+                                           .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")))
+                                           .arg(d));
+    ASSERT_FALSE(r.Eof());
+    const QString hora = r.Text(QStringLiteral("HoraCarga")).trimmed();
+    EXPECT_EQ(r.Text(QStringLiteral("HoraDescarga")).trimmed(), hora);
+    if (pg) {
+        const QTime gravado = QDateTime::fromString(r.Text(QStringLiteral("Gravado")).left(19), Qt::ISODate).time();
+        EXPECT_LE(std::abs(QTime::fromString(hora, QStringLiteral("hh:mm")).secsTo(QTime(gravado.hour(), gravado.minute()))), 60)
+            << hora.toStdString() << " saved " << r.Text(QStringLiteral("Gravado")).toStdString();
+        EXPECT_NE(hora, antes.toString(QStringLiteral("hh:mm")));
+    } else {
+        EXPECT_TRUE(hora == antes.toString(QStringLiteral("hh:mm")) || hora == depois.toString(QStringLiteral("hh:mm"))) << hora.toStdString();
+    }
+}
+
 // An original is printed whole or not at all: the restart's print of a sale still owed whose
 // QR code cannot be made (its read fails, as on a server reset) sends nothing to the printer
 // and says why; the sale stays owed and is named at the next start, where its original
@@ -1823,7 +1854,15 @@ TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
     EXPECT_TRUE(ditas.contains(QStringLiteral("O ORIGINAL DE %1 NÃO FOI IMPRESSO: o código QR e o ATCUD não se puderam fazer (").arg(numero)))
         << ditas.toStdString();
     EXPECT_TRUE(ditas.contains(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO").arg(numero))) << ditas.toStdString();
-    ASSERT_FALSE(PorImprimir::le(notas).isEmpty());
+    const auto devidos = [&] {
+        const auto p = PorImprimir::pendentes(cn(), notas);
+        EXPECT_TRUE(p) << p.resultado().texto().toStdString();
+        QList<qint32> r;
+        if (p)
+            for (const PorImprimir::Pendente& x : *p) r << x.nota.documento;
+        return r;
+    };
+    ASSERT_EQ(devidos(), QList<qint32>{d});
 
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(6);
@@ -1838,7 +1877,21 @@ TEST_P(FecharContaTest, OriginalSemCodigoQRNaoSaiEFicaDevido)
     const QByteArray t = f.readAll();
     EXPECT_TRUE(t.contains(numero.toLatin1()) && t.contains("Original") && t.contains("ATCUD:") && !t.contains("QR n")) << t.toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)), QStringLiteral("1"));
-    EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
+    EXPECT_TRUE(devidos().isEmpty());
+
+    // The sale's receipt the same way: nothing out, its original owed here, then printed whole.
+    const qint32 cc = coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
+    ASSERT_GT(cc, 0);
+    db::FaultInjection::failMatching(QStringLiteral("C\\.DatEmiDocCC"));
+    const auto [recusado, nada] = imprimeRecibo(notas, cc);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_FALSE(recusado);
+    EXPECT_TRUE(nada.isEmpty()) << nada.toStdString();
+    EXPECT_TRUE(PorImprimir::devido(notas, -cc));
+    const auto [impresso, recibo] = imprimeRecibo(notas, cc);
+    EXPECT_TRUE(impresso);
+    EXPECT_TRUE(recibo.contains("Original") && !recibo.contains("QR n")) << recibo.toStdString();
 }
 
 // A receipt's first print the printer refused stays claimed and owed here: another sale point's

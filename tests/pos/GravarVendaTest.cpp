@@ -186,7 +186,16 @@ TEST_P(GravarVendaTest, VendaGravadaComCabecalhoLinhasTotaisEAssinatura)
     EXPECT_EQ(d.Text("TxtNumDocumento"), Cls2004Numeracao::FormatarNumero(1, p->servico->tipo.FormatoDoc()));
     EXPECT_EQ(d.Long("Facturado"), 1);
     EXPECT_EQ(d.Text("DataEmiDocumento"), QStringLiteral("2024-05-02"));
-    EXPECT_EQ(d.Text("HoraCarga"), QStringLiteral("12:34"));
+    // The sale's moment: the till's clock on SQLite, the server's on PostgreSQL.
+    if (engine() == db::Engine::SQLite) {
+        EXPECT_EQ(d.Text("HoraCarga"), QStringLiteral("12:34"));
+    } else {
+        const QTime hora = QTime::fromString(d.Text("HoraCarga"), QStringLiteral("hh:mm"));
+        const QTime gravado = QTime::fromString(
+            cn().Scalar(QStringLiteral("SELECT to_char(InsertDate, 'HH24:MI') FROM Documento WHERE IdDocumento = %1").arg(id)).toString(), QStringLiteral("hh:mm"));
+        EXPECT_LE(std::abs(hora.secsTo(gravado)), 60) << d.Text("HoraCarga").toStdString();
+        EXPECT_EQ(d.Text("HoraCarga"), d.Text("HoraDescarga"));
+    }
     EXPECT_EQ(d.Text("CodPaisDocumento"), QStringLiteral("PT"));
     EXPECT_EQ(d.Long("IdSessao"), sessaoId_);
     EXPECT_EQ(d.Text("RefExtDocumento"), QStringLiteral("M1"));

@@ -14,6 +14,8 @@
 #include "support/DbTest.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -273,6 +275,34 @@ TEST_P(TesteSQLModeloTest, AFieldWithTheDatabaseOutOfReachTellsTheOneCause)
     EXPECT_TRUE(m.contains(QStringLiteral("não respondeu ao campo SQL do modelo de impressão")) && m.contains(chave)) << m.toStdString();
     for (const char* motor : {"could not", "refused", "FATAL", "unable to open", "Erro N"})
         EXPECT_FALSE(m.contains(QString::fromLatin1(motor), Qt::CaseInsensitive)) << motor << ": " << m.toStdString();
+}
+
+// The field's connection ends in the middle of a print (the server restarted, its connections
+// ended): that field tells the one box of the cause, in Portuguese, and the fields after it
+// nothing more; the engine's words never reach the screen.
+TEST_P(TesteSQLModeloTest, AFieldAfterTheServerEndedItsConnectionsTellsTheOneCause)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server's connections ended is PostgreSQL's";
+    kvtest::dialogs().clear();
+    ConsultaModelo modelo(&cn());
+    db::Recordset rs;
+    bool vazio = false;
+    ASSERT_TRUE(modelo.consulta(QStringLiteral("SELECT 1"), rs, &vazio));
+    // Its connection cut as the next field goes (the server gone, as a restart ends it).
+    db::FaultInjection::loseMatching(QStringLiteral("SELECT 2"), false);
+    EXPECT_FALSE(modelo.consulta(QStringLiteral("SELECT 2"), rs, &vazio));
+    EXPECT_TRUE(vazio);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    // The next field reads on a connection opened again, or prints empty: told no more.
+    (void)modelo.consulta(QStringLiteral("SELECT 3"), rs, &vazio);
+    db::FaultInjection::clear();
+    db::causa::limpa(cn().chaveDaCausa());
+    const auto& ditos = kvtest::dialogs().calls;
+    ASSERT_EQ(ditos.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(ditos[0].kind, QStringLiteral("msgbox"));
+    EXPECT_EQ(ditos[0].title, QStringLiteral("BASE DE DADOS DA EMPRESA"));
+    for (const char* motor : {"terminating", "FATAL", "server closed", "Erro N"})
+        EXPECT_FALSE(ditos[0].message.contains(QString::fromLatin1(motor), Qt::CaseInsensitive)) << motor << ": " << ditos[0].message.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(TesteSQLModeloTest);

@@ -304,9 +304,9 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 
 // PostgreSQL: the server's clock dates the session, whatever this one says. The server at
 // 00:03 (its time zone set so) and this clock some way from it: a few minutes is nothing, ten
-// minutes either way across midnight or eleven hours is told and dates by the server, half a
-// day refuses. The session the screen opens, and the date of a till with none, are the
-// server's day.
+// minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
+// zone, it says) is told and dates by the server, half a day refuses. The session the screen
+// opens, and the date of a till with none, are the server's day.
 TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's clock is PostgreSQL's";
@@ -331,7 +331,7 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
         bool recusa, aviso;
         const char* diz;
     } casos[] = {{-3, false, false, ""},      {3, false, false, ""},         {-10, false, true, "10 minutos atrás"},
-                 {10, false, true, "10 minutos à frente"}, {-11 * 60, false, true, "11 horas atrás"},
+                 {10, false, true, "10 minutos à frente"}, {-11 * 60, false, true, "fuso horário"}, {95, false, true, "95 minutos à frente"},
                  {-13 * 60, true, false, "atrás"},     {13 * 60, true, false, "à frente"}};
     for (const Caso& c : casos) {
         kvtest::RelogioTeste relogio(aqui(c.minutos));
@@ -342,6 +342,7 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
         EXPECT_TRUE((c.recusa ? recusa : aviso).contains(QString::fromUtf8(c.diz))) << c.minutos;
         if (c.aviso) {
             EXPECT_TRUE(aviso.contains(QStringLiteral("datados pela hora do servidor"))) << aviso.toStdString();
+            EXPECT_EQ(aviso.contains(QStringLiteral("fuso horário")), c.minutos % 60 == 0) << aviso.toStdString();
         }
     }
 
@@ -408,11 +409,21 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
     EXPECT_TRUE(kvtest::dialogs().messages().value(0).contains(QStringLiteral("O relógio deste computador está certo? Sim: o programa continua")));
 
-    // A clock a day ahead while CX9 works: Yes would lock CX9 out of the series until then, and says so.
+    // A clock a day ahead while CX9 works: Yes would lock CX9 out of the series until then, and
+    // says so. Its own open session is no other till's, also at the start, before the till's
+    // id is looked up (its code from the file).
     exec(QStringLiteral("DELETE FROM Documento"));
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
-    sessaoDe(QStringLiteral("CX9"), 0);
     kvtest::RelogioTeste relogio(platform::AgoraMs() + dia);
+    const qint32 id = posto().CaixaID();
+    exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, ControloData) VALUES (%1, 0, '%2', 1, '%2')")
+             .arg(id)
+             .arg(QDate::currentDate().toString(Qt::ISODate)));
+    posto().setCaixaID(0);
+    EXPECT_EQ(RelogioPosto::confere(cn()), QString());
+    posto().setCaixaID(id);
+    EXPECT_EQ(RelogioPosto::confere(cn()), QString());
+    sessaoDe(QStringLiteral("CX9"), 0);
     kvtest::dialogs().clear();
     kvtest::dialogs().answer(7);
     EXPECT_FALSE(RelogioPosto::confereArranque(cn()));
