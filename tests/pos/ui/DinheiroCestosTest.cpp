@@ -154,7 +154,7 @@ protected:
         return {};
     }
 
-    // The payment screen itself, handed the account as the sale screen hands it, loaded by its
+    // The payment screen itself, handed the account as the sale screen hands it (Recebe), loaded by its
     // own loader and asked its amount: the payment discount typed into its field, a partial
     // payment's quantities moved line by line as the touches move them (parte: the quantity
     // chosen of each line, by its index on the account) and confirmed; then paid in cash, a
@@ -164,22 +164,8 @@ protected:
         fecho_->mostraTroco = [this, percentagem, cartao, motivo, parte](TrocoEntrada& e, TrocoResultado& r) {
             frmTroco& t = frmTroco::instancia();
             clsFichaEntidade cliente = e.Cliente;
-            t.MyIndicePagDefault = e.MyIndicePagDefault;
-            t.iMotivoNC = e.iMotivoNC;
-            t.ObjOutros = e.ObjOutros;
-            t.setCliente(&cliente);
-            t.AdoCn = e.AdoCn;
-            t.mClsLinhasDoc = e.mClsLinhasDoc;
-            t.mclsDesc = e.mclsDesc;
+            t.Recebe(e, &cliente);
             t.Visor = nullptr;
-            t.ObjMPag = e.ObjMPag;
-            t.ObjTaxFree = e.ObjTaxFree;
-            t.myTotDocEuro = Currency::fromDouble(e.myTotDocEuro);
-            t.MesaCod = e.MesaCod;
-            t.NomeMesa = e.NomeMesa;
-            t.DocOrigem = e.DocOrigem;
-            t.MesaCredito = e.MesaCredito;
-            t.IvaIsento = e.IvaIsento;
             t.Mostra();
             mostradoEcra_ = Currency::fromDouble(e.myTotDocEuro);
             totalParte_ = t.EcrValor[0]->valor();
