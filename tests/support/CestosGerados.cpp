@@ -63,6 +63,9 @@ Cesto GeradorCestos::proximo()
     }
     c.ivaFinal = sorte(0.15);
     c.isento = sorte(0.1);
+    // An exempt customer's lines are all priced without VAT on the payment screen, which pays
+    // none of them in part.
+    if (c.isento) c.parcial.clear();
     return c;
 }
 

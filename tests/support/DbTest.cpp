@@ -301,23 +301,31 @@ QStringList& porApagar()
     return l;
 }
 
+// Connections still on a database, by the server's list.
+int ligacoesEm(db::Connection& admin, const QString& name)
+{
+    return admin.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = ?"), {name}).toInt();
+}
+
 // One try of the drop: FORCE where the login may end the connections still on the database,
-// else the plain drop, which only waits for them to go.
+// else the plain drop once none is left (with one left it would only wait its seconds in vain).
 bool largaBase(db::Connection& admin, const QString& name, QString* reason)
 {
     if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name)) >= 0) return true;
+    *reason = admin.lastError();
+    if (ligacoesEm(admin, name) > 0) return false;
     if (admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) >= 0) return true;
     *reason = admin.lastError();
     return false;
 }
 
-// The refused drops tried again; those still refused stay on the list.
+// The refused drops tried again, those whose connections have gone; the others stay listed.
 void tentaPorApagar(db::Connection& admin)
 {
     QStringList ficam;
     QString reason;
     for (const QString& n : std::as_const(porApagar()))
-        if (!largaBase(admin, n, &reason)) ficam << n;
+        if (ligacoesEm(admin, n) > 0 || !largaBase(admin, n, &reason)) ficam << n;
     porApagar() = ficam;
 }
 

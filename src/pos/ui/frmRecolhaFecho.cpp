@@ -62,23 +62,9 @@ void frmRecolha::MostraTroco(TrocoEntrada& e, TrocoResultado& r)
 {
     frmTroco& t = frmTroco::instancia();
     clsFichaEntidade cliente = e.Cliente;
-    t.MyIndicePagDefault = e.MyIndicePagDefault;
-    t.iMotivoNC = e.iMotivoNC;
-    t.ObjOutros = e.ObjOutros;
+    t.Recebe(e, &cliente);
     t.setEnableActivate(true);
-    t.setCliente(&cliente);
-    t.AdoCn = e.AdoCn;
-    t.mClsLinhasDoc = e.mClsLinhasDoc;
-    t.mclsDesc = e.mclsDesc;
     t.Visor = e.Visor ? e.Visor : &ObjVisor();
-    t.ObjMPag = e.ObjMPag;
-    t.ObjTaxFree = e.ObjTaxFree;
-    t.myTotDocEuro = Currency::fromDouble(e.myTotDocEuro);
-    t.MesaCod = e.MesaCod;
-    t.NomeMesa = e.NomeMesa;
-    t.DocOrigem = e.DocOrigem;
-    t.MesaCredito = e.MesaCredito;
-    t.IvaIsento = e.IvaIsento;
     // Only a confirm key of this showing confirms: not an answer left from the last sale.
     t.bOk = false;
     t.bEspecial = false;

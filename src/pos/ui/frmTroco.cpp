@@ -14,6 +14,7 @@
 #include "pos/ClsDocOutros.h"
 #include "pos/ClsMultiPag.h"
 #include "pos/ClsTaxFree.h"
+#include "pos/PagamentoTroco.h"
 #include "pos/clsDescricoes.h"
 #include "pos/clsLinhasDoc.h"
 #include "pos/clsSessao.h"
@@ -210,6 +211,26 @@ clsFichaEntidade* frmTroco::Cliente()
 clsPostoVenda& frmTroco::posto() const { return clsVunkeCfg::instancia().CfgPosto(); }
 
 db::Connection& frmTroco::ligacao() const { return AdoCn ? *AdoCn : clsVunkeCfg::instancia().AdoPosto(); }
+
+void frmTroco::Recebe(const TrocoEntrada& e, clsFichaEntidade* cliente)
+{
+    MyIndicePagDefault = e.MyIndicePagDefault;
+    iMotivoNC = e.iMotivoNC;
+    ObjOutros = e.ObjOutros;
+    setCliente(cliente);
+    AdoCn = e.AdoCn;
+    mClsLinhasDoc = e.mClsLinhasDoc;
+    mclsDesc = e.mclsDesc;
+    Visor = e.Visor;
+    ObjMPag = e.ObjMPag;
+    ObjTaxFree = e.ObjTaxFree;
+    myTotDocEuro = Currency::fromDouble(e.myTotDocEuro);
+    MesaCod = e.MesaCod;
+    NomeMesa = e.NomeMesa;
+    DocOrigem = e.DocOrigem;
+    MesaCredito = e.MesaCredito;
+    IvaIsento = e.IvaIsento;
+}
 
 Currency frmTroco::valor(int i) const { return EcrValor[i]->valor(); }
 

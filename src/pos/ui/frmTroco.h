@@ -20,6 +20,7 @@ class clsLinhasDoc;
 class ClsVisorCom;
 class clsFichaEntidade;
 class Cls2004Numeracao;
+struct TrocoEntrada;
 class clsPostoVenda;
 class NumeroDV;
 class frmTrocoModelo;
@@ -75,6 +76,9 @@ public:
     // The customer card of the document; the screen keeps an empty one when none is given.
     clsFichaEntidade* Cliente();
     void setCliente(clsFichaEntidade* c) { cliente_ = c; }
+    // The checkout's hand-over before a showing: its objects, which the screen fills in place
+    // and owns none of, and the customer card it edits (the caller's, alive for the showing).
+    void Recebe(const TrocoEntrada& e, clsFichaEntidade* cliente);
 
     // ---- handed back -------------------------------------------------------------------
     bool bOk = false;

@@ -15,6 +15,7 @@
 #include "fiscal/clsEditarDoc.h"
 #include "print/ImpressorasDemo.h"
 #include "support/Trabalhos.h"
+#include "platform/Format.h"
 #include "print/RotinasImpressao.h"
 #include "posting/clsDocumento.h"
 #include "accounts/clsPagamento.h"
@@ -43,6 +44,7 @@
 #include <QTimeZone>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QFrame>
 #include <QComboBox>
@@ -606,9 +608,14 @@ TEST_P(EcrasCaixa, MovementKindsPostToTheSessionsWorkingDate)
 }
 
 // The cash pad's amount is kept, shown and printed in cents by the opening and by a movement
-// in and out, whatever keys made it; what rounds to nothing is each screen's nothing.
+// in and out, whatever keys made it; what rounds to nothing is each screen's nothing. The
+// movement in is printed on the demo's ticket, whose figures are the stored ones.
 TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
 {
+    const QString pasta = posto().Pasta();
+    ASSERT_TRUE(ImpressorasDemo::Escrever(pasta));
+    DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
+    Brel2004Rotinas::setPastaImpressao(pasta);
     for (const kvtest::SequenciaPad& c : kvtest::sequenciasPad()) {
         SCOPED_TRACE(c.teclas);
         exec("DELETE FROM MovimentoContaB");
@@ -636,7 +643,7 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
         for (const short tipo : {short(0), short(2)}) {
             const bool entrada = tipo == 0;
             frmCxMov f;
-            imprimePara(f.Imprime);
+            if (!entrada) imprimePara(f.Imprime);
             f.VerificaSessao();
             f.EscolheTipo(tipo);
             kvtest::padResponde(c.teclas);
@@ -655,6 +662,17 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
             EXPECT_EQ(m.Cur(entrada ? "DebMovConta" : "CreMovConta"), v);
             const Currency ult = le(QStringLiteral("SELECT UValMovContaB FROM Contabanco WHERE IdContaB = %1").arg(posto().CaixaID())).Cur("UValMovContaB");
             EXPECT_EQ(ult, entrada ? v : -v);
+            if (entrada) {
+                // The paper says what is stored: "Entrada 10,51" and its total.
+                const QString papel = QString::fromLatin1(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(pasta)));
+                const QString figura = platform::Format(v, QStringLiteral("#,##0.00"));
+                EXPECT_TRUE(papel.contains(QRegularExpression(QStringLiteral("Entrada +%1\\r?\\n").arg(QRegularExpression::escape(figura)))))
+                    << papel.toStdString();
+                EXPECT_TRUE(papel.contains(QRegularExpression(QStringLiteral("Saldo +%1\\r?\\n").arg(QRegularExpression::escape(figura)))))
+                    << papel.toStdString();
+                kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
+                continue;
+            }
             ASSERT_FALSE(impressos.empty());
             EXPECT_EQ(impressos.back().ids, QString::number(m.Long("IdMovBanco")));
         }

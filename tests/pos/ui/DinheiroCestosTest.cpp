@@ -1,6 +1,6 @@
 // Money to the cent whatever the basket: baskets made up from a seed go through the sale's own
 // checkout and save, and each stored document is then read as a tax auditor reads it.
-#include "VendaDb.h"
+#include "pos/VendaDb.h"
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "config/clsVunkeCfg.h"
@@ -21,6 +21,8 @@
 #include "pos/TabelaTroco.h"
 #include "pos/clsMesas.h"
 #include "pos/till/FechoCaixa.h"
+#include "pos/ui/NumeroDV.h"
+#include "pos/ui/frmTroco.h"
 #include "support/CestosGerados.h"
 #include "support/Feito.h"
 #include "support/PaginasPdf.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTableView>
 
 #include <algorithm>
 #include <iostream>
@@ -107,11 +110,16 @@ protected:
         direitos_ = users::userFact().Propriedades;
         users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
         ivaFinal_ = config::configBase().CalculoIvaFinal;
+        // The payment screen's discount field holds the baskets' percentages (17,7 %) whole.
+        percentagemFormato_ = config::configBase().PercentagemFormato;
+        config::configBase().PercentagemFormato = QStringLiteral("##0.00");
     }
     void TearDown() override
     {
+        frmTroco::Descarrega();
         users::userFact().Propriedades = direitos_;
         config::configBase().CalculoIvaFinal = ivaFinal_;
+        config::configBase().PercentagemFormato = percentagemFormato_;
         VendaDb::TearDown();
     }
 
@@ -146,35 +154,50 @@ protected:
         return {};
     }
 
-    // The payment screen as it works out what it asks (the account's list and its totals), then
-    // confirmed: cash handed over in a round note above it, or the card for the amount.
-    // A partial payment (parte: the quantity chosen of each line, by its index on the account)
-    // asks what the screen's list of the chosen lines gives, as the screen values and totals it.
+    // The payment screen itself, handed the account as the sale screen hands it (Recebe), loaded by its
+    // own loader and asked its amount: the payment discount typed into its field, a partial
+    // payment's quantities moved line by line as the touches move them (parte: the quantity
+    // chosen of each line, by its index on the account) and confirmed; then paid in cash, a
+    // round note above the amount, or by card for the amount.
     void ecraPagamento(Currency percentagem, bool cartao, qint16 motivo, const Parte& parte = {})
     {
         fecho_->mostraTroco = [this, percentagem, cartao, motivo, parte](TrocoEntrada& e, TrocoResultado& r) {
-            TabelaTroco lidas(15, 1);
-            Currency soma;
-            const int n = ContaTroco::LerLinhasConta(cn(), QStringLiteral("M1"), 2, lidas, soma, e.IvaIsento);
-            ContaTroco::Totais t = ContaTroco::TotaisLidas(lidas, n, soma, percentagem, 2);
-            if (!parte.empty()) {
-                TabelaTroco escolhidas(15, int(parte.size()));
-                e.mClsLinhasDoc->Inicializa();
-                int m = 0;
-                for (const auto& [i, q] : parte) {
-                    const int de = int(i) + 1;
-                    ++m;
-                    for (const int col : {1, 9, 10}) escolhidas.setValor(col, m, lidas.Valor(col, de));
-                    escolhidas.setValor(7, m, QVariant::fromValue(q));
-                    escolhidas.setValor(8, m, QVariant::fromValue(ContaTroco::ValorParte(lidas.Valor(9, de).value<Currency>(), q, 2)));
-                    e.mClsLinhasDoc->LoadValores(m, qint32(lidas.Valor(1, de).toLongLong()), q, q);
-                }
-                t = ContaTroco::RecalculaTotais(escolhidas, m, percentagem, 2);
-                r.bPagParcial = true;
-            }
-            totalParte_ = t.total;
-            pedido_ = t.liquido;
+            frmTroco& t = frmTroco::instancia();
+            clsFichaEntidade cliente = e.Cliente;
+            t.Recebe(e, &cliente);
+            t.Visor = nullptr;
+            t.Mostra();
             mostradoEcra_ = Currency::fromDouble(e.myTotDocEuro);
+            totalParte_ = t.EcrValor[0]->valor();
+            if (!parte.empty()) {
+                t.PressBotao(4);
+                // The account's lines by their index, as the grid shows them before any move.
+                std::vector<qlonglong> ids;
+                for (int k = 1; k <= t.mNumLinhasTalao; ++k) ids.push_back(t.mLinhasTalao.Valor(1, k).toLongLong());
+                for (const auto& [i, q] : parte) {
+                    if (i >= ids.size()) continue;
+                    auto* g = t.GridTalao;
+                    // A unit a touch; a weighed line's last touch takes what is left.
+                    const int64_t toques = (q.raw() + Currency(1).raw() - 1) / Currency(1).raw();
+                    for (int64_t k = 0; k < toques; ++k) {
+                        int linha = -1;
+                        for (int m = 0; m < g->model()->rowCount(); ++m)
+                            if (g->model()->index(m, 0).data(Qt::EditRole).toLongLong() == ids[i]) linha = m;
+                        if (linha < 0) break;
+                        g->setCurrentIndex(g->model()->index(linha, 3));
+                        t.PassaUnidadeFinal();
+                    }
+                }
+                totalParte_ = t.EcrValor[4]->valor();
+                t.EcrDesconto->setValor(percentagem);
+                t.PressBotao(5);
+                t.CarregaLinhasParcial();
+                r.bPagParcial = t.bPagParcial;
+            } else if (!percentagem.isZero()) {
+                t.EcrDesconto->setValor(percentagem);
+                t.CalculaTotaisConta(t.MesaCod);
+            }
+            pedido_ = t.EcrValor[0]->valor();
             Currency entregue = pedido_;
             if (cartao) {
                 e.ObjMPag->AddPag(cartao_, QStringLiteral("MB"), QStringLiteral("Multibanco"), pedido_, Currency());
@@ -187,9 +210,12 @@ protected:
             r.ValorPagar = pedido_;
             r.ValorEntregue = entregue;
             r.ValorTroco = entregue - pedido_;
-            r.PercDesc = percentagem;
-            r.desconto = t.total - t.liquido;
-            r.Cliente.CopiarDe(e.Cliente);
+            r.PercDesc = t.EcrDesconto->valor();
+            r.desconto = t.desconto;
+            r.Cliente.CopiarDe(cliente);
+            t.setCliente(nullptr);
+            t.ObjMPag = nullptr;
+            t.ObjTaxFree = nullptr;
         };
     }
 
@@ -369,7 +395,7 @@ protected:
     Currency mostrado_, mostradoEcra_, pedido_;
     Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
-    QString direitos_;
+    QString direitos_, percentagemFormato_;
     bool ivaFinal_ = false;
 };
 
@@ -505,6 +531,10 @@ TEST_P(DinheiroCestosTest, CestosQueFalharamFicamCasosFixos)
         {"IVA no total, três líquidos de 0,07", tres(false), "0", "0.26", "0.27", true},
         {"IVA no total, três de 0,07 com IVA", tres(true), "0", "0.21", nullptr, true},
         {"IVA no total, três líquidos de 0,07 com 10 % de desconto", tres(false), "10", "0.23", "0.27", true},
+        // The payment discount placed on the discounted net line (4,59 less 0,51, VAT 0,24), not
+        // on the account's sum: the screen asks what the document holds.
+        {"semente 20270103, cesto 133: desconto no pagamento sobre uma linha líquida com desconto",
+         {{QStringLiteral("PAO"), Currency(3), eur("1.75"), eur("12.5"), eur("6"), false, QString()}}, "11.1", "4.32", "4.87"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
