@@ -2,7 +2,7 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
-#include "pos/ui/JanelaExterna.h"
+#include "platform/JanelaExterna.h"
 #include "widgets/Frm2004Move.h"
 #include "config/ui/frmConfEmpresa.h"
 #include "config/ui/frmConfPosto.h"
@@ -916,7 +916,7 @@ void frmRecolha::EnviarDadosSede()
 // Its window when it is open, else the program started (on X11; elsewhere always started).
 void frmRecolha::MostraAppExterna()
 {
-    if (pos::TrazJanelaParaFrente(posto().AppExterna())) return;
+    if (platform::TrazJanelaParaFrente(posto().AppExterna())) return;
     // Left running as the shift's back office, not ended at a print command's limit.
     const QString cmd = posto().PathAppExterna();
     if (const platform::Resultado r = SaidaRaw::ExecutaComando(cmd, true); !r) {

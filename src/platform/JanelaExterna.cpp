@@ -1,4 +1,4 @@
-#include "pos/ui/JanelaExterna.h"
+#include "platform/JanelaExterna.h"
 
 #include <QGuiApplication>
 #include <QSet>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace pos {
+namespace platform {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool TrazJanelaParaFrente(const QString& procurado)
     return true;
 }
 
-} // namespace pos
+} // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-namespace pos {
+namespace platform {
 
 // Brings to the front the window of another program whose title is `titulo` (compared whole,
 // trimmed, letter case ignored): on X11 it is shown again when minimised, put on top and given
@@ -10,4 +10,4 @@ namespace pos {
 // may raise another's window: false, and the caller starts the program instead.
 bool TrazJanelaParaFrente(const QString& titulo);
 
-} // namespace pos
+} // namespace platform
