@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build ccache g++ pkg-config mold
       qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-pdf-dev
-      libpq-dev libgl-dev
+      libpq-dev libgl-dev libxcb1-dev
       libssl-dev openssl libqrencode-dev libzint-dev libzip-dev zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       postgresql-15 postgresql-contrib socat sqlite3 libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig xvfb xauth poppler-utils unrtf unzip zbar-tools

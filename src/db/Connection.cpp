@@ -1021,6 +1021,8 @@ bool Connection::setUpSqlite()
     sqlite3_set_authorizer(sqlite_, &Connection::autoriza, this);
     sqlite3_progress_handler(sqlite_, kPassosProgresso, &Connection::progresso, this);
     comprimentoPrograma_ = sqlite3_limit(sqlite_, SQLITE_LIMIT_LENGTH, -1);
+    // A handle of its own: the delete guard's function is registered on it anew.
+    guardaRegistada_ = false;
     // Read-only, a file from before the collation had its name is read by the program's rules.
     if (const platform::Resultado r = sqlite::preparaLigacao(sqlite_, busyTimeoutMs(), ReadOnly); !r) {
         lastErrorNumber_ = -1;

@@ -330,6 +330,7 @@ public:
     // SQLite, such a connection: drops the work tables and views its user statements made in the
     // company's file (LigacaoUtilizador does it as the run ends).
     void apagaFeitosUtilizador();
+    bool temFeitosUtilizador() const { return !feitosUtilizador_.isEmpty(); }
     // Asked now and then while a user's statement works (SQLite): true stops it, as cancelled.
     std::function<bool()> PararUtilizador;
     // How much work one user statement may do on SQLite (the engine's steps, in thousands);

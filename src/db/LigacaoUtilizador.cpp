@@ -121,7 +121,9 @@ bool LigacaoUtilizador::leSoLeitura(const QString& sql, Recordset& rs, QString& 
 
 bool LigacaoUtilizador::temTrabalho()
 {
-    if (!ok() || cn_->engine() != Engine::PostgreSQL) return false;
+    if (!ok()) return false;
+    // SQLite: what the run made in the company file, dropped as the run ends (so read on it).
+    if (cn_->engine() != Engine::PostgreSQL) return cn_->temFeitosUtilizador();
     ambito_.reset();
     const bool tem = cn_->Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_class WHERE relnamespace = pg_my_temp_schema())")).toBool();
     ambito_ = std::make_unique<SQLUtilizador>(*cn_);

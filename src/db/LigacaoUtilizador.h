@@ -40,8 +40,9 @@ public:
     Connection& cn() { return *cn_; }
     // Asked now and then while a statement works: true stops it ("Comando interrompido").
     void setParar(std::function<bool()> parar);
-    // PostgreSQL: the run made work tables, which only its own session sees: a listing's final
-    // query that reads them runs here, with no more rights than the script that made them.
+    // The run made work tables, which only its own session sees (PostgreSQL) or which go when
+    // the run ends (SQLite): a listing's final query that reads them runs here, with no more
+    // rights than the script that made them.
     bool temTrabalho();
     // Held by whoever uses the connection from another thread (a grid's reader).
     std::mutex& uso() { return uso_; }

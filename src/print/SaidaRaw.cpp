@@ -287,14 +287,15 @@ Resultado SaidaRaw::ficheiro(const QByteArray& bytes)
     return {};
 }
 
-Resultado SaidaRaw::ExecutaComando(const QString& linha)
+Resultado SaidaRaw::ExecutaComando(const QString& linha, bool aplicacao)
 {
     const QStringList partes = DV2004RotinasBase::PartesLinhaComando(linha);
     if (partes.isEmpty()) return Resultado::recusada(QStringLiteral("Comando vazio."));
     const QString programa = partes.first();
     const QStringList args = partes.mid(1);
     if (arranque()) return arranque()(programa, args);
-    if (const platform::ResultadoDe<qint64> iniciado = DV2004RotinasBase::IniciaFerramenta(programa, args, DV2004RotinasBase::TipoFerramenta::ComandoImpressao);
+    if (const platform::ResultadoDe<qint64> iniciado = DV2004RotinasBase::IniciaFerramenta(
+            programa, args, aplicacao ? DV2004RotinasBase::TipoFerramenta::AplicacaoExterna : DV2004RotinasBase::TipoFerramenta::ComandoImpressao);
         !iniciado)
         return Resultado::falha(iniciado.resultado().tipo(), QStringLiteral("Comando não encontrado: %1").arg(programa), iniciado.resultado().paraRegisto());
     return {};

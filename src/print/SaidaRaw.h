@@ -46,8 +46,9 @@ public:
     static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
 
     // Starts the command line detached; an empty line refused, a program that did not start
-    // the system's failure.
-    static platform::Resultado ExecutaComando(const QString& linha);
+    // the system's failure. Ended at a print command's limit unless the program is left running
+    // for the shift (aplicacao: the station's outside application).
+    static platform::Resultado ExecutaComando(const QString& linha, bool aplicacao = false);
     // Tests replace how commands start (program, arguments); empty restores the real one.
     using Arranque = std::function<platform::Resultado(const QString& programa, const QStringList& argumentos)>;
     static void setArranque(Arranque a);

@@ -65,6 +65,7 @@ DVTitulo::DVTitulo(QWidget* parent) : ControloTouch(parent)
     imgFundo_ = new ZonaRato(frFundo_);
     logo_ = new ZonaRato(frFundo_);
     logo_->setPicture(logotipo());
+    logo_->setAccessibleName(QStringLiteral("Logótipo"));
     logo_->setGeometry(twipsParaPx(30), twipsParaPx(30), twipsParaPx(780), twipsParaPx(780));
     auto texto = [this](int top, const QString& t) {
         auto* l = new QLabel(t, frFundo_);

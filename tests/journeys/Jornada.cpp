@@ -1320,6 +1320,11 @@ void Jornada::tocaN(const QString& texto, int n, int ms)
     toque(QStringLiteral("toca"), {texto, n}, QStringLiteral("\"%1\" (#%2) to touch").arg(texto).arg(n), ms);
 }
 
+void Jornada::cliqueDireito(const QString& texto, int ms)
+{
+    toque(QStringLiteral("toca"), {texto, 0, true}, QStringLiteral("\"%1\" to click with the right button").arg(texto), ms);
+}
+
 void Jornada::arrasta(const QString& texto, int dx, int dy, int ms)
 {
     toque(QStringLiteral("arrasta"), {texto, dx, dy}, QStringLiteral("\"%1\" to drag").arg(texto), ms);

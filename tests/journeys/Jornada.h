@@ -91,6 +91,8 @@ public:
     QString impedimento() const { return impedimento_; }
     Motor motor() const { return motor_; }
     const QString& pasta() const { return pasta_; }
+    // The per-user settings folder the program is given (KRAVELO_SETTINGS_DIR).
+    const QString& pastaDefinicoes() const { return definicoes_; }
 
     // The demo sale point as the run command makes it: `kravelo --create-demo <folder>`; on
     // PostgreSQL the folder's InstDV.txt names the journey's database first. False with the
@@ -150,6 +152,8 @@ public:
     void toca(const QString& texto, int ms = 20000);
     // The same for the n-th (from 0) of the visible widgets showing that text.
     void tocaN(const QString& texto, int n, int ms = 20000);
+    // The same with a mouse's right button, as a till with a mouse beside its screen is used.
+    void cliqueDireito(const QString& texto, int ms = 20000);
     // Puts a finger on the widget showing `texto` at its centre, slides it by (dx, dy) pixels
     // and lifts it.
     void arrasta(const QString& texto, int dx, int dy, int ms = 20000);

@@ -214,6 +214,22 @@ TEST_P(AlcanceScriptsTest, AScriptsWorkTablesAndViewsGoWithItsRun)
     EXPECT_EQ(cnDono().Scalar(restos).toInt(), 0);
 }
 
+// SQLite's guard against a REPLACE's delete lives on the connection's handle: opened again, the
+// connection refuses it still and its own deletes still pass.
+TEST_P(AlcanceScriptsTest, TheReplaceGuardFollowsAConnectionOpenedAgain)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "PostgreSQL's guard is the server's";
+    { db::SQLUtilizador regra(cn()); }
+    cn().Close();
+    ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
+    {
+        db::SQLUtilizador regra(cn());
+        EXPECT_LT(cn().Execute(com(QStringLiteral("REPLACE INTO CCorrente (IdCC, IdEntidade, ValorDebCC) VALUES ({C}, 1, 1)"))), 0);
+        EXPECT_TRUE(db::recusaSQLUtilizador(cn().lastError())) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(cn().Execute(QStringLiteral("DELETE FROM CCorrente WHERE IdEntidade = 2")), 1) << cn().lastError().toStdString();
+}
+
 // A costly statement of a script stops at its limit on both engines with the same kind of
 // message, and what it was writing is not written: a long count (SQLite's time counted on the
 // test's clock, which the run's own cancel check moves on) and a CTE that adds a megabyte at

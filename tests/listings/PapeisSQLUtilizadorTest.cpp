@@ -142,6 +142,33 @@ TEST_P(PapeisSQLUtilizadorTest, ATemplatesFieldsReadWhatTheyMayShowAndHarmNothin
     }
 }
 
+// A template's field that would work without end (a CTE adding a megabyte at each of its 900
+// steps) stops at the till's statement limit with the same kind of message on both engines,
+// and the next field still reads.
+TEST_P(PapeisSQLUtilizadorTest, ATemplatesCostlyFieldStopsAtTheLimit)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    const QString mega = pg ? QStringLiteral("repeat('x', 1048576)") : QStringLiteral("hex(zeroblob(524288))");
+    const int antes = cn().CommandTimeout;
+    cn().CommandTimeout = 1;
+    kvtest::dialogs().clear();
+    {
+        ConsultaModelo modelo(&cn());
+        db::Recordset rs;
+        bool vazio = false;
+        EXPECT_FALSE(modelo.consulta(QStringLiteral("WITH RECURSIVE c(n, s) AS (SELECT 1, '' UNION ALL SELECT n + 1, s || %1 FROM c WHERE n < 900) "
+                                                    "SELECT max(length(s)) FROM c").arg(mega),
+                                     rs, &vazio));
+        // Printed empty, the operator told why.
+        EXPECT_TRUE(vazio);
+        const QString dito = kvtest::dialogs().calls.empty() ? QString() : kvtest::dialogs().calls.back().message + u' ' + kvtest::dialogs().calls.back().description;
+        EXPECT_TRUE(dito.contains(QStringLiteral("Comando interrompido: passou o limite"))) << dito.toStdString();
+        db::Recordset outro;
+        EXPECT_TRUE(modelo.consulta(QStringLiteral("SELECT NomeUsr FROM Users WHERE CodUsr = 'SUPER'"), outro, &vazio)) << outro.error().toStdString();
+    }
+    cn().CommandTimeout = antes;
+}
+
 // A template's field runs in a transaction the server keeps read-only, on a role that writes
 // nothing and runs none of the program's functions: what its text turns off, under names no
 // reading knows, makes nothing writable, and the next field still reads.

@@ -39,6 +39,7 @@
 #include "widgets/DVPainelBts.h"
 #include "widgets/DVTecladoIncCtrl.h"
 #include "widgets/DVTitulo.h"
+#include "widgets/Frm2004Move.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/HotButton2a.h"
 #include "widgets/PainelBTLivre.h"
@@ -225,6 +226,7 @@ void frmRecolha::constroiControlos()
     Fundo = new DVFrame3D(cliente);
     // The frame's close key leaves as the menu's "Terminar Programa" does.
     connect(Fundo, &DVFrame3D::OnDoFechar, this, [this] { ExecutaComandoMenu(QStringLiteral("EXIT")); });
+    connect(Fundo, &DVFrame3D::OnLogoClick, this, &frmRecolha::MoverEcra);
     FrFundo = new QWidget(cliente);
     ImgDados = new QLabel(FrFundo);
     ImgDados->setScaledContents(true);
@@ -296,6 +298,10 @@ void frmRecolha::constroiRegisto()
     Mostrador[0]->resize(px(2415), px(495));
     FrLogo = new DVTitulo(frRegisto);
     FrLogo->resize(px(4245), px(1125));
+    // The right button on the logo (a mouse's, on a touch screen's till) opens the window mover.
+    connect(FrLogo, &DVTitulo::LogoMouseDown, this, [this](int botao, int, float, float) {
+        if (botao == 2) QTimer::singleShot(0, this, &frmRecolha::MoverEcra);
+    });
     EstrelaReg = new DVFundoStar(frRegisto);
     EstrelaReg->setMensagemVisible(true);
     EstrelaReg->setBarraVisible(false);

@@ -104,6 +104,8 @@ public:
 
     // ---- leaving and timers ------------------------------------------------------------
     void SairPrograma();
+    // Its steps: the program stays with the failure told when one fails.
+    platform::Resultado TentaSair();
     void DescarregaPrograma(int escolha);
     int MinutosInactivo = 0;
     void TickUso();
@@ -197,6 +199,8 @@ public:
     void EnviarDadosSede();
     void MostraAppExterna();
     void MinimizaEcra();
+    // " Mover Ecrã" over the sale window, moving or resizing it.
+    void MoverEcra();
     void AbrirConfPosto();
     void EditaListaProdutosMesas();
     void AbrirEditorMesas();

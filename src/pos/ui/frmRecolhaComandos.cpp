@@ -2,6 +2,8 @@
 // commands, the drawer, leaving the program, listings and station reports, and the screens of
 // other parts of the program.
 #include "pos/ui/frmRecolha.h"
+#include "platform/JanelaExterna.h"
+#include "widgets/Frm2004Move.h"
 #include "config/ui/frmConfEmpresa.h"
 #include "config/ui/frmConfPosto.h"
 #include "devices/ui/frm06Visor.h"
@@ -497,7 +499,22 @@ bool frmRecolha::AbrirGaveta()
 
 // ---- leaving ---------------------------------------------------------------------------------
 
+// Any failure on the way out is told and the program stays, with nothing of it half done.
 void frmRecolha::SairPrograma()
+{
+    const auto falhou = [this](const QString& porque) {
+        Estrela->hide();
+        update();
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Falha ao fechar programa:") + porque);
+    };
+    try {
+        if (const platform::Resultado r = TentaSair(); !r) falhou(r.texto());
+    } catch (const std::exception& e) {
+        falhou(QString::fromUtf8(e.what()));
+    }
+}
+
+platform::Resultado frmRecolha::TentaSair()
 {
     const clsPostoVenda& p = posto();
     if (p.EstrelaON()) {
@@ -506,7 +523,7 @@ void frmRecolha::SairPrograma()
     }
     if (p.Backup() != 0 && !BackupSaida()) {
         Estrela->hide();
-        return;
+        return {};
     }
     int escolha = 0;
     // A station set to switch the machine off, without the command to do it, asks as any other.
@@ -523,23 +540,23 @@ void frmRecolha::SairPrograma()
     if (escolha == 0) {
         Estrela->hide();
         update();
-        return;
+        return {};
     }
-    const QRect g = normalGeometry().isValid() ? geometry() : geometry();
-    // Only where the window opens next time: a store that cannot be written is logged, the program still ends.
+    const QRect g = geometry();
+    // The window's place for the next start: a store that cannot be written stops the way out
+    // (the operator is told why), as any other failure of it.
     const std::pair<const char*, double> posicao[] = {
         {"MainLeft", g.x() * 15.0}, {"MainTop", g.y() * 15.0}, {"MainWidth", g.width() * 15.0}, {"MainHeight", g.height() * 15.0},
         {"Janela", isMaximized() ? 2 : isMinimized() ? 1 : 0}};
     for (const auto& [chave, valor] : posicao)
         if (const platform::Resultado r = RegistoUtilizador::SaveSetting(QStringLiteral("PLOVEX2006"), QStringLiteral("Settings"),
                                                                          QString::fromLatin1(chave), QString::number(valor));
-            !r) {
-            qWarning("%s", qPrintable(r.comContexto(QStringLiteral("A posição do ecrã não ficou guardada")).paraRegisto()));
-            break;
-        }
+            !r)
+            return r;
     Estrela->hide();
     update();
     DescarregaPrograma(escolha);
+    return {};
 }
 
 QString frmRecolha::AvisoSaida()
@@ -583,16 +600,25 @@ bool frmRecolha::BackupSaida()
     return RegrasRecolha::DiaDeBackup(posto().Backup(), QDate::currentDate()) ? AbrirBackups() : true;
 }
 
+// A backup screen that cannot open (another copy still running, a failure while it opens)
+// keeps the program open.
 bool frmRecolha::AbrirBackups()
 {
     bool r = false;
-    comEstrela([&] {
-        frmCopia c(this, &posto());
-        c.Livre = !posto().BackupSempre();
-        CentrarForm(&c);
-        modal(c);
-        r = c.Resultado;
-    });
+    try {
+        if (frmCopia::EmExecucao()) throw std::runtime_error("já há uma cópia de segurança em curso.");
+        comEstrela([&] {
+            frmCopia c(this, &posto());
+            c.Livre = !posto().BackupSempre();
+            CentrarForm(&c);
+            modal(c);
+            r = c.Resultado;
+        });
+    } catch (const std::exception& e) {
+        Estrela->hide();
+        DV2004RotinasBase::MostraErro(QStringLiteral("ABRIR ECRÃ DE BACKUPS"), -1, QString::fromUtf8(e.what()));
+        return false;
+    }
     return r;
 }
 
@@ -888,13 +914,28 @@ void frmRecolha::EnviarDadosSede()
     modal(f);
 }
 
+// Its window when it is open, else the program started (on X11; elsewhere always started).
 void frmRecolha::MostraAppExterna()
 {
-    if (!SaidaRaw::ExecutaComando(posto().PathAppExterna()))
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + posto().PathAppExterna(), QStringLiteral("Dorvamelix"), 1);
+    if (platform::TrazJanelaParaFrente(posto().AppExterna())) return;
+    // Left running as the shift's back office, not ended at a print command's limit.
+    const QString cmd = posto().PathAppExterna();
+    if (const platform::Resultado r = SaidaRaw::ExecutaComando(cmd, true); !r) {
+        qWarning("%s", qPrintable(r.paraRegisto()));
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Comando não encontrado:") + cmd, QStringLiteral("Dorvamelix"), 1);
+    }
 }
 
 void frmRecolha::MinimizaEcra() { showMinimized(); }
+
+void frmRecolha::MoverEcra()
+{
+    widgets::Frm2004Move m(this);
+    m.Obj = this;
+    m.Carregar();
+    CentrarForm(&m);
+    modal(m);
+}
 
 void frmRecolha::AbrirConfPosto()
 {
@@ -1028,7 +1069,7 @@ void frmRecolha::AbrirConclusaoProducao()
 void frmRecolha::AbrirEntregas()
 {
     if (!direito(436) && !direito(437) && !direito(438)) {
-        DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), {}, 1);
+        DV2004RotinasBase::MostraInfo(QStringLiteral("Não tem permissões para esta operação."), QStringLiteral("Dorvamelix"), 1);
         return;
     }
     // The sale point's first document type; the operator types the number.

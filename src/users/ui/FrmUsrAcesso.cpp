@@ -1,4 +1,5 @@
 #include "users/ui/FrmUsrAcesso.h"
+#include "platform/JanelaExterna.h"
 #include "config/ui/AvisosConfig.h"
 #include "config/ui/AvisosPosto.h"
 #include "base/Brel2004Rotinas.h"
@@ -803,7 +804,8 @@ void FrmUsrAcesso::AbandonarEcra()
 
 void FrmUsrAcesso::AbrirAppExterna()
 {
-    // No portable way to raise another program's window here: the command is started.
+    // Its window when it is open (X11), else the command started.
+    if (platform::TrazJanelaParaFrente(clsVunkeCfg::instancia().CfgPosto().AppExterna())) return;
     const QString cmd = clsVunkeCfg::instancia().CfgPosto().PathAppExterna();
     if (const platform::Resultado r = DV2004RotinasBase::IniciaLinhaComando(cmd, DV2004RotinasBase::TipoFerramenta::AplicacaoExterna); !r) {
         qWarning("%s", qPrintable(r.paraRegisto()));

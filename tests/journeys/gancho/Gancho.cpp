@@ -395,13 +395,13 @@ QString listagem()
 // one, in the middle of it (an Enter before the text typed ahead of it).
 int g_tempo = 0;
 
-void clique(QWindow* w, const QPoint& g)
+void clique(QWindow* w, const QPoint& g, Qt::MouseButton botao = Qt::LeftButton)
 {
     QPointer<QWindow> janela(w);
     const QPointF local = w->mapFromGlobal(g);
-    qt_handleMouseEvent(w, local, g, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
+    qt_handleMouseEvent(w, local, g, botao, botao, QEvent::MouseButtonPress, Qt::NoModifier, ++g_tempo);
     // A press that closed its window: the finger is lifted over nothing.
-    if (janela) qt_handleMouseEvent(w, local, g, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease, Qt::NoModifier, ++g_tempo);
+    if (janela) qt_handleMouseEvent(w, local, g, Qt::NoButton, botao, QEvent::MouseButtonRelease, Qt::NoModifier, ++g_tempo);
     // The next touch is no double click.
     g_tempo += QGuiApplication::styleHints()->mouseDoubleClickInterval() + 1;
 }
@@ -453,9 +453,9 @@ QWidget* janelaTocada(const QPoint& g)
     return janela;
 }
 
-void tocaEm(const QPoint& g)
+void tocaEm(const QPoint& g, Qt::MouseButton botao = Qt::LeftButton)
 {
-    if (QWidget* janela = janelaTocada(g)) clique(janela->windowHandle(), g);
+    if (QWidget* janela = janelaTocada(g)) clique(janela->windowHandle(), g, botao);
 }
 
 // Requests taken and answers sent by the journey's thread of the program: a touch or key
@@ -481,9 +481,9 @@ void depois(std::function<void()> f)
         Qt::QueuedConnection);
 }
 
-void tocaDepois(const QPoint& g)
+void tocaDepois(const QPoint& g, Qt::MouseButton botao = Qt::LeftButton)
 {
-    depois([g] { tocaEm(g); });
+    depois([g, botao] { tocaEm(g, botao); });
 }
 
 // A finger put down at a point, slid by `d` in steps and lifted: the window under the first
@@ -620,7 +620,8 @@ QVariant opera(const QString& op, const QVariantList& a)
         }
         QPoint g;
         const QString porque = impedeToque(l[n], &g);
-        if (porque.isEmpty()) tocaDepois(g);
+        // A mouse's right button where the journey asks it (a till with a mouse beside its screen).
+        if (porque.isEmpty()) tocaDepois(g, a.value(2).toBool() ? Qt::RightButton : Qt::LeftButton);
         return porque;
     }
     if (op == u"arrasta") {

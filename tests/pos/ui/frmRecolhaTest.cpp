@@ -366,6 +366,42 @@ TEST_P(EcraVenda, LeavingAsksAndSavesTheGeometry)
     EXPECT_EQ(kvtest::dialogs().calls.back().title, "Regressar ao Linux");
 }
 
+// Leaving stopped on its way: a backup screen that cannot open says "ABRIR ECRÃ DE BACKUPS",
+// a window place that cannot be stored says "Falha ao fechar programa:" with why; the program
+// stays either way, and goes once the store can be written.
+TEST_P(EcraVenda, LeavingFailuresAreToldAndTheProgramStays)
+{
+    frmRecolha& f = abre(0, 0);
+    clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
+    p.setShutdown(3);
+    p.setBackup(127); // every day
+    kvtest::servicos().calls.clear();
+    kvtest::servicos().janela = [](QObject& j) -> int {
+        if (j.inherits("frmCopia")) throw std::runtime_error("sem memória para o ecrã");
+        return int(QDialog::Accepted);
+    };
+    kvtest::dialogs().clear();
+    f.SairPrograma();
+    kvtest::servicos().janela = nullptr;
+    EXPECT_TRUE(kvtest::dialogs().messages().join(u'\n').contains(QStringLiteral("ABRIR ECRÃ DE BACKUPS"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_FALSE(kvtest::servicos().calls.join('\n').contains("terminaPrograma"));
+    EXPECT_FALSE(f.Estrela->isVisible());
+
+    p.setBackup(0);
+    const QString loja = qEnvironmentVariable("KRAVELO_SETTINGS_DIR") + QStringLiteral("/PLOVEX2006.ini");
+    QFile::remove(loja);
+    ASSERT_TRUE(QDir().mkpath(loja));
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f.SairPrograma();
+    EXPECT_TRUE(kvtest::dialogs().messages().join(u'\n').contains(QStringLiteral("Falha ao fechar programa:"))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_FALSE(kvtest::servicos().calls.join('\n').contains("terminaPrograma"));
+    ASSERT_TRUE(QDir(loja).removeRecursively());
+    kvtest::dialogs().answer(6);
+    f.SairPrograma();
+    EXPECT_TRUE(kvtest::servicos().calls.contains("terminaPrograma 2")) << kvtest::servicos().calls.join(", ").toStdString();
+}
+
 // A database that cannot be opened again (the company file replaced under the till): the menu
 // keeps the way out and the retry, with or without an operator; what needs the database is
 // refused with its reason; the database back, the retry brings the whole menu again.
