@@ -2108,7 +2108,7 @@ void Connection::repousa()
         repouso_->start(kRepousoOcupadoMs);
         return;
     }
-    if (!GravaNoFicheiroAgora()) repouso_->start(kRepousoOcupadoMs);
+    if (!GravaNoFicheiroAgora() && sqlite_ && paragem_.isEmpty() && !substituido_) repouso_->start(kRepousoOcupadoMs);
 }
 
 bool Connection::GravaNoFicheiroAgora() { return checkpointAgora(true); }
@@ -2118,6 +2118,11 @@ bool Connection::checkpointAgora(bool recomeca)
     if (!porGravar_) return true;
     if (!sqlite_ || !frames_.empty() || substituido_ || !paragem_.isEmpty()) return false;
     if (repouso_) repouso_->stop();
+    // Long after the unit's own look: the file, its journal and its contents looked at again,
+    // so that no journal is laid over another file or an older copy put in its place (found,
+    // the connection stops as a unit would, a journal gone written into its own file first).
+    if (recomeca && !confirmaFicheiro()) return false;
+    if (!sqlite_) return false;
     int noDiario = 0, gravados = 0;
     const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
     // Held back (a reader's older view, another checkpoint running): tried again. Each commit
