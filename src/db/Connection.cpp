@@ -2097,6 +2097,7 @@ void Connection::gravaEmRepouso()
         repouso_->setSingleShot(true);
         QObject::connect(repouso_.get(), &QTimer::timeout, repouso_.get(), [this] { repousa(); });
     }
+    tentativasRepouso_ = 0;
     if (!repouso_->isActive()) repouso_->start(g_repousoMs);
 }
 
@@ -2108,8 +2109,14 @@ void Connection::repousa()
         repouso_->start(kRepousoOcupadoMs);
         return;
     }
-    // Not now (held back, or something found about the file, which the next unit tells): again later.
-    if (!GravaNoFicheiroAgora() && sqlite_ && paragem_.isEmpty() && !substituido_) repouso_->start(g_repousoMs);
+    // Held back by a reader or another checkpoint: again later, a few times (the next unit
+    // arms it again). Something found about the file: left to the next unit, which tells it.
+    retido_ = false;
+    if (GravaNoFicheiroAgora()) {
+        tentativasRepouso_ = 0;
+        return;
+    }
+    if (retido_ && sqlite_ && ++tentativasRepouso_ < 10) repouso_->start(g_repousoMs);
 }
 
 bool Connection::GravaNoFicheiroAgora() { return checkpointAgora(true); }
@@ -2138,7 +2145,10 @@ bool Connection::checkpointAgora(bool recomeca)
     const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
     // Held back (a reader's older view, another checkpoint running): tried again. Each commit
     // is durable in the journal meanwhile.
-    if (rc != SQLITE_OK || gravados < noDiario) return false;
+    if (rc != SQLITE_OK || gravados < noDiario) {
+        retido_ = true;
+        return false;
+    }
     porGravar_ = false;
     // Everything in the file, the last unit's count with it: the file holds no less from now
     // on, whatever the journal shows over it later.
