@@ -12,6 +12,8 @@
 #   KRAVELO_BENCH_BUILD  the benchmark build (default build/bench)
 #   KRAVELO_BENCH_BIN    a folder of benchmark programs built earlier (a copy, for a run
 #                        of the code before a change): nothing is built
+#   KRAVELO_BENCH_ARRANQUE_PRIMEIRO  seconds the start that prepares the measured ones runs
+#                        past its login screen (default 8), to make and record its whole-file check
 # References: the independent client bench/par/par_venda.cpp (libpq, OpenSSL and the sqlite3 C
 # library alone: it reads what a sale must read, stores the same rows as wide as the program
 # stores them, signs the chain and commits durably, pipelined), for the checkout's time and
@@ -248,8 +250,10 @@ memoria() {
 # The start as a user starts it: the kravelo executable, a process of its own, offscreen on a
 # screen of 1024x768, on the demo's SQLite company made by "kravelo --create-demo" in a settings
 # folder of the run's own. Made once and started once (that start makes the first whole-file
-# check), then put back as it was before every measured start, so each is a normal start of the
-# same company. Beside it the plain Qt window; both timed from exec to their first frame.
+# check and records it: the login screen's first frame comes before the checks, so that start
+# is let run until the record is there), then put back as it was before every measured start,
+# so each is a normal start of the same company, which makes no whole-file check. Beside it the
+# plain Qt window; both timed from exec to their first frame.
 kravelo=${KRAVELO_BENCH_KRAVELO:-$build/src/kravelo}
 [ -x "$bin/kravelo" ] && [ -n "${KRAVELO_BENCH_BIN:-}" ] && kravelo=$bin/kravelo
 arranque_env() { # <folder>: the program's and the reference's environment, apart from the caller's
@@ -262,8 +266,10 @@ arranque_prepara() {
   rm -rf "$a"; mkdir -p "$a/home" "$a/def" "$a/run"; chmod 700 "$a/run"
   echo '{"screens": [{"name": "ecra", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96}]}' >"$a/ecra.json"
   arranque_env "$a" "$kravelo" --create-demo "$a/demo" >/dev/null
-  arranque_env "$a" "${pin[@]}" "$bin/mede_arranque" login 120 0 -- "$kravelo" --posto "$a/demo" >/dev/null 2>"$a/primeiro.err" \
-    || { echo "the program's first start did not reach the login screen:" >&2; tail -5 "$a/primeiro.err" >&2; }
+  arranque_env "$a" "${pin[@]}" "$bin/mede_arranque" login 120 "${KRAVELO_BENCH_ARRANQUE_PRIMEIRO:-8}" -- "$kravelo" --posto "$a/demo" \
+    >/dev/null 2>"$a/primeiro.err" || { echo "the program's first start did not reach the login screen:" >&2; tail -5 "$a/primeiro.err" >&2; }
+  [ -n "$(find "$a/demo" "$a/def" -name .kravelo-verificacao 2>/dev/null)" ] \
+    || echo "the program's first start did not record its whole-file check: every measured start makes it" >&2
   # Ended from outside at its login screen: as after a normal end, nothing says it was cut off.
   rm -f "$a/demo/.kravelo-em-uso"
   rm -rf "$a/modelo"; mkdir -p "$a/modelo"; cp -a "$a/demo" "$a/def" "$a/modelo/"

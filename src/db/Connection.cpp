@@ -2187,6 +2187,7 @@ void Connection::gravaEmRepouso()
         repouso_->setSingleShot(true);
         QObject::connect(repouso_.get(), &QTimer::timeout, repouso_.get(), [this] { repousa(); });
     }
+    tentativasRepouso_ = 0;
     if (!repouso_->isActive()) repouso_->start(g_repousoMs);
 }
 
@@ -2198,7 +2199,14 @@ void Connection::repousa()
         repouso_->start(kRepousoOcupadoMs);
         return;
     }
-    if (!GravaNoFicheiroAgora()) repouso_->start(kRepousoOcupadoMs);
+    // Held back by a reader or another checkpoint: again later, a few times (the next unit
+    // arms it again). Something found about the file: left to the next unit, which tells it.
+    retido_ = false;
+    if (GravaNoFicheiroAgora()) {
+        tentativasRepouso_ = 0;
+        return;
+    }
+    if (retido_ && sqlite_ && ++tentativasRepouso_ < 10) repouso_->start(g_repousoMs);
 }
 
 bool Connection::GravaNoFicheiroAgora() { return checkpointAgora(true); }
@@ -2208,11 +2216,29 @@ bool Connection::checkpointAgora(bool recomeca)
     if (!porGravar_) return true;
     if (!sqlite_ || !frames_.empty() || substituido_ || !paragem_.isEmpty()) return false;
     if (repouso_) repouso_->stop();
+    // Long after the unit's own look, looked at again (reading only: what is found is told by
+    // the next unit, as before): the path still names the file the connection opened, its index
+    // is the one it opened (another may say where a new journal ends), and the file's own header
+    // is this company's and not gone back (no journal laid over another file or an older copy).
+    // A journal deleted or replaced is still written into the file through the connection's own
+    // descriptor, as the stop would write it.
+    bool diarioProprio = true;
+    if (recomeca && identidade_.valido() && params_.file != u":memory:") {
+        if (ficheiroAgora() != identidade_) return false;
+        const Caminhos& k = caminhos();
+        if (shm_.valido() && ficheiroEm(k.shm.constData()) != shm_) return false;
+        diarioProprio = !wal_.valido() || ficheiroEm(k.wal.constData()) == wal_;
+        const laco::Conteudo disco = laco::noDisco(sqlite_);
+        if (!disco.lido || (marca_ != 0 && disco.marca != 0 && disco.marca != marca_) || disco.geracao < geracaoDisco_) return false;
+    }
     int noDiario = 0, gravados = 0;
     const int rc = sqlite3_wal_checkpoint_v2(sqlite_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &noDiario, &gravados);
     // Held back (a reader's older view, another checkpoint running): tried again. Each commit
     // is durable in the journal meanwhile.
-    if (rc != SQLITE_OK || gravados < noDiario) return false;
+    if (rc != SQLITE_OK || gravados < noDiario) {
+        retido_ = true;
+        return false;
+    }
     porGravar_ = false;
     // Everything in the file, the last unit's count with it: the file holds no less from now
     // on, whatever the journal shows over it later.
@@ -2220,7 +2246,7 @@ bool Connection::checkpointAgora(bool recomeca)
     // One small unit now that changes nothing (the header's count written as it stands): the
     // journal begins anew here, its new header synced in the idle time and not at the next
     // sale's first write. Another writer at it: left to that one, never waited for here.
-    if (recomeca && noDiario > 0 && marca_ != 0 && !ReadOnly && !deUtilizador()) {
+    if (recomeca && diarioProprio && noDiario > 0 && marca_ != 0 && !ReadOnly && !deUtilizador()) {
         sqlite3_busy_timeout(sqlite_, 0);
         if (sqlite3_exec(sqlite_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
             sqlite3_stmt* st = nullptr;

@@ -460,6 +460,8 @@ private:
     bool checkpointAgora(bool recomeca); // recomeca: the small unit after it (outside any unit)
     std::unique_ptr<QTimer> repouso_;
     bool porGravar_ = false;   // SQLite: units committed that the file itself does not hold yet
+    bool retido_ = false;      // the last checkpoint was held back (a reader, another checkpoint)
+    int tentativasRepouso_ = 0;
     bool reabre();
     // A contact with the server or the file failed with this message: calls fail with it at
     // once until the interval passes.

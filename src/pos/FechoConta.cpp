@@ -528,7 +528,10 @@ void FechoConta::aposCommit(const Fecho& f)
                 if (aguardar) aguardar(QStringLiteral("IMPRIMIR TALÃO! Aguardar por favor..."));
                 impresso = ImprimirModeloTotal(1);
             }
-            if (impresso) PorImprimir::risca(PorImprimir::caminho(), venda.mIdDocumento);
+            if (impresso) {
+                PorImprimir::risca(PorImprimir::caminho(), venda.mIdDocumento);
+                PorImprimir::impresso(venda.mIdDocumento);
+            }
         });
     }
     passo([&] {

@@ -303,28 +303,38 @@ namespace {
 // The sale point's name on its notes' rows: the machine and its words' file (its folder).
 QString postoDe(const QString& ficheiro) { return QSysInfo::machineHostName() + u':' + QFileInfo(ficheiro).absoluteFilePath(); }
 
-bool deve(Trabalho t) { return t == Trabalho::Reservado || t == Trabalho::Entregue || t == Trabalho::NaoSaiu; }
 } // namespace
+
+namespace {
+// The documents whose tickets this process printed since its last note: their notes go with
+// the next one.
+QList<qint32>& impressosDesde()
+{
+    static QList<qint32> l;
+    return l;
+}
+} // namespace
+
+void impresso(qint32 documento)
+{
+    if (documento > 0 && !impressosDesde().contains(documento)) impressosDesde() << documento;
+}
 
 void anota(db::Lote& lote, const QString& ficheiro, const Nota& n)
 {
     if (ficheiro.isEmpty()) return;
     const QString posto = postoDe(ficheiro);
-    // The earlier notes whose tickets printed, but those whose original this sale point still
-    // owes (its claim stored, the job never out): the start offers them as the sale's.
-    QHash<qint32, Trabalho> trabalhos;
-    (void)le(ficheiro, &trabalhos);
-    QVariantList params{posto, posto};
-    QString devidos;
-    for (auto it = trabalhos.cbegin(); it != trabalhos.cend(); ++it)
-        if (it.key() > 0 && deve(it.value())) {
-            devidos += devidos.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            params << qlonglong(it.key());
+    // The notes of tickets printed since, by their keys. One left behind (the unit undone, the
+    // program ended first) is looked up at the start, which finds its document printed.
+    if (QList<qint32> feitos = std::exchange(impressosDesde(), {}); !feitos.isEmpty()) {
+        QVariantList params{posto};
+        QString marcas;
+        for (const qint32 d : feitos) {
+            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            params << qlonglong(d);
         }
-    lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (SELECT d.IdDocumento FROM Documento d "
-                              "JOIN TalaoPorImprimir t ON t.IdDocumento = d.IdDocumento WHERE t.Posto = ? AND d.PrintDoc <> 0)")
-                   + (devidos.isEmpty() ? QString() : QStringLiteral(" AND IdDocumento NOT IN (%1)").arg(devidos)),
-               params);
+        lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (%1)").arg(marcas), params);
+    }
     lote.junta(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento, Quando, Conta, NomeConta, Modelo, Impressora, Grupo) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {posto, qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero), n.quando.toString(Qt::ISODate), n.conta, n.nomeConta,

@@ -14,7 +14,7 @@ class clsPostoVenda;
 // The tickets a sale point still owes. A sale whose ticket is to print is noted as a row of the
 // company's database (TalaoPorImprimir, this sale point's), written in the sale's own unit: it
 // is stored exactly when the sale is, and needs no sync of its own. A note whose document was
-// printed since owes nothing, and goes with the sale point's next sale or at its start. Notes
+// printed since owes nothing, and goes with the sale point's next note or at its start. Notes
 // of the earlier form (lines of "PorImprimir.txt" in the sale point's folder) are still read
 // and crossed out there. A note left behind is a
 // sale this sale point may have stored and never printed: the program killed between the commit
@@ -85,9 +85,12 @@ void saiu(const QString& ficheiro, const QStringList& documentos);
 void naoSaiu(const QString& ficheiro, const QStringList& documentos);
 // The note of the sale point whose words are in ficheiro, joined to the sale's last writes
 // (lote, inside its unit): written with the sale or not at all; a note that cannot be written
-// fails the unit, so nothing is stored and no ticket goes. With it, the sale point's notes
-// whose documents printed since (and whose original it does not still owe) go.
+// fails the unit, so nothing is stored and no ticket goes. With it go the notes of the tickets
+// printed since (impresso).
 void anota(db::Lote& lote, const QString& ficheiro, const Nota& n);
+// The sale's ticket printed: its note goes with the next one (or at the start, which finds the
+// document printed).
+void impresso(qint32 documento);
 // The sale point's notes in the database, in the order noted; false in *ok when they could not
 // be read.
 QList<Nota> daBase(db::Connection& cn, const QString& ficheiro, bool* ok = nullptr);

@@ -432,11 +432,13 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         bool outraEmpresa; // else an older copy of this company's
         bool pelaShell;    // .restore through the engine; else cp onto the inode
         const char* texto;
+        bool repouso = false; // the sale points' own idle checkpoints, in place of another process's
     } casos[] = {
         {".restore de uma cópia mais antiga", false, true, "o conteúdo voltou atrás"},
         {".restore de outra empresa", true, true, "tem agora outra empresa"},
         {"cp de uma cópia mais antiga", false, false, "o conteúdo voltou atrás"},
         {"cp de outra empresa", true, false, "tem agora outra empresa"},
+        {"cp de uma cópia mais antiga, os postos em repouso", false, false, "o conteúdo voltou atrás", true},
     };
     QTemporaryDir modelo;
     const QString outraModelo = modelo.filePath("outra.db");
@@ -459,8 +461,14 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         ASSERT_TRUE(vendeLaco(venda, "V2"));
         ASSERT_TRUE(vendeLaco(ecra, "V3"));
         ASSERT_EQ(leitura.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto LIKE 'V%'").toInt(), 3);
-        // Another process moves the file on from its journal, as the engine does by itself.
-        externoLaco(f, "PRAGMA wal_checkpoint");
+        // Another process moves the file on from its journal, as the engine does by itself, or
+        // the sale points do in their idle time.
+        if (c.repouso) {
+            ASSERT_TRUE(venda.GravaNoFicheiroAgora());
+            ASSERT_TRUE(ecra.GravaNoFicheiroAgora());
+        } else {
+            externoLaco(f, "PRAGMA wal_checkpoint");
+        }
         if (c.pelaShell) {
             ASSERT_EQ(externoLaco(f, QStringLiteral(".restore '%1'").arg(copia)), "");
         } else {
@@ -488,6 +496,32 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         inteiraEVende(f, c.outraEmpresa ? "O1" : "V1", "N1");
         EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
     }
+}
+
+// An older copy written over the file while sales wait for the idle checkpoint: the idle time
+// looks at the file first and lays no journal over the copy; the sale point stops, the copy is
+// left as it was, and the next sale is refused saying why.
+TEST(LacoFicheiro, TheIdleCheckpointLaysNoJournalOverACopyPutInTheFilesPlace)
+{
+    QTemporaryDir dir;
+    const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
+    db::Connection venda;
+    criaEAbre(f, {&venda});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(vendeLaco(venda, "V1"));
+    ASSERT_TRUE(venda.GravaNoFicheiroAgora());
+    ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "");
+    ASSERT_TRUE(vendeLaco(venda, "V2"));
+    ASSERT_TRUE(venda.GravaNoFicheiroAgora());
+    ASSERT_TRUE(vendeLaco(venda, "V3"));
+    ASSERT_TRUE(venda.GravacaoPendente());
+    ASSERT_EQ(QProcess::execute("cp", {antiga, f}), 0);
+    EXPECT_FALSE(venda.GravaNoFicheiroAgora());
+    EXPECT_FALSE(vendeLaco(venda, "V4"));
+    EXPECT_TRUE(venda.lastError().contains("o conteúdo voltou atrás")) << venda.lastError().toStdString();
+    venda.Close();
+    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
+    EXPECT_EQ(vendasLaco(f).split(',').filter(QRegularExpression("^V")).join(','), "V1");
 }
 
 // The company file deleted while the program sells: the next sale is refused, the message

@@ -59,6 +59,16 @@ QString cliente(const QString& ficheiro, const QString& sql)
 
 QString vendas() { return QStringLiteral("SELECT group_concat(TxtNumDocumento) FROM (SELECT TxtNumDocumento FROM " JORNADA_VENDAS " ORDER BY NumDocumento)"); }
 
+// What the company file itself holds, read from a copy of it alone (none of its journal): the
+// sales the tills wrote into it when they were idle.
+QString soNoFicheiro(const QString& ficheiro)
+{
+    QTemporaryDir so;
+    const QString copia = so.filePath(QStringLiteral("so-o-ficheiro.db"));
+    if (!QFile::copy(ficheiro, copia)) return {};
+    return cliente(copia, vendas());
+}
+
 // The power cut: the program's process ended at once, whatever it was doing.
 void corta(Jornada& j)
 {
@@ -109,6 +119,11 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
             jornada::cafePeloTotal(b, QStringLiteral("5")); // FS A/2
             jornada::cafePeloTotal(a); // FS A/3
+            // The tills idle a moment: every sale is in the company file itself. A journal deleted
+            // then loses nothing, a power cut included, and a copy older than the file is told.
+            if (caso == Caso::DiarioApagadoCorte || caso == Caso::AntigaCp)
+                a.esperaQue([&] { return soNoFicheiro(empresa) == QStringLiteral("FS A/1,FS A/2,FS A/3"); },
+                            QStringLiteral("the sales written into the company file in the idle time"));
             // From outside, while both sell.
             switch (caso) {
             case Caso::IndiceApagado: ASSERT_TRUE(QFile::remove(empresa + QStringLiteral("-shm"))); break;

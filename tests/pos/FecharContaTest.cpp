@@ -1183,7 +1183,7 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
 // The sale's note is a row of its own unit: a sale whose ticket did not print leaves exactly
 // one, and a note that cannot be written fails the sale whole (nothing stored, no ticket, the
 // account as it was), as the unit's rollback takes the note with it. The next sale takes the
-// notes of tickets printed since.
+// notes of the tickets it printed since; the start, those of documents printed elsewhere.
 TEST_P(FecharContaTest, NotaDoTalaoGravadaNaUnidadeDaVenda)
 {
     const auto repoe = pastaDePosto();
@@ -1207,15 +1207,23 @@ TEST_P(FecharContaTest, NotaDoTalaoGravadaNaUnidadeDaVenda)
     EXPECT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size(), trabalhos);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("1"));
     ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
-    // The unprinted one printed from the list, then a sale whose ticket prints: only that
-    // sale's note is left until its own next sale.
-    PorImprimir::instalaDiario(notas);
-    EXPECT_TRUE(imprimeTalao(cn(), semTalao).contains("Original"));
+    // Two sales whose tickets print: each printed one's note goes with the next sale's.
     pagaEmDinheiro(eur("0.80"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
-    const QList<PorImprimir::Nota> ficam = PorImprimir::daBase(cn(), notas);
-    ASSERT_EQ(ficam.size(), 1);
-    EXPECT_EQ(ficam[0].documento, fecho_->venda.mIdDocumento);
+    const qint32 impressa = fecho_->venda.mIdDocumento;
+    const auto documentosNotados = [&] {
+        QList<qint32> r;
+        for (const PorImprimir::Nota& n : PorImprimir::daBase(cn(), notas)) r << n.documento;
+        return r;
+    };
+    EXPECT_EQ(documentosNotados(), (QList<qint32>{semTalao, impressa}));
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    pagaEmDinheiro(eur("0.80"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_EQ(documentosNotados(), (QList<qint32>{semTalao, fecho_->venda.mIdDocumento}));
+    // The unprinted one printed from the list: the start finds nothing owed and leaves no note.
+    PorImprimir::instalaDiario(notas);
+    EXPECT_TRUE(imprimeTalao(cn(), semTalao).contains("Original"));
     const auto p = PorImprimir::pendentes(cn(), notas);
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->isEmpty());
@@ -1431,8 +1439,10 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     EXPECT_TRUE(ditas.isEmpty()) << ditas.join(u'|').toStdString();
     trabalhos.clear();
     (void)PorImprimir::le(notas, &trabalhos);
-    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 1);
-    EXPECT_EQ(PorImprimir::daBase(cn(), notas)[0].documento, semMarca);
+    // The refused one's note too, until the start finds it reprinted.
+    ASSERT_EQ(PorImprimir::daBase(cn(), notas).size(), 2);
+    EXPECT_EQ(PorImprimir::daBase(cn(), notas)[0].documento, recusada);
+    EXPECT_EQ(PorImprimir::daBase(cn(), notas)[1].documento, semMarca);
     EXPECT_TRUE(trabalhos.contains(semMarca));
     EXPECT_EQ(trabalhos.value(semMarca), PorImprimir::Trabalho::Nenhum);
     EXPECT_FALSE(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(folder())).contains(numeroSemMarca.toLatin1()));
