@@ -552,7 +552,8 @@ Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc,
             return {Procurado::NaoSeSabe, db::falhaDaExcepcao(e, Falha::Incerta)};
         }
     }();
-    cn.desfechoSabido(p.desfecho == Procurado::Gravado);
+    if (p.desfecho == Procurado::NaoSeSabe) cn.desfechoIncerto();
+    else cn.desfechoSabido(p.desfecho == Procurado::Gravado);
     return p;
 }
 

@@ -5,6 +5,8 @@
 #include "support/RecordingDialogs.h"
 #include "support/ServidorParado.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // A sale whose commit went unanswered, with the company's register of issued numbers in
@@ -85,10 +87,17 @@ TEST_P(CommitIncertoTest, ANumberReachesTheRegisterOnlyOnceItsSaleIsFoundStored)
 
 // The commit's answer lost and the server letting no new connection in, so the lookup cannot
 // be made within the limit: the operator is told the outcome is unknown and what follows,
-// nothing is printed and nothing reaches the register, whether the commit ran or not.
+// nothing is printed and nothing reaches the register, whether the commit ran or not. With the
+// server back, the next sale looks it up again: stored, its number is registered before the
+// next one's, and the series sells on.
+
 TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
+    // The server back is tried again at once, not after the usual interval.
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(1);
+    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
     for (const bool correu : {true, false}) {
         SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
         CadeiaSerie::esquece();
@@ -118,6 +127,14 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
         EXPECT_EQ(noRegisto(n), 0);
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(),
                   correu ? 1 : 0);
+        proxy->retomar();
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.vende()) << avisos().toStdString();
+        const qint32 seguinte = correu ? n + 1 : n;
+        EXPECT_EQ(numUltDoc(tipo_), seguinte);
+        EXPECT_EQ(noRegisto(n), 1);
+        EXPECT_EQ(noRegisto(seguinte), 1);
+        EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
     }
 }
 
