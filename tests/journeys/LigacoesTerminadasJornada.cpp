@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <iostream>
@@ -59,7 +60,15 @@ QString codigoMesa(const QString& mesa) { return QStringLiteral("M%1").arg(mesa.
 struct Posto {
     int vendidas = 0;
     QStringList recusas, incertas, outras;
+    qint64 duracao = 300;          // ms from the last whole sale's Total to the tables
+    std::atomic<qint64>* golpe = nullptr; // when (ms on the journey's clock) the sessions are to be ended, 0: none
+    QRandomGenerator sorte{QRandomGenerator::global()->generate()};
 };
+
+qint64 agora()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // One sale at table `mesa` (a coffee and a galão, then Total) until it is stored, whatever the
 // ended connections make the screens say on the way: each box read and closed, the sale tried
@@ -82,12 +91,18 @@ void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
             if (!jornada::contemLinha(linhas, QStringLiteral("Café expresso"))) j.toca(QStringLiteral("Café"));
             if (!jornada::contemLinha(j.tabela(), QStringLiteral("Galão"))) j.toca(QStringLiteral("Galão"));
             j.espera(QStringLiteral("2,20 €"));
+            // Every other sale the sessions are ended a random part of the last sale's time
+            // after its Total: often between its statements, now and then at its commit.
+            qint64 nada = 0;
+            if (p.golpe && p.sorte.bounded(2) == 0) p.golpe->compare_exchange_strong(nada, agora() + qint64(p.sorte.bounded(quint32(p.duracao))));
+            const qint64 inicio = agora();
             j.toca(QStringLiteral("Total"));
             total = true;
             j.esperaQue([&] { return caixaNoTopo(j) || (j.ve(QStringLiteral("Sala")) && j.ve(QStringLiteral("0,00 €"))); },
                         QStringLiteral("the sale's end"), 120000);
             if (!caixaNoTopo(j)) {
                 ++p.vendidas;
+                p.duracao = std::max<qint64>(50, agora() - inicio);
                 return;
             }
             const QString texto = fechaAviso(j);
@@ -162,22 +177,34 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     const QString mesas[2][2] = {{QStringLiteral("1"), QStringLiteral("2")}, {QStringLiteral("5"), QStringLiteral("6")}};
     const int alvo = vendasPedidas();
 
-    // The server ends one of the tills' sessions on the company's database now and then.
+    // The server ends the tills' sessions on the company's database: one of them at random
+    // moments, and all of them at the moment a sale asks for (golpe).
     std::atomic<int> prontos{0}, cortes{0}, guardadas{0};
+    std::atomic<qint64> golpe{0};
     std::atomic<bool> acabou{false};
     std::thread cortador([&] {
         QRandomGenerator sorte(QRandomGenerator::global()->generate());
         while (prontos < 2 && !acabou) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        qint64 proximo = agora() + 30 + sorte.bounded(970);
         while (!acabou) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30 + sorte.bounded(370)));
-            if (acabou) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            const qint64 g = golpe;
+            const bool todas = g != 0 && agora() >= g;
+            if (!todas && agora() < proximo) continue;
             try {
-                const QList<Linha> sessoes = a.linhas(QStringLiteral(
-                    "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() AND usename = current_user "
-                    "AND application_name LIKE 'kravelo %'"));
-                if (sessoes.isEmpty()) continue;
-                const QString pid = sessoes[int(sorte.bounded(qsizetype(sessoes.size())))].texto(QStringLiteral("pid"));
-                if (a.valor(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).toBool()) ++cortes;
+                // pg_terminate_backend in the listing's own statement: the moment is the one asked.
+                const QString sessoes = QStringLiteral(
+                    "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() AND usename = current_user "
+                    "AND application_name LIKE 'kravelo %'");
+                if (todas) {
+                    cortes += a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) ") + sessoes).toInt();
+                    golpe = 0;
+                } else {
+                    cortes += a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) FROM (SELECT pid ") + sessoes
+                                      + QStringLiteral(" ORDER BY random() LIMIT 1) s"))
+                                  .toInt();
+                    proximo = agora() + 30 + sorte.bounded(970);
+                }
             } catch (const Falha& f) {
                 ADD_FAILURE() << "the harness could not end a session: " << f.what();
                 return;
@@ -186,6 +213,7 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     });
 
     Posto p[2];
+    for (Posto& x : p) x.golpe = &golpe;
     int saida[2] = {-1, -1};
     std::vector<std::thread> fios;
     for (int k = 0; k < 2; ++k)
@@ -232,22 +260,8 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     EXPECT_EQ(int(docs.size()), p[0].vendidas + p[1].vendidas);
     EXPECT_GE(int(docs.size()), alvo);
     EXPECT_EQ(jornada::verificaSeries(a), int(docs.size()));
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
-    QHash<QString, int> taloes, originais;
-    for (Jornada* j : postos)
-        for (const QString& f : j->ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
-            const QByteArray t = j->ficheiro(QStringLiteral("impressoes/talao/") + f);
-            const QString n = numero.match(QString::fromLatin1(t)).captured(0);
-            if (n.isEmpty()) continue;
-            ++taloes[n];
-            if (t.contains("Original")) ++originais[n];
-        }
-    for (const Linha& d : docs) {
-        const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
-        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
-        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
-    }
-    EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
+    const jornada::Originais o = jornada::umOriginalCada(postos, docs);
+    EXPECT_EQ(o.duplicados + o.semOriginal, 0);
     EXPECT_GT(cortes.load(), 0);
     // What the tills' logs say of the commits whose answer the ended sessions took.
     QHash<QString, int> commits;

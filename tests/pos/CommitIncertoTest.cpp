@@ -5,6 +5,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ServidorParado.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 namespace {
@@ -45,6 +46,25 @@ protected:
         return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
     }
     QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
+    // The numbers of the fixture's series in the register, and those the database holds.
+    QString registados()
+    {
+        const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        const auto reg = RegistoEmpresa::abre(cn(), marca);
+        if (!reg || !*reg) return reg.resultado().texto();
+        QStringList n;
+        const db::Recordset rs = (*reg)->Query(QStringLiteral("SELECT DISTINCT Numero FROM RegistoNumeros WHERE IdTipoDoc = ? ORDER BY Numero"), {tipo_});
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) n << r.Text(0);
+        return n.join(u',');
+    }
+    QString guardados()
+    {
+        QStringList n;
+        for (db::Recordset r = cn().Query(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdTipoDoc = ? ORDER BY NumDocumento"), {tipo_}); !r.Eof();
+             r.MoveNext())
+            n << r.Text(0);
+        return n.join(u',');
+    }
 };
 
 // The connection lost at the sale's commit, the commit run or never sent: the sale is looked
@@ -136,6 +156,65 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
         EXPECT_EQ(noRegisto(seguinte), 1);
         EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
     }
+}
+
+// The connection lost at each statement of a sale in turn, before the statement was sent and
+// once it ran with its answer lost: the program never stops, the register holds exactly the
+// numbers the database holds, the series stays open, and the next sale sells.
+TEST_P(CommitIncertoTest, TheConnectionLostAtAnyStatementOfASaleLeavesTheRegisterAsTheDatabase)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    // The statements of a sale after the series' first (every later one sends the same).
+    ASSERT_TRUE(a.lancaConta());
+    db::FaultInjection::failMatching(QStringLiteral("^nenhuma instrução$"), &cn());
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    QStringList instrucoes = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    instrucoes.removeDuplicates();
+    ASSERT_GT(instrucoes.size(), 5);
+    for (const bool depois : {false, true})
+        for (const QString& instrucao : std::as_const(instrucoes)) {
+            SCOPED_TRACE((depois ? "answer lost: " : "lost before: ") + instrucao.left(100).toStdString());
+            kvtest::dialogs().clear();
+            ASSERT_TRUE(a.lancaConta());
+            db::FaultInjection::loseMatching(u'^' + QRegularExpression::escape(instrucao) + u'$', depois, &cn());
+            try {
+                (void)a.vende();
+            } catch (const std::exception&) {
+                // The fixture's own read of the table met the loss: the checkout never began.
+            }
+            db::FaultInjection::clear();
+            EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
+            EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
+            // Whatever the table still holds is sold now.
+            if (cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'A1'")).Text(0) != u"0")
+                EXPECT_TRUE(a.vende()) << avisos().toStdString();
+            EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
+            if (HasFailure()) return;
+        }
+}
+
+// PostgreSQL: the sale's session ended by the server in the round trip that writes its header
+// and lines, after both ran and answered (the table's lines removed next end it): the sale is
+// not stored and is told so, and the next one sells.
+TEST_P(CommitIncertoTest, TheSessionEndedAfterTheHeaderAndLinesAnsweredIsASaleNotStored)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that ends its sessions";
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    exec(QStringLiteral("CREATE SEQUENCE corta_vez"));
+    exec(QStringLiteral("CREATE FUNCTION corta() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$BEGIN "
+                        "IF nextval('corta_vez') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END$$"));
+    exec(QStringLiteral("CREATE TRIGGER corta BEFORE DELETE ON MesaPedidoLinha FOR EACH STATEMENT EXECUTE FUNCTION corta()"));
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(a.vende());
+    EXPECT_TRUE(avisos().contains(QStringLiteral("Documento não Gravado"))) << avisos().toStdString();
+    EXPECT_EQ(guardados(), QStringLiteral("1"));
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(guardados(), QStringLiteral("1,2"));
+    EXPECT_EQ(registados(), guardados());
 }
 
 KV_ON_BOTH_ENGINES(CommitIncertoTest);
