@@ -91,10 +91,11 @@ void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
             if (!jornada::contemLinha(linhas, QStringLiteral("Café expresso"))) j.toca(QStringLiteral("Café"));
             if (!jornada::contemLinha(j.tabela(), QStringLiteral("Galão"))) j.toca(QStringLiteral("Galão"));
             j.espera(QStringLiteral("2,20 €"));
-            // Every other sale the sessions are ended a random part of the last sale's time
-            // after its Total: often between its statements, now and then at its commit.
+            // One sale in three asks, at its first try, for the sessions to be ended a random
+            // part of the last sale's time after its Total: often between its statements, now
+            // and then at its commit.
             qint64 nada = 0;
-            if (p.golpe && p.sorte.bounded(2) == 0) p.golpe->compare_exchange_strong(nada, agora() + qint64(p.sorte.bounded(quint32(p.duracao))));
+            if (p.golpe && tentativa == 0 && p.sorte.bounded(3) == 0) p.golpe->compare_exchange_strong(nada, agora() + qint64(p.sorte.bounded(quint32(p.duracao))));
             const qint64 inicio = agora();
             j.toca(QStringLiteral("Total"));
             total = true;
@@ -197,7 +198,20 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
                     "FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid() AND usename = current_user "
                     "AND application_name LIKE 'kravelo %'");
                 if (todas) {
-                    cortes += a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) ") + sessoes).toInt();
+                    // Every other time all of them at once; else the first seen inside a
+                    // transaction within a moment (a sale's unit: its next statement, often its
+                    // commit, meets the end).
+                    if (sorte.bounded(2) == 0) {
+                        cortes += a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) ") + sessoes).toInt();
+                    } else {
+                        for (const qint64 fim = agora() + 150; agora() < fim && !acabou;) {
+                            const int n = a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) FROM (SELECT pid ") + sessoes
+                                                  + QStringLiteral(" AND xact_start IS NOT NULL LIMIT 1) s"))
+                                              .toInt();
+                            cortes += n;
+                            if (n > 0) break;
+                        }
+                    }
                     golpe = 0;
                 } else {
                     cortes += a.valor(QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid)) FROM (SELECT pid ") + sessoes
@@ -233,6 +247,9 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
         });
     for (std::thread& f : fios) f.join();
     cortador.join();
+    for (const Posto& x : p)
+        for (const QStringList* l : {&x.recusas, &x.incertas, &x.outras})
+            for (const QString& d : *l) std::cout << "  told: " << d.left(240).toStdString() << std::endl;
     for (int k = 0; k < 2; ++k) EXPECT_EQ(saida[k], 0) << "sale point " << k + 1 << ":\n" << postos[size_t(k)]->registo().right(3000).toStdString();
     ASSERT_FALSE(HasFailure());
 
@@ -272,7 +289,6 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     std::cout << "[ figures  ] 2 sale points, " << docs.size() << " sales, " << cortes << " sessions ended: " << p[0].recusas.size() + p[1].recusas.size()
               << " sales told not stored, " << p[0].incertas.size() + p[1].incertas.size() << " told unknown, " << oferecidos.size()
               << " offered at the next start, " << p[0].outras.size() + p[1].outras.size() << " other boxes" << std::endl;
-    for (const QString& d : std::as_const(ditas)) std::cout << "  told: " << d.left(240).toStdString() << std::endl;
 }
 
 // The connections a server ends are PostgreSQL's.
