@@ -1988,7 +1988,7 @@ void Transaccao::FalharAbertas(const QString& motivo)
 bool Connection::beginFrame(bool partial)
 {
     // The outcome of the last commit never looked up: what waited for it is not run as stored.
-    if (frames_.empty() && !fimIncerto_.empty()) desfechoSabido(false);
+    if (frames_.empty() && !fimIncerto_.empty()) desfechoIncerto();
     RoundTrip r(*this);
     if (!usable()) return false;
     if (frames_.empty()) {
@@ -2036,24 +2036,34 @@ bool Connection::beginFrame(bool partial)
     return true;
 }
 
-void Connection::aoFimUnidade(std::function<void(bool)> fim)
+void Connection::aoFimUnidade(std::function<void(bool)> fim, std::function<void()> naoSeSabe)
 {
     if (frames_.empty()) fim(true);
-    else fimUnidade_.push_back(std::move(fim));
+    else fimUnidade_.push_back({std::move(fim), std::move(naoSeSabe)});
 }
 
 void Connection::acabaUnidade(bool gravado)
 {
-    std::vector<std::function<void(bool)>> fim;
+    std::vector<Fim> fim;
     fim.swap(fimUnidade_);
-    for (const auto& f : fim) f(gravado);
+    for (const auto& f : fim) f.fim(gravado);
 }
 
 void Connection::desfechoSabido(bool gravado)
 {
-    std::vector<std::function<void(bool)>> fim;
+    std::vector<Fim> fim;
     fim.swap(fimIncerto_);
-    for (const auto& f : fim) f(gravado);
+    for (const auto& f : fim) f.fim(gravado);
+}
+
+void Connection::desfechoIncerto()
+{
+    std::vector<Fim> fim;
+    fim.swap(fimIncerto_);
+    for (const auto& f : fim) {
+        if (f.naoSeSabe) f.naoSeSabe();
+        else f.fim(false);
+    }
 }
 
 bool Connection::endFrame(bool commit)

@@ -280,11 +280,14 @@ public:
     // Work that waits for the outermost unit to end: fim(true) once it is stored, fim(false)
     // once it was rolled back or lost. Outside a transaction it runs at once, with true. A
     // commit whose answer never came holds it until its outcome is looked up (desfechoSabido);
-    // never looked up, it runs with false as the next unit begins: never run as stored.
-    void aoFimUnidade(std::function<void(bool gravado)> fim);
-    // The commit whose answer never came, looked up: stored or not (not known: false). The
-    // work its unit left waiting runs now.
+    // one that could not be (desfechoIncerto, or the next unit begun first) runs naoSeSabe
+    // instead, or fim(false) without one: never run as stored.
+    void aoFimUnidade(std::function<void(bool gravado)> fim, std::function<void()> naoSeSabe = {});
+    // The commit whose answer never came, looked up: stored or not. The work its unit left
+    // waiting runs now.
     void desfechoSabido(bool gravado);
+    // ... or the lookup could not be made.
+    void desfechoIncerto();
     // PostgreSQL: the server session that sent the commit whose answer never came, 0 when
     // none or on SQLite. Until it is gone from the server its unit may still end either way.
     int sessaoDoCommitDesconhecido() const { return commitDesconhecido_ ? sessaoDoCommit_ : 0; }
@@ -607,8 +610,12 @@ private:
     long numeroContacto_ = 0;
     bool commitDesconhecido_ = false;
     int sessaoDoCommit_ = 0;
-    std::vector<std::function<void(bool)>> fimUnidade_;
-    std::vector<std::function<void(bool)>> fimIncerto_; // a commit's outcome to look up first
+    struct Fim {
+        std::function<void(bool)> fim;
+        std::function<void()> naoSeSabe;
+    };
+    std::vector<Fim> fimUnidade_;
+    std::vector<Fim> fimIncerto_; // a commit's outcome to look up first
     void acabaUnidade(bool gravado);
     bool fechaFrame(bool commit);
     int pgSeq_ = 0;             // names of this connection's statements on the server

@@ -306,6 +306,9 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
             juntas->falharam = e.sql() == l.sql;
             throw;
         }
+        // The round trip failed past the header and the lines (the connection lost under a
+        // later statement of it): no count came back for them, and the unit is gone.
+        if (n.size() < 2) cn.throwLastError();
         const qint32 novo = idDe(cab);
         juntas->falharam = true;
         confereLinhas(*ls, 0, ls->size(), juntas->ids ? &linhas : nullptr, n[1], juntas->ids);
@@ -555,7 +558,8 @@ Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc,
             return {Procurado::NaoSeSabe, db::falhaDaExcepcao(e, Falha::Incerta)};
         }
     }();
-    cn.desfechoSabido(p.desfecho == Procurado::Gravado);
+    if (p.desfecho == Procurado::NaoSeSabe) cn.desfechoIncerto();
+    else cn.desfechoSabido(p.desfecho == Procurado::Gravado);
     return p;
 }
 

@@ -158,7 +158,8 @@ platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint
 // may still end either way), all within cn's round-trip limit: stored when the row stands closed
 // under its type and number and, given one, with the signature the unit gave it (on SQLite a
 // row of the same id may be another sale point's). What waited on the unit's end runs with what
-// was found: a document not known stored is never taken as stored.
+// was found (db::Connection::desfechoSabido, desfechoIncerto): a document not known stored is
+// never taken as stored.
 enum class Procurado { Gravado, NaoGravado, NaoSeSabe };
 struct Procura {
     Procurado desfecho = Procurado::NaoSeSabe;

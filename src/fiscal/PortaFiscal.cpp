@@ -4,6 +4,7 @@
 #include "db/Insercao.h"
 #include "db/InstrucoesJuntas.h"
 #include "db/Lote.h"
+#include "db/Recordset.h"
 #include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "fiscal/CadeiaSerie.h"
@@ -12,6 +13,10 @@
 #include "platform/Val.h"
 
 #include <QDebug>
+#include <QMutex>
+
+#include <memory>
+#include <vector>
 
 namespace fiscal {
 
@@ -254,7 +259,7 @@ Resultado assina(const PedidoAssinatura& p)
     std::optional<CadeiaSerie::Emitido> emitido = p.editor.tomaEmitido();
     if (r && emitido && p.assinado)
         *p.assinado = {emitido->assinatura, emitido->doPosto.serie + u'/' + QString::number(emitido->doPosto.numero)};
-    if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido));
+    if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido), !p.contaCorrente);
     return r;
 }
 
@@ -262,16 +267,79 @@ Resultado assina(const PedidoAssinatura& p)
 
 Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e) { return CadeiaSerie::regista(cn, e); }
 
-void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e)
+namespace {
+
+// Sales documents whose commit went unanswered and could not be looked up then: looked up
+// again on their connection before the next number is registered there (the register keeps a
+// number only after the one before it). The connection is only compared, never reached
+// through this list.
+struct PorConfirmar {
+    const db::Connection* cn = nullptr;
+    int sessao = 0; // the server session that sent the commit
+    CadeiaSerie::Emitido e;
+};
+QMutex g_porConfirmarM;
+std::vector<PorConfirmar> g_porConfirmar;
+
+// Each one found stored is registered, one found missing forgotten; one the lookup still
+// cannot answer (the session that sent it alive, the query failed) kept.
+void confirmaPendentes(db::Connection& cn)
+{
+    std::vector<PorConfirmar> meus;
+    {
+        const QMutexLocker l(&g_porConfirmarM);
+        for (auto i = g_porConfirmar.begin(); i != g_porConfirmar.end();) {
+            if (i->cn == &cn) {
+                meus.push_back(std::move(*i));
+                i = g_porConfirmar.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    std::vector<PorConfirmar> ficam;
+    for (PorConfirmar& p : meus) {
+        try {
+            if (p.sessao != 0 && !cn.Query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {p.sessao}).Eof()) {
+                ficam.push_back(std::move(p));
+                continue;
+            }
+            const db::Recordset rs = cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? AND Facturado = 1"),
+                                              {p.e.doPosto.tipo, p.e.doPosto.numero});
+            if (!rs.Eof() && rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed() == p.e.assinatura) {
+                if (const Resultado r = fiscal::regista(cn, p.e); !r) qWarning().noquote() << r.paraRegisto();
+            }
+        } catch (const std::exception&) {
+            ficam.push_back(std::move(p));
+        }
+    }
+    if (ficam.empty()) return;
+    const QMutexLocker l(&g_porConfirmarM);
+    for (PorConfirmar& p : ficam) g_porConfirmar.push_back(std::move(p));
+}
+
+} // namespace
+
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto)
 {
     db::Connection* c = &cn;
+    auto emitido = std::make_shared<const CadeiaSerie::Emitido>(std::move(e));
     // Run with false for a commit whose answer never came and was not found stored: a
     // number whose document is not known stored never reaches the register.
-    cn.aoFimUnidade([c, e = std::move(e)](bool gravado) {
+    const auto fim = [c, emitido](bool gravado) {
         if (!gravado) return;
+        confirmaPendentes(*c);
         // Not written, the series is stopped here already: the next signature in it is refused
         // with that message. The log keeps it now.
-        if (const Resultado r = fiscal::regista(*c, e); !r) qWarning().noquote() << r.paraRegisto();
+        if (const Resultado r = fiscal::regista(*c, *emitido); !r) qWarning().noquote() << r.paraRegisto();
+    };
+    if (!procuraSeIncerto) {
+        cn.aoFimUnidade(fim);
+        return;
+    }
+    cn.aoFimUnidade(fim, [c, emitido] {
+        const QMutexLocker l(&g_porConfirmarM);
+        g_porConfirmar.push_back({c, c->sessaoDoCommitDesconhecido(), *emitido});
     });
 }
 

@@ -140,8 +140,11 @@ platform::Resultado assina(const PedidoAssinatura& p);
 platform::Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e);
 // regista once the outermost unit on cn is known stored (at once outside one), before
 // anything prints the document; nothing when the unit is undone. A commit whose answer never
-// came registers only once a lookup found the document stored (db::Connection::desfechoSabido).
-void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e);
+// came registers only once a lookup found the document stored (db::Connection::desfechoSabido);
+// one that could not be looked up (desfechoIncerto) is looked up again, with procuraSeIncerto
+// (a sales document), before the next number signed on cn is registered, else left to the next
+// start, which appends what the database holds.
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto = false);
 
 // ------------------------------------------------------------------ the series' stops
 

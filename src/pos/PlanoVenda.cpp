@@ -459,6 +459,11 @@ Resultado VendaRecolha::confirma(Unidade& u)
     const Resultado perdido = cn.ultimaFalha();
     const QString qual = assinado_.numero.isEmpty() ? QStringLiteral("O DOCUMENTO") : QStringLiteral("O DOCUMENTO ") + assinado_.numero;
     const documento::Procura p = documento::procuraGravado(cn, mIdDocumento, tipo().IdTipoDoc(), mNumeroDocumento, assinado_.assinatura);
+    // For the technician: how often a commit goes unanswered, and what the lookup found.
+    qWarning().noquote() << "Commit sem resposta:" << (assinado_.numero.isEmpty() ? QString::number(mIdDocumento) : assinado_.numero)
+                         << (p.desfecho == documento::Procurado::Gravado      ? "procurado, gravado"
+                             : p.desfecho == documento::Procurado::NaoGravado ? "procurado, não gravado"
+                                                                              : "não se pôde procurar");
     switch (p.desfecho) {
     case documento::Procurado::Gravado: return {};
     case documento::Procurado::NaoGravado:
@@ -471,9 +476,9 @@ Resultado VendaRecolha::confirma(Unidade& u)
     case documento::Procurado::NaoSeSabe: break;
     }
     return Resultado::falha(Falha::Incerta,
-                            QStringLiteral("NÃO FOI POSSÍVEL SABER SE %1 FICOU GRAVADO (%2). Nada foi impresso nem registado como emitido: procure-o na "
-                                           "lista de documentos antes de repetir a venda; o programa procura-o de novo ao arrancar e, se ficou "
-                                           "gravado, regista-o e oferece o seu talão original.")
+                            QStringLiteral("NÃO FOI POSSÍVEL SABER SE %1 FICOU GRAVADO (%2). Nada foi impresso: procure-o na lista de documentos "
+                                           "antes de repetir a venda. Se ficou gravado, o programa regista o seu número antes da venda seguinte "
+                                           "e oferece o seu talão original ao arrancar de novo.")
                                 .arg(qual, platform::semTextoMotor(p.falha.texto())),
                             perdido.textoMotor().isEmpty() ? p.falha.textoMotor() : perdido.textoMotor());
 }

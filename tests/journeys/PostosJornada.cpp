@@ -37,6 +37,8 @@ namespace postos {
 using jornada::Falha;
 using jornada::Jornada;
 using jornada::Linha;
+using jornada::Originais;
+using jornada::umOriginalCada;
 using jornada::contemLinha;
 using jornada::fechaCaixa;
 using jornada::stock;
@@ -245,11 +247,6 @@ int mortesPedidas(int omissao)
     return ok && n > 0 ? n : omissao;
 }
 
-// Of the documents checked by umOriginalCada: those on more than one original ticket, those on none.
-struct Originais {
-    int duplicados = 0, semOriginal = 0;
-};
-Originais umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs);
 
 // The product references of the lines open on table 1.
 QStringList abertas(Jornada& j)
@@ -444,31 +441,6 @@ struct Contagem {
                + " duplicates of an original, " + std::to_string(o.semOriginal) + " documents with no original";
     }
 };
-
-// Each document once on the tickets of the sale points, that one ticket its original.
-Originais umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
-{
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
-    QHash<QString, int> taloes, originais;
-    for (Jornada* p : postos)
-        for (const QString& f : p->ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
-            const QByteArray t = p->ficheiro(QStringLiteral("impressoes/talao/") + f);
-            const QString n = numero.match(QString::fromLatin1(t)).captured(0);
-            if (n.isEmpty()) continue;
-            ++taloes[n];
-            if (t.contains("Original")) ++originais[n];
-        }
-    for (const Linha& d : docs) {
-        const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
-        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
-        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
-    }
-    EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
-    Originais o;
-    o.duplicados = int(std::count_if(originais.cbegin(), originais.cend(), [](int v) { return v > 1; }));
-    for (const Linha& d : docs) o.semOriginal += originais.value(d.texto(QStringLiteral("SAFT_TxtNo")).trimmed()) == 0;
-    return o;
-}
 
 // What the kills left, read after each round: the sales whole, none rung twice (each its two
 // lines; the table's open lines nothing, the coffee, or both), every stored sale printed but

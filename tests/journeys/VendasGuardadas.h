@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <vector>
 
 namespace jornada {
 
@@ -93,6 +97,36 @@ inline int verificaFechos(Jornada& j)
 inline double stock(Jornada& j, const QString& ref)
 {
     return j.valor(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE RefProduto = '%1'").arg(ref)).toDouble();
+}
+
+// Of the documents checked by umOriginalCada: those on more than one original ticket, those on none.
+struct Originais {
+    int duplicados = 0, semOriginal = 0;
+};
+
+// Each document once on the tickets of the sale points, that one ticket its original.
+inline Originais umOriginalCada(const std::vector<Jornada*>& postos, const QList<Linha>& docs)
+{
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+(?![0-9])"));
+    QHash<QString, int> taloes, originais;
+    for (Jornada* p : postos)
+        for (const QString& f : p->ficheiros(QStringLiteral("impressoes/talao"), QStringLiteral("*.prn"))) {
+            const QByteArray t = p->ficheiro(QStringLiteral("impressoes/talao/") + f);
+            const QString n = numero.match(QString::fromLatin1(t)).captured(0);
+            if (n.isEmpty()) continue;
+            ++taloes[n];
+            if (t.contains("Original")) ++originais[n];
+        }
+    for (const Linha& d : docs) {
+        const QString n = d.texto(QStringLiteral("SAFT_TxtNo")).trimmed();
+        EXPECT_EQ(taloes.value(n), 1) << n.toStdString() << " printed on " << taloes.value(n) << " tickets";
+        EXPECT_EQ(originais.value(n), 1) << n.toStdString() << " on " << originais.value(n) << " original tickets";
+    }
+    EXPECT_EQ(taloes.size(), docs.size()) << "a ticket of a sale not stored";
+    Originais o;
+    o.duplicados = int(std::count_if(originais.cbegin(), originais.cend(), [](int v) { return v > 1; }));
+    for (const Linha& d : docs) o.semOriginal += originais.value(d.texto(QStringLiteral("SAFT_TxtNo")).trimmed()) == 0;
+    return o;
 }
 
 } // namespace jornada

@@ -5,6 +5,9 @@
 #include "support/RecordingDialogs.h"
 #include "support/ServidorParado.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
+
 namespace {
 
 // A sale whose commit went unanswered, with the company's register of issued numbers in
@@ -43,6 +46,25 @@ protected:
         return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
     }
     QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
+    // The numbers of the fixture's series in the register, and those the database holds.
+    QString registados()
+    {
+        const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        const auto reg = RegistoEmpresa::abre(cn(), marca);
+        if (!reg || !*reg) return reg.resultado().texto();
+        QStringList n;
+        const db::Recordset rs = (*reg)->Query(QStringLiteral("SELECT DISTINCT Numero FROM RegistoNumeros WHERE IdTipoDoc = ? ORDER BY Numero"), {tipo_});
+        for (db::Recordset r = rs; !r.Eof(); r.MoveNext()) n << r.Text(0);
+        return n.join(u',');
+    }
+    QString guardados()
+    {
+        QStringList n;
+        for (db::Recordset r = cn().Query(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdTipoDoc = ? ORDER BY NumDocumento"), {tipo_}); !r.Eof();
+             r.MoveNext())
+            n << r.Text(0);
+        return n.join(u',');
+    }
 };
 
 // The connection lost at the sale's commit, the commit run or never sent: the sale is looked
@@ -85,10 +107,17 @@ TEST_P(CommitIncertoTest, ANumberReachesTheRegisterOnlyOnceItsSaleIsFoundStored)
 
 // The commit's answer lost and the server letting no new connection in, so the lookup cannot
 // be made within the limit: the operator is told the outcome is unknown and what follows,
-// nothing is printed and nothing reaches the register, whether the commit ran or not.
+// nothing is printed and nothing reaches the register, whether the commit ran or not. With the
+// server back, the next sale looks it up again: stored, its number is registered before the
+// next one's, and the series sells on.
+
 TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
+    // The server back is tried again at once, not after the usual interval.
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(1);
+    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
     for (const bool correu : {true, false}) {
         SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
         CadeiaSerie::esquece();
@@ -118,7 +147,74 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
         EXPECT_EQ(noRegisto(n), 0);
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(),
                   correu ? 1 : 0);
+        proxy->retomar();
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.vende()) << avisos().toStdString();
+        const qint32 seguinte = correu ? n + 1 : n;
+        EXPECT_EQ(numUltDoc(tipo_), seguinte);
+        EXPECT_EQ(noRegisto(n), 1);
+        EXPECT_EQ(noRegisto(seguinte), 1);
+        EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
     }
+}
+
+// The connection lost at each statement of a sale in turn, before the statement was sent and
+// once it ran with its answer lost: the program never stops, the register holds exactly the
+// numbers the database holds, the series stays open, and the next sale sells.
+TEST_P(CommitIncertoTest, TheConnectionLostAtAnyStatementOfASaleLeavesTheRegisterAsTheDatabase)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    // The statements of a sale after the series' first (every later one sends the same).
+    ASSERT_TRUE(a.lancaConta());
+    db::FaultInjection::failMatching(QStringLiteral("^nenhuma instrução$"), &cn());
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    QStringList instrucoes = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    instrucoes.removeDuplicates();
+    ASSERT_GT(instrucoes.size(), 5);
+    for (const bool depois : {false, true})
+        for (const QString& instrucao : std::as_const(instrucoes)) {
+            SCOPED_TRACE((depois ? "answer lost: " : "lost before: ") + instrucao.left(100).toStdString());
+            kvtest::dialogs().clear();
+            ASSERT_TRUE(a.lancaConta());
+            db::FaultInjection::loseMatching(u'^' + QRegularExpression::escape(instrucao) + u'$', depois, &cn());
+            try {
+                (void)a.vende();
+            } catch (const std::exception&) {
+                // The fixture's own read of the table met the loss: the checkout never began.
+            }
+            db::FaultInjection::clear();
+            EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
+            EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
+            // Whatever the table still holds is sold now.
+            if (cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'A1'")).Text(0) != u"0")
+                EXPECT_TRUE(a.vende()) << avisos().toStdString();
+            EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
+            if (HasFailure()) return;
+        }
+}
+
+// PostgreSQL: the sale's session ended by the server in the round trip that writes its header
+// and lines, after both ran and answered (the table's lines removed next end it): the sale is
+// not stored and is told so, and the next one sells.
+TEST_P(CommitIncertoTest, TheSessionEndedAfterTheHeaderAndLinesAnsweredIsASaleNotStored)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that ends its sessions";
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    exec(QStringLiteral("CREATE SEQUENCE corta_vez"));
+    exec(QStringLiteral("CREATE FUNCTION corta() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS $$BEGIN "
+                        "IF nextval('corta_vez') = 1 THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NULL; END$$"));
+    exec(QStringLiteral("CREATE TRIGGER corta BEFORE DELETE ON MesaPedidoLinha FOR EACH STATEMENT EXECUTE FUNCTION corta()"));
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(a.vende());
+    EXPECT_TRUE(avisos().contains(QStringLiteral("Documento não Gravado"))) << avisos().toStdString();
+    EXPECT_EQ(guardados(), QStringLiteral("1"));
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(guardados(), QStringLiteral("1,2"));
+    EXPECT_EQ(registados(), guardados());
 }
 
 KV_ON_BOTH_ENGINES(CommitIncertoTest);

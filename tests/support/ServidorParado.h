@@ -28,7 +28,7 @@ public:
 
     int porta() const { return porta_; }
     void silenciar() { mudo_ = true; }
-    void retomar() { mudo_ = false; } // connections opened from now on are passed on again
+    void retomar() { mudo_ = novasMudas_ = false; } // connections opened from now on are passed on again
     // Proxy: connections opened from now on are let in by nobody (those open go on).
     void silenciarNovas() { novasMudas_ = true; }
     int ligacoes() const { return ligacoes_; } // clients accepted so far
