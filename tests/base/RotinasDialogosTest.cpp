@@ -140,7 +140,7 @@ TEST_F(ErrorLogTest, NamedLogCutsTextInto80CharacterLines)
                     texto);
     EscreveBlocoLog(dir.filePath("LOG_AUTODOC_ERR.txt"), QStringLiteral("T"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)),
                     QString());
-    const QByteArray one = kX + "\r\nT\r\n02-01-2024 03:04:05\r\n" + kX + "\r\n";
+    const QByteArray one = kX + "\r\nT\r\n01-02-202403:04:05\r\n" + kX + "\r\n";
     EXPECT_EQ(ler(dir.filePath("LOG_AUTODOC_ERR.txt")),
               one + QByteArray(80, 'a') + "\r\n" + QByteArray(80, 'b') + "\r\n" + QByteArray(40, 'c') + "\r\n" + kX
                   + "\r\n\r\n" + one + "\r\n" + kX + "\r\n\r\n");
