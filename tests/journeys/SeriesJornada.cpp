@@ -690,7 +690,21 @@ QString poeAntiga(Jornada& a, const Volta& volta, const QString& bak, QString* d
         for (const char* s : {"", "-wal", "-shm"}) QFile::remove(registo + QLatin1String(s));
         return !registo.isEmpty() && !QFile::exists(registo) && poeFicheiro(empresa, bak) ? QString() : QStringLiteral("rm or cp failed");
     }
-    case Via::CopiaMesmoInode: return QProcess::execute(QStringLiteral("cp"), {bak, empresa}) == 0 ? QString() : QStringLiteral("cp failed");
+    case Via::CopiaMesmoInode: {
+        // Over the running file once the tills were idle: every sale is in the file itself, so
+        // the copy put there is older than the file (one of exactly the file's last idle state,
+        // put there before the next, would read on under the journal's later sales).
+        const auto vendasDe = [](const QString& f) {
+            QString erro;
+            return jornada::shellSqlite(f, QStringLiteral("SELECT COUNT(*) FROM " JORNADA_VENDAS), true, &erro).trimmed() + erro;
+        };
+        a.esperaQue([&] {
+            QTemporaryDir so;
+            const QString copia = so.filePath(QStringLiteral("so-o-ficheiro.db"));
+            return QFile::copy(empresa, copia) && vendasDe(copia) == vendasDe(empresa);
+        }, QStringLiteral("the sales written into the company file in the idle time"));
+        return QProcess::execute(QStringLiteral("cp"), {bak, empresa}) == 0 ? QString() : QStringLiteral("cp failed");
+    }
     case Via::Restore: {
         QString erro;
         jornada::shellSqlite(empresa, QStringLiteral(".restore '%1'").arg(bak), false, &erro);
