@@ -27,7 +27,10 @@ using jornada::fechaAvisos;
 using jornada::tentaAte;
 using jornada::tentaVenda;
 
-enum class Caso { IndiceApagado, DiarioApagadoCorte, DiarioApagadoVendaCorte, FicheiroApagado, OutraEmpresaRestore, AntigaCp, AntigaRestore };
+// DiarioApagadoCedoCorte: the journal deleted right after the last sales, before the tills were
+// idle, then the power cut: what the file may lack is the bound the register answers for.
+enum class Caso { IndiceApagado, DiarioApagadoCorte, DiarioApagadoVendaCorte, FicheiroApagado, OutraEmpresaRestore, AntigaCp, AntigaRestore,
+                  DiarioApagadoCedoCorte };
 
 class CompanheirosJornada : public testing::TestWithParam<Caso> {};
 
@@ -105,7 +108,9 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
                              : caso == Caso::FicheiroApagado         ? QStringLiteral("foi apagado enquanto o programa o usava")
                              : caso == Caso::OutraEmpresaRestore     ? QStringLiteral("tem agora outra empresa")
                                                                      : QStringLiteral("o conteúdo voltou atrás");
-    const bool corte = caso == Caso::DiarioApagadoCorte || caso == Caso::DiarioApagadoVendaCorte;
+    // Cut with nothing tried after the journal went.
+    const bool soCorte = caso == Caso::DiarioApagadoCorte || caso == Caso::DiarioApagadoCedoCorte;
+    const bool corte = soCorte || caso == Caso::DiarioApagadoVendaCorte;
 
     Tentativa depoisA, depoisB;
     QString arranqueB, foraDito;
@@ -128,6 +133,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
             switch (caso) {
             case Caso::IndiceApagado: ASSERT_TRUE(QFile::remove(empresa + QStringLiteral("-shm"))); break;
             case Caso::DiarioApagadoCorte:
+            case Caso::DiarioApagadoCedoCorte:
             case Caso::DiarioApagadoVendaCorte: ASSERT_TRUE(QFile::remove(empresa + QStringLiteral("-wal"))); break;
             case Caso::FicheiroApagado: ASSERT_TRUE(QFile::remove(empresa)); break;
             case Caso::OutraEmpresaRestore: foraDito += cliente(empresa, QStringLiteral(".restore '%1'").arg(outra)); break;
@@ -141,7 +147,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
                 b.terminaPrograma();
                 return;
             }
-            if (caso == Caso::DiarioApagadoCorte) {
+            if (soCorte) {
                 corta(b);
                 return;
             }
@@ -159,7 +165,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
                 arranqueB = b.textos().join(u'\n');
             });
         }
-        if (caso == Caso::DiarioApagadoCorte) {
+        if (soCorte) {
             corta(a);
             return;
         }
@@ -176,19 +182,19 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
     else EXPECT_EQ(saidaB, 0) << b->registo().right(3000).toStdString();
 
     // Before anything more prints, each till was told.
-    if (caso != Caso::DiarioApagadoCorte) {
+    if (!soCorte) {
         EXPECT_FALSE(depoisA.vendeu) << depoisA.avisos.toStdString();
         EXPECT_FALSE(depoisA.avisos.contains(QStringLiteral("Unable to")) || depoisA.avisos.contains(QStringLiteral("malformed")))
             << depoisA.avisos.toStdString();
     }
-    if (caso != Caso::DiarioApagadoCorte && caso != Caso::IndiceApagado) EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
+    if (!soCorte && caso != Caso::IndiceApagado) EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
     if (caso == Caso::IndiceApagado) {
         EXPECT_EQ(saidaB2, 3) << b->registo().right(3000).toStdString();
         EXPECT_TRUE(arranqueB.contains(QStringLiteral("foi apagado enquanto outro posto a usa"))) << arranqueB.toStdString();
     }
     EXPECT_TRUE(foraDito.isEmpty() || foraDito == u"0") << foraDito.toStdString();
     for (const Tentativa* t : {&depoisA, &depoisB}) {
-        if (caso == Caso::DiarioApagadoCorte || (caso == Caso::IndiceApagado && t == &depoisB)) continue;
+        if (soCorte || (caso == Caso::IndiceApagado && t == &depoisB)) continue;
         EXPECT_TRUE(t->avisos.contains(esperado)) << (t == &depoisA ? "A: " : "B: ") << t->avisos.toStdString();
     }
 
@@ -206,9 +212,16 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
     } else {
         // Every till started again, one after the other: each sells on, or, where the file
         // lost what its tickets printed, its start says which series stopped.
-        const bool perdeu = antigaCaso;
-        // Through the power cut with the journal gone: every acknowledged sale is in the file.
-        if (corte) EXPECT_EQ(cliente(empresa, vendas()), QStringLiteral("FS A/1,FS A/2,FS A/3"));
+        // Through the power cut with the journal gone: every acknowledged sale is in the file,
+        // or (gone before the tills were idle) the sales up to the last idle checkpoint, in
+        // their order, the register naming the rest at the start.
+        const QString todasTres = QStringLiteral("FS A/1,FS A/2,FS A/3");
+        const QString aposCorte = corte ? cliente(empresa, vendas()) : QString();
+        if (caso == Caso::DiarioApagadoCedoCorte)
+            EXPECT_TRUE(todasTres.startsWith(aposCorte) && (aposCorte.isEmpty() || aposCorte == todasTres || todasTres[aposCorte.size()] == u','))
+                << aposCorte.toStdString();
+        else if (corte) EXPECT_EQ(aposCorte, todasTres);
+        const bool perdeu = antigaCaso || (caso == Caso::DiarioApagadoCedoCorte && aposCorte != todasTres);
         for (Jornada* j : {&a, b.get()}) {
             const bool primeiro = j == &a;
             QString inicio;
@@ -235,6 +248,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         EXPECT_EQ(cliente(empresa, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
         const QString guardadas = cliente(empresa, vendas());
         if (antigaCaso) EXPECT_EQ(guardadas, QStringLiteral("FS A/1"));
+        else if (perdeu) EXPECT_EQ(guardadas, aposCorte);
         else EXPECT_EQ(guardadas, QStringLiteral("FS A/1,FS A/2,FS A/3,FS A/4,FS A/5"));
     }
 
@@ -249,13 +263,13 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
 std::string nomeCaso(const testing::TestParamInfo<Caso>& i)
 {
     static const char* const nomes[] = {"IndiceApagado",       "DiarioApagadoCorte", "DiarioApagadoVendaCorte", "FicheiroApagado",
-                                        "OutraEmpresaRestore", "AntigaCp",           "AntigaRestore"};
+                                        "OutraEmpresaRestore", "AntigaCp",           "AntigaRestore",           "DiarioApagadoCedoCorte"};
     return nomes[int(i.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(, CompanheirosJornada,
                          ::testing::Values(Caso::IndiceApagado, Caso::DiarioApagadoCorte, Caso::DiarioApagadoVendaCorte, Caso::FicheiroApagado,
-                                           Caso::OutraEmpresaRestore, Caso::AntigaCp, Caso::AntigaRestore),
+                                           Caso::OutraEmpresaRestore, Caso::AntigaCp, Caso::AntigaRestore, Caso::DiarioApagadoCedoCorte),
                          nomeCaso);
 
 } // namespace companheiros
