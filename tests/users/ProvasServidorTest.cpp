@@ -361,6 +361,19 @@ TEST_P(ProvasServidor, AWrongAnswerCountsWhateverTheCallersTransactionDoes)
         EXPECT_TRUE(psql.erro.contains("só é julgada depois de gravada a tentativa")) << psql.erro.toStdString();
         psql.corre("ROLLBACK");
     }
+    EXPECT_EQ(falhasSuper(), 0);
+    // The program's own path: a key gone stale (the password changed at another sale point) is
+    // a wrong answer, judged before the annulment's unit; the unit refused and undone, the
+    // failure stands.
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999")));
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'SUPER'", {SG::Verificador("8888", 1000)}), 1);
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cliente_, "SUPER")));
+    {
+        db::Transaccao t(cliente_);
+        EXPECT_FALSE(EntradaUtilizador::AutorizaAnulacao(cliente_, "SUPER", doc.toLongLong()).ok());
+    }
+    EXPECT_EQ(falhasSuper(), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'SUPER'", {superAntes_}), 1);
     superIntacto();
 }
 
