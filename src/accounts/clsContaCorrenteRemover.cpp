@@ -125,6 +125,10 @@ Resultado clsContaCorrente::AnularContaCorrente(int32_t idCC, int16_t tipoEntida
     if (iTipoMovCC < 1 || iTipoMovCC > 4)
         return Resultado::recusada(QStringLiteral("[CC-403] TIPO DE MOVIMENTO INVÁLIDO NA ANULAÇÃO DE CONTA CORRENTE."));
     if (AnularMov && motivo.trimmed().isEmpty()) return Resultado::recusada(QStringLiteral("[CC-402] Indique o motivo da anulação."));
+    // The operator's word for the server's leave is judged before the unit: its failure is
+    // committed outside it, whatever the unit does.
+    if (AnularMov)
+        if (Resultado j = EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO); !j) return j;
     try {
         // One unit: on PostgreSQL the server's leave for a receipt holds for it alone, and it
         // commits only with the receipt annulled; the server writes its reason and state.

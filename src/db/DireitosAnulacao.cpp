@@ -116,8 +116,8 @@ QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p)
                        "AND EXISTS (SELECT 1 FROM %1.linhadocumento l WHERE l.iddocumento = m.iddocumento AND l.iddocorigem = doc)))); END $kv$")
             .arg(esquema),
         // The leave to reverse and annul one signed document (recibo: current-account entry) in
-        // this transaction, given with the acting operator's answer to this session's challenge,
-        // judged as a login (a wrong one counts a failure), his right to annul the document's
+        // this transaction, given with the leave the acting operator's answer earned before the
+        // unit (judged and any failure committed outside it), his right to annul the document's
         // type, and for a document a screen's that would annul it: 1 given, 0 no such document,
         // -1 the answer refused, -2 no right to the type, -3 the type locked, -4 no screen's.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_anulacao_autoriza(doc bigint, rec boolean, codigo text, prova text, posto text) "

@@ -108,45 +108,92 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "CREATE FUNCTION %1.kv_operador_nivel(id integer, nivel text) RETURNS integer LANGUAGE sql IMMUTABLE "
                        "SET search_path = pg_catalog, pg_temp AS 'SELECT NULL::integer'; END IF; END $kv$")
             .arg(esquema),
-        // One attempt judged, on the server's clock and this session's challenge for the code
-        // (taken, whatever the outcome): refused while a wait runs; the right answer clears
-        // the count; any other counts a failure (a new count after the longest wait, or past
-        // the window), sets the wait, and one that brings a wait is written to the audit log
-        // with the sale point the caller names. 0: accepted; -1: refused; more: refused,
-        // the seconds to wait.
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_julga(codigo text, prova text, posto text) RETURNS integer "
-                       "LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
-                       "DECLARE u record; a double precision := %7; f integer; e integer; d text; BEGIN "
-                       "PERFORM %1.kv_desafios(); "
+        // This session's attempts waiting for their verdict and the leaves right answers gave
+        // (one a code each), in a table of the owner's in the session's temporary schema.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_provas() RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN %2END $kv$")
+            .arg(esquema, sqlTabelaDaSessao(QStringLiteral("kv_provas"),
+                                            QStringLiteral("CREATE TEMP TABLE kv_provas (quem text NOT NULL, vale boolean NOT NULL, desafio text, prova text NOT NULL, "
+                                                           "transaccao bigint NOT NULL, registo integer, ate timestamptz NOT NULL, unidade bigint, PRIMARY KEY (quem, vale));"),
+                                            QStringLiteral("As provas de entrada desta sessão não são do servidor"))),
+        // An answer is judged in two steps, each its own transaction, so that no caller can
+        // learn it and then roll its failure back. First the attempt, on the server's clock and
+        // this session's challenge for the code (taken, whatever the outcome): refused while a
+        // wait runs; otherwise counted as a failure until judged (a new count after the
+        // longest wait, or past the window) with its wait, and one that brings a wait written
+        // to the audit log with the sale point the caller names. 0: kept for its verdict;
+        // -1: refused; more: refused, the seconds to wait.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_tenta(codigo text, prova text, posto text DEFAULT '') RETURNS integer %8 AS $kv$ "
+                       "DECLARE u record; a double precision := %7; f integer; e integer; d text; r integer; BEGIN "
+                       "PERFORM %1.kv_desafios(); PERFORM %1.kv_provas(); "
                        "DELETE FROM pg_temp.kv_desafios x WHERE x.quem = upper(btrim(codigo)) "
                        "RETURNING CASE WHEN x.ate > clock_timestamp() THEN x.desafio END INTO d; "
-                       "SELECT x.idusr, x.codusr::text AS c, btrim(x.passwordusr::text) AS s, coalesce(x.falhasusr, 0) AS f, "
-                       "coalesce(x.esperausr, 0) AS w INTO u FROM %1.users x WHERE %2 ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
+                       "DELETE FROM pg_temp.kv_provas x WHERE x.quem = upper(btrim(codigo)); "
+                       "SELECT x.idusr, x.codusr::text AS c, coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO u "
+                       "FROM %1.users x WHERE %2 ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
                        "IF NOT FOUND THEN RETURN -1; END IF; "
                        "IF u.w > a + %4 THEN UPDATE %1.users SET esperausr = a + %4 WHERE idusr = u.idusr; u.w := a + %4; END IF; "
                        "IF u.w > a THEN RETURN ceil(u.w - a)::integer; END IF; "
-                       "IF %1.kv_operador_confere(u.s, d, prova) THEN "
-                       "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0); "
-                       "RETURN 0; END IF; "
                        "f := CASE WHEN u.f >= %5 OR a - u.w > %6 THEN 1 ELSE u.f + 1 END; "
                        "e := CASE WHEN f < %3 THEN 0 ELSE least(power(2, least(f - %3 + 1, 20))::integer, %4) END; "
                        "UPDATE %1.users SET falhasusr = f, esperausr = a + e WHERE idusr = u.idusr; "
                        "IF e > 0 AND to_regclass('%1.infobase') IS NOT NULL THEN "
                        "INSERT INTO %1.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES "
                        "(to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(btrim(u.c), 10), 15, u.idusr, 7, "
-                       "left(btrim(u.c) || ': ' || f || ' falhas', 50), 0, left('Entradas falhadas no posto ' || coalesce(posto, ''), 250)); END IF; "
-                       "RETURN CASE WHEN e > 0 THEN e ELSE -1 END; END $kv$")
+                       "left(btrim(u.c) || ': ' || f || ' falhas', 50), 0, left('Entradas falhadas no posto ' || coalesce(posto, ''), 250)) RETURNING idst INTO r; END IF; "
+                       "INSERT INTO pg_temp.kv_provas VALUES (upper(btrim(codigo)), false, d, coalesce(btrim(prova), ''), txid_current(), r, "
+                       "clock_timestamp() + interval '120 seconds', NULL); "
+                       "RETURN 0; END $kv$")
             .arg(esquema, kLinhaOperador)
             .arg(kTentativasLivres)
             .arg(kEsperaMaxima)
             .arg(kFalhasEsperaMaxima)
             .arg(kJanelaFalhas)
-            .arg(agora),
+            .arg(agora, kSeguroOperador),
+        // Then the verdict, only once the attempt's failure is committed (inside the attempt's
+        // own transaction block it is refused, with no answer): the right answer takes its
+        // failure back (count, wait, the log's row it made) and gives this session a leave for
+        // the code and that answer, good for one transaction that takes it within two minutes
+        // (an annulment's unit may annul several documents under it); any other stays counted. 0: right; -1: refused; more: refused, the wait.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_decide(codigo text) RETURNS integer %3 AS $kv$ "
+                       "DECLARE t record; u record; a double precision := %2; BEGIN "
+                       "PERFORM %1.kv_provas(); "
+                       "SELECT x.* INTO t FROM pg_temp.kv_provas x WHERE x.quem = upper(btrim(codigo)) AND NOT x.vale; "
+                       "IF NOT FOUND THEN RETURN -1; END IF; "
+                       "IF txid_status(t.transaccao) IS DISTINCT FROM 'committed' THEN RAISE EXCEPTION USING MESSAGE = "
+                       "'A resposta do operador só é julgada depois de gravada a tentativa: peça-a fora de uma transacção aberta.'; END IF; "
+                       "DELETE FROM pg_temp.kv_provas x WHERE x.quem = t.quem; "
+                       "SELECT x.idusr, btrim(x.passwordusr::text) AS s, coalesce(x.esperausr, 0) AS w INTO u FROM %1.users x "
+                       "WHERE upper(btrim(x.codusr::text)) = t.quem ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
+                       "IF NOT FOUND THEN RETURN -1; END IF; "
+                       "IF t.ate > clock_timestamp() AND %1.kv_operador_confere(u.s, t.desafio, t.prova) THEN "
+                       "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0); "
+                       "IF t.registo IS NOT NULL THEN DELETE FROM %1.infobase WHERE idst = t.registo AND localst = 15 AND estadost = 7; END IF; "
+                       "INSERT INTO pg_temp.kv_provas VALUES (t.quem, true, NULL, t.prova, txid_current(), NULL, clock_timestamp() + interval '120 seconds', NULL); "
+                       "RETURN 0; END IF; "
+                       "RETURN CASE WHEN u.w > a THEN ceil(u.w - a)::integer ELSE -1 END; END $kv$")
+            .arg(esquema, agora, kSeguroOperador),
+        // What the owner's functions that act on an operator's word ask: this session's leave
+        // for the code and the answer given, taken by the present transaction (0; once it
+        // commits no other takes it, rolled back it is free again), or the seconds still to
+        // wait (more), or -1.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_julga(codigo text, prova text, posto text) RETURNS integer "
+                       "LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE a double precision := %3; w double precision; r text := coalesce(btrim(prova), ''); BEGIN "
+                       "PERFORM %1.kv_provas(); "
+                       "UPDATE pg_temp.kv_provas x SET unidade = txid_current() WHERE x.quem = upper(btrim(codigo)) AND x.vale AND x.ate > clock_timestamp() "
+                       "AND x.prova = r AND r <> '' AND (x.unidade IS NULL OR x.unidade = txid_current()); "
+                       "IF FOUND THEN RETURN 0; END IF; "
+                       "SELECT x.esperausr INTO w FROM %1.users x WHERE %2 ORDER BY x.idusr LIMIT 1; "
+                       "RETURN CASE WHEN coalesce(w, 0) > a THEN least(ceil(w - a), %4)::integer ELSE -1 END; END $kv$")
+            .arg(esquema, kLinhaOperador, agora)
+            .arg(kEsperaMaxima),
+        // A login: the leave the operator's answer earned (kv_operador_tenta, then
+        // kv_operador_decide) spent, or the wait, or -1.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_entra(codigo text, prova text, posto text DEFAULT '') RETURNS integer %2 AS $kv$ "
                        "BEGIN RETURN %1.kv_operador_julga(codigo, prova, posto); END $kv$")
             .arg(esquema, kSeguroOperador),
-        // A new verifier (and seal of the rights), given the operator's own answer to this
-        // session's challenge, judged as a login is (a wrong one counts a failure).
+        // A new verifier (and seal of the rights), given the leave the operator's own answer
+        // earned.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_grava_senha(codigo text, prova text, nova text, selo text) RETURNS boolean %2 AS $kv$ "
                        "BEGIN IF %1.kv_operador_verificador(nova) IS NULL OR split_part(btrim(nova), '$', 1) <> '%3' THEN RETURN false; END IF; "
                        "IF %1.kv_operador_julga(codigo, prova, '') <> 0 THEN RETURN false; END IF; "
@@ -154,7 +201,7 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "WHERE x.idusr = (SELECT y.idusr FROM %1.users y WHERE upper(btrim(y.codusr::text)) = upper(btrim(codigo)) ORDER BY y.idusr LIMIT 1); "
                        "RETURN FOUND; END $kv$")
             .arg(esquema, kSeguroOperador, kFormaVerificador),
-        // Another operator's wait lifted by a supervisor who answers his own challenge, with
+        // Another operator's wait lifted by a supervisor whose answer earned a leave, with
         // the audit log's row saying who and where: 1 lifted, 0 no such operator, -1 the
         // answer refused, -2 the actor no supervisor (or his own wait).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_operador_levanta(actor text, prova text, codigo text, posto text DEFAULT '') "
@@ -174,7 +221,7 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
             .arg(esquema, kSeguroOperador, kLinhaOperador),
         // The helpers are the owner's functions' alone.
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_hmac(bytea, bytea), %1.kv_operador_verificador(text), %1.kv_desafios(), "
-                       "%1.kv_operador_confere(text, text, text), %1.kv_operador_nivel(integer, text), %1.kv_operador_julga(text, text, text) FROM PUBLIC")
+                       "%1.kv_operador_confere(text, text, text), %1.kv_operador_nivel(integer, text), %1.kv_operador_julga(text, text, text), %1.kv_provas() FROM PUBLIC")
             .arg(esquema),
         // The audit rows of failed logins and lifted waits are the server's: written by the
         // owner's functions alone and kept as written (the owner's own work, a restore's, may).
@@ -193,6 +240,7 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "WHEN (NEW.localst = 15 AND NEW.estadost IN (7, 8)) EXECUTE FUNCTION %1.kv_registo_entradas(); END IF; END $kv$")
             .arg(esquema),
     } + sqlSoExecutam(QStringLiteral("%1.kv_operador_sal(text), %1.kv_operador_espera(text), %1.kv_operador_desafio(text), "
+                                     "%1.kv_operador_tenta(text, text, text), %1.kv_operador_decide(text), "
                                      "%1.kv_operador_entra(text, text, text), %1.kv_operador_grava_senha(text, text, text, text), "
                                      "%1.kv_operador_levanta(text, text, text, text)")
                           .arg(esquema),

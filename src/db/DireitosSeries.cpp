@@ -8,8 +8,8 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
     return QStringList{
         // The older form took any company login's word for the code.
         QStringLiteral("DROP FUNCTION IF EXISTS %1.kv_serie_codigo(bigint, text)").arg(esquema),
-        // The one writer, for the owner or a supervisor whose answer to this session's
-        // challenge the server judges (as a login: a wrong one counts a failure) and whose level
+        // The one writer, for the owner or a supervisor whose answer the server judged before
+        // (the leave it gave, spent here) and whose level
         // the owner's start told it. Two series given codes at once wait for each other, so
         // both never take the same one.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_codigo(tipo bigint, codigo text, actor text, prova text, posto text DEFAULT '') "

@@ -81,6 +81,10 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
                           .arg(kCodigoATMinimo)
                           .arg(codigoDado.trimmed()));
 
+    // The supervisor's word for the code is judged before the unit: its failure is committed
+    // outside it, whatever the unit does.
+    if (!supervisor.trimmed().isEmpty())
+        if (const platform::Resultado j = EntradaUtilizador::JulgaAntes(cn, supervisor); !j) return j;
     db::Transaccao t(cn);
     if (!t.ok()) return falhou(cn.lastError());
     // Locked to the end: two supervisors going on from the same closed series one after the

@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "db/TipoFalha.h"
 #include "posting/cls06Regra.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 namespace lists {
@@ -149,6 +150,10 @@ ResultadoDe<bool> MudaEstado::ExecutarMudanca(int16_t anterior, int16_t seguinte
             // Rules that cannot be read change nothing: their refusal would have stopped it.
             if (volta == 0)
                 if (const ResultadoDe<bool> c = regra.LoadRegrasLivres(tipo_.RegraEstado()); !c) return regrasFalham(c.resultado());
+            // The operator's word for the server's leave to annul a signed document is judged
+            // before the unit: its failure is committed outside it, whatever the unit does.
+            if (anterior == 1 && Assinado())
+                if (const Resultado j = EntradaUtilizador::JulgaAntes(*AdoCn, utilizador); !j) return comTempo(j);
             db::Transaccao t(*AdoCn);
             if (!t.ok()) AdoCn->throwLastError();
             // The rules of the operation: whether they passed, or the failure running them.

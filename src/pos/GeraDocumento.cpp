@@ -15,6 +15,7 @@
 #include "platform/Val.h"
 #include "platform/Relogio.h"
 #include "pos/till/Devolucao.h"
+#include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 namespace GeraDocumento {
@@ -145,6 +146,10 @@ Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls0
     };
     Gerado g;
     avanca(1);
+    // The source replaced is annulled under the operator's word, judged before the unit (see
+    // clsDocumento::Anular).
+    if (p.modo == 1 || p.segunda)
+        if (const Resultado j = EntradaUtilizador::JulgaAntes(cn, users::userFact().CODIGO); !j) return j;
     db::Transaccao t(cn);
     if (!t.ok()) return cn.ultimaFalha();
     avanca(1);

@@ -23,6 +23,9 @@ Resultado clsDocumento::Anular(int32_t mIdDocumento, bool Livre, bool LimpaTes, 
 {
     if (OnBegin) OnBegin(10);
     executa(QStringLiteral("Pesquisa de Documento"));
+    // The operator's word for the server's leave (a signed document) is judged before the unit:
+    // its failure is committed outside it, whatever the unit does.
+    if (Resultado j = EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO); !j) return j;
     Resultado r;
     try {
         db::Transaccao t(cn());

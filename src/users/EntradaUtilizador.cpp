@@ -48,18 +48,46 @@ platform::ResultadoDe<QString> respondeOuFalha(db::Connection& cn, const QString
     return SG::Prova(chaveCliente, desafio.toString());
 }
 
-// The same for an attempt at the login, where no answer is one the server refuses and counts.
-QString responde(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
-{
-    const platform::ResultadoDe<QString> r = respondeOuFalha(cn, codigo, chaveCliente);
-    return r ? *r : QString();
-}
-
 // The sale point a failure came from, as the audit log names it.
 QString postoActual()
 {
     const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
     return QSysInfo::machineHostName() + (pasta.isEmpty() ? QString() : u':' + QDir::cleanPath(pasta));
+}
+
+// Answers the server judged right before a unit that acts on them, by code: the unit passes
+// the same answer to spend the leave it earned (the connection's session keeps the leave).
+QHash<QString, QString>& julgadas()
+{
+    static QHash<QString, QString> j;
+    return j;
+}
+
+// The server's verdict on an answer (0 right, else the wait, negative for none yet), in two
+// steps outside any unit, each committed alone: the attempt, counted as a failure with its
+// wait, then the verdict, which the server gives only once that failure is committed (so no
+// caller learns it and takes the failure back). A right one leaves this session a leave for it.
+platform::ResultadoDe<int> julgaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova)
+{
+    const QVariant t = cn.Scalar(QStringLiteral("SELECT kv_operador_tenta(?, ?, ?)"), {codigo, prova, postoActual()});
+    if (!t.isValid()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("A tentativa de entrada não foi registada."));
+    if (t.toInt() != 0) return t.toInt();
+    const QVariant d = cn.Scalar(QStringLiteral("SELECT kv_operador_decide(?)"), {codigo});
+    if (!d.isValid()) return db::falhaSob(cn.ultimaFalha(), QStringLiteral("A tentativa ficou registada como falhada; a resposta não foi julgada."));
+    return d.toInt();
+}
+
+// The answer an owner's function acting on the operator's word is given: inside a unit the one
+// judged before it (empty when none was), else one judged now with the key his login left in
+// this process (empty without a key). Its verdict is the function's to tell; the server's
+// failure when it did not answer.
+platform::ResultadoDe<QString> provaJulgada(db::Connection& cn, const QString& codigo, const QByteArray& chaveCliente)
+{
+    if (cn.TransactionLevel() > 0) return julgadas().value(chave(codigo));
+    const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, codigo, chaveCliente);
+    if (!prova || prova->isEmpty()) return prova;
+    if (const platform::ResultadoDe<int> v = julgaNoServidor(cn, codigo, *prova); !v) return v.resultado();
+    return prova;
 }
 } // namespace
 
@@ -141,7 +169,7 @@ platform::ResultadoDe<QString> GravarSenha(db::Connection& cn, const QString& co
         const QString verificador = SG::Verificador(nova.toUpper());
         const QByteArray novaChave = SG::ChaveCliente(SG::Sal(verificador), nova.toUpper());
         if (verificador.isEmpty() || novaChave.isEmpty()) return Resultado::falha(platform::Falha::Motor, QStringLiteral("A senha não se pode guardar."));
-        const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, codigo, provas().value(chave(codigo)));
+        const platform::ResultadoDe<QString> prova = provaJulgada(cn, codigo, provas().value(chave(codigo)));
         if (!prova) return prova.resultado();
         if (prova->isEmpty()) return Resultado::recusada(QStringLiteral("Senha actual não confirmada: entre de novo com a sua senha."));
         const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_grava_senha(?, ?, ?, ?)"), {codigo, *prova, verificador, ctrl});
@@ -229,9 +257,9 @@ int EsperaRestante(db::Connection& cn, const QString& codigo)
 }
 
 namespace {
-// One attempt through the owner's function, which judges it on the server's clock and writes
-// the audit log's row of a failure that brings a wait: its result (0 let in, else the wait,
-// negative for none yet), or the failure when the server did not answer.
+// The login through the owner's function, which spends the leave the judged answer earned: its
+// result (0 let in, else the wait, negative for none yet), or the failure when the server did
+// not answer.
 platform::ResultadoDe<int> tentaNoServidor(db::Connection& cn, const QString& codigo, const QString& prova)
 {
     const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_entra(?, ?, ?)"), {codigo, prova, postoActual()});
@@ -259,7 +287,12 @@ platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo
     QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
     if (sal.startsWith(u'!')) sal.remove(0, 1);
     const QByteArray chaveCliente = SG::ChaveCliente(sal, digitada.toUpper());
-    const platform::ResultadoDe<int> v = tentaNoServidor(cn, codigo, responde(cn, codigo, chaveCliente));
+    const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, codigo, chaveCliente);
+    if (!prova) return prova.resultado();
+    const platform::ResultadoDe<int> j = julgaNoServidor(cn, codigo, *prova);
+    if (!j) return j.resultado();
+    if (*j != 0) return Tentativa{false, std::max(*j, 0)};
+    const platform::ResultadoDe<int> v = tentaNoServidor(cn, codigo, *prova);
     if (!v) return v.resultado();
     if (*v != 0) return Tentativa{false, std::max(*v, 0)};
     provas().insert(chave(codigo), chaveCliente);
@@ -269,7 +302,7 @@ platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo
 platform::ResultadoDe<int> RegistaFalha(db::Connection& cn, const QString& codigo)
 {
     if (cn.motor().isPostgres()) {
-        const platform::ResultadoDe<int> v = tentaNoServidor(cn, codigo, QString());
+        const platform::ResultadoDe<int> v = julgaNoServidor(cn, codigo, QString());
         if (!v) return v.resultado();
         return std::max(*v, 0);
     }
@@ -331,7 +364,7 @@ platform::Resultado LiberaEspera(db::Connection& cn, const QString& codigo)
     if (cn.motor().isPostgres()) {
         // The owner's function, given the supervisor's answer to its challenge with the key of
         // his login; it checks his level and writes the log's row with the lift.
-        const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, quem.CODIGO.trimmed(), provas().value(chave(quem.CODIGO)));
+        const platform::ResultadoDe<QString> prova = provaJulgada(cn, quem.CODIGO.trimmed(), provas().value(chave(quem.CODIGO)));
         if (!prova) return db::falhaDe(prova.resultado(), falhou);
         if (prova->isEmpty()) return Resultado::recusada(falhou + QStringLiteral("entre de novo com a sua senha."));
         const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_operador_levanta(?, ?, ?, ?)"), {quem.CODIGO.trimmed(), *prova, codigo, postoActual()});
@@ -396,9 +429,10 @@ platform::Resultado autorizaAnulacao(db::Connection& cn, const QString& codigo, 
     if (k.isEmpty()) return confirme;
     const QString recusou = QStringLiteral("O servidor não autorizou a anulação: ");
     // The server not answering is its failure, of the kind it gave, under the same words.
-    const QVariant desafio = cn.Scalar(QStringLiteral("SELECT kv_operador_desafio(?)"), {quem});
-    if (!desafio.isValid()) return db::falhaDe(cn.ultimaFalha(), recusou);
-    const QVariant r = cn.Scalar(QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(funcao), {id, quem, SG::Prova(k, desafio.toString()), postoActual()});
+    const platform::ResultadoDe<QString> prova = provaJulgada(cn, quem, k);
+    if (!prova) return db::falhaDe(prova.resultado(), recusou);
+    if (prova->isEmpty()) return confirme;
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT %1(?, ?, ?, ?)").arg(funcao), {id, quem, *prova, postoActual()});
     if (!r.isValid()) return db::falhaDe(cn.ultimaFalha(), recusou);
     switch (r.toInt()) {
     case 1: return {};
@@ -416,7 +450,23 @@ platform::Resultado autorizaAnulacao(db::Connection& cn, const QString& codigo, 
 platform::ResultadoDe<QString> ProvaDoOperador(db::Connection& cn, const QString& codigo)
 {
     if (!cn.motor().isPostgres()) return QString();
-    return respondeOuFalha(cn, codigo.trimmed(), provas().value(chave(codigo)));
+    return provaJulgada(cn, codigo.trimmed(), provas().value(chave(codigo)));
+}
+
+platform::Resultado JulgaAntes(db::Connection& cn, const QString& codigo)
+{
+    // Inside a unit the answer judged before it stands.
+    if (!cn.motor().isPostgres() || cn.TransactionLevel() > 0) return {};
+    const QString quem = codigo.trimmed();
+    julgadas().remove(chave(quem));
+    const QByteArray k = provas().value(chave(quem));
+    const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, quem, k);
+    if (!prova) return prova.resultado();
+    if (prova->isEmpty()) return {};
+    const platform::ResultadoDe<int> v = julgaNoServidor(cn, quem, *prova);
+    if (!v) return v.resultado();
+    if (*v == 0) julgadas().insert(chave(quem), *prova);
+    return {};
 }
 
 QString PostoActual() { return postoActual(); }

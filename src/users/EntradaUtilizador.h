@@ -126,11 +126,18 @@ platform::Resultado PreparaDoDono(db::Connection& cn);
 platform::Resultado AutorizaAnulacao(db::Connection& cn, const QString& codigo, qint64 doc);
 // The same for the signed receipt (current-account entry with no sales document) idCC.
 platform::Resultado AutorizaAnulacaoRecibo(db::Connection& cn, const QString& codigo, qint64 idCC);
-// On PostgreSQL, the operator's answer to a challenge the server makes now for him, with the
-// key his login left in this process, for an owner's function that judges it (a series' code);
+// On PostgreSQL, the operator's answer for an owner's function that acts on it (a series'
+// code): outside a unit one the server judges now, with the key his login left in this
+// process; inside one the answer JulgaAntes had judged before it;
 // empty when this process holds no key of his (nothing is asked of the server then); the
 // server's failure when it did not answer. Empty on SQLite.
 platform::ResultadoDe<QString> ProvaDoOperador(db::Connection& cn, const QString& codigo);
+// On PostgreSQL, before a unit that acts on the operator's word (an annulment of a signed
+// document or receipt, a series' code): his answer judged now, outside any transaction, so
+// that a failure is committed before its verdict; a right one leaves the connection's session
+// a leave, spent once, within two minutes, by the unit's owner's function. Nothing without a
+// key of his, inside a unit, or on SQLite; the server's failure when it did not answer.
+platform::Resultado JulgaAntes(db::Connection& cn, const QString& codigo);
 // The sale point a try came from, as the audit log names it.
 QString PostoActual();
 // The screen's words for a wait of that many seconds.

@@ -273,6 +273,8 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_recibo_anula(%1, 'RECIBO EM DUPLICADO', 100, 0)").arg(recibo_)).toInt(), -1) << "no leave";
         // Its till movement is not deleted under the annulment's leave either (it is reversed).
         {
+            // The operator's answer judged before the unit, as the annulment judges it.
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), QStringLiteral("TESTE"))));
             db::Transaccao t(cn());
             ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_)));
             EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM MovimentoContaB WHERE IdMovCC = %1").arg(recibo_)), 0);
@@ -280,6 +282,8 @@ TEST_P(ReciboAssinadoTest, IsAnnulledOnlyByTheProgramsAnnulment)
         }
         // The leave used without the receipt annulled: the unit is not kept.
         {
+            // The operator's answer judged before the unit, as the annulment judges it.
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), QStringLiteral("TESTE"))));
             db::Transaccao t(cn());
             ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), QStringLiteral("TESTE"), recibo_)));
             EXPECT_FALSE(t.Commit());
@@ -402,6 +406,9 @@ TEST_P(ReciboAssinadoTest, AnnulledInItsOwnSessionLeavesItAsBeforeTheReceipt)
 TEST_P(ReciboAssinadoTest, EachStatementOfItsAnnulmentFailedInTurn)
 {
     kvtest::CadaFalha f = falhasCC([&] { return anula(); });
+    // The fixture runs the annulment inside a unit of its own, as a caller would: the
+    // operator's answer is judged before it, as the caller's screen judges it.
+    f.antesDeCada = [&] { (void)EntradaUtilizador::JulgaAntes(cn(), QStringLiteral("TESTE")); };
     f.tabelas << QStringLiteral("InfoBase");
     f.toleradas = QStringLiteral("^INSERT INTO InfoBase"); // the log writes its row again once it finds its table
     f.ignoradas << QStringLiteral("IdST") << QStringLiteral("DataST");

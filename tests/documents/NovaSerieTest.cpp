@@ -221,7 +221,7 @@ TEST_P(NovaSerieTest, ASeriesCodeIsTheOwnersOrASupervisorsToWrite)
         const auto prova = EntradaUtilizador::ProvaDoOperador(cn(), super_);
         ASSERT_TRUE(prova && !prova->isEmpty());
         EXPECT_EQ(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPVS'"), 1);
-        // Its challenge taken by a first call (with another's code), the proof is no answer any more.
+        // The leave its verdict gave taken by a first call (with another's code), the proof gives no more.
         EXPECT_TRUE(cn().Scalar("SELECT kv_serie_codigo(?, 'AB', 'SUPVS', ?, 'psql')", {nova, *prova}).toString().contains("letras e algarismos"));
         EXPECT_TRUE(sql(*prova).contains("não confirmou a senha"));
         EXPECT_FALSE(cn().Scalar("SELECT kv_serie_codigo(?, 'ZZZZ9999')", {nova}).isValid()) << "the older call is gone";

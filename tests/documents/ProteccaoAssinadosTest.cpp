@@ -240,6 +240,8 @@ TEST_P(ProteccaoAssinadosTest, TheMarksThatStillChangeMoveOnlyOneWay)
             QString erro;
             bool ok = true;
             if (p.licenca) {
+                // The operator's answer judged before the unit, as the annulment judges it.
+                ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO)));
                 db::Transaccao t(cn());
                 const platform::Resultado licenca = p.recibo ? EntradaUtilizador::AutorizaAnulacaoRecibo(cn(), users::userFact().CODIGO, r.id)
                                                              : EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id);
@@ -313,6 +315,7 @@ TEST_P(ProteccaoAssinadosTest, TheProgramsOwnOperationsOnASignedDocumentStillPas
         const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO)));
         db::Transaccao t(cn());
         ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacao(cn(), users::userFact().CODIGO, f.id)));
         ASSERT_TRUE(kvtest::feito(doc.MudarEstado(f.id, 1, 2, false, QStringLiteral("Engano no cliente"))));

@@ -438,6 +438,7 @@ TEST_P(MudaEstadoTest, ASignedSaleIsAnnulledOnlyWithItsReversals)
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT kv_assinado_autoriza(%1, 'TESTE', 'QUFBQQ==', '')").arg(doc)).toInt(), -1);
         {
             // The leave the operator's proof gives deletes nothing either.
+            ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), QStringLiteral("TESTE"))));
             db::Transaccao t(cn());
             ASSERT_TRUE(kvtest::feito(EntradaUtilizador::AutorizaAnulacao(cn(), QStringLiteral("TESTE"), doc)));
             EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM Movimento WHERE IdDocQtMov = %1").arg(doc)), 0);

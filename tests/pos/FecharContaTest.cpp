@@ -848,6 +848,8 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
         const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
         users::userFact().CODIGO = QStringLiteral("TESTE");
         kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+        // Judged before the unit, as the screens that annul judge it.
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO)));
         db::Transaccao t(cn());
         ASSERT_TRUE(kvtest::feito(doc.Anular(id, false, true, false, 2, false)));
         ASSERT_TRUE(kvtest::feito(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))));

@@ -20,9 +20,64 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <libpq-fe.h>
+#include <poll.h>
+
+#include <optional>
+
 namespace {
 
 namespace SG = crypto::SenhaGuardada;
+
+// A client as psql is one: libpq alone, on a login of the company's, its statements as typed
+// and its transaction blocks its own.
+class Psql {
+public:
+    Psql(const db::ConnectionParams& p, const QString& login)
+    {
+        const QByteArray h = p.host.toUtf8(), porta = QByteArray::number(p.port), base = p.database.toUtf8(), u = login.toUtf8();
+        const char* chaves[] = {"host", "port", "dbname", "user", "password", nullptr};
+        const char* valores[] = {h.constData(), porta.constData(), base.constData(), u.constData(), u.constData(), nullptr};
+        c_ = PQconnectStartParams(chaves, valores, 0);
+        for (PostgresPollingStatusType e = PGRES_POLLING_WRITING; c_ && e != PGRES_POLLING_OK && e != PGRES_POLLING_FAILED; e = PQconnectPoll(c_)) {
+            pollfd f{PQsocket(c_), short(e == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+            if (::poll(&f, 1, 30000) <= 0) break;
+        }
+        if (!ok()) erro = c_ ? QString::fromUtf8(PQerrorMessage(c_)) : QStringLiteral("libpq");
+    }
+    ~Psql()
+    {
+        if (c_) PQfinish(c_);
+    }
+    Psql(const Psql&) = delete;
+    Psql& operator=(const Psql&) = delete;
+    bool ok() const { return c_ && PQstatus(c_) == CONNECTION_OK; }
+    // The first value of the last statement's result (empty for a command), or none when any
+    // statement of the text failed (erro says why).
+    std::optional<QString> corre(const QString& sql)
+    {
+        erro.clear();
+        if (!PQsendQuery(c_, sql.toUtf8().constData())) {
+            erro = QString::fromUtf8(PQerrorMessage(c_));
+            return std::nullopt;
+        }
+        std::optional<QString> v = QString();
+        while (PGresult* r = PQgetResult(c_)) {
+            const ExecStatusType e = PQresultStatus(r);
+            if (e == PGRES_TUPLES_OK && v) v = PQntuples(r) > 0 ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QString();
+            else if (e != PGRES_TUPLES_OK && e != PGRES_COMMAND_OK) {
+                erro = QString::fromUtf8(PQresultErrorMessage(r));
+                v.reset();
+            }
+            PQclear(r);
+        }
+        return v;
+    }
+    QString erro;
+
+private:
+    PGconn* c_ = nullptr;
+};
 
 class ProvasServidor : public kvtest::DbTest {
 protected:
@@ -66,6 +121,21 @@ protected:
     {
         return SG::Prova(k, cn.Scalar("SELECT kv_operador_desafio(?)", {codigo}).toString());
     }
+    // The server's verdict on an answer, asked as the program asks it, outside any unit: the
+    // attempt (its failure committed), then the verdict; a right one leaves a leave for it.
+    int julga(db::Connection& cn, const QString& codigo, const QString& prova)
+    {
+        const QVariant t = cn.Scalar("SELECT kv_operador_tenta(?, ?, 'psql')", {codigo, prova});
+        EXPECT_TRUE(t.isValid()) << cn.lastError().toStdString();
+        return t.toInt() != 0 ? t.toInt() : cn.Scalar("SELECT kv_operador_decide(?)", {codigo}).toInt();
+    }
+    // A right answer, judged so.
+    QString julgada(db::Connection& cn, const QString& codigo, const QByteArray& k)
+    {
+        const QString prova = responde(cn, codigo, k);
+        EXPECT_EQ(julga(cn, codigo, prova), 0) << codigo.toStdString();
+        return prova;
+    }
     void superIntacto()
     {
         EXPECT_EQ(linha("SUPER"), superAntes_);
@@ -85,9 +155,9 @@ protected:
     // a unit of its own, rolled back (a leave kept without its annulment is refused at commit).
     int pedeLicenca(const QString& quem, qint64 id, bool recibo = false)
     {
+        const QString prova = julgada(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"));
         db::Transaccao t(cliente_);
-        return cliente_.Scalar(QStringLiteral("SELECT %1(?, ?, ?, 'psql')").arg(recibo ? "kv_recibo_autoriza" : "kv_assinado_autoriza"),
-                               {id, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
+        return cliente_.Scalar(QStringLiteral("SELECT %1(?, ?, ?, 'psql')").arg(recibo ? "kv_recibo_autoriza" : "kv_assinado_autoriza"), {id, quem, prova})
             .toInt();
     }
     int falhasSuper() { return cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(); }
@@ -147,7 +217,7 @@ TEST_P(ProvasServidor, NoStoredTextNorAnswerSeenBeforeIsAProof)
     // An answer a relay saw: DEMO's right one, at his login on another session.
     db::Connection caixa;
     ASSERT_TRUE(caixa.Open(como(venda_)));
-    const QString vista = responde(caixa, "DEMO", chave("DEMO", "1234"));
+    const QString vista = julgada(caixa, "DEMO", chave("DEMO", "1234"));
     ASSERT_EQ(caixa.Scalar("SELECT kv_operador_entra('DEMO', ?, 'caixa')", {vista}).toInt(), 0) << caixa.lastError().toStdString();
     const QString novaSuper = SG::Verificador("1111");
     const struct {
@@ -169,10 +239,13 @@ TEST_P(ProvasServidor, NoStoredTextNorAnswerSeenBeforeIsAProof)
         limpaSuper();
         const QString alvo = QString(p.prova == vista ? "DEMO" : "SUPER");
         if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio(?)", {alvo});
+        EXPECT_NE(julga(cliente_, alvo, p.prova), 0);
         EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra(?, ?, 'psql')", {alvo, p.prova}).toInt(), -1);
         if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio('SUPER')");
+        EXPECT_NE(julga(cliente_, "SUPER", p.prova), 0);
         EXPECT_FALSE(cliente_.Scalar("SELECT kv_operador_grava_senha('SUPER', ?, ?, '')", {p.prova, novaSuper}).toBool());
         if (p.desafio) cliente_.Scalar("SELECT kv_operador_desafio('SUPER')");
+        EXPECT_NE(julga(cliente_, "SUPER", p.prova), 0);
         EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO')", {p.prova}).toInt(), -1);
         EXPECT_GE(falhasSuper(), alvo == "SUPER" ? 3 : 2) << "each refusal is a failed try";
         superIntacto();
@@ -180,7 +253,7 @@ TEST_P(ProvasServidor, NoStoredTextNorAnswerSeenBeforeIsAProof)
     limpaSuper();
     // The right answer passes once: the same again is refused.
     const QByteArray k = chave("SUPER", "9999");
-    const QString certa = responde(cliente_, "SUPER", k);
+    const QString certa = julgada(cliente_, "SUPER", k);
     EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra('SUPER', ?)", {certa}).toInt(), 0);
     EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_entra('SUPER', ?)", {certa}).toInt(), -1);
     // A new password needs the operator's own answer, and only the server's form is stored.
@@ -190,14 +263,117 @@ TEST_P(ProvasServidor, NoStoredTextNorAnswerSeenBeforeIsAProof)
     // DEMO proves his own password: he lifts no one's wait (no supervisor), nor SUPER his own.
     ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'OPER'"), 0);
     ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'SUPER'"), 0);
-    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('DEMO', ?, 'SUPER')", {responde(cliente_, "DEMO", chave("DEMO", "1234"))}).toInt(), -2);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('DEMO', ?, 'SUPER')", {julgada(cliente_, "DEMO", chave("DEMO", "1234"))}).toInt(), -2);
     EXPECT_GT(cliente_.Scalar("SELECT kv_operador_espera('SUPER')").toInt(), 800);
     limpaSuper();
     ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 9, EsperaUsr = extract(epoch FROM clock_timestamp()) + 900 WHERE CodUsr = 'DEMO'"), 0);
-    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO', 'psql')", {responde(cliente_, "SUPER", k)}).toInt(), 1);
+    EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO', 'psql')", {julgada(cliente_, "SUPER", k)}).toInt(), 1);
     EXPECT_EQ(cliente_.Scalar("SELECT kv_operador_espera('DEMO')").toInt(), 0);
     EXPECT_EQ(cnDono().Scalar("SELECT UserST || ' ' || DescST || ' ' || ObsST FROM InfoBase WHERE LocalST = 15 AND EstadoST = 8").toString(),
               "SUPER DEMO Espera de entrada levantada no posto psql");
+    superIntacto();
+}
+
+// A wrong answer's failure and wait are committed before any verdict is given, whatever the
+// caller's transaction does: a till's login from a client of its own may wrap its tries in
+// BEGIN ... ROLLBACK to take them back, and the verdict is either given after the failure
+// stands or not given at all. Every function that acts on an operator's word spends only the
+// leave a right verdict left, and a right answer after the wait still lets him in.
+TEST_P(ProvasServidor, AWrongAnswerCountsWhateverTheCallersTransactionDoes)
+{
+    Psql psql(db::parseConnectionString(connectionStringDono()), venda_);
+    ASSERT_TRUE(psql.ok()) << psql.erro.toStdString();
+    const auto id = [&](const QString& sql) { return cnDono().Scalar(sql).toLongLong(); };
+    const qint64 tipo = tipoFatura();
+    ASSERT_GT(tipo, 0);
+    const QString doc = QString::number(
+        id(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 1, 1, 'FT A/1', 'QUFB') RETURNING IdDocumento").arg(tipo)));
+    const QString rec = QString::number(
+        id(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, IdDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 0, 'RE A/1', 'QUFB') RETURNING IdCC").arg(tipo)));
+    const QString novaSuper = SG::Verificador("1111");
+    const QString errada = SG::Prova(chave("SUPER", "0000"), QStringLiteral("00"));
+    // Each function that acts on SUPER's word, given the answer %1, what it says when it has
+    // no leave for it, and what it would say accepting it.
+    const struct {
+        const char* funcao;
+        QString sql, aceita, recusa;
+    } funcoes[] = {
+        {"the login", "SELECT kv_operador_entra('SUPER', '%1', 'psql')", "0", "-1"},
+        {"a new password", "SELECT kv_operador_grava_senha('SUPER', '%1', '" + novaSuper + "', '')", "t", "f"},
+        {"a wait lifted", "SELECT kv_operador_levanta('SUPER', '%1', 'DEMO', 'psql')", "1", "-1"},
+        {"a signed document's annulment", "SELECT kv_assinado_autoriza(" + doc + ", 'SUPER', '%1', 'psql')", "1", "-1"},
+        {"a signed receipt's annulment", "SELECT kv_recibo_autoriza(" + rec + ", 'SUPER', '%1', 'psql')", "1", "-1"},
+        {"a series' code", "SELECT kv_serie_codigo(" + QString::number(tipo) + ", 'ZZZZ9999', 'SUPER', '%1', 'psql')", "",
+         "O servidor não confirmou a senha do supervisor SUPER: o código de validação da AT de uma série só é escrito por um supervisor "
+         "(entre de novo com a sua senha) ou pelo dono da base de dados."},
+    };
+    const auto espera = [&] { return cnDono().Scalar("SELECT kv_operador_espera('SUPER')").toInt(); };
+    const QString tenta = QStringLiteral("SELECT kv_operador_desafio('SUPER'); SELECT kv_operador_tenta('SUPER', '%1', 'psql')");
+    for (const auto& f : funcoes) {
+        for (const bool embrulhada : {false, true}) {
+            SCOPED_TRACE(std::string(f.funcao) + (embrulhada ? ", its verdict inside BEGIN ... ROLLBACK" : ", each step on its own"));
+            limpaSuper();
+            for (int i = 1; i <= db::kTentativasLivres; ++i) {
+                ASSERT_EQ(psql.corre(tenta.arg(errada)), QStringLiteral("0")) << psql.erro.toStdString();
+                if (embrulhada) ASSERT_TRUE(psql.corre("BEGIN"));
+                const std::optional<QString> veredicto = psql.corre("SELECT kv_operador_decide('SUPER')");
+                ASSERT_TRUE(veredicto) << psql.erro.toStdString();
+                EXPECT_EQ(veredicto->toInt() > 0, i == db::kTentativasLivres) << "the wait comes with the verdict that brings it";
+                EXPECT_NE(*veredicto, "0");
+                const std::optional<QString> r = psql.corre(f.sql.arg(errada));
+                if (*veredicto == "-1") EXPECT_EQ(r, f.recusa) << psql.erro.toStdString();
+                if (embrulhada) ASSERT_TRUE(psql.corre("ROLLBACK"));
+                EXPECT_EQ(falhasSuper(), i) << "counted before the verdict, and kept";
+            }
+            EXPECT_GT(espera(), 0) << "the wait stands after the rollback";
+            // Once the wait has run out: the right answer given straight to the function is
+            // refused (no verdict there), and through the two steps lets him in and clears the count.
+            ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = extract(epoch FROM clock_timestamp()) - 1 WHERE CodUsr = 'SUPER'"), 0);
+            const QString certa = SG::Prova(chave("SUPER", "9999"), psql.corre("SELECT kv_operador_desafio('SUPER')").value_or(QString()));
+            ASSERT_TRUE(psql.corre("BEGIN"));
+            const std::optional<QString> directa = psql.corre(f.sql.arg(certa));
+            EXPECT_EQ(directa, f.recusa) << psql.erro.toStdString();
+            EXPECT_NE(directa, f.aceita);
+            ASSERT_TRUE(psql.corre("ROLLBACK"));
+            const std::optional<QString> desafio = psql.corre("SELECT kv_operador_desafio('SUPER')");
+            ASSERT_TRUE(desafio);
+            const QString boa = SG::Prova(chave("SUPER", "9999"), *desafio);
+            EXPECT_EQ(psql.corre(QStringLiteral("SELECT kv_operador_tenta('SUPER', '%1', 'psql')").arg(boa)), QStringLiteral("0"));
+            EXPECT_EQ(psql.corre("SELECT kv_operador_decide('SUPER')"), QStringLiteral("0")) << psql.erro.toStdString();
+            EXPECT_EQ(psql.corre(QStringLiteral("SELECT kv_operador_entra('SUPER', '%1', 'psql')").arg(boa)), QStringLiteral("0"));
+            EXPECT_EQ(falhasSuper(), 0);
+        }
+    }
+    // A try made whole inside one transaction gets no verdict at all, so there is nothing to
+    // take back: the verdict is refused until the attempt is committed.
+    const struct {
+        const char* forma;
+        QString sql;
+    } inteiras[] = {
+        {"BEGIN ... ROLLBACK", "BEGIN; " + tenta.arg(errada) + "; SELECT kv_operador_decide('SUPER')"},
+        {"a savepoint released", "BEGIN; SAVEPOINT s; " + tenta.arg(errada) + "; RELEASE SAVEPOINT s; SELECT kv_operador_decide('SUPER')"},
+        {"one query of several statements", tenta.arg(errada) + "; SELECT kv_operador_decide('SUPER')"},
+    };
+    limpaSuper();
+    for (const auto& t : inteiras) {
+        SCOPED_TRACE(t.forma);
+        EXPECT_FALSE(psql.corre(t.sql));
+        EXPECT_TRUE(psql.erro.contains("só é julgada depois de gravada a tentativa")) << psql.erro.toStdString();
+        psql.corre("ROLLBACK");
+    }
+    EXPECT_EQ(falhasSuper(), 0);
+    // The program's own path: a key gone stale (the password changed at another sale point) is
+    // a wrong answer, judged before the annulment's unit; the unit refused and undone, the
+    // failure stands.
+    ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999")));
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'SUPER'", {SG::Verificador("8888", 1000)}), 1);
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cliente_, "SUPER")));
+    {
+        db::Transaccao t(cliente_);
+        EXPECT_FALSE(EntradaUtilizador::AutorizaAnulacao(cliente_, "SUPER", doc.toLongLong()).ok());
+    }
+    EXPECT_EQ(falhasSuper(), 1);
+    ASSERT_EQ(cnDono().Execute("UPDATE Users SET PasswordUsr = ? WHERE CodUsr = 'SUPER'", {superAntes_}), 1);
     superIntacto();
 }
 
@@ -209,7 +385,8 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
 {
     for (const char* sql : {"SELECT kv_operador_entra('SUPER', '', 1e12::double precision)", "SELECT kv_operador_espera('SUPER', 0::double precision)",
                             "SELECT kv_operador_julga('SUPER', '', '')", "SELECT kv_desafios()",
-                            "SELECT kv_operador_confere('', '', '')", "SELECT * FROM pg_temp.kv_desafios"})
+                            "SELECT kv_operador_confere('', '', '')", "SELECT * FROM pg_temp.kv_desafios", "SELECT kv_provas()",
+                            "SELECT * FROM pg_temp.kv_provas"})
         EXPECT_FALSE(cliente_.Scalar(sql).isValid()) << sql;
     kvtest::RelogioTeste relogio;
     relogio.avanca(qint64(400) * 5000 * 1000); // the till's clock walked far ahead
@@ -232,7 +409,7 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     if (outra.Execute("CREATE TEMP TABLE kv_desafios (quem text PRIMARY KEY, desafio text, ate timestamptz)") >= 0) {
         outra.Execute("INSERT INTO pg_temp.kv_desafios VALUES ('SUPER', 'x', 'infinity')");
         EXPECT_FALSE(outra.Scalar("SELECT kv_operador_desafio('SUPER')").isValid());
-        EXPECT_FALSE(outra.Scalar("SELECT kv_operador_entra('SUPER', 'x')").isValid());
+        EXPECT_FALSE(outra.Scalar("SELECT kv_operador_tenta('SUPER', 'x')").isValid());
     }
     // The audit rows of failed logins and lifted waits are the server's alone to write; the
     // sale login still writes the program's other audit rows.
@@ -337,6 +514,7 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     // who may gets his leave.
     ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234")));
     ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", {}, "9999")));
+    for (const char* quem : {"DEMO", "SUPER"}) ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cliente_, quem)));
     {
         db::Transaccao t(cliente_);
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc).texto(),
@@ -422,6 +600,7 @@ TEST_P(ProvasServidor, TheServerAsksWhatTheScreensThatAnnulAsk)
 
     // Through the program's path, in the operator's words.
     ASSERT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "DEMO", {}, "1234")));
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cliente_, "DEMO")));
     {
         db::Transaccao t(cliente_);
         EXPECT_EQ(EntradaUtilizador::AutorizaAnulacao(cliente_, "DEMO", doc).texto(),
@@ -575,10 +754,10 @@ TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
               2)
         << cnDono().lastError().toStdString();
     const auto retrato = [&] { return kvtest::CadaFalha::retrato(cnDono(), "InfoBase") + kvtest::CadaFalha::retrato(cnDono(), "Documento"); };
-    // The leave for d with quem's own answer to this session's challenge, in the unit open.
-    const auto licenca = [&](const QString& quem, qint64 d) {
-        return cliente_.Scalar("SELECT kv_assinado_autoriza(?, ?, ?, 'psql')", {d, quem, responde(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234"))})
-            .toInt();
+    // quem's own answer, judged before the unit; then the leave for d with it, in the unit open.
+    const auto julgadaDe = [&](const QString& quem) { return julgada(cliente_, quem, chave(quem, quem == "SUPER" ? "9999" : "1234")); };
+    const auto licenca = [&](const QString& quem, qint64 d, const QString& prova) {
+        return cliente_.Scalar("SELECT kv_assinado_autoriza(?, ?, ?, 'psql')", {d, quem, prova}).toInt();
     };
     const QString razao = "INSERT INTO InfoBase (UserST, LocalST, IdRefST, EstadoST, DescST) VALUES ('SUPER', 1, " + D + ", 2, 'ENGANO NO CLIENTE')";
     const QString anula = "SELECT kv_assinado_anula(" + D + ", 1, 'ENGANO NO CLIENTE', 12.3)";
@@ -609,8 +788,9 @@ TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
     const QString antes = retrato();
     for (const auto& c : casos) {
         SCOPED_TRACE(c.oque);
+        const QString prova = c.quem ? julgadaDe(QString::fromLatin1(c.quem)) : QString();
         db::Transaccao t(cliente_);
-        if (c.quem) EXPECT_EQ(licenca(QString::fromLatin1(c.quem), c.para), c.dada);
+        if (c.quem) EXPECT_EQ(licenca(QString::fromLatin1(c.quem), c.para, prova), c.dada);
         EXPECT_LT(cliente_.Execute(c.sql), 0);
         EXPECT_TRUE(cliente_.lastError().contains(QRegularExpression(QString::fromUtf8(c.recusa)))) << cliente_.lastError().toStdString();
     }
@@ -618,8 +798,9 @@ TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
 
     // From a state it no longer has: nothing written (and the leave unused is not kept).
     {
+        const QString prova = julgadaDe("SUPER");
         db::Transaccao t(cliente_);
-        ASSERT_EQ(licenca("SUPER", outro), 1);
+        ASSERT_EQ(licenca("SUPER", outro, prova), 1);
         EXPECT_EQ(cliente_.Scalar("SELECT kv_assinado_anula(?, 0, 'ENGANO NO CLIENTE', 12.3)", {outro}).toInt(), 0) << cliente_.lastError().toStdString();
         EXPECT_EQ(cliente_.Scalar("SELECT COUNT(*) FROM InfoBase WHERE LocalST = 1 AND IdRefST = ?", {outro}).toInt(), 0);
         EXPECT_FALSE(t.Commit());
@@ -627,8 +808,9 @@ TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
     EXPECT_EQ(retrato(), antes);
     // Under SUPER's leave the reason and the state together, the reason under SUPER's code.
     {
+        const QString prova = julgadaDe("SUPER");
         db::Transaccao t(cliente_);
-        ASSERT_EQ(licenca("SUPER", doc), 1);
+        ASSERT_EQ(licenca("SUPER", doc, prova), 1);
         EXPECT_EQ(cliente_.Scalar("SELECT kv_assinado_anula(?, 1, ' ENGANO NO CLIENTE ', 12.3)", {doc}).toInt(), 1) << cliente_.lastError().toStdString();
         EXPECT_TRUE(t.Commit()) << cliente_.lastError().toStdString();
     }

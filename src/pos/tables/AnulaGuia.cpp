@@ -3,6 +3,8 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "posting/clsDocumento.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 
 #include <vector>
 
@@ -29,6 +31,8 @@ ResultadoAnulaGuia AnulaGuia(db::Connection& cn, clsDocumento& doc, int32_t docI
 {
     texto.clear();
     doc.AdoDoc = &cn;
+    // The operator's word for the server's leave is judged before the unit (see Anular).
+    if (const platform::Resultado j = EntradaUtilizador::JulgaAntes(cn, users::userFact().CODIGO); !j) throw db::DbError(-1, j.paraRegisto(), {}, j);
     db::Transaccao t(cn);
     if (!t.ok()) cn.throwLastError();
     if (!anula(doc, docId, codMesa, texto)) return ResultadoAnulaGuia::Recusada;

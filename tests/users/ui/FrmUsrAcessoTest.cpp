@@ -507,8 +507,11 @@ TEST_P(LoginEcra, TheSalePointsLoginCannotBecomeAnotherOperator)
         {"SELECT kv_operador_julga('SUPER', '', '')", {}},
     };
     for (const auto& h : hostis) EXPECT_LT(cn().Execute(h.sql, h.valores), 0) << h.sql.toStdString();
-    // Proofs the login can make: DEMO's hash, SUPER's salt, a password tried.
+    // Proofs the login can make: DEMO's hash, SUPER's salt, a password tried; each judged by the
+    // server (counted, then refused), and none taken by the functions that act on SUPER's word.
     for (const QString& prova : {hashDemo, salSuper, salDemo, crypto::SenhaGuardada::Refaz(salSuper, "1234")}) {
+        const int tentada = cn().Scalar("SELECT kv_operador_tenta('SUPER', ?, '')", {prova}).toInt();
+        EXPECT_NE(tentada == 0 ? cn().Scalar("SELECT kv_operador_decide('SUPER')").toInt() : tentada, 0) << prova.toStdString();
         EXPECT_FALSE(cn().Scalar("SELECT kv_operador_grava_senha('SUPER', ?, ?, '')", {prova, hashDemo}).toBool()) << prova.toStdString();
         EXPECT_EQ(cn().Scalar("SELECT kv_operador_levanta('SUPER', ?, 'DEMO')", {prova}).toInt(), -1) << prova.toStdString();
     }
