@@ -546,7 +546,9 @@ platform::ResultadoDe<bool> reserva(db::Connection& cn, const QString& id, const
     const long long n = cn.Execute(sql, {qlonglong(chave)});
     if (n < 0) {
         const platform::Resultado f = cn.ultimaFalha();
-        if (f.tipo() != platform::Falha::Incerta && diario.livre) diario.livre(ids);
+        // The connection lost under it: the mark may be stored, so the claim stays this sale
+        // point's (its next print or the next start prints the original).
+        if (f.tipo() != platform::Falha::Incerta && !cn.Perdida() && diario.livre) diario.livre(ids);
         return db::falhaDe(f, QStringLiteral("Não foi possível marcar o documento como impresso: "));
     }
     if (n == 0 && diario.marcado) diario.marcado(ids);

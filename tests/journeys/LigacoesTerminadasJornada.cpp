@@ -54,12 +54,11 @@ QString fechaAviso(Jornada& j)
     return texto;
 }
 
-QString codigoMesa(const QString& mesa) { return QStringLiteral("M%1").arg(mesa.toInt(), 2, 10, QChar(u'0')); }
-
 // What one sale point was told and did.
 struct Posto {
     int vendidas = 0;
     QStringList recusas, incertas, outras;
+    QString caixa;                 // its till's code
     qint64 duracao = 300;          // ms from the last whole sale's Total to the tables
     std::atomic<qint64>* golpe = nullptr; // when (ms on the journey's clock) the sessions are to be ended, 0: none
     QRandomGenerator sorte{QRandomGenerator::global()->generate()};
@@ -70,15 +69,27 @@ qint64 agora()
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// The sales stored through till `caixa` (its sessions' movements).
+int doPosto(Jornada& j, const QString& caixa)
+{
+    return j.valor(QStringLiteral("SELECT COUNT(*) FROM Documento D INNER JOIN CCorrente C ON C.IdDocumento = D.IdDocumento "
+                                  "INNER JOIN MovimentoContaB T ON T.IdMovCC = C.IdCC INNER JOIN Sessao S ON S.IdSessao = T.IdSessao "
+                                  "INNER JOIN Contabanco B ON B.IdContaB = S.IdCaixaSessao WHERE B.CodContaB = '%1'")
+                      .arg(caixa))
+        .toInt();
+}
+
 // One sale at table `mesa` (a coffee and a galão, then Total) until it is stored, whatever the
 // ended connections make the screens say on the way: each box read and closed, the sale tried
-// again on what the table still holds.
+// again on what the table still holds. What the till was told is held against what its till
+// stored: a sale told not stored stored nothing, one shown sold stored one document.
 void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
 {
-    const QString abertas = QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = '%1'").arg(codigoMesa(mesa));
+    const qint64 desde = agora();
     for (int tentativa = 0;; ++tentativa) {
-        bool total = false;
-        if (tentativa == 40) throw Falha("forty tries at table " + mesa.toStdString() + " stored nothing:\n" + j.ecra().toStdString());
+        if (agora() - desde > 240000) throw Falha("four minutes at table " + mesa.toStdString() + " stored nothing:\n" + j.ecra().toStdString());
+        if (tentativa > 0) j.pausa(300); // a server just found silent is tried again only after a while
+        int antes = -1;
         try {
             while (caixaNoTopo(j)) p.outras << fechaAviso(j);
             if (!j.ve(QStringLiteral("Sala"))) j.toca(QStringLiteral("Mesas / Produtos"));
@@ -91,6 +102,7 @@ void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
             if (!jornada::contemLinha(linhas, QStringLiteral("Café expresso"))) j.toca(QStringLiteral("Café"));
             if (!jornada::contemLinha(j.tabela(), QStringLiteral("Galão"))) j.toca(QStringLiteral("Galão"));
             j.espera(QStringLiteral("2,20 €"));
+            antes = doPosto(j, p.caixa);
             // One sale in three asks, at its first try, for the sessions to be ended a random
             // part of the last sale's time after its Total: often between its statements, now
             // and then at its commit.
@@ -98,39 +110,33 @@ void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
             if (p.golpe && tentativa == 0 && p.sorte.bounded(3) == 0) p.golpe->compare_exchange_strong(nada, agora() + qint64(p.sorte.bounded(quint32(p.duracao))));
             const qint64 inicio = agora();
             j.toca(QStringLiteral("Total"));
-            total = true;
             j.esperaQue([&] { return caixaNoTopo(j) || (j.ve(QStringLiteral("Sala")) && j.ve(QStringLiteral("0,00 €"))); },
                         QStringLiteral("the sale's end"), 120000);
             if (!caixaNoTopo(j)) {
+                EXPECT_EQ(doPosto(j, p.caixa), antes + 1) << "shown sold at table " << mesa.toStdString() << ", yet not stored";
                 ++p.vendidas;
                 p.duracao = std::max<qint64>(50, agora() - inicio);
                 return;
             }
             const QString texto = fechaAviso(j);
-            const int restam = j.valor(abertas).toInt();
+            const bool gravada = doPosto(j, p.caixa) > antes;
             if (texto.contains(QStringLiteral("Documento não Gravado"))) {
                 p.recusas << texto;
-                // Told not stored: nothing of it is, its lines are still the table's.
-                EXPECT_EQ(restam, 2) << "told not stored, yet the table's lines are gone: " << texto.toStdString();
+                EXPECT_FALSE(gravada) << "told not stored, yet stored: " << texto.toStdString();
             } else if (texto.contains(QStringLiteral("Não se sabe se o Documento ficou Gravado"))) {
                 p.incertas << texto;
-                if (restam == 0) {
-                    // It was stored: the next start offers its ticket.
-                    ++p.vendidas;
-                    return;
-                }
             } else {
                 p.outras << texto;
-                if (restam == 0) {
-                    ++p.vendidas;
-                    return;
-                }
+            }
+            if (gravada) {
+                // Stored whatever the box said of its ticket: the next start offers one not printed.
+                ++p.vendidas;
+                return;
             }
         } catch (const Falha& f) {
             if (!j.aCorrer()) throw;
             p.outras << QString::fromStdString(f.what()).left(300);
-            // Its Total touched and the table empty: stored, whatever the screen was doing.
-            if (total && j.valor(abertas).toInt() == 0) {
+            if (antes >= 0 && doPosto(j, p.caixa) > antes) {
                 ++p.vendidas;
                 return;
             }
@@ -227,7 +233,10 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     });
 
     Posto p[2];
-    for (Posto& x : p) x.golpe = &golpe;
+    for (int k = 0; k < 2; ++k) {
+        p[k].golpe = &golpe;
+        p[k].caixa = QStringLiteral("CX%1").arg(k + 1);
+    }
     int saida[2] = {-1, -1};
     std::vector<std::thread> fios;
     for (int k = 0; k < 2; ++k)

@@ -1741,6 +1741,23 @@ TEST_P(FecharContaTest, ReservaDoOriginalEmDoisProcessosAoMesmoTempo)
     }
 }
 
+// The claim of an original whose connection was lost under its statement (the mark may have
+// been stored, nothing tells): the claim stays noted, so this sale point still owes that
+// original, which its next print or the next start prints.
+TEST_P(FecharContaTest, ReservaComALigacaoPerdidaFicaDevida)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    PorImprimir::instalaDiario(notas);
+    const qint32 d = vendeSemTalao();
+    db::FaultInjection::loseMatching(QStringLiteral("^UPDATE Documento SET PrintDoc = 1"), false, &cn());
+    const platform::ResultadoDe<bool> r = Brel2004Rotinas::ReservaOriginal(cn(), d);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(PorImprimir::devido(notas, d)) << "the claim let go while its mark may be stored";
+}
+
 // What a kill or a refused printer leaves of a claimed original, told at the next start: a
 // sale claimed and never handed over, one handed over (asked; "Não" prints it), one the printer
 // refused (another sale point's print of it meanwhile a copy), a document claimed from
