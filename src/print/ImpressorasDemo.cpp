@@ -102,7 +102,8 @@ const char* kRecibo =
 
 // Sales tickets of 42 columns. The head and the lines are shared; each type adds its own. A
 // line prints its quantity at its price with VAT, then what its discounts take off: the amounts on the
-// right add up to the total.
+// right add up to the total. The quantity in the demo company's quantity mask, three
+// decimals, as the sale screen showed it and the text page layouts print it: 0,200 kg, never "0,2".
 const char* kVendaCabecalho =
     "#MM:005\r\n"
     "#C0:«[BOLD]»«E01:C:42»«[ESP1]»\r\n"
@@ -115,10 +116,10 @@ const char* kVendaCabecalho =
 
 const char* kVendaLinhas =
     "#C0:------------------------------------------\r\n"
-    "#C0:   Qt.       Preço IVA               Total\r\n"
+    "#C0:      Qt.       Preço IVA            Total\r\n"
     "#C0:------------------------------------------\r\n"
     "#L0:«L02:E:42»\r\n"
-    "#L1:«V01:D:6» x «V23:D:9:#,##0.00» «V03:D:3:0»% «V21:D:18:#,##0.00»\r\n"
+    "#L1:«V01:D:9:#,##0.000» x «V23:D:9:#,##0.00» «V03:D:3:0»% «V21:D:15:#,##0.00»\r\n"
     "#L9:      Desconto«V22:D:28:-#,##0.00»\r\n"
     "#L6:«L02:E:24»«V09:D:18:#,##0.00»\r\n"
     "#R0:------------------------------------------\r\n"

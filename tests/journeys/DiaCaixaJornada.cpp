@@ -415,7 +415,7 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
     const auto valor = [](QString t) { return t.remove(u'.').replace(u',', u'.').toDouble(); };
     double soma = 0;
     int linhas = 0, descontos = 0;
-    const QRegularExpression linha(QStringLiteral("^ *[0-9]+ x +[0-9.,]+ +[0-9]+% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression linha(QStringLiteral("^ *[0-9.,]+ x +[0-9.,]+ +[0-9]+% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
     for (auto i = linha.globalMatch(talao); i.hasNext(); ++linhas) soma += valor(i.next().captured(1));
     const QRegularExpression desconto(QStringLiteral("^ +Desconto +-([0-9.,]+)$"), QRegularExpression::MultilineOption);
     for (auto i = desconto.globalMatch(talao); i.hasNext(); ++descontos) soma -= valor(i.next().captured(1));

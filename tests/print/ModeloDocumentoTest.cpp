@@ -371,7 +371,7 @@ TEST_P(ModeloDocumentoTest, DiscountedLinesAddUpOnEveryDemoTicket)
         const char* desconto;
         const char *total, *base, *valorIva, *totDesc;
     } descontos[] = {{0, 1.11, 0.15, 0.13, "0,14", "2.88", "2.54", "0.34", "0.29"}, {10, 1.00, 0.13, 0.24, "0,27", "2.75", "2.43", "0.32", "0.40"}};
-    const QRegularExpression linha(QStringLiteral("^ *([0-9]+) x +([0-9.,]+) +13% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpression linha(QStringLiteral("^ *([0-9.,]+) x +([0-9.,]+) +13% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
     const QRegularExpression desconto(QStringLiteral("^ +Desconto +-([0-9.,]+)$"), QRegularExpression::MultilineOption);
     for (int k = 0; k < 2; ++k) {
         const auto& d = descontos[k];
@@ -395,8 +395,8 @@ TEST_P(ModeloDocumentoTest, DiscountedLinesAddUpOnEveryDemoTicket)
             for (auto m = linha.globalMatch(t); m.hasNext();) {
                 const auto x = m.next();
                 brutos << x.captured(3);
-                soma += x.captured(1).toDouble() * valorImpresso(x.captured(2));
-                EXPECT_NEAR(x.captured(1).toDouble() * valorImpresso(x.captured(2)), valorImpresso(x.captured(3)), 0.005) << t.toStdString();
+                soma += valorImpresso(x.captured(1)) * valorImpresso(x.captured(2));
+                EXPECT_NEAR(valorImpresso(x.captured(1)) * valorImpresso(x.captured(2)), valorImpresso(x.captured(3)), 0.005) << t.toStdString();
             }
             for (auto m = desconto.globalMatch(t); m.hasNext();) {
                 tirados << m.peekNext().captured(1);
@@ -438,9 +438,42 @@ TEST_P(ModeloDocumentoTest, WeighedLineAddsUpOnTheTicket)
             << x.captured(0).toStdString();
         soma += std::llround(valorImpresso(x.captured(3)) * 100);
     }
-    EXPECT_EQ(quantidades, (QStringList{QStringLiteral("0,347"), QStringLiteral("3")})) << t.toStdString();
+    EXPECT_EQ(quantidades, (QStringList{QStringLiteral("0,347"), QStringLiteral("3,000")})) << t.toStdString();
     EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("Desconto +-1,03")))) << t.toStdString();
     EXPECT_EQ(soma - 103, 781) << t.toStdString();
+}
+
+// 0,200 kg of the demo's weighed cheese and 2 coffees, sold and credited: every demo ticket
+// prints each quantity as the sale screen and the text page layouts do, in the company's
+// quantity mask ("0,200", never "0,2"; "2,000"), at the price that makes the line's amount.
+TEST_P(ModeloDocumentoTest, WeighedAndUnitQuantitiesPrintAsSoldOnEveryDemoTicket)
+{
+    exec("INSERT INTO Produto (IdProduto, RefProduto, DescProduto, UnidProduto) VALUES (6, '20001', 'Queijo flamengo (kg)', 'KG')");
+    const struct { int tipo; const char* modelo; const char* num; } casos[] = {
+        {1, "DOSFS", "FS A/50"}, {2, "DOSFT", "FT A/50"}, {3, "DOSFR", "FR A/50"}, {4, "DOSNC", "NC A/50"}};
+    const QRegularExpression linha(QStringLiteral("^ *([0-9.,]+) x +([0-9.,]+) +(?:23|6)% +([0-9.,]+)$"), QRegularExpression::MultilineOption);
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modelo);
+        const int id = 50 + c.tipo;
+        documento(id, c.tipo, 2, c.num, "234567890", "Marta Lopes", 3.68, 0.43);
+        exec(QStringLiteral("UPDATE Documento SET Iva2 = 6, IncIva1 = 1.38, ValIva1 = 0.32, IncIva2 = 1.87, ValIva2 = 0.11 WHERE IdDocumento = %1").arg(id));
+        for (const char* l : {"1, 6, '20001', 'Queijo flamengo (kg)', 'KG', 0.2, 9.90, 6, 1.87, 1.87, 0.11", "2, 1, 'CAFE', 'Café', 'UN', 2, 0.85, 23, 1.38, 1.38, 0.32"})
+            exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, UnidLinhaDoc, QuantLinhaDoc, "
+                                "PvpLinhaDoc, IvaLinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc, "
+                                "Desc2LinhaDoc, TotDescLinhaDoc) VALUES (%1, %2, 1, 0, 0, 0)").arg(id).arg(QString::fromLatin1(l)));
+        const QString t = platform::TextFile::decode(imprime(c.tipo, id, QString::fromLatin1(c.modelo), QStringLiteral("TALAO80"))).remove(u'\r');
+        QStringList quantidades, valores;
+        for (auto m = linha.globalMatch(t); m.hasNext();) {
+            const auto x = m.next();
+            quantidades << x.captured(1);
+            valores << x.captured(3);
+            EXPECT_EQ(std::llround(valorImpresso(x.captured(1)) * valorImpresso(x.captured(2)) * 100), std::llround(valorImpresso(x.captured(3)) * 100))
+                << x.captured(0).toStdString();
+        }
+        EXPECT_EQ(quantidades, (QStringList{QStringLiteral("0,200"), QStringLiteral("2,000")})) << t.toStdString();
+        EXPECT_EQ(valores, (QStringList{QStringLiteral("1,98"), QStringLiteral("1,70")})) << t.toStdString();
+        EXPECT_TRUE(t.contains(QRegularExpression(QStringLiteral("TOTAL +3,68")))) << t.toStdString();
+    }
 }
 
 namespace {
