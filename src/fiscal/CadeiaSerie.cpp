@@ -129,7 +129,8 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
             r = acrescentaSabido(*reg, verificador, *retida, incerto);
             porque = r.texto();
         }
-        if (incerto) return Resultado::falha(platform::Falha::Incerta, mensagemRetida(*retida, porque));
+        // This signature refused, its unit undone: what is not known is the row before it.
+        if (incerto) return Resultado::recusada(mensagemRetida(*retida, porque));
         const RegistoEmpresa::Entrada x = *retida;
         e.retidas.remove(k);
         if (!r) return parar(semPonto(porque) + QStringLiteral(" (não se pôde gravar)."));

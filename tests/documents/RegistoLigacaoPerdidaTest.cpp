@@ -109,7 +109,8 @@ TEST_P(RegistoLigacaoPerdidaTest, AnAppendWhoseAnswerWasLostIsLookedUpNeverAStop
         if (!k.alcancavel) {
             const Escrito retida = escreve({tipo_});
             EXPECT_FALSE(retida.ok);
-            EXPECT_EQ(retida.resultado.tipo(), platform::Falha::Incerta);
+            // Refused, not unknown: this document is not stored; what is not known is the row before it.
+            EXPECT_EQ(retida.resultado.tipo(), platform::Falha::Recusada);
             EXPECT_TRUE(retida.mensagem.contains(QStringLiteral("Série FS A retida neste posto")) && retida.mensagem.contains(QStringLiteral("FS A/%1").arg(n))
                         && retida.mensagem.contains(QStringLiteral("antes da próxima assinatura")))
                 << retida.mensagem.toStdString();
