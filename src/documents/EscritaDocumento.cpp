@@ -535,7 +535,11 @@ platform::Resultado confirmaGravado(db::Connection& cn, qint32 idDocumento, qint
     return perdido;
 }
 
-Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero, const QString& assinatura)
+namespace {
+
+// The row read by sql stands with the signature given (any, given none): a new server session,
+// once the one that sent the commit is gone, within cn's round-trip limit.
+Procura procura(db::Connection& cn, const QString& sql, const QVariantList& v, const QString& assinatura)
 {
     using platform::Falha;
     const int sessao = cn.sessaoDoCommitDesconhecido();
@@ -548,9 +552,7 @@ Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc,
                             platform::Resultado::falha(Falha::Incerta, QStringLiteral("a sessão que o enviou ao servidor ainda não terminou"))};
                 QThread::msleep(50);
             }
-            const db::Recordset r = cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? "
-                                                            "AND NumDocumento = ? AND Facturado = 1"),
-                                             {idDocumento, idTipoDoc, numero});
+            const db::Recordset r = cn.Query(sql, v);
             if (r.Eof()) return {Procurado::NaoGravado, {}};
             if (!assinatura.isEmpty() && r.Text(QStringLiteral("SAFT_Assinatura")).trimmed() != assinatura.trimmed()) return {Procurado::NaoGravado, {}};
             return {Procurado::Gravado, {}};
@@ -561,6 +563,21 @@ Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc,
     if (p.desfecho == Procurado::NaoSeSabe) cn.desfechoIncerto();
     else cn.desfechoSabido(p.desfecho == Procurado::Gravado);
     return p;
+}
+
+} // namespace
+
+Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero, const QString& assinatura)
+{
+    return procura(cn,
+                   QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = ? AND IdTipoDoc = ? AND NumDocumento = ? AND Facturado = 1"),
+                   {idDocumento, idTipoDoc, numero}, assinatura);
+}
+
+Procura procuraGravadoCC(db::Connection& cn, qint32 idCC, qint32 idTipoDoc, qint32 numero, const QString& assinatura)
+{
+    return procura(cn, QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdCC = ? AND IdTipoDocCC = ? AND NumDocCC = ? AND IdDocumento = 0"),
+                   {idCC, idTipoDoc, numero}, assinatura);
 }
 
 } // namespace documento

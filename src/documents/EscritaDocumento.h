@@ -166,5 +166,7 @@ struct Procura {
     platform::Resultado falha; // NaoSeSabe: why the lookup could not answer
 };
 Procura procuraGravado(db::Connection& cn, qint32 idDocumento, qint32 idTipoDoc, qint32 numero, const QString& assinatura = {});
+// The same of a current-account document of its own (a receipt: CCorrente's IdCC, IdDocumento 0).
+Procura procuraGravadoCC(db::Connection& cn, qint32 idCC, qint32 idTipoDoc, qint32 numero, const QString& assinatura = {});
 
 } // namespace documento

@@ -12,6 +12,7 @@
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/RegistoRefeito.h"
 #include "documents/clsCertificarDoc.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 
 #include <algorithm>
@@ -43,6 +44,42 @@ std::function<bool(const RegistoEmpresa::Entrada&)> contaNoRegisto(Verificador& 
 {
     return [&v](const RegistoEmpresa::Entrada& x) { return v.crida(x); };
 }
+
+namespace {
+
+// One row appended to the company's register. Its answer lost with the register's connection,
+// the outcome is not known: the row is looked up by its digest on the connection opened anew,
+// and appended again where it is not there (an append of a row already there counts as
+// written). incerto: neither could be made, the row may be there or not.
+Resultado acrescentaSabido(db::Connection& reg, Verificador& v, const RegistoEmpresa::Entrada& x, bool& incerto)
+{
+    incerto = false;
+    Resultado r = RegistoEmpresa::acrescenta(reg, {x}, contaNoRegisto(v));
+    if (r || !reg.Perdida()) return r;
+    qWarning().noquote() << "Registo da empresa: resposta perdida ao gravar" << x.serie + u'/' + QString::number(x.numero) << "- procurado de novo";
+    const auto achada = RegistoEmpresa::comResumo(reg, x.empresa, x.tipo, x.numero, x.resumo);
+    if (achada && *achada) return {};
+    if (achada) {
+        r = RegistoEmpresa::acrescenta(reg, {x}, contaNoRegisto(v));
+        if (r || !reg.Perdida()) return r;
+    } else {
+        r = achada.resultado();
+    }
+    incerto = true;
+    return r;
+}
+
+QString mensagemRetida(const RegistoEmpresa::Entrada& x, const QString& porque)
+{
+    return QStringLiteral("Série %1 retida neste posto: a ligação ao registo dos números emitidos da empresa perdeu-se ao gravar %1/%2 e não se "
+                          "pôde saber se ficou lá (%3). O documento está gravado. O número é procurado de novo no registo antes da próxima "
+                          "assinatura da série neste posto, que só então continua; nenhuma série foi parada nem fechada.")
+        .arg(x.serie)
+        .arg(x.numero)
+        .arg(semPonto(porque.isEmpty() ? QStringLiteral("o registo não responde") : platform::semTextoMotor(porque)));
+}
+
+} // namespace
 
 Resultado SerieAberta(db::Connection& cn, qint32 tipo)
 {
@@ -82,6 +119,24 @@ Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qi
     if (const auto it = registo(e).paradas.constFind(k); it != registo(e).paradas.constEnd()) return Resultado::recusada(it->mensagem);
     if (Resultado r = RegistoRefeito::confere(cn, empresa, s.nome); !r) return r;
     const auto parar = [&](const QString& motivo) { return Resultado::recusada(para(e, empresa, s.tipo, s.nome, motivo)); };
+    // A number of the series whose append went unanswered: looked up again first.
+    if (const auto retida = e.retidas.constFind(k); retida != e.retidas.constEnd()) {
+        QString porque;
+        bool incerto = true;
+        Resultado r;
+        if (db::Connection* reg = registoEmpresa(cn, empresa, porque); reg && porque.isEmpty()) {
+            Verificador verificador{e, *reg, s.nome};
+            r = acrescentaSabido(*reg, verificador, *retida, incerto);
+            porque = r.texto();
+        }
+        // This signature refused, its unit undone: what is not known is the row before it.
+        if (incerto) return Resultado::recusada(mensagemRetida(*retida, porque));
+        const RegistoEmpresa::Entrada x = *retida;
+        e.retidas.remove(k);
+        if (!r) return parar(semPonto(porque) + QStringLiteral(" (não se pôde gravar)."));
+        e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(x.numero) + u'|' + x.resumo);
+        anexaCopia(e, x.empresa, {x}, false);
+    }
     // The register read first (PostgreSQL: its answer sent ahead already), with where the
     // server and the register stand: put back since this sale point saw them, every series
     // that signed is stopped and closed for every till, whatever else this one knows.
@@ -237,19 +292,29 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     QString erro;
     db::Connection* reg = registoEmpresa(cn, entrada.empresa, erro);
     const bool naEmpresa = reg != nullptr;
+    bool incerto = false;
     if (reg && erro.isEmpty()) {
         Verificador verificador{e, *reg, entrada.serie};
-        if (const Resultado escrita = RegistoEmpresa::acrescenta(*reg, {daEmpresa}, contaNoRegisto(verificador)); !escrita) erro = escrita.texto();
+        if (const Resultado escrita = acrescentaSabido(*reg, verificador, daEmpresa, incerto); !escrita) erro = escrita.texto();
+    }
+    // Not known written: held, not stopped. The sale point's record still takes it (the
+    // document is stored and signed here); the next signature of the series looks it up again.
+    QString retida;
+    if (incerto) {
+        e.retidas.insert(k, daEmpresa);
+        retida = mensagemRetida(daEmpresa, erro);
+        erro.clear();
     }
     if (!erro.isEmpty()) return paraEmMemoria(semPonto(erro) + QStringLiteral(" (não se pôde gravar)."));
-    if (naEmpresa) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
+    if (incerto) qWarning().noquote() << retida;
+    if (naEmpresa && !incerto) e.confirmados.insert(QStringLiteral("R|") + k + u'|' + QString::number(daEmpresa.numero) + u'|' + daEmpresa.resumo);
     // The register's second place: the row as written, not synced (the system writes it out
     // within seconds). A killed program loses nothing written; a power cut may lose this row, or
     // leave it torn and failing its check: the register holds it (synced above), and the next
     // start copies the register's last row in again. What is lost is only this row's witness
     // on this machine should the register be put back before that start, and the sale point's
     // record (synced below) still holds the number.
-    if (naEmpresa) anexaCopia(e, daEmpresa.empresa, {daEmpresa}, false);
+    if (naEmpresa && !incerto) anexaCopia(e, daEmpresa.empresa, {daEmpresa}, false);
     if (e.ficheiro.isEmpty()) return {};
     // Not on the disk: no later number is signed here before the record is written again.
     // The server's position the sale's read found, kept with the sale's line (one write).

@@ -95,6 +95,10 @@ struct Estado {
     IdRegisto idCopia;
     bool copiaLida = false;
     RegistoEmitidos::Conteudo copia;
+    // By chave(): a number whose append to the company's register lost its answer with the
+    // register's connection and could not be looked up then. Looked up again (appended where
+    // missing) before the series signs again here; until then its signing waits, nothing closed.
+    QHash<QString, RegistoEmpresa::Entrada> retidas;
 };
 
 struct Linha {

@@ -259,7 +259,7 @@ Resultado assina(const PedidoAssinatura& p)
     std::optional<CadeiaSerie::Emitido> emitido = p.editor.tomaEmitido();
     if (r && emitido && p.assinado)
         *p.assinado = {emitido->assinatura, emitido->doPosto.serie + u'/' + QString::number(emitido->doPosto.numero)};
-    if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido), !p.contaCorrente);
+    if (r && emitido) registaAoGravar(*p.editor.AdoCn(), std::move(*emitido), true, p.contaCorrente);
     return r;
 }
 
@@ -269,7 +269,7 @@ Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e) { return Ca
 
 namespace {
 
-// Sales documents whose commit went unanswered and could not be looked up then: looked up
+// Signed documents whose commit went unanswered and could not be looked up then: looked up
 // again on their connection before the next number is registered there (the register keeps a
 // number only after the one before it). The connection is only compared, never reached
 // through this list.
@@ -277,9 +277,12 @@ struct PorConfirmar {
     const db::Connection* cn = nullptr;
     int sessao = 0; // the server session that sent the commit
     CadeiaSerie::Emitido e;
+    bool contaCorrente = false; // a receipt's row of CCorrente (its IdCC in e), not a Documento
 };
 QMutex g_porConfirmarM;
 std::vector<PorConfirmar> g_porConfirmar;
+
+} // namespace
 
 // Each one found stored is registered, one found missing forgotten; one the lookup still
 // cannot answer (the session that sent it alive, the query failed) kept.
@@ -304,8 +307,12 @@ void confirmaPendentes(db::Connection& cn)
                 ficam.push_back(std::move(p));
                 continue;
             }
-            const db::Recordset rs = cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? AND Facturado = 1"),
-                                              {p.e.doPosto.tipo, p.e.doPosto.numero});
+            const db::Recordset rs =
+                p.contaCorrente
+                    ? cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente WHERE IdTipoDocCC = ? AND NumDocCC = ? AND IdDocumento = 0"),
+                               {p.e.doPosto.tipo, p.e.doPosto.numero})
+                    : cn.Query(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = ? AND Facturado = 1"),
+                               {p.e.doPosto.tipo, p.e.doPosto.numero});
             if (!rs.Eof() && rs.Text(QStringLiteral("SAFT_Assinatura")).trimmed() == p.e.assinatura) {
                 if (const Resultado r = fiscal::regista(cn, p.e); !r) qWarning().noquote() << r.paraRegisto();
             }
@@ -318,9 +325,7 @@ void confirmaPendentes(db::Connection& cn)
     for (PorConfirmar& p : ficam) g_porConfirmar.push_back(std::move(p));
 }
 
-} // namespace
-
-void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto)
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto, bool contaCorrente)
 {
     db::Connection* c = &cn;
     auto emitido = std::make_shared<const CadeiaSerie::Emitido>(std::move(e));
@@ -337,9 +342,9 @@ void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeI
         cn.aoFimUnidade(fim);
         return;
     }
-    cn.aoFimUnidade(fim, [c, emitido] {
+    cn.aoFimUnidade(fim, [c, emitido, contaCorrente] {
         const QMutexLocker l(&g_porConfirmarM);
-        g_porConfirmar.push_back({c, c->sessaoDoCommitDesconhecido(), *emitido});
+        g_porConfirmar.push_back({c, c->sessaoDoCommitDesconhecido(), *emitido, contaCorrente});
     });
 }
 

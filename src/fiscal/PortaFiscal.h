@@ -142,9 +142,13 @@ platform::Resultado regista(db::Connection& cn, const CadeiaSerie::Emitido& e);
 // anything prints the document; nothing when the unit is undone. A commit whose answer never
 // came registers only once a lookup found the document stored (db::Connection::desfechoSabido);
 // one that could not be looked up (desfechoIncerto) is looked up again, with procuraSeIncerto
-// (a sales document), before the next number signed on cn is registered, else left to the next
-// start, which appends what the database holds.
-void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto = false);
+// (in Documento, or in CCorrente for contaCorrente: a receipt), before the next number signed on
+// cn is registered, else left to the next start, which appends what the database holds.
+void registaAoGravar(db::Connection& cn, CadeiaSerie::Emitido e, bool procuraSeIncerto = false, bool contaCorrente = false);
+// The documents signed on cn whose lookup could not be made, looked up again now: each found
+// stored registered, as signed here. Called outside a unit before the next one numbers, so the
+// register names the sale point that signed them rather than a copy the next signature makes.
+void confirmaPendentes(db::Connection& cn);
 
 // ------------------------------------------------------------------ the series' stops
 

@@ -8,11 +8,15 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/clsEditarDoc.h"
 #include "platform/Format.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 #include "posting/FalhaDocumento.h"
+
+#include <QDebug>
 
 using platform::Resultado;
 
@@ -61,7 +65,51 @@ Resultado ClsGeraRecibo::criaRecibo(int32_t documento, Currency valor, const QDa
                                    moeda_.MoedaActual, 1);
         !r)
         return r;
-    return fiscal::assina({.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true});
+    fiscal::Assinado assinado;
+    const Resultado r = fiscal::assina(
+        {.editor = *euDoc_, .numero = *numerado, .documento = docCCID_, .data = emissao_, .contaCorrente = true, .assinado = &assinado});
+    numeroSaft_ = assinado.numero;
+    assinatura_ = assinado.assinatura;
+    return r;
+}
+
+Resultado ClsGeraRecibo::GravarRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao)
+{
+    if (!adoCn_) return Resultado::falha(platform::Falha::Motor, QStringLiteral("Operation is not allowed when the object is closed."));
+    db::Connection& cn = *adoCn_;
+    fiscal::confirmaPendentes(cn);
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    if (Resultado r = CriarNovoRecibo(documento, valor, emissao, sessao); !r) return r;
+    const db::Transaccao::Desfecho d = t.Confirma();
+    if (d == db::Transaccao::Gravado) return {};
+    if (d != db::Transaccao::CommitDesconhecido) return cn.ultimaFalha();
+    const Resultado perdido = cn.ultimaFalha();
+    Cls2004Numeracao& tipo = euDoc_->DocEmUso();
+    const qint32 numero = tipo.NumeroGerado();
+    const QString qual = QStringLiteral("O RECIBO ")
+                       + (numeroSaft_.isEmpty() ? tipo.CODIGO().trimmed() + QStringLiteral(" N. ") + QString::number(numero) : numeroSaft_);
+    const documento::Procura p = documento::procuraGravadoCC(cn, docCCID_, tipo.IdTipoDoc(), numero, assinatura_);
+    qWarning().noquote() << "Commit sem resposta:" << qual
+                         << (p.desfecho == documento::Procurado::Gravado      ? "procurado, gravado"
+                             : p.desfecho == documento::Procurado::NaoGravado ? "procurado, não gravado"
+                                                                              : "não se pôde procurar");
+    switch (p.desfecho) {
+    case documento::Procurado::Gravado: return {};
+    case documento::Procurado::NaoGravado:
+        return Resultado::falha(platform::Falha::Motor,
+                                QStringLiteral("A LIGAÇÃO À BASE DE DADOS PERDEU-SE AO CONFIRMAR O RECIBO; PROCURADO DE NOVO, %1 NÃO FICOU GRAVADO. "
+                                               "Registe o recibo de novo: o número fica para ele.")
+                                    .arg(qual),
+                                perdido.textoMotor());
+    case documento::Procurado::NaoSeSabe: break;
+    }
+    return Resultado::falha(platform::Falha::Incerta,
+                            QStringLiteral("NÃO FOI POSSÍVEL SABER SE %1 FICOU GRAVADO (%2). Nada foi impresso: veja a conta corrente do cliente "
+                                           "antes de registar o recibo de novo. Se ficou gravado, o programa regista o seu número antes do "
+                                           "recibo seguinte da série.")
+                                .arg(qual, platform::semTextoMotor(p.falha.texto())),
+                            perdido.textoMotor().isEmpty() ? p.falha.textoMotor() : perdido.textoMotor());
 }
 
 Resultado ClsGeraRecibo::GetDados(Currency valor)

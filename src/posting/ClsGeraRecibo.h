@@ -36,6 +36,12 @@ public:
     // not found closed; the numbering's, posting's, settlement's and signer's failures as they
     // gave them; an engine's failure under its step's tag, its words apart.
     platform::Resultado CriarNovoRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
+    // CriarNovoRecibo in a unit of its own, committed. A commit whose answer never came is looked
+    // up before anything is told: found stored, done (its number registered, to be printed); found
+    // missing, Motor saying the receipt was not stored and its number is the next one's; the
+    // lookup impossible, Incerta saying so (nothing to print; it is looked up again before the next
+    // number of the series is registered).
+    platform::Resultado GravarRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
 
 private:
     platform::Resultado criaRecibo(int32_t documento, Currency valor, const QDate& emissao, int32_t sessao);
@@ -54,4 +60,6 @@ private:
     clsMoeda moeda_;
     int16_t tipoEntidade_ = 1;
     int32_t sessao_ = 0;
+    QString numeroSaft_;  // "RC A/3" once signed or numbered for the AT
+    QString assinatura_;  // what the signature gave it
 };

@@ -253,13 +253,9 @@ void frmRecibo::RegistarRecibo()
     g.ContaID = cfg.CaixaID();
     g.TipoPagID = cfg.PagamentoSel() >= 0 ? cfg.PagamentoID(cfg.PagamentoSel()) : 0;
     g.TipoDocID = cfg.ReciboID();
-    platform::Resultado r;
-    {
-        db::Transaccao t(*AdoCn);
-        r = t.ok() ? g.CriarNovoRecibo(DocumentoID, valor_, s.SessaoData, s.SessaoPrincipalID) : AdoCn->ultimaFalha();
-        // A commit left unanswered is told as such (Incerta): the receipt may be stored.
-        if (r && !t.Commit()) r = AdoCn->ultimaFalha();
-    }
+    // A commit left unanswered is looked up first: found stored, it prints; else the operator
+    // reads what is known.
+    const platform::Resultado r = g.GravarRecibo(DocumentoID, valor_, s.SessaoData, s.SessaoPrincipalID);
     if (!r) {
         if (r.tipo() == platform::Falha::Motor || r.tipo() == platform::Falha::Incerta)
             DV2004RotinasBase::MostraErro(r.texto(), -1, r.textoMotor());

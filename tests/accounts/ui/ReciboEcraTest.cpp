@@ -225,6 +225,32 @@ TEST_P(ReciboEcraTest, RegistarWritesTheReceiptOrSaysWhyNot)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT IdSessao FROM CCorrente WHERE IdCC = ?"), {f->ReciboCCID()}).toInt(), sessao_);
 }
 
+// The connection lost at the receipt's commit: never sent, the operator reads that the receipt
+// was not stored and the screen stays open with nothing settled; run, the receipt is found
+// stored and goes through as any other, its number the next.
+TEST_P(ReciboEcraTest, ACommitLeftUnansweredIsToldAsFound)
+{
+    auto f = ecra();
+    db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), false, &cn());
+    QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    const QString m = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(m.contains(QStringLiteral("NÃO FICOU GRAVADO")) && !m.contains(QStringLiteral("Operação concluída"))) << m.toStdString();
+    EXPECT_FALSE(f->Executou);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), 0);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT PagoDebCC FROM CCorrente WHERE IdCC = ?"), {fatura_}).toString().toDouble(), 30.0);
+    kvtest::dialogs().calls.clear();
+    db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), true, &cn());
+    QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_TRUE(f->Executou) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Operação concluída com sucesso")));
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumDocCC FROM CCorrente WHERE IdCC = ?"), {f->ReciboCCID()}).toInt(), 1);
+}
+
 KV_ON_BOTH_ENGINES(ReciboEcraTest);
 
 } // namespace
