@@ -12,7 +12,10 @@
 #include "support/Falhas.h"
 #include "users/Tentativas.h"
 
+#include <chrono>
+#include <optional>
 #include <span>
+#include <thread>
 
 namespace {
 
@@ -220,6 +223,35 @@ TEST_P(FalhasEntrada, TheRightPasswordWhoseCountCannotBeClearedDoesNotLetIn)
         EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))));
         EXPECT_EQ(falhas(), 0);
     }
+}
+
+// Two sale points trying the same operator at once (both tills starting): the try that waited
+// for the row while the other's was stamped, with no wait, is judged on the clock of the moment
+// it holds the row, not refused as if a wait ran.
+TEST_P(FalhasEntrada, ARightPasswordThatWaitedForAnotherTriesRowIsLetIn)
+{
+    if (!pg()) GTEST_SKIP() << "SQLite takes one writer at a time: no try waits for another's row";
+    const QString senha = senhaGuardada("DEMO");
+    db::Connection observador;
+    ASSERT_TRUE(observador.Open(connectionString()));
+    std::optional<db::Transaccao> outro(std::in_place, cnDono());
+    ASSERT_TRUE(outro->ok());
+    ASSERT_TRUE(cnDono().Scalar(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = 'DEMO' FOR UPDATE")).isValid());
+    std::optional<platform::ResultadoDe<EntradaUtilizador::Tentativa>> t;
+    std::thread tenta([&] { t.emplace(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))); });
+    // Until the try waits for the row.
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (observador.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'")).toInt() == 0
+           && std::chrono::steady_clock::now() < ate)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The other sale point's try, counted and stamped now.
+    EXPECT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 1, EsperaUsr = extract(epoch FROM clock_timestamp()) WHERE CodUsr = 'DEMO'")), 1);
+    EXPECT_TRUE(outro->Commit());
+    outro.reset();
+    tenta.join();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(kvtest::entrou(*t)) << (*t ? "refused, wait " + std::to_string((**t).espera) : t->resultado().paraRegisto().toStdString());
+    EXPECT_EQ(falhas(), 0);
 }
 
 // On PostgreSQL a new password is stored under an answer to the server's challenge: a challenge
