@@ -131,6 +131,9 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "SELECT x.idusr, x.codusr::text AS c, coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO u "
                        "FROM %1.users x WHERE %2 ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
                        "IF NOT FOUND THEN RETURN -1; END IF; "
+                       // The clock read again once the row is held: a try another sale point
+                       // stamped while this one waited for it is no wait running.
+                       "a := %7; "
                        "IF u.w > a + %4 THEN UPDATE %1.users SET esperausr = a + %4 WHERE idusr = u.idusr; u.w := a + %4; END IF; "
                        "IF u.w > a THEN RETURN ceil(u.w - a)::integer; END IF; "
                        "f := CASE WHEN u.f >= %5 OR a - u.w > %6 THEN 1 ELSE u.f + 1 END; "
@@ -164,7 +167,7 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
                        "DELETE FROM pg_temp.kv_provas x WHERE x.quem = t.quem; "
                        "SELECT x.idusr, btrim(x.passwordusr::text) AS s, coalesce(x.esperausr, 0) AS w INTO u FROM %1.users x "
                        "WHERE upper(btrim(x.codusr::text)) = t.quem ORDER BY x.idusr LIMIT 1 FOR UPDATE; "
-                       "IF NOT FOUND THEN RETURN -1; END IF; "
+                       "IF NOT FOUND THEN RETURN -1; END IF; a := %2; "
                        "IF t.ate > clock_timestamp() AND %1.kv_operador_confere(u.s, t.desafio, t.prova) THEN "
                        "UPDATE %1.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0); "
                        "IF t.registo IS NOT NULL THEN DELETE FROM %1.infobase WHERE idst = t.registo AND localst = 15 AND estadost = 7; END IF; "

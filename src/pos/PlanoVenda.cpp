@@ -100,6 +100,9 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     // So is a rule's question: it is asked once the attempt is rolled back, never while the
     // write unit waits on the operator, and the save runs again with the answer.
     for (int tentativa = 1;; ++tentativa) {
+        // No document of this attempt until its header is written: one that fails before then
+        // must not name the last sale's (its caller would cross out that ticket's owed original).
+        mIdDocumento = 0;
         Resultado r;
         bool activa = false, recusadaPelasRegras = false;
         {

@@ -283,12 +283,16 @@ platform::ResultadoDe<Tentativa> Tenta(db::Connection& cn, const QString& codigo
         return Tentativa{false, *e};
     }
     // The salt as the server has it now (a password changed at another sale point included),
-    // and the answer to the challenge it makes for this one try.
-    QString sal = cn.Scalar(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo}).toString();
+    // and the answer to the challenge it makes for this one try. Either not read, nothing is
+    // recorded yet: said so, rather than an answer sent that the server would count as wrong.
+    const QString naoRegistada = QStringLiteral("A tentativa de entrada não foi registada.");
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT kv_operador_sal(?)"), {codigo});
+    if (!rs.ok()) return db::falhaSob(cn.ultimaFalha(), naoRegistada);
+    QString sal = rs.Eof() ? QString() : rs.Text(0);
     if (sal.startsWith(u'!')) sal.remove(0, 1);
     const QByteArray chaveCliente = SG::ChaveCliente(sal, digitada.toUpper());
     const platform::ResultadoDe<QString> prova = respondeOuFalha(cn, codigo, chaveCliente);
-    if (!prova) return prova.resultado();
+    if (!prova) return db::falhaSob(prova.resultado(), naoRegistada);
     const platform::ResultadoDe<int> j = julgaNoServidor(cn, codigo, *prova);
     if (!j) return j.resultado();
     if (*j != 0) return Tentativa{false, std::max(*j, 0)};

@@ -1758,6 +1758,35 @@ TEST_P(FecharContaTest, ReservaComALigacaoPerdidaFicaDevida)
     EXPECT_TRUE(PorImprimir::devido(notas, d)) << "the claim let go while its mark may be stored";
 }
 
+// A sale that fails before its document is written names no document: the ticket the sale
+// before it still owes (its original claimed, never out, as a lost connection under its print
+// leaves it) stays owed, and the start offers it.
+TEST_P(FecharContaTest, VendaFalhadaAntesDoDocumentoNaoRiscaOTalaoDevidoDaAnterior)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    PorImprimir::instalaDiario(notas);
+    const qint32 d = vendeSemTalao();
+    const platform::ResultadoDe<bool> claim = Brel2004Rotinas::ReservaOriginal(cn(), d);
+    ASSERT_TRUE(claim && *claim);
+    ASSERT_TRUE(PorImprimir::devido(notas, d));
+    const QString documentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    // The next sale's unit fails at its start.
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    pagaEmDinheiro(eur("0.80"));
+    db::FaultInjection::failMatching(QStringLiteral("^BEGIN"), &cn());
+    EXPECT_FALSE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos);
+    EXPECT_TRUE(PorImprimir::devido(notas, d)) << "the sale before's claim crossed out";
+    const auto p = PorImprimir::pendentes(cn(), notas);
+    ASSERT_TRUE(p) << p.resultado().texto().toStdString();
+    ASSERT_EQ(p->size(), 1);
+    EXPECT_EQ(p->at(0).nota.documento, d);
+    EXPECT_TRUE(p->at(0).reservado);
+}
+
 // What a kill or a refused printer leaves of a claimed original, told at the next start: a
 // sale claimed and never handed over, one handed over (asked; "Não" prints it), one the printer
 // refused (another sale point's print of it meanwhile a copy), a document claimed from

@@ -12,6 +12,11 @@
 #include "support/Falhas.h"
 #include "users/Tentativas.h"
 
+#include <chrono>
+#include <optional>
+#include <span>
+#include <thread>
+
 namespace {
 
 TEST(EntradaUtilizador, WaitGrowsPastTheFreeAttemptsUpToItsLimit)
@@ -61,7 +66,16 @@ protected:
     {
         return cnDono().Scalar(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = ?"), {codigo}).toString();
     }
-    int falhas() { return cn().Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = 'DEMO'")).toInt(); }
+    int falhas(const char* codigo = "DEMO")
+    {
+        return cnDono().Scalar(QStringLiteral("SELECT FalhasUsr FROM Users WHERE CodUsr = ?"), {QString::fromLatin1(codigo)}).toInt();
+    }
+    // On PostgreSQL the try is counted and committed before its verdict is asked: a failure
+    // from the verdict on finds the try counted, and must leave it so.
+    static bool julgamentoFalhou()
+    {
+        return db::FaultInjection::fired() && db::FaultInjection::firedSql().contains(QStringLiteral("kv_operador_decide"));
+    }
 };
 
 // Two sale points on one company count into the same row; the wait set at one holds at the
@@ -120,14 +134,21 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
     ASSERT_EQ(cnDono().Execute(quatro), 1);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Users")};
-    f.escrita = [&] { return EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")).ok(); };
+    f.escrita = [&] {
+        const bool ok = EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")).ok();
+        // A failure before the count is committed leaves the row as it was; one after it (the
+        // verdict's, PostgreSQL) leaves the count standing.
+        if (!ok) EXPECT_EQ(falhas(), julgamentoFalhou() ? 5 : 4) << db::FaultInjection::firedSql().toStdString();
+        return ok;
+    };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
+    f.cadaTabela = true;
     // The audit log's row comes after the count's unit, and the count stands without it; a
     // count not read back fails the unit rather than set no wait.
     f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cnDono().Execute(quatro); };
-    // PostgreSQL: one statement, the owner's function's, counts and logs.
-    EXPECT_GE(f.corre(), pg() ? 1 : 3);
+    // PostgreSQL: the owner's function counts and logs in one statement, then the verdict.
+    EXPECT_GE(f.corre(), pg() ? 2 : 3);
 }
 
 // A wrong password whose failure cannot be counted is still refused, and the operator is told
@@ -144,40 +165,92 @@ TEST_P(FalhasEntrada, AnAttemptThatCannotBeCountedIsNotLetIn)
         const auto t = EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("0000"));
         EXPECT_FALSE(kvtest::entrou(t));
         if (!t) {
-            EXPECT_EQ(t.resultado().texto(), QStringLiteral("A tentativa de entrada não foi registada."));
+            // Told what is true: the try not recorded, or recorded as failed and not judged.
+            const bool contada = julgamentoFalhou();
+            EXPECT_EQ(t.resultado().texto(), contada ? QStringLiteral("A tentativa ficou registada como falhada; a resposta não foi julgada.")
+                                                     : QStringLiteral("A tentativa de entrada não foi registada."));
             EXPECT_NE(t.resultado().tipo(), platform::Falha::Recusada);
+            EXPECT_EQ(falhas(), contada ? 5 : 4) << db::FaultInjection::firedSql().toStdString();
         }
         return t.ok();
     };
     f.ignoradas = {QStringLiteral("EsperaUsr")};
-    // The audit log's row comes after the count's unit; on PostgreSQL a salt or a challenge not
-    // read makes an answer the server refuses and counts.
-    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users|kv_operador_sal|kv_operador_desafio");
+    f.cadaTabela = true;
+    // The audit log's row comes after the count's unit (on PostgreSQL a salt or a challenge not
+    // read sends no answer: nothing counted, and said so).
+    f.toleradas = QStringLiteral("InfoBase|^SELECT IdUsr FROM Users");
     f.repor = [&] { cnDono().Execute(quatro); };
     EXPECT_GE(f.corre(), 1);
 }
 
-// The right password whose count and wait cannot be cleared does not let in: the failures
-// stay counted, the operator is told the attempt was not recorded, and the next attempt that
-// clears them lets him in.
+// The right password whose count and wait cannot be cleared does not let in, nor one whose
+// judgement or login the server did not answer: the operator is told what became of the try
+// (not recorded, the count as it was; or recorded as failed, counted), and the next attempt
+// that clears them lets him in.
 TEST_P(FalhasEntrada, TheRightPasswordWhoseCountCannotBeClearedDoesNotLetIn)
 {
     kvtest::RelogioTeste relogio;
-    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))));
-    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))));
-    ASSERT_EQ(falhas(), 2);
     const QString senha = senhaGuardada("DEMO");
-    // On PostgreSQL the owner's function judges the answer and clears them in one statement.
-    db::FaultInjection::failMatching(pg() ? QStringLiteral("kv_operador_entra") : QStringLiteral("SET FalhasUsr = 0"), &cn());
-    const auto t = EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"));
-    EXPECT_TRUE(db::FaultInjection::fired());
-    db::FaultInjection::clear();
-    EXPECT_FALSE(kvtest::entrou(t));
-    ASSERT_FALSE(t);
-    EXPECT_EQ(t.resultado().texto(), QStringLiteral("A tentativa de entrada não foi registada."));
-    EXPECT_NE(t.resultado().tipo(), platform::Falha::Recusada);
-    EXPECT_EQ(falhas(), 2);
-    EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))));
+    const QString naoRegistada = QStringLiteral("A tentativa de entrada não foi registada.");
+    struct Caso {
+        const char* instrucao;
+        int falhas; // the count the failure leaves
+        QString texto;
+    };
+    // One failure before: a second counted brings no wait to hold the next attempt.
+    const Caso sqlite[] = {{"SET FalhasUsr = 0", 1, naoRegistada}},
+      // PostgreSQL: the salt and the challenge read, the try counted and committed, then judged
+      // (a right one clears the count), then the login spends the leave the verdict gave.
+      servidor[] = {{"kv_operador_sal", 1, naoRegistada},
+                    {"kv_operador_desafio", 1, naoRegistada},
+                    {"kv_operador_tenta", 1, naoRegistada},
+                    {"kv_operador_decide", 2, QStringLiteral("A tentativa ficou registada como falhada; a resposta não foi julgada.")},
+                    {"kv_operador_entra", 0, naoRegistada}};
+    for (const auto& c : pg() ? std::span<const Caso>(servidor) : std::span<const Caso>(sqlite)) {
+        SCOPED_TRACE(c.instrucao);
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'DEMO'")), 1);
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO"))));
+        ASSERT_EQ(falhas(), 1);
+        db::FaultInjection::failMatching(QString::fromLatin1(c.instrucao), &cn());
+        const auto t = EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"));
+        EXPECT_TRUE(db::FaultInjection::fired());
+        db::FaultInjection::clear();
+        EXPECT_FALSE(kvtest::entrou(t));
+        ASSERT_FALSE(t);
+        EXPECT_EQ(t.resultado().texto(), c.texto);
+        EXPECT_NE(t.resultado().tipo(), platform::Falha::Recusada);
+        EXPECT_EQ(falhas(), c.falhas);
+        EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))));
+        EXPECT_EQ(falhas(), 0);
+    }
+}
+
+// Two sale points trying the same operator at once (both tills starting): the try that waited
+// for the row while the other's was stamped, with no wait, is judged on the clock of the moment
+// it holds the row, not refused as if a wait ran.
+TEST_P(FalhasEntrada, ARightPasswordThatWaitedForAnotherTriesRowIsLetIn)
+{
+    if (!pg()) GTEST_SKIP() << "SQLite takes one writer at a time: no try waits for another's row";
+    const QString senha = senhaGuardada("DEMO");
+    db::Connection observador;
+    ASSERT_TRUE(observador.Open(connectionString()));
+    std::optional<db::Transaccao> outro(std::in_place, cnDono());
+    ASSERT_TRUE(outro->ok());
+    ASSERT_TRUE(cnDono().Scalar(QStringLiteral("SELECT IdUsr FROM Users WHERE CodUsr = 'DEMO' FOR UPDATE")).isValid());
+    std::optional<platform::ResultadoDe<EntradaUtilizador::Tentativa>> t;
+    std::thread tenta([&] { t.emplace(EntradaUtilizador::Tenta(cn(), QStringLiteral("DEMO"), senha, QStringLiteral("1234"))); });
+    // Until the try waits for the row.
+    const auto ate = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (observador.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'")).toInt() == 0
+           && std::chrono::steady_clock::now() < ate)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The other sale point's try, counted and stamped now.
+    EXPECT_EQ(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 1, EsperaUsr = extract(epoch FROM clock_timestamp()) WHERE CodUsr = 'DEMO'")), 1);
+    EXPECT_TRUE(outro->Commit());
+    outro.reset();
+    tenta.join();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(kvtest::entrou(*t)) << (*t ? "refused, wait " + std::to_string((**t).espera) : t->resultado().paraRegisto().toStdString());
     EXPECT_EQ(falhas(), 0);
 }
 
@@ -230,6 +303,12 @@ TEST_P(FalhasEntrada, ALiftedWaitIsLoggedOrNotLifted)
             if (!r) {
                 EXPECT_NE(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
                 EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Não foi possível levantar a espera de DEMO: "))) << r.texto().toStdString();
+                // PostgreSQL: the supervisor's answer was counted before its verdict failed;
+                // the count stays (checked here, then put back so that the rest compares).
+                if (julgamentoFalhou()) {
+                    EXPECT_EQ(falhas("SUPER"), 1);
+                    cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"));
+                }
             }
             return r.ok();
         };
