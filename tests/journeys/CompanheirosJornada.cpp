@@ -193,9 +193,17 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         EXPECT_TRUE(arranqueB.contains(QStringLiteral("foi apagado enquanto outro posto a usa"))) << arranqueB.toStdString();
     }
     EXPECT_TRUE(foraDito.isEmpty() || foraDito == u"0") << foraDito.toStdString();
+    // An older copy put in before a till's own idle time (a busy machine) is found by the
+    // register of issued numbers instead of the file's contents: told as such, the series
+    // stopped at that till and closed at the other.
+    const QString parada = QStringLiteral("Série FS A parada neste posto");
+    const auto ditoPeloRegisto = [&](const QString& avisos) {
+        return antigaCaso && ((avisos.contains(parada) && avisos.contains(QStringLiteral("foi reposta uma cópia mais antiga da base de dados")))
+                              || avisos.contains(QStringLiteral("Série FS A fechada")));
+    };
     for (const Tentativa* t : {&depoisA, &depoisB}) {
         if (soCorte || (caso == Caso::IndiceApagado && t == &depoisB)) continue;
-        EXPECT_TRUE(t->avisos.contains(esperado)) << (t == &depoisA ? "A: " : "B: ") << t->avisos.toStdString();
+        EXPECT_TRUE(t->avisos.contains(esperado) || ditoPeloRegisto(t->avisos)) << (t == &depoisA ? "A: " : "B: ") << t->avisos.toStdString();
     }
 
     // The technician does as the message says.
@@ -240,7 +248,8 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
                 const bool fechada = cliente(empresa, QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE TRIM(CodTipoDoc) = 'FS' "
                                                                      "AND TRIM(SerieTipoDoc) = 'A' AND StSerieTipoDoc = 9"))
                                          .trimmed() == u"1";
-                EXPECT_TRUE(inicio.contains(QStringLiteral("Série FS A parada neste posto")) || (!primeiro && fechada)) << inicio.toStdString();
+                // Or, told it in the sale already, it finds the series closed.
+                EXPECT_TRUE(inicio.contains(parada) || (fechada && (!primeiro || depoisA.avisos.contains(parada)))) << inicio.toStdString();
             } else {
                 EXPECT_TRUE(venda.vendeu) << (inicio + venda.avisos).toStdString();
             }

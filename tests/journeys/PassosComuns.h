@@ -3,6 +3,7 @@
 #include "journeys/Jornada.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
@@ -530,12 +531,22 @@ inline bool fechaAvisos(Jornada& j, Tentativa& t)
     return houve;
 }
 
+// The table's total as so many coffees at 0,80 €, the most shown; -1 when none is shown.
+inline int cafesNoTotal(Jornada& j, int ate = 6)
+{
+    for (int k = ate; k >= 0; --k)
+        if (j.ve(QStringLiteral("%1,%2 €").arg(k * 80 / 100).arg(k * 80 % 100, 2, 10, QLatin1Char('0')))) return k;
+    return -1;
+}
+
 // A coffee at table `mesa` and its Total, as an operator goes on when a message comes: each
-// message is read and closed, and the sale is given up at the first.
+// message is read and closed, and the sale is given up at the first. A try refused before
+// leaves its coffee on the table: the total awaited is one coffee more than the table had.
 inline Tentativa tentaVenda(Jornada& j, const QString& mesa)
 {
     Tentativa t;
     int passo = 0;
+    int cafes = 0;
     for (int i = 0; i < 600 && passo < 4; ++i) {
         if (fechaAvisos(j, t)) return t;
         if (passo == 0 && j.ve(mesa) && !j.ve(QStringLiteral("Fechar Menu"))) {
@@ -544,10 +555,11 @@ inline Tentativa tentaVenda(Jornada& j, const QString& mesa)
         } else if (passo == 0 && j.ve(QStringLiteral("Mercearia"))) {
             j.toca(QStringLiteral("Mesas / Produtos"));
         } else if (passo == 1 && j.ve(QStringLiteral("Mercearia"))) {
+            cafes = std::max(0, cafesNoTotal(j));
             if (!j.ve(QStringLiteral("Café"))) j.toca(QStringLiteral("Cafetaria"));
             j.toca(QStringLiteral("Café"));
             passo = 2;
-        } else if (passo == 2 && j.ve(QStringLiteral("0,80 €"))) {
+        } else if (passo == 2 && cafesNoTotal(j, cafes + 1) == cafes + 1) {
             j.toca(QStringLiteral("Total"));
             passo = 3;
         } else if (passo == 3 && j.ve(QStringLiteral("0,00 €"))) {
@@ -568,7 +580,13 @@ inline Tentativa tentaAte(Jornada& j, const QString& mesa, const QString& espera
 {
     Tentativa t;
     for (int i = 0; i < 3 && !t.vendeu && !t.avisos.contains(esperado); ++i) {
-        const Tentativa mais = tentaVenda(j, mesa);
+        Tentativa mais;
+        try {
+            mais = tentaVenda(j, mesa);
+        } catch (const Falha& f) {
+            // What the tries before said goes with it.
+            throw Falha(std::string(f.what()) + "\nthe tries before said: " + t.avisos.toStdString());
+        }
         t.vendeu = mais.vendeu;
         t.avisos += mais.avisos;
     }

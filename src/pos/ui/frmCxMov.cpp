@@ -170,6 +170,9 @@ void frmCxMov::EscolheTipo(short indice)
 
 void frmCxMov::VerificaSessao()
 {
+    // Loaded once: a deferred load coming late (a busy till) would put back the first kind over
+    // the one the operator chose, and a cash out would be posted as cash in.
+    Timer1->stop();
     if (sessao().SessaoPrincipalID > 0) {
         CarregaDadosSessao();
         return;

@@ -186,6 +186,8 @@ void frmCxOpen::fecha()
 
 void frmCxOpen::VerificaSessao()
 {
+    // Loaded once: a deferred load coming late would put back the date and the amount typed.
+    Timer1->stop();
     if (sessao().SessaoPrincipalID > 0) {
         MostraMsgBox(QStringLiteral("ESTÁ UM SESSÃO ACTIVA"), 36, QString());
         fecha();

@@ -682,6 +682,43 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
     }
 }
 
+// Each screen loads itself on a short timer after it is made. Loaded already, a late timer
+// (a busy till) must not load it again over what the operator chose: a cash out stays out,
+// the opening keeps its amount. The wait ends when the timer is spent, not after a sleep.
+TEST_P(EcrasCaixa, ALateFirstLoadKeepsWhatTheOperatorChose)
+{
+    {
+        frmCxOpen a;
+        a.VerificaSessao();
+        a.setValor(Currency::fromText("12.5"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !a.Timer1->isActive(); }, 60000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(a.Valor(), Currency::fromText("12.5"));
+    }
+    abre(QDate::currentDate());
+    {
+        frmCxMov troco; // cash in the drawer for the cash out to take
+        troco.VerificaSessao();
+        troco.setValor(Currency(10));
+        troco.Gravar();
+    }
+    frmCxMov f;
+    imprimePara(f.Imprime);
+    f.VerificaSessao();
+    f.EscolheTipo(2);
+    f.setValor(Currency::fromText("3"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Timer1->isActive(); }, 60000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TipoMovCaixa, 2);
+    EXPECT_EQ(f.lblMov->text(), "SAÍDA DE :");
+    kvtest::dialogs().clear();
+    f.Gravar();
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join('|').toStdString();
+    const db::Recordset m = le(QStringLiteral("SELECT * FROM MovimentoContaB ORDER BY IdMovBanco DESC"));
+    EXPECT_EQ(m.Cur("CreMovConta"), Currency::fromText("3"));
+    EXPECT_EQ(m.Cur("DebMovConta"), Currency(0));
+}
+
 TEST_P(EcrasCaixa, MovementRefusalsWriteNothing)
 {
     abre(QDate::currentDate());
