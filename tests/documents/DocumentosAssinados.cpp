@@ -5,6 +5,8 @@
 #include "db/cls2004MotorSQL.h"
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/PortaFiscal.h"
+#include "fiscal/RegistoEmpresa.h"
+#include "support/DbTest.h"
 #include "base/ValoresPrograma.h"
 #include "support/Feito.h"
 
@@ -29,6 +31,15 @@ void DocumentosAssinados::SetUp()
     // Program codes: M07 (the authority's own), ISE (maps to M10), M99 and X1 (no authority code), BAD (maps to X99).
     for (const auto& [cod, at] : {std::pair{"M07", "M07"}, {"ISE", "M10"}, {"M99", ""}, {"X1", ""}, {"BAD", "X99"}})
         exec(QStringLiteral("INSERT INTO TipoIvaIsencao (CodIIva, CodATIIva) VALUES ('%1', '%2')").arg(QString::fromLatin1(cod), QString::fromLatin1(at)));
+}
+
+void DocumentosAssinados::apagaRegistoEmpresa()
+{
+    if (engine() != db::Engine::PostgreSQL) return;
+    db::Connection admin;
+    admin.CommandTimeout = 300; // a drop on a loaded server outlasts a statement's usual limit
+    if (admin.Open(kvtest::postgresDono()))
+        admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
 }
 
 void DocumentosAssinados::TearDown()

@@ -20,6 +20,10 @@ class DocumentosAssinados : public DocumentosDb {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The company's register of issued numbers dropped from the test server (PostgreSQL keeps it
+    // in a database of its own, which the test database's drop leaves behind); SQLite's goes
+    // with the test's folder.
+    void apagaRegistoEmpresa();
 
     struct Linha {
         explicit Linha(qint32 p = 1, Currency l = Currency(10), Currency i = Currency(23), const QString& c = {}, Currency d = {}, double q = 1)

@@ -40,12 +40,7 @@ protected:
     {
         posto();
         CadeiaSerie::esquece();
-        if (engine() == db::Engine::PostgreSQL) {
-            db::Connection admin;
-            admin.CommandTimeout = 300; // a drop on a loaded server outlasts a statement's usual limit
-            if (admin.Open(kvtest::postgresDono()))
-                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
-        }
+        apagaRegistoEmpresa();
         DocumentosAssinados::TearDown();
     }
     // The register as the sale point opens it.

@@ -11,12 +11,7 @@ protected:
     void TearDown() override
     {
         CadeiaSerie::esquece();
-        if (engine() == db::Engine::PostgreSQL) {
-            db::Connection admin;
-            admin.CommandTimeout = 300;
-            if (admin.Open(kvtest::postgresDono()))
-                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
-        }
+        apagaRegistoEmpresa();
         DocumentosAssinados::TearDown();
     }
     // A row written with the till's login from the engine's client (the owner's writer on

@@ -26,12 +26,7 @@ protected:
     {
         db::FaultInjection::clear();
         CadeiaSerie::esquece();
-        if (engine() == db::Engine::PostgreSQL) {
-            db::Connection admin;
-            admin.CommandTimeout = 300;
-            if (admin.Open(kvtest::postgresDono()))
-                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
-        }
+        apagaRegistoEmpresa();
         DocumentosAssinados::TearDown();
     }
     // The server letting the register's database be connected to, or not.

@@ -36,12 +36,7 @@ protected:
     {
         posto();
         CadeiaSerie::esquece();
-        if (pg()) {
-            db::Connection admin;
-            admin.CommandTimeout = 300;
-            if (admin.Open(kvtest::postgresDono()))
-                admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
-        }
+        apagaRegistoEmpresa();
         DocumentosAssinados::TearDown();
     }
     bool pg() const { return engine() == db::Engine::PostgreSQL; }
