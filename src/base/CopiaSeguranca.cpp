@@ -1788,8 +1788,8 @@ QString RestauroDesde(db::Connection& cn)
     const UltimoRestauro u = ultimoRestauro(cn);
     // Unread, a restore cannot be ruled out: the sale waits for a database that answers.
     if (u.falhou)
-        return QStringLiteral("NÃO FOI POSSÍVEL CONFIRMAR SE A BASE DE DADOS DA EMPRESA FOI REPOSTA. Esta venda não foi registada: "
-                              "a conta fica como estava; repita dentro de momentos.");
+        return QStringLiteral("NÃO FOI POSSÍVEL LER A BASE DE DADOS DA EMPRESA ANTES DA VENDA (a ligação falhou ou não respondeu). "
+                              "Esta venda não foi registada: a conta fica como estava; repita dentro de momentos.");
     if (!u.lido) return {};
     Conhecidos& c = conhecidos();
     const QMutexLocker l(&c.m);
