@@ -239,6 +239,24 @@ static QString canceladaPg(const ConnectionParams& p)
 
 void Connection::setAvisoEspera(AvisoEspera* aviso) { g_aviso = aviso; }
 
+bool Connection::esperaPropria(qint64 ms, int limite)
+{
+    if (!g_aviso || g_avisando || ms < kAvisoAposMs) return true;
+    avisouPropria_ = true;
+    g_avisando = true;
+    const bool continua = g_aviso->aguarda(params_.engine == Engine::PostgreSQL ? enderecoPg(params_) : params_.file, int(ms / 1000), limite);
+    g_avisando = false;
+    return continua;
+}
+
+void Connection::fimEsperaPropria()
+{
+    if (!std::exchange(avisouPropria_, false) || !g_aviso || g_avisando) return;
+    g_avisando = true;
+    g_aviso->fim();
+    g_avisando = false;
+}
+
 PGresult* Connection::respostaPg(int enviado)
 {
     if (!enviado) return nullptr;

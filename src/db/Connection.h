@@ -291,6 +291,12 @@ public:
     // PostgreSQL: the server session that sent the commit whose answer never came, 0 when
     // none or on SQLite. Until it is gone from the server its unit may still end either way.
     int sessaoDoCommitDesconhecido() const { return commitDesconhecido_ ? sessaoDoCommit_ : 0; }
+    // A wait of the caller's own between its calls (a lookup waiting for the server to end the
+    // session that sent that commit), told with the same notice as a call's wait once it has
+    // lasted a moment: ms it has lasted, limite its limit in seconds. False when the operator
+    // gave it up. fimEsperaPropria() once the wait is over.
+    bool esperaPropria(qint64 ms, int limite);
+    void fimEsperaPropria();
     // True while the connection is lost and waits to be opened again by the next call.
     bool Perdida() const { return perdida_; }
     // The key its failures name the database by, the program's one cause's (CausaLigacao.h).
@@ -485,6 +491,7 @@ private:
     pg_result* respostaPg(int enviado);
     static void contaIda();
     class Espera;
+    bool avisouPropria_ = false;
 
     bool beginFrame(bool partial);
     bool endFrame(bool commit);

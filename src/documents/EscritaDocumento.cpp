@@ -6,6 +6,7 @@
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "db/TipoFalha.h"
+#include <QScopeGuard>
 #include <QThread>
 #include <chrono>
 
@@ -543,13 +544,22 @@ Procura procura(db::Connection& cn, const QString& sql, const QVariantList& v, c
 {
     using platform::Falha;
     const int sessao = cn.sessaoDoCommitDesconhecido();
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(cn.roundTripLimit());
+    const auto inicio = std::chrono::steady_clock::now();
+    const auto limite = inicio + std::chrono::seconds(cn.roundTripLimit());
+    // The wait for that session to go is told as any wait on the server, and can be given up:
+    // the outcome then stays unknown, looked up again later.
+    const auto avisado = qScopeGuard([&cn] { cn.fimEsperaPropria(); });
     const Procura p = [&]() -> Procura {
         try {
             while (sessao != 0 && !cn.Query(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {sessao}).Eof()) {
-                if (std::chrono::steady_clock::now() >= limite)
+                const auto agora = std::chrono::steady_clock::now();
+                if (agora >= limite)
                     return {Procurado::NaoSeSabe,
                             platform::Resultado::falha(Falha::Incerta, QStringLiteral("a sessão que o enviou ao servidor ainda não terminou"))};
+                if (!cn.esperaPropria(std::chrono::duration_cast<std::chrono::milliseconds>(agora - inicio).count(), cn.roundTripLimit()))
+                    return {Procurado::NaoSeSabe,
+                            platform::Resultado::falha(Falha::Incerta,
+                                                       QStringLiteral("a espera pelo fim da sessão que o enviou ao servidor foi cancelada pelo operador"))};
                 QThread::msleep(50);
             }
             const db::Recordset r = cn.Query(sql, v);

@@ -5,6 +5,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/ServidorParado.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 
@@ -156,6 +157,63 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
         EXPECT_EQ(noRegisto(seguinte), 1);
         EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
     }
+}
+
+namespace {
+// A notice of the server's waits that counts its calls and gives the wait up at the second.
+struct AvisoDesiste final : db::AvisoEspera {
+    int chamadas = 0, fins = 0;
+    bool aguarda(const QString&, int, int) override { return ++chamadas < 2; }
+    void fim() override { ++fins; }
+    AvisoDesiste() { db::Connection::setAvisoEspera(this); }
+    ~AvisoDesiste() override { db::Connection::setAvisoEspera(nullptr); }
+};
+} // namespace
+
+// PostgreSQL: the connection cut at the sale's commit while the server has not noticed yet, so
+// the session that may still commit it lives on: the lookup's wait for it is told as any wait
+// on the server and its Cancelar gives it up at once; the sale is then not known stored, so
+// nothing is printed or registered. Once that session is gone the next sale finds it was not
+// stored and takes its number.
+TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server session outliving its connection";
+    const int intervalo = db::Connection::intervaloNovaTentativa();
+    db::Connection::setIntervaloNovaTentativa(1);
+    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    QString cs;
+    auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
+    ASSERT_TRUE(proxy);
+    db::Connection c2;
+    c2.CommandTimeout = 20;
+    ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
+    kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    ASSERT_TRUE(a.lancaConta());
+    const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+    const int impressas = a.impressoes;
+    kvtest::dialogs().clear();
+    proxy->reterSessoes();
+    db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), false, &c2);
+    {
+        AvisoDesiste aviso;
+        QElapsedTimer relogio;
+        relogio.start();
+        EXPECT_FALSE(a.vende());
+        EXPECT_LT(relogio.elapsed(), 10000) << "the cancel did not end the wait";
+        EXPECT_EQ(aviso.chamadas, 2);
+        EXPECT_EQ(aviso.fins, 1);
+    }
+    db::FaultInjection::clear();
+    EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos().contains(QStringLiteral("não Gravado")))
+        << avisos().toStdString();
+    EXPECT_EQ(a.impressoes, impressas);
+    EXPECT_EQ(noRegisto(n), 0);
+    proxy->largarRetidas();
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), n);
+    EXPECT_EQ(registados(), guardados());
 }
 
 // The connection lost at each statement of a sale in turn, before the statement was sent and

@@ -125,10 +125,17 @@ ServidorParado::~ServidorParado()
         if (fd >= 0) ::close(fd);
 }
 
+void ServidorParado::largarRetidas()
+{
+    reter_ = false;
+    pgEscreve(acorda_[1], "l");
+}
+
 void ServidorParado::corre()
 {
     // Each client with its peer on the real server (proxy) or -1.
     std::vector<std::pair<int, int>> pares;
+    std::vector<int> retidas; // server sides whose client went while they were kept
     for (;;) {
         std::vector<pollfd> p{{acorda_[0], POLLIN, 0}, {escuta_, POLLIN, 0}};
         for (const auto& [c, s] : pares) {
@@ -136,7 +143,15 @@ void ServidorParado::corre()
             p.push_back({s, s >= 0 ? short(POLLIN) : short(0), 0});
         }
         if (::poll(p.data(), nfds_t(p.size()), -1) < 0) continue;
-        if (p[0].revents) break;
+        if (p[0].revents) {
+            char o = 'x';
+            if (::read(acorda_[0], &o, 1) == 1 && o == 'l') {
+                for (int s : retidas) ::close(s);
+                retidas.clear();
+                continue;
+            }
+            break;
+        }
         std::vector<std::pair<int, int>> vivos;
         for (size_t i = 0; i < pares.size(); ++i) {
             auto [c, s] = pares[i];
@@ -157,7 +172,8 @@ void ServidorParado::corre()
             }
             if (fechado) {
                 ::close(c);
-                if (s >= 0) ::close(s);
+                if (s >= 0 && reter_) retidas.push_back(s);
+                else if (s >= 0) ::close(s);
             } else {
                 vivos.emplace_back(c, s);
             }
@@ -183,6 +199,7 @@ void ServidorParado::corre()
         ::close(c);
         if (s >= 0) ::close(s);
     }
+    for (int s : retidas) ::close(s);
 }
 
 } // namespace kvtest

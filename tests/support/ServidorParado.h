@@ -32,6 +32,10 @@ public:
     // Proxy: connections opened from now on are let in by nobody (those open go on).
     void silenciarNovas() { novasMudas_ = true; }
     int ligacoes() const { return ligacoes_; } // clients accepted so far
+    // Proxy: a client that goes from now on leaves its server session open, as a network cut
+    // the server has not noticed yet (until largarRetidas() or the object's end).
+    void reterSessoes() { reter_ = true; }
+    void largarRetidas();
 
 private:
     ServidorParado() = default;
@@ -47,6 +51,7 @@ private:
     std::atomic<bool> mudo_{false};
     std::atomic<bool> novasMudas_{false};
     std::atomic<int> ligacoes_{0};
+    std::atomic<bool> reter_{false};
     std::thread fio_;
 };
 
