@@ -197,7 +197,10 @@ TEST_P(PreCargaEcras, ConfiguracaoFicaNoModoDoPostoSemCorrerEventosAMeio)
 TEST_P(PreCargaEcras, FalhaDeUmDialogoNaoParaAConfiguracao)
 {
     falha = {QStringLiteral("frmTroco"), QStringLiteral("frmOutros")};
+    QElapsedTimer relogio;
+    relogio.start();
     f->ConfiguraPosto();
+    const qint64 configSem = relogio.elapsed();
     EXPECT_EQ(ordem, (QStringList{"frmTroco", "frmSelClienteNew", "frmOutros", "frmVerTeclado", "frm2012Moeda"}));
     EXPECT_EQ(sessao().CurrentSessao, 1);
     EXPECT_GE(botaoMesa(QStringLiteral("3")), 0) << "the tables screen is built";
@@ -212,11 +215,16 @@ TEST_P(PreCargaEcras, FalhaDeUmDialogoNaoParaAConfiguracao)
         auto* d = qobject_cast<QDialog*>(&j);
         return d ? d->exec() : int(QDialog::Rejected);
     };
+    relogio.restart();
     f->ConfiguraPosto();
+    const qint64 configCom = relogio.elapsed();
     ASSERT_FALSE(frmTroco::instancia().Limpo());
     const qint64 com = primeiraAbertura();
-    std::printf("first payment screen opening: %lld ms without the preload, %lld ms with it\n", static_cast<long long>(sem),
-                static_cast<long long>(com));
+    // Both openings include the screen's 100 ms activation timer.
+    std::printf("first payment screen opening: %lld ms without the preload, %lld ms with it; the configuration %lld ms "
+                "without the payment screen's preload, %lld ms with it\n",
+                static_cast<long long>(sem), static_cast<long long>(com), static_cast<long long>(configSem),
+                static_cast<long long>(configCom));
 }
 
 KV_ON_BOTH_ENGINES(PreCargaEcras);
