@@ -141,7 +141,11 @@ QStringList nomes(QWidget* w)
     return n;
 }
 
-bool visivel(QWidget* w) { return w->isVisible() && !w->window()->testAttribute(Qt::WA_DontShowOnScreen) && w->width() > 0 && w->height() > 0 && !w->visibleRegion().isEmpty(); }
+bool visivel(QWidget* w)
+{
+    return w->isVisible() && !w->window()->testAttribute(Qt::WA_DontShowOnScreen) && w->width() > 0 && w->height() > 0
+           && !w->visibleRegion().isEmpty();
+}
 
 bool janelaComum(QWidget* w)
 {
