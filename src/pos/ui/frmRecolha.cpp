@@ -673,7 +673,7 @@ void frmRecolha::ConfiguraPosto()
             // Its settings read again from the database as it is now: a restore is known.
             CopiaSeguranca::ConheceRestauros(ligacao());
             // 6-8.
-            PreCarregaFormularios();
+            PreCarregaEcras();
             CarregaContaMesa(QString(), true, false);
             CarregaContaTransferencia(QString(), true);
             PreparaPesquisaProduto();

@@ -241,6 +241,15 @@ public:
     bool RegraCredito();
     // The checkout's payment screen (frmTroco), modal over this screen.
     void MostraTroco(TrocoEntrada& e, TrocoResultado& r);
+    // Once the sale point's connection has reopened: the dialogs of the sale laid out once off
+    // the screen, so that their first real opening is fast (the payment screen first, through
+    // its own first filling; the product picker only in counter entry mode). Nothing shows,
+    // takes the keyboard or changes the sale; a dialog that cannot be made is logged and the
+    // configuration goes on.
+    void PreCarregaEcras();
+    // Told each dialog's name as its preload starts (a test's view of the order; what it
+    // throws counts as that dialog failing).
+    std::function<void(const QString& ecra)> aoPreCarregar;
 
     // ---- order entry ----------------------------------------------------------------------
     // Tables screen: the station's tables (list or counter mode) into ObjMesas, one page of
@@ -251,7 +260,6 @@ public:
     virtual void CarregaMesas();
     virtual void PreCarregaQuantidade() {}
     virtual void ConstroiEcraProdutos();
-    virtual void PreCarregaFormularios() {}
     virtual void PreparaPesquisaProduto() {}
     virtual bool CarregaClientePosto() { return true; }
     virtual void MostraPaginaMesas(short pagina, bool = false);
@@ -538,6 +546,8 @@ private:
     db::Connection& ligacao() const;
 
     bool activa_ = false;
+    // This window's size when the preload made the payment screen (empty once it has opened).
+    QSize trocoPreCarregado_;
     int ajudaGuardada_ = 10010;
     int ajuda_ = 10010;
     MenuOpcoes menu_;

@@ -12,10 +12,20 @@
 #include "pos/clsSessao.h"
 #include "pos/ui/FrmNumNIF.h"
 #include "pos/ui/frmTroco.h"
+#include "pos/ui/frmOutros.h"
+#include "pos/ui/frmSelClienteNew.h"
+#include "pos/ui/frmSelProduto.h"
+#include "pos/clsDescricoes.h"
+#include "pos/clsLinhasDoc.h"
+#include "pos/ClsDocOutros.h"
+#include "pos/PagamentoTroco.h"
+#include "widgets/frm2012Moeda.h"
+#include "widgets/frmVerTeclado.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/dvFundoMesa.h"
 #include "widgets/frmConfirma.h"
 
+#include <QDebug>
 #include <QLineEdit>
 
 FechoConta& frmRecolha::fecho()
@@ -60,6 +70,10 @@ FechoConta& frmRecolha::fecho()
 // pointer to this checkout's objects once it has returned.
 void frmRecolha::MostraTroco(TrocoEntrada& e, TrocoResultado& r)
 {
+    // The screen is built to the scale of this window as it was when made: one the preload made
+    // before the window changed size is made again for the size it has now.
+    if (trocoPreCarregado_.isValid() && trocoPreCarregado_ != size()) frmTroco::Descarrega();
+    trocoPreCarregado_ = QSize();
     frmTroco& t = frmTroco::instancia();
     clsFichaEntidade cliente = e.Cliente;
     t.Recebe(e, &cliente);
@@ -90,6 +104,127 @@ void frmRecolha::MostraTroco(TrocoEntrada& e, TrocoResultado& r)
     t.ObjMPag = nullptr;
     t.ObjTaxFree = nullptr;
     update();
+}
+
+namespace {
+
+// A preload runs the dialog's own showing off the screen: shown, polished and laid out as for
+// the real opening but never mapped, so it neither flashes nor takes the keyboard or the
+// pointer (not even the focus-in a dialog's showing hands its first field). The next showing
+// is on the screen again.
+void foraDoEcra(QWidget& d, const std::function<void()>& mostra)
+{
+    const bool antes = d.testAttribute(Qt::WA_DontShowOnScreen);
+    const bool activava = !d.testAttribute(Qt::WA_ShowWithoutActivating);
+    d.setAttribute(Qt::WA_DontShowOnScreen, true);
+    d.setAttribute(Qt::WA_ShowWithoutActivating, true);
+    const auto repoe = [&] {
+        if (d.isVisible()) d.hide();
+        d.setAttribute(Qt::WA_DontShowOnScreen, antes);
+        d.setAttribute(Qt::WA_ShowWithoutActivating, !activava);
+    };
+    try {
+        mostra();
+    } catch (...) {
+        repoe();
+        throw;
+    }
+    repoe();
+}
+
+} // namespace
+
+// The payment screen, the pickers, the other-document screen, the keyboard and the cash pad
+// are program-wide instances kept between uses, so what is laid out here is what opens later.
+// The sale screen's own product and customer searches make a new picker at each opening:
+// for those the preload still warms what Qt keeps (styles, fonts, pictures, first polish).
+void frmRecolha::PreCarregaEcras()
+{
+    const auto passo = [this](const QString& nome, const std::function<void()>& faz) {
+        try {
+            if (aoPreCarregar) aoPreCarregar(nome);
+            faz();
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Pré-carga do ecrã" << nome << "falhou:" << QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            qWarning().noquote() << "Pré-carga do ecrã" << nome << "falhou.";
+        }
+    };
+    passo(QStringLiteral("frmTroco"), [this] {
+        trocoPreCarregado_ = QSize();
+        frmTroco& t = frmTroco::instancia();
+        // Objects of its own: the first filling clears the descriptions, sets the other
+        // document's data up and chooses a payment key, and no sale's may change here. No pole
+        // display either: it keeps what the customer sees.
+        ClsMultiPag pagamentos;
+        clsDescricoes descricoes;
+        ClsDocOutros outros;
+        clsLinhasDoc linhas;
+        clsFichaEntidade cliente;
+        TrocoEntrada e;
+        e.AdoCn = &ligacao();
+        e.ObjMPag = &pagamentos;
+        e.ObjOutros = &outros;
+        e.mclsDesc = &descricoes;
+        e.mClsLinhasDoc = &linhas;
+        t.Recebe(e, &cliente);
+        t.bOk = false;
+        t.bEspecial = false;
+        t.setWorkOff(true);
+        t.setEnableActivate(true);
+        const auto solta = [&t] {
+            // A showing that never ran keeps the flag: the next checkout must not leave at once.
+            t.setWorkOff(false);
+            t.setEnableActivate(false);
+            t.bOk = false;
+            t.setCliente(nullptr);
+            t.ObjMPag = nullptr;
+            t.ObjTaxFree = nullptr;
+            t.ObjOutros = nullptr;
+            t.mclsDesc = nullptr;
+            t.mClsLinhasDoc = nullptr;
+            t.Visor = nullptr;
+        };
+        try {
+            // Its modal showing without a loop of its own: off the screen it blocks nothing
+            // and has nothing to paint before its filling, so the activation's step runs at
+            // once. No touch, timer or remote command queued meanwhile runs inside this
+            // configuration, on a sale screen half set up: each waits for it to end.
+            foraDoEcra(t, [&] {
+                t.hide();
+                t.show();
+                if (t.Timer1.isActive()) t.Activacao();
+            });
+        } catch (...) {
+            solta();
+            throw;
+        }
+        solta();
+        trocoPreCarregado_ = size();
+    });
+    // The pickers are laid out with this screen as owner and painted once off the screen,
+    // without their modal showing: nothing waits on a timer of theirs to close them.
+    const auto dono = [this](QWidget& d) {
+        if (d.parentWidget() != this) d.setParent(this, d.windowFlags());
+        foraDoEcra(d, [&d] { d.show(); });
+    };
+    if (posto().POSLigado())
+        passo(QStringLiteral("frmSelProduto"), [&] { dono(frmSelProduto::instancia()); });
+    passo(QStringLiteral("frmSelClienteNew"), [&] { dono(frmSelClienteNew::instancia()); });
+    passo(QStringLiteral("frmOutros"), [this] {
+        frmOutros& o = frmOutros::instancia();
+        // Paint-only: styles the dialog, reads nothing of a document.
+        foraDoEcra(o, [&] { o.ShowEcran(this, true); });
+    });
+    passo(QStringLiteral("frmVerTeclado"), [this] {
+        widgets::frmVerTeclado& k = widgets::frmVerTeclado::instancia();
+        foraDoEcra(k, [&] { k.OpenEcran(this, true); });
+    });
+    // The pad outlives any sale screen: it keeps no owner and is only painted.
+    passo(QStringLiteral("frm2012Moeda"), [] {
+        widgets::frm2012Moeda& m = widgets::frm2012Moeda::instancia();
+        foraDoEcra(m, [&m] { m.show(); });
+    });
 }
 
 // An account of credit lines is settled by these keys only with a credit note selected.

@@ -153,18 +153,7 @@ frmTroco::frmTroco(QWidget* parent)
     setWindowTitle(QStringLiteral("Caixa"));
     Timer1.setSingleShot(true);
     Timer1.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
-        Timer1.stop();
-        Mostra();
-        if (mWorkOff) {
-            mWorkOff = false;
-            PressBotao(1);
-        } else {
-            // The panel was hidden while the window took the focus: its amount field never got it.
-            frDados->show();
-            FocaValorEntregue();
-        }
-    });
+    connect(&Timer1, &QTimer::timeout, this, &frmTroco::Activacao);
     // The window goes over the sale screen; the screen is built to the scale of that window.
     tEscala = 1.0;
     if (frmRecolha* r = frmRecolha::instancia()) r->PosicionarForm(this);
@@ -521,6 +510,20 @@ void frmTroco::showEvent(QShowEvent* e)
         frDados->hide();
         repaint();
         Timer1.start();
+    }
+}
+
+void frmTroco::Activacao()
+{
+    Timer1.stop();
+    Mostra();
+    if (mWorkOff) {
+        mWorkOff = false;
+        PressBotao(1);
+    } else {
+        // The panel was hidden while the window took the focus: its amount field never got it.
+        frDados->show();
+        FocaValorEntregue();
     }
 }
 

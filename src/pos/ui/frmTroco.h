@@ -98,6 +98,9 @@ public:
     bool EnableActivate() const { return mEnableActivate; }
     void setEnableActivate(bool v) { mEnableActivate = v; }
     void Mostra();
+    // The activation's step, run by Timer1 once a showing with EnableActivate has started it:
+    // the filling, then the cancel key under WorkOff, else the amount field takes the keyboard.
+    void Activacao();
     // The amount handed over takes the keyboard, its text selected: the first digit typed
     // replaces the amount due shown there.
     void FocaValorEntregue();

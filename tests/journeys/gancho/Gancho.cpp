@@ -94,6 +94,8 @@ public:
         if (e->type() != QEvent::Show && e->type() != QEvent::WindowActivate) return false;
         auto* w = qobject_cast<QWidget*>(o);
         if (!w || !w->isWindow() || w->windowType() == Qt::ToolTip) return false;
+        // A window laid out off the screen (a preload) is nothing the operator sees.
+        if (w->testAttribute(Qt::WA_DontShowOnScreen)) return false;
         QList<QPointer<QWidget>>& p = pilha();
         p.removeIf([w](const QPointer<QWidget>& x) { return !x || x == w; });
         p << w;
@@ -139,9 +141,16 @@ QStringList nomes(QWidget* w)
     return n;
 }
 
-bool visivel(QWidget* w) { return w->isVisible() && w->width() > 0 && w->height() > 0 && !w->visibleRegion().isEmpty(); }
+bool visivel(QWidget* w)
+{
+    return w->isVisible() && !w->window()->testAttribute(Qt::WA_DontShowOnScreen) && w->width() > 0 && w->height() > 0
+           && !w->visibleRegion().isEmpty();
+}
 
-bool janelaComum(QWidget* w) { return w->isVisible() && w->windowType() != Qt::ToolTip; }
+bool janelaComum(QWidget* w)
+{
+    return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && w->windowType() != Qt::ToolTip;
+}
 
 // The visible windows, the one on top first: the open popup, then modal windows, then those
 // kept on top, then the rest as they were shown or activated.
