@@ -1,5 +1,6 @@
 #include "crypto/basCrPKI.h"
 
+#include "crypto/CryptoTardio.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
@@ -40,7 +41,10 @@ QString UltimoErroPKI()
         texto = QString::fromLatin1(buf); // the last one is the most specific
         if ((marcas & ERR_TXT_STRING) && dados && *dados) texto += QStringLiteral(": ") + QString::fromUtf8(dados);
     }
-    return texto.isEmpty() ? QStringLiteral("no error detail") : texto;
+    if (!texto.isEmpty()) return texto;
+    // No OpenSSL to say anything: the library itself did not open.
+    if (const std::string& falha = crypto::falhaLibcrypto(); !falha.empty()) return QString::fromStdString(falha);
+    return QStringLiteral("no error detail");
 }
 
 namespace {

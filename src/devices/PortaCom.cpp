@@ -2,19 +2,15 @@
 
 #include "base/RegistoUtilizador.h"
 
-#include <QSerialPort>
+#include "devices/LinhaSerie.h"
+
 #include <QStringList>
 
 namespace devices {
 
 namespace {
 
-struct PortaComDefinicoes {
-    qint32 baud = 9600;
-    QSerialPort::Parity paridade = QSerialPort::NoParity;
-    QSerialPort::DataBits dados = QSerialPort::Data8;
-    QSerialPort::StopBits paragem = QSerialPort::OneStop;
-};
+using PortaComDefinicoes = LinhaSerie::Definicoes;
 
 bool portaComLeDefinicoes(const QString& s, PortaComDefinicoes& d)
 {
@@ -25,19 +21,15 @@ bool portaComLeDefinicoes(const QString& s, PortaComDefinicoes& d)
     if (!ok || baud <= 0) return false;
     d.baud = baud;
     const QString par = p[1].trimmed().toUpper();
-    if (par == u"N") d.paridade = QSerialPort::NoParity;
-    else if (par == u"E") d.paridade = QSerialPort::EvenParity;
-    else if (par == u"O") d.paridade = QSerialPort::OddParity;
-    else if (par == u"M") d.paridade = QSerialPort::MarkParity;
-    else if (par == u"S") d.paridade = QSerialPort::SpaceParity;
+    if (par == u"N" || par == u"E" || par == u"O" || par == u"M" || par == u"S") d.paridade = char(par.at(0).unicode());
     else return false;
     const int bits = p[2].trimmed().toInt(&ok);
     if (!ok || bits < 5 || bits > 8) return false;
-    d.dados = QSerialPort::DataBits(bits);
+    d.dados = bits;
     const QString stop = p[3].trimmed();
-    if (stop == u"1") d.paragem = QSerialPort::OneStop;
-    else if (stop == u"1.5") d.paragem = QSerialPort::OneAndHalfStop;
-    else if (stop == u"2") d.paragem = QSerialPort::TwoStop;
+    if (stop == u"1") d.paragem = 10;
+    else if (stop == u"1.5") d.paragem = 15;
+    else if (stop == u"2") d.paragem = 20;
     else return false;
     return true;
 }
@@ -97,15 +89,15 @@ bool PortaCom::setSettings(const QString& s)
     return true;
 }
 
-bool PortaCom::PortOpen() const { return sp_ && sp_->isOpen(); }
+bool PortaCom::PortOpen() const { return sp_ && sp_->aberta(); }
 
 bool PortaCom::setPortOpen(bool abrir)
 {
     if (!abrir) {
-        if (sp_ && sp_->isOpen()) {
+        if (sp_ && sp_->aberta()) {
             // What the device has not taken yet gets a moment to go out before the port closes.
-            if (sp_->bytesToWrite() > 0) sp_->waitForBytesWritten(200);
-            sp_->close();
+            if (sp_->porEscrever() > 0) sp_->esperaEscrita(200);
+            sp_->fecha();
         }
         sp_.reset();
         return true;
@@ -115,16 +107,17 @@ bool PortaCom::setPortOpen(bool abrir)
     PortaComDefinicoes d;
     if (!portaComLeDefinicoes(settings_, d))
         return falha(ErroDefinicoes, QStringLiteral("Definições da porta série inválidas: \"%1\".").arg(settings_));
-    auto sp = std::make_unique<QSerialPort>();
-    sp->setPortName(CaminhoPorta(porta_));
-    if (!sp->open(QIODevice::ReadWrite)) {
-        const long n = sp->error() == QSerialPort::PermissionError ? ErroPortaAberta : ErroPortaIndisponivel;
-        return falha(n, QStringLiteral("%1: %2").arg(nomePorta(), sp->errorString()));
+    // The serial library is opened with the first port (devices/LinhaSerie.h).
+    QString porque;
+    std::unique_ptr<LinhaSerie> sp = LinhaSerie::cria(&porque);
+    if (!sp) return falha(ErroPortaIndisponivel, QStringLiteral("%1: %2").arg(nomePorta(), porque));
+    if (!sp->abre(CaminhoPorta(porta_))) {
+        const long n = sp->falha() == LinhaSerie::Falha::Permissao ? ErroPortaAberta : ErroPortaIndisponivel;
+        return falha(n, QStringLiteral("%1: %2").arg(nomePorta(), sp->textoFalha()));
     }
-    if (!sp->setBaudRate(d.baud) || !sp->setParity(d.paridade) || !sp->setDataBits(d.dados) ||
-        !sp->setStopBits(d.paragem) || !sp->setFlowControl(QSerialPort::NoFlowControl)) {
-        const QString e = sp->errorString();
-        sp->close();
+    if (!sp->define(d)) {
+        const QString e = sp->textoFalha();
+        sp->fecha();
         return falha(ErroDefinicoes, QStringLiteral("%1: as definições \"%2\" foram recusadas (%3).").arg(nomePorta(), settings_, e));
     }
     sp_ = std::move(sp);
@@ -136,12 +129,12 @@ bool PortaCom::setPortOpen(bool abrir)
 bool PortaCom::Output(const QByteArray& dados)
 {
     if (!PortOpen()) return falha(ErroPortaFechada, QStringLiteral("A porta COM%1 não está aberta.").arg(porta_));
-    sp_->clearError();
-    if (sp_->write(dados) != dados.size())
-        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->errorString()));
-    sp_->flush();
-    if (sp_->error() != QSerialPort::NoError)
-        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->errorString()));
+    sp_->limpaFalha();
+    if (sp_->escreve(dados) != dados.size())
+        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->textoFalha()));
+    sp_->despeja();
+    if (sp_->falha() != LinhaSerie::Falha::Nenhuma)
+        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->textoFalha()));
     return true;
 }
 
@@ -149,12 +142,12 @@ bool PortaCom::Input(QByteArray& recebido)
 {
     recebido.clear();
     if (!PortOpen()) return falha(ErroPortaFechada, QStringLiteral("A porta COM%1 não está aberta.").arg(porta_));
-    sp_->clearError();
-    if (sp_->bytesAvailable() == 0) sp_->waitForReadyRead(EsperaMs);
-    const auto e = sp_->error();
-    if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
-        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->errorString()));
-    recebido = InputLen > 0 ? sp_->read(InputLen) : sp_->readAll();
+    sp_->limpaFalha();
+    if (sp_->disponivel() == 0) sp_->esperaLeitura(EsperaMs);
+    const LinhaSerie::Falha e = sp_->falha();
+    if (e != LinhaSerie::Falha::Nenhuma && e != LinhaSerie::Falha::Tempo)
+        return falha(ErroLeituraEscrita, QStringLiteral("%1: %2").arg(nomePorta(), sp_->textoFalha()));
+    recebido = sp_->le(InputLen);
     return true;
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-class QSerialPort;
+class LinhaSerie;
 
 namespace devices {
 
@@ -63,7 +63,7 @@ private:
 
     short porta_ = 1;
     QString settings_ = QStringLiteral("9600,N,8,1");
-    std::unique_ptr<QSerialPort> sp_;
+    std::unique_ptr<LinhaSerie> sp_;
     QString erro_;
     long erroNumero_ = 0;
 };

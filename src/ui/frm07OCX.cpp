@@ -16,6 +16,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <future>
+#include <system_error>
+
 QStringList frm07OCX::ComponentesEmFalta() { return base::servicos().componentesEmFalta(); }
 QStringList frm07OCX::FalhasCarregar() { return base::servicos().falhasCarregar(); }
 
@@ -126,14 +129,23 @@ namespace DV2004RotinasBase {
 
 bool VerificaOCX(short modoOff, QWidget* owner)
 {
-    const QStringList falta = frm07OCX::ComponentesEmFalta();
+    // The picture formats' plugins load on another core while the fonts are listed here (the
+    // longer of the two, and what the first window needs anyway): the verdicts, and which of
+    // them speaks first, stay as they were.
+    std::future<QStringList> formatos;
+    try {
+        formatos = std::async(std::launch::async, &frm07OCX::ComponentesEmFalta);
+    } catch (const std::system_error&) { // no thread to be had: asked here, in turn
+    }
+    const QStringList falhas = frm07OCX::FalhasCarregar();
+    const QStringList falta = formatos.valid() ? formatos.get() : frm07OCX::ComponentesEmFalta();
     if (!falta.isEmpty()) {
         // The window could not be made: nothing of it is shown.
         MostraInfo(QStringLiteral("FALHA AO CARREGAR OCX"), QStringLiteral("Dorvamelix"), 1);
         return false;
     }
     // Nothing failed: no window (it only ever flashed by for a few milliseconds of every start).
-    if (frm07OCX::FalhasCarregar().isEmpty()) return true;
+    if (falhas.isEmpty()) return true;
     frm07OCX f(owner);
     f.ModoOFF = modoOff != 0;
     f.exec();

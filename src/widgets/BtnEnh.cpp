@@ -331,6 +331,28 @@ platform::Resultado BtnEnh::SaveTemplate(const QString& path) const
 {
     QStringList l;
     l << QStringLiteral("KRAVELO-3BT 1");
+    l << linhasModelo();
+    l << QStringLiteral("END");
+    if (QString erro; !platform::writeFile(path, (l.join("\r\n") + "\r\n").toUtf8(), &erro))
+        return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, erro));
+    return {};
+}
+
+BtnEnh::Modelo BtnEnh::ModeloActual() const
+{
+    // Each line as LeModelo takes it from the file: trimmed, split at its first '='.
+    Modelo m;
+    for (const QString& linha : linhasModelo()) {
+        const QString l = linha.trimmed();
+        const qsizetype eq = l.indexOf('=');
+        if (eq > 0) m.valores.insert(l.left(eq), l.mid(eq + 1));
+    }
+    return m;
+}
+
+QStringList BtnEnh::linhasModelo() const
+{
+    QStringList l;
     auto put = [&](const QString& k, const QVariant& v) { l << k + '=' + v.toString(); };
     put("Shape", shape_);
     put("BorderMode", borderMode_);
@@ -353,10 +375,7 @@ platform::Resultado BtnEnh::SaveTemplate(const QString& path) const
     put("PictureMode", pictureMode_);
     put("Width", width());
     put("Height", height());
-    l << QStringLiteral("END");
-    if (QString erro; !platform::writeFile(path, (l.join("\r\n") + "\r\n").toUtf8(), &erro))
-        return platform::falhaDaMensagem(platform::Falha::Motor, QStringLiteral("Não foi possível gravar o modelo %1: %2").arg(path, erro));
-    return {};
+    return l;
 }
 
 bool BtnEnh::SaveScratchTemplate(const QString& path) const

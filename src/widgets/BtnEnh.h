@@ -116,6 +116,9 @@ public:
     };
     static platform::ResultadoDe<Modelo> LeModelo(const QString& path);
     void AplicaModelo(const Modelo& modelo);
+    // This button's template as SaveTemplate writes it and LeModelo reads it back, without
+    // the file: for a panel that copies one button's look to its others.
+    Modelo ModeloActual() const;
     platform::Resultado SaveTemplate(const QString& path) const;
     // SaveTemplate for the program's own scratch templates (rewritten whenever a panel
     // grows): a link or a non-regular file in their place is refused, and said once per
@@ -147,6 +150,8 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
+    // The template's settings, in the file's order: "<name>=<value>" each.
+    QStringList linhasModelo() const;
     struct Texto {
         QString texto;
         bool visivel = true;

@@ -1,5 +1,4 @@
 #include "widgets/DVMenuVert.h"
-#include "platform/PastaTemporaria.h"
 
 #include "platform/VbError.h"
 #include "widgets/Desenho.h"
@@ -10,7 +9,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
-#include <optional>
 
 namespace widgets {
 
@@ -152,19 +150,16 @@ void DVMenuVert::ArrumaBotoes()
     colocaMoldura();
 }
 
-bool DVMenuVert::AplicaTemplate()
+void DVMenuVert::AplicaTemplate()
 {
-    const QString tmp = platform::ficheiroTemporario(QStringLiteral("TMP.3BT"));
     ref_->setPicturePlacement(4, 10, 0);
     ref_->setForeColor(foreColor_);
-    const bool gravou = ref_->SaveScratchTemplate(tmp);
-    // Written once and read once for every button.
-    std::optional<BtnEnh::Modelo> modelo;
-    if (gravou)
-        if (platform::ResultadoDe<BtnEnh::Modelo> lido = BtnEnh::LeModelo(tmp)) modelo = std::move(lido).valor();
+    // The reference's template taken once for every button, as its file would carry it: no
+    // file written and read back (the login screen makes a menu before its first frame).
+    const BtnEnh::Modelo modelo = ref_->ModeloActual();
     for (BtnEnh* b : bt_) {
         const QSize s = b->size();
-        if (modelo) b->AplicaModelo(*modelo);
+        b->AplicaModelo(modelo);
         b->setPicturePlacement(4, 10, 0);
         b->setMainColor(corNor_);
         b->setSurroundColor(backColor_);
@@ -173,7 +168,7 @@ bool DVMenuVert::AplicaTemplate()
         b->setShape(sel_->Shape());
         b->resize(s);
     }
-    if (modelo) sel_->AplicaModelo(*modelo);
+    sel_->AplicaModelo(modelo);
     sel_->setPicturePlacement(4, 10, 0);
     sel_->setForeColor(foreColor_);
     sel_->setMainColor(corNor_);
@@ -183,7 +178,7 @@ bool DVMenuVert::AplicaTemplate()
     sel_->setBorderSize(3);
     for (BtnEnh* a : {btDown_, btUp_}) {
         const QSize s = a->size();
-        if (modelo) a->AplicaModelo(*modelo);
+        a->AplicaModelo(modelo);
         a->setPicturePlacement(0, 0, 0);
         a->setPicture(simboloTeclado(a == btUp_ ? "UP" : "DOWN", true));
         a->setForeColor(foreColor_);
@@ -192,7 +187,6 @@ bool DVMenuVert::AplicaTemplate()
         a->setSurroundColor(backColor_);
         a->resize(s);
     }
-    return gravou;
 }
 
 void DVMenuVert::AplicaCores(int tipo)

@@ -11,8 +11,8 @@ namespace widgets {
 // buttons at the right. When more entries exist than fit, the column scrolls by whole rows so
 // the entry taking the focus is always in view. The focused entry may be coloured as
 // selected; arrow keys and Enter move through and press the entries. Heights and gaps are
-// twips. The buttons take their look from the reference button's template, copied through
-// the file "TMP.3BT" in the program folder, and then the menu's own colours and shape.
+// twips. The buttons take their look from the reference button's template (as its file
+// "TMP.3BT" would carry it, copied in memory), and then the menu's own colours and shape.
 class DVMenuVert : public ControloTouch {
     Q_OBJECT
 public:
@@ -96,7 +96,7 @@ private:
     void aceita(short i) const;
     void ConstroiBotoes();
     void ArrumaBotoes();
-    bool AplicaTemplate();
+    void AplicaTemplate();
     void AplicaCores(int tipo);
     void tomaFoco(short i);
     void setas();

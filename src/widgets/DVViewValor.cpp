@@ -95,6 +95,18 @@ void DVViewValor::ArrumaCaixas()
 
 void DVViewValor::ArrumaTextos()
 {
+    // Where the texts stand is worked out when it is next needed (drawn, touched or asked): a
+    // panel sets a box's fonts, widths and borders one by one, and each asked for it again.
+    textosPorArrumar_ = true;
+    // A painted value: a screen reader reads what is shown.
+    const QString lido = etiquetaVisible_ && !etiqueta_.trimmed().isEmpty() ? mostra_.trimmed() + u' ' + etiqueta_.trimmed() : mostra_.trimmed();
+    if (accessibleName() != lido) setAccessibleName(lido);
+}
+
+void DVViewValor::arrumaTextosJa() const
+{
+    if (!textosPorArrumar_) return;
+    textosPorArrumar_ = false;
     // A value wider than its box is drawn smaller but whole: never cut on the left, where its
     // highest digits are.
     const QRectF cabe(caixaV_.left(), caixaV_.top(), std::max(caixaV_.width() - 2 * twipsParaPx(30), 1), std::max(caixaV_.height(), 1));
@@ -111,13 +123,11 @@ void DVViewValor::ArrumaTextos()
     QSize es(fe.horizontalAdvance(etiqueta_), fe.height());
     textoE_ = QRect(caixaE_.left() + (caixaE_.width() - es.width()) / 2, caixaE_.top() + (caixaE_.height() - es.height()) / 2,
                     es.width(), es.height());
-    // A painted value: a screen reader reads what is shown.
-    const QString lido = etiquetaVisible_ && !etiqueta_.trimmed().isEmpty() ? mostra_.trimmed() + u' ' + etiqueta_.trimmed() : mostra_.trimmed();
-    if (accessibleName() != lido) setAccessibleName(lido);
 }
 
 void DVViewValor::paintEvent(QPaintEvent*)
 {
+    arrumaTextosJa();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QRect in = innerRect();
@@ -156,6 +166,7 @@ void DVViewValor::mousePressEvent(QMouseEvent* e)
 {
     if (!isEnabled()) return;
     pressed_ = true;
+    arrumaTextosJa();
     if (caixaV_.contains(e->position().toPoint()) && !(etiquetaVisible_ && textoE_.contains(e->position().toPoint()))
         && !textoV_.contains(e->position().toPoint()))
         emit MouseDown(buttonOf(e->buttons() | e->button()), shiftOf(e->modifiers()), float(e->position().x() * 15),
@@ -170,6 +181,7 @@ void DVViewValor::mouseMoveEvent(QMouseEvent* e)
 void DVViewValor::mouseReleaseEvent(QMouseEvent* e)
 {
     if (!isEnabled()) return;
+    arrumaTextosJa();
     QPoint pt = e->position().toPoint();
     if (caixaV_.contains(pt) && !textoV_.contains(pt))
         emit MouseUp(buttonOf(e->button()), shiftOf(e->modifiers()), float(e->position().x() * 15), float(e->position().y() * 15));

@@ -48,9 +48,17 @@ public:
     QString TextoValor() const { return mostra_; }
     QRect valueBox() const { return caixaV_; }
     QRect labelBox() const { return caixaE_; }
-    QRect valueTextRect() const { return textoV_; }
+    QRect valueTextRect() const
+    {
+        arrumaTextosJa();
+        return textoV_;
+    }
     // The font the value is drawn in: ValorFont, smaller when the value would not fit its box.
-    QFont fonteDesenhada() const { return fonteV_; }
+    QFont fonteDesenhada() const
+    {
+        arrumaTextosJa();
+        return fonteV_;
+    }
 
 signals:
     void Click();
@@ -71,6 +79,7 @@ protected:
 private:
     void ArrumaCaixas();
     void ArrumaTextos();
+    void arrumaTextosJa() const;
     void formata();
 
     double valor_ = 0;
@@ -78,13 +87,17 @@ private:
     QString mostra_;
     quint32 valorCor_ = 0x80000012u, etiquetaCor_ = 0x0000FFFFu;
     quint32 etiquetaFundo_ = 0x00C00000u, valorFundo_ = 0x80000005u;
-    QFont valorFonte_, etiquetaFonte_, fonteV_;
+    QFont valorFonte_, etiquetaFonte_;
     QString etiqueta_ = QStringLiteral("€");
     float etiquetaWidth_ = 350;
     bool etiquetaVisible_ = true;
     short caixaBorda_ = 1;
     short efeito3D_ = 0;
-    QRect caixaV_, caixaE_, textoV_, textoE_;
+    QRect caixaV_, caixaE_;
+    // Worked out from the above when next needed (arrumaTextosJa).
+    mutable QFont fonteV_;
+    mutable QRect textoV_, textoE_;
+    mutable bool textosPorArrumar_ = false;
     bool pressed_ = false;
 };
 

@@ -3,10 +3,15 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPolygonF>
 #include <cmath>
 
 namespace widgets {
+
+namespace {
+QPixmap desenhaSimbolo(const QString& nome, bool preto);
+} // namespace
 
 QPainterPath caminhoForma(int shape, const QRectF& r)
 {
@@ -57,6 +62,20 @@ QFont fonteQueCabe(const QFont& f, const QRectF& r, const QString& t, int flags)
 
 QPixmap simboloTeclado(const QString& nome, bool preto)
 {
+    // Drawn once and kept in the pixmap cache: a keyboard and a menu ask for the same few (the
+    // login screen some twenty times before its first frame). Callers get a copy; one that
+    // paints on it paints on its own.
+    const QString chave = QStringLiteral("kravelo-simbolo-%1-%2").arg(nome, preto ? QStringLiteral("preto") : QStringLiteral("branco"));
+    QPixmap feito;
+    if (QPixmapCache::find(chave, &feito)) return feito;
+    feito = desenhaSimbolo(nome, preto);
+    QPixmapCache::insert(chave, feito);
+    return feito;
+}
+
+namespace {
+QPixmap desenhaSimbolo(const QString& nome, bool preto)
+{
     QPixmap pm(32, 32);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -100,5 +119,6 @@ QPixmap simboloTeclado(const QString& nome, bool preto)
     }
     return pm;
 }
+} // namespace
 
 } // namespace widgets

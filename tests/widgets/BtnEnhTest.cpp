@@ -62,6 +62,12 @@ TEST(BtnEnhTemplate, LookSavedFromOneButtonLoadsIntoAnother)
     EXPECT_EQ(b.PictureOffsetX(), 10);
     EXPECT_EQ(b.text(), "mine");             // texts are not part of the look
     EXPECT_EQ(b.size(), QSize(200, 90));     // the size is; callers put theirs back
+
+    // The look taken in memory (a panel copying its reference button) is the file's, value
+    // for value.
+    const platform::ResultadoDe<BtnEnh::Modelo> lido = BtnEnh::LeModelo(path);
+    ASSERT_TRUE(lido.ok());
+    EXPECT_EQ(a.ModeloActual().valores, lido->valores);
 }
 
 // A template that is missing, truncated, foreign or garbage never crashes, is refused and
