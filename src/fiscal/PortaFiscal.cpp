@@ -181,8 +181,7 @@ ResultadoDe<std::optional<Numerador::Instrucao>> Numerador::instrucao(const Pedi
     if (novo) {
         v << qlonglong(t.IdTipoDoc());
         return std::optional<Instrucao>(Instrucao{
-            db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m),
-                                              QStringLiteral("(SELECT ") + documento::novoCabecalho() + u')'),
+            db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m), documento::novoCabecalho()),
             v,
             false});
     }

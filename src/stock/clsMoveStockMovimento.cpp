@@ -131,8 +131,7 @@ const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?
 QString linhaMovimentoNova()
 {
     const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");
-    const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM ") + Brel2004Rotinas::Tabelas().LinhaDocumento
-                        + QStringLiteral(" WHERE IdDocumento = (SELECT Id FROM h) AND NumLinhaDoc = CAST(? AS BIGINT)), 0)");
+    const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM l WHERE NumLinhaDoc = CAST(? AS BIGINT)), 0)");
     return QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + doc + QStringLiteral(", ") + doc + QStringLiteral(", ") + lin + QStringLiteral(", ") + lin
            + QStringLiteral(", ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
 }
@@ -154,7 +153,10 @@ bool clsMoveStock::GravarMovimentosAdiados()
         const int n = std::min(int(linhas.size()) - i, kPorInstrucao);
         if (n != linhasSql) {
             if (novo_ && LoteMovimentos)
-                sql = QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento::novoCabecalho() + QStringLiteral(" AS Id) ")
+                // The header's id and its lines' ids taken once for every row.
+                sql = QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento::novoCabecalho()
+                      + QStringLiteral(" AS Id), l AS MATERIALIZED (SELECT NumLinhaDoc, IdLinhaDoc FROM ") + Brel2004Rotinas::Tabelas().LinhaDocumento
+                      + QStringLiteral(" WHERE IdDocumento = (SELECT Id FROM h)) ")
                       + kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
             else sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
             linhasSql = n;
