@@ -2410,6 +2410,7 @@ struct Plano {
     QString sql;
     QStringList seen;
     QList<QVariantList> valores;
+    std::function<void()> corre; // runMatching's
 };
 
 Plano& plano()
@@ -2432,6 +2433,7 @@ void arma(int nth, const QRegularExpression& pattern, const Connection* only, bo
     p.sql.clear();
     p.seen.clear();
     p.valores.clear();
+    p.corre = nullptr;
     p.armed.storeRelease(armed ? 1 : 0);
 }
 
@@ -2454,6 +2456,13 @@ void FaultInjection::failMatching(const QString& pattern, const Connection* only
 void FaultInjection::loseMatching(const QString& pattern, bool afterRunning, const Connection* only)
 {
     arma(0, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), only, true, afterRunning ? 2 : 1);
+}
+
+void FaultInjection::runMatching(const QString& pattern, std::function<void()> f, const Connection* only)
+{
+    arma(0, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption), only, true);
+    const QMutexLocker l(&plano().mutex);
+    plano().corre = std::move(f);
 }
 
 void FaultInjection::clear() { arma(0, QRegularExpression(), nullptr, false); }
@@ -2479,6 +2488,12 @@ bool FaultInjection::check(const Connection& cn, const QString& sql, const QVari
     p.fired = true;
     p.sql = sql;
     p.armed.storeRelease(0);
+    if (p.corre) {
+        const std::function<void()> f = std::exchange(p.corre, nullptr);
+        l.unlock();
+        f();
+        return false;
+    }
     if (p.perda) {
         if (perda) *perda = p.perda;
         return false;

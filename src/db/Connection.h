@@ -179,6 +179,9 @@ public:
     // the server refused runs again when asked, and says why. SQLite: nothing is done (each
     // read runs when asked).
     void Antecipa(const std::vector<Instrucao>& leituras);
+    // Whether Antecipa keeps the answer of that very statement with those very values: asked
+    // next, it costs no round trip.
+    bool antecipada(const QString& sql, const QVariantList& params) const;
     // PostgreSQL, outside a transaction: one read sent now without waiting for its answer, so
     // that the server works on it while the caller does something else (on another
     // connection). The call that next asks that very statement with those very values on this
@@ -765,6 +768,10 @@ public:
     // socket shut), before the statement is sent or, with afterRunning, once its answer came
     // (the statement ran on the server; the caller never hears so), as a network cut would.
     static void loseMatching(const QString& pattern, bool afterRunning, const Connection* only = nullptr);
+    // At the first statement matching the pattern, before it is sent, f runs (another sale
+    // point's write on a connection of its own, between two of this one's), then disarms; the
+    // statement then runs as it would have.
+    static void runMatching(const QString& pattern, std::function<void()> f, const Connection* only = nullptr);
     static void clear();
     static bool fired();   // the armed fault has fired
     static int counted();  // statements counted since arming

@@ -8,6 +8,7 @@
 #include "platform/MotivoFalha.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -701,6 +702,11 @@ void Connection::Antecipa(const std::vector<Instrucao>& leituras)
         antecipadas_.push_back({enviar[k].sql, enviar[k].params, resultados[k]});
     setError(numero, erro);
     lastSql_ = sql;
+}
+
+bool Connection::antecipada(const QString& sql, const QVariantList& params) const
+{
+    return std::any_of(antecipadas_.begin(), antecipadas_.end(), [&](const Antecipada& a) { return a.sql == sql && a.params == params; });
 }
 
 void Connection::largaAntecipadas()

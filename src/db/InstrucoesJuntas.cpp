@@ -19,16 +19,20 @@ QString contador(const QString& contador, bool reserva)
 }
 
 QString numeraComOrdemECadeia(const QString& contador, bool reserva, const QString& ordem, const QString& numero, const QString& txtNum,
-                              const QString& colunas)
+                              const QString& colunas, const QString& documento)
 {
-    return QStringLiteral("WITH c AS (") + contador + u')' + (reserva ? reservaEntrada() : QString()) + QStringLiteral(", o AS (") + ordem
-         + QStringLiteral("), u AS (UPDATE Documento SET NumDocumento = %1, TxtNumDocumento = %2 WHERE IdDocumento = ? AND %1 IS NOT NULL RETURNING ")
-               .arg(numero, txtNum)
+    // A header inserted before: its id taken once (a sequence's lookup by name scans the catalog).
+    const bool novo = documento != u"?";
+    const QString doc = novo ? QStringLiteral("(SELECT Id FROM h)") : documento;
+    return (novo ? QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento + QStringLiteral(" AS Id), c AS (") : QStringLiteral("WITH c AS ("))
+         + contador + u')' + (reserva ? reservaEntrada() : QString()) + QStringLiteral(", o AS (") + ordem
+         + QStringLiteral("), u AS (UPDATE Documento SET NumDocumento = %1, TxtNumDocumento = %2 WHERE IdDocumento = %3 AND %1 IS NOT NULL RETURNING ")
+               .arg(numero, txtNum, doc)
          + colunas + QStringLiteral(", ") + kFora + QStringLiteral(") SELECT c.NumUltDoc, c.DestTipoDoc, ") + reservado(reserva)
          + QStringLiteral(", x.* FROM c LEFT JOIN (SELECT * FROM u UNION ALL SELECT * FROM (SELECT ") + colunas
-         + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> ? AND NumDocumento < %1 ORDER BY NumDocumento DESC "
+         + QStringLiteral(", 0 AS Fora FROM Documento WHERE IdTipoDoc = ? AND IdDocumento <> %2 AND NumDocumento < %1 ORDER BY NumDocumento DESC "
                           "LIMIT 1) AS a) AS x ON TRUE ORDER BY x.Numero DESC")
-               .arg(numero);
+               .arg(numero, doc);
 }
 
 QString numeroComOrdemECadeia(const QString& ordem, const QString& actualiza, const QString& colunas)

@@ -18,8 +18,11 @@ QString contador(const QString& contador, bool reserva);
 // NumUltDoc, DestTipoDoc, IdCCReservado, the chain's columns and Fora (1: out of order), this
 // document's row first, then the series' highest lower number's. Its values: the counter's,
 // the order's, txtNum's, then the document's id, its type and its id again.
+// documento: how the statement names the header ("?": bound, twice, as above; or the
+// expression of the id of a header inserted before it in the same unit, taken once, and then
+// not bound).
 QString numeraComOrdemECadeia(const QString& contador, bool reserva, const QString& ordem, const QString& numero, const QString& txtNum,
-                              const QString& colunas);
+                              const QString& colunas, const QString& documento = QStringLiteral("?"));
 // The number written (actualiza: the UPDATE, values after the order's) with the series' order
 // check and the chain read as above; then the values of type, id and number.
 QString numeroComOrdemECadeia(const QString& ordem, const QString& actualiza, const QString& colunas);

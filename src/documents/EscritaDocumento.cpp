@@ -307,9 +307,13 @@ qint32 insereCabecalho(db::Connection& cn, const Cabecalho& c, LinhasJuntas* jun
             juntas->falharam = e.sql() == l.sql;
             throw;
         }
-        // The round trip failed past the header and the lines (the connection lost under a
-        // later statement of it): no count came back for them, and the unit is gone.
-        if (n.size() < 2) cn.throwLastError();
+        // The round trip failed past the header and the lines (a later statement of it, or the
+        // connection lost under one): no count came back for them, and the unit is gone. A
+        // statement of another owner's that failed is told in its owner's words (ouvido).
+        if (n.size() < 2) {
+            if (juntas->depois && !juntas->ouvido) return 0;
+            cn.throwLastError();
+        }
         const qint32 novo = idDe(cab);
         juntas->falharam = true;
         confereLinhas(*ls, 0, ls->size(), juntas->ids ? &linhas : nullptr, n[1], juntas->ids);

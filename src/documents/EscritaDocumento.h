@@ -118,7 +118,8 @@ struct LinhasJuntas {
     bool falharam = false;
     // Another owner's writes and reads that need nothing of the header's answer (a read may name
     // its id as the lines do, novoCabecalho()): sent after the lines in their round trip when
-    // they go with the header, heard there (ouvido); else left gathered for their owner.
+    // they go with the header, heard there (ouvido); else left gathered for their owner. One of
+    // them failed, the header's id is 0 and nothing is written (ouvido tells why).
     db::Lote* depois = nullptr;
     platform::Resultado ouvido;
 };

@@ -9,6 +9,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "fiscal/CadeiaSerie.h"
 #include "documents/Cls2004Numeracao.h"
+#include "documents/EscritaDocumento.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Val.h"
 
@@ -83,12 +84,43 @@ ResultadoDe<qint32> Numerador::numera(Cls2004Numeracao& t, const QDate& data, qi
 
 ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
 {
-    Cls2004Numeracao& t = p.tipo;
+    junta_.reset();
     Numero n;
     const ResultadoDe<Via> via = numaInstrucao(p, n);
     if (!via) return via.resultado();
-    bool ordemVista = *via == Via::Feita;
-    if (*via == Via::Outra) {
+    return conclui(p, *via, std::move(n));
+}
+
+ResultadoDe<bool> Numerador::juntaAoCabecalho(const PedidoNumero& p)
+{
+    junta_.reset();
+    if (!p.antes) return false;
+    const ResultadoDe<std::optional<Instrucao>> i = instrucao(p, true);
+    if (!i) return i.resultado();
+    if (!*i) return false;
+    junta_ = Junta{std::move(**i), std::make_shared<db::Recordset>()};
+    junta(*p.antes, junta_->instrucao, junta_->resposta);
+    return true;
+}
+
+ResultadoDe<Numero> Numerador::numeroJunto(const PedidoNumero& p)
+{
+    if (!junta_) return Resultado::recusada(kSemCabecalho);
+    const Junta j = std::move(*junta_);
+    junta_.reset();
+    Numero n;
+    const ResultadoDe<Via> via = ouve(p, j.instrucao, *j.resposta, n);
+    if (!via) return via.resultado();
+    return conclui(p, *via, std::move(n));
+}
+
+// After the counter moved by one statement or another: the number on the header where no
+// statement wrote it, the series' order where none checked it, and the month numbering's.
+ResultadoDe<Numero> Numerador::conclui(const PedidoNumero& p, Via via, Numero n)
+{
+    Cls2004Numeracao& t = p.tipo;
+    bool ordemVista = via == Via::Feita;
+    if (via == Via::Outra) {
         if (p.antes) {
             if (Resultado r = p.antes->enviaResultado(p.cn); !r) return r;
         }
@@ -121,17 +153,17 @@ ResultadoDe<Numero> Numerador::numeraCabecalho(const PedidoNumero& p)
 // lock (Numerada). Found, n - 1 was committed before this statement began, and with it every
 // document of the series numbered before it. Outra: the dialect or the type numbers
 // otherwise, and nothing was sent.
-ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Numero& n)
+ResultadoDe<std::optional<Numerador::Instrucao>> Numerador::instrucao(const PedidoNumero& p, bool novo)
 {
     Cls2004Numeracao& t = p.tipo;
     db::Connection& cn = p.cn;
     const db::cls2004MotorSQL& m = cn.motor();
     // The counter is moved on the connection of the unit, as the type's record would move it.
-    if (t.adoNum() != &cn || !m.EscritasNumaInstrucao() || !t.NumeroSoDoContador() || t.TipoDocumento() != 0) return Via::Outra;
+    if (t.adoNum() != &cn || !m.EscritasNumaInstrucao() || !t.NumeroSoDoContador() || t.TipoDocumento() != 0) return std::optional<Instrucao>();
     const QString numero = QStringLiteral("(SELECT NumUltDoc FROM c)");
     QString ordem;
     QVariantList pOrdem;
-    if (!t.OrdemNumeracao(0, p.data, numero, ordem, pOrdem)) return Via::Outra;
+    if (!t.OrdemNumeracao(0, p.data, numero, ordem, pOrdem)) return std::optional<Instrucao>();
     const ResultadoDe<db::Connection::Instrucao> daContagem = t.NovoNumeroSql(p.data);
     if (!daContagem) return daContagem.resultado();
     const QString& contador = daContagem->sql;
@@ -142,16 +174,59 @@ ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Nume
     // chain by the statement after it.
     if (separadas_ > 0) {
         --separadas_;
-        if (Resultado r = envia(p, db::juntas::contador(contador, p.reservaContaCorrente), v, n, nullptr); !r) return r;
-        return Via::Numerada;
+        return std::optional<Instrucao>(Instrucao{db::juntas::contador(contador, p.reservaContaCorrente), v, true});
     }
     v += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, v);
+    if (novo) {
+        v << qlonglong(t.IdTipoDoc());
+        return std::optional<Instrucao>(Instrucao{
+            db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m), documento::novoCabecalho()),
+            v,
+            false});
+    }
     v << qlonglong(p.documento) << qlonglong(t.IdTipoDoc()) << qlonglong(p.documento);
-    const QString sql = db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m));
+    return std::optional<Instrucao>(
+        Instrucao{db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m)), v, false});
+}
+
+ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Numero& n)
+{
+    const ResultadoDe<std::optional<Instrucao>> i = instrucao(p, false);
+    if (!i) return i.resultado();
+    if (!*i) return Via::Outra;
+    // The statement that moves the counter, after what was gathered before it (the stock's
+    // movements) in the same round trip.
+    db::Lote proprio;
+    db::Lote& lote = p.antes ? *p.antes : proprio;
+    const auto rs = std::make_shared<db::Recordset>();
+    junta(lote, **i, rs);
     try {
-        db::Recordset rs;
-        if (Resultado r = envia(p, sql, v, n, &rs); !r) return r;
+        // A statement the batch carried for another writer (the stock's movements) that the
+        // engine failed is that failure, with the kind the connection gave it.
+        if (Resultado r = lote.enviaResultado(p.cn); !r) return r;
+    } catch (const std::exception& e) {
+        return falhaMotor(e);
+    }
+    return ouve(p, **i, *rs, n);
+}
+
+void Numerador::junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs)
+{
+    lote.junta(
+        i.sql, i.v,
+        [rs](long long, const db::Recordset& lidas) {
+            *rs = lidas;
+            return QString();
+        },
+        [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
+}
+
+ResultadoDe<Numerador::Via> Numerador::ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n)
+{
+    if (Resultado r = toma(p, rs, n); !r) return r;
+    if (i.separada) return Via::Numerada;
+    try {
         if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != n.numero) return Resultado::recusada(kSemCabecalho);
         if (rs.Long(QStringLiteral("Fora")) != 0) return Resultado::recusada(Cls2004Numeracao::OrdemInvalida());
         if (n.numero > 1) {
@@ -169,33 +244,17 @@ ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Nume
     }
 }
 
-// The statement that moves the counter, after what was gathered before it (the stock's
-// movements) in the same round trip; its answer taken as the type's record takes it.
-Resultado Numerador::envia(const PedidoNumero& p, const QString& sql, const QVariantList& v, Numero& n, db::Recordset* linhas)
+// The counter's answer taken as the type's record takes it.
+Resultado Numerador::toma(const PedidoNumero& p, const db::Recordset& rs, Numero& n)
 {
-    Cls2004Numeracao& t = p.tipo;
-    db::Lote proprio;
-    db::Lote& lote = p.antes ? *p.antes : proprio;
-    db::Recordset rs;
-    lote.junta(
-        sql, v,
-        [&rs](long long, const db::Recordset& lidas) {
-            rs = lidas;
-            return QString();
-        },
-        [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
     try {
-        // A statement the batch carried for another writer (the stock's movements) that the
-        // engine failed is that failure, with the kind the connection gave it.
-        if (Resultado r = lote.enviaResultado(p.cn); !r) return r;
-        const ResultadoDe<qint32> numero = t.TomaNovoNumero(rs, p.data);
+        const ResultadoDe<qint32> numero = p.tipo.TomaNovoNumero(rs, p.data);
         if (!numero) return numero.resultado();
         n.numero = *numero;
         n.idContaCorrente = rs.Long(QStringLiteral("IdCCReservado"));
     } catch (const std::exception& e) {
         return falhaMotor(e);
     }
-    if (linhas) *linhas = std::move(rs);
     return {};
 }
 

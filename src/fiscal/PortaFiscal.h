@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class Cls2004Numeracao;
@@ -96,11 +97,37 @@ public:
     // A header written with number 0 numbered: the counter, the header's number, the order
     // check and the chain's read in as few statements as the dialect allows.
     platform::ResultadoDe<Numero> numeraCabecalho(const PedidoNumero& p);
+    // The same in two steps, for a header not written yet whose statement and lines wait in
+    // p.antes (p.documento 0): the numbering's statement gathered at its end, naming the header
+    // as its lines do (documento::novoCabecalho()). False: this series numbers otherwise, and
+    // numeraCabecalho numbers it once the header is written. Then, once p.antes was sent and
+    // heard (p.documento the header's id now), numeroJunto takes the number as numeraCabecalho
+    // gives it.
+    platform::ResultadoDe<bool> juntaAoCabecalho(const PedidoNumero& p);
+    platform::ResultadoDe<Numero> numeroJunto(const PedidoNumero& p);
 
 private:
     enum class Via { Feita, Numerada, Outra };
+    // The numbering's one statement (separada: the counter alone), Outra when the dialect or
+    // the type numbers otherwise.
+    struct Instrucao {
+        QString sql;
+        QVariantList v;
+        bool separada = false;
+    };
+    platform::ResultadoDe<std::optional<Instrucao>> instrucao(const PedidoNumero& p, bool novo);
     platform::ResultadoDe<Via> numaInstrucao(const PedidoNumero& p, Numero& n);
-    platform::Resultado envia(const PedidoNumero& p, const QString& sql, const QVariantList& v, Numero& n, db::Recordset* linhas);
+    // Its answer (rs, the rows it gave) taken.
+    platform::ResultadoDe<Via> ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n);
+    platform::ResultadoDe<Numero> conclui(const PedidoNumero& p, Via via, Numero n);
+    void junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs);
+    platform::Resultado toma(const PedidoNumero& p, const db::Recordset& rs, Numero& n);
+    // What juntaAoCabecalho gathered, and where its answer goes.
+    struct Junta {
+        Instrucao instrucao;
+        std::shared_ptr<db::Recordset> resposta;
+    };
+    std::optional<Junta> junta_;
     platform::ResultadoDe<bool> numeroNoCabecalho(const PedidoNumero& p, Numero& n);
     // Sales left that take the counter by a statement of its own (the series found held by
     // other sale points), and how many a contended numbering sets.

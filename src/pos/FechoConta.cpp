@@ -397,6 +397,8 @@ bool FechoConta::linhas(Fecho& f)
         // partial payment reads its lines one by one in between: each read by itself.
         std::vector<db::Connection::Instrucao> leituras{CopiaSeguranca::LeituraRestauros(), leituraConta(f.emissaoConta),
                                                         docEmUso.Leitura(idTipo, QString())};
+        // The stock's read of a sale whose posting goes with its lines, asked before the save's unit.
+        if (!f.emissaoConta && !f.taxFree.TaxFree) leituras.push_back(VendaRecolha::LeituraStockAntes(*mAdoPosto, f.conta, idTipo));
         if (p.EntidadeID() > 0) {
             if (f.pagamentos.CountPag() == 0) {
                 const int sel = p.PagamentoSel();

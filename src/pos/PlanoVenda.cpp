@@ -4,6 +4,7 @@
 #include "accounts/clsContaCorrente.h"
 #include "base/RotinasDialogos.h"
 #include "config/clsPostoVenda.h"
+#include "db/Insercao.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
 #include "db/TipoFalha.h"
@@ -59,6 +60,9 @@ public:
     }
     db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
     bool notaJunta = false; // the ticket's note is among the writes gathered or sent
+    // The stock posted, and the number's statement gathered, with the header and its lines.
+    bool stockComCabecalho = false;
+    bool numeroComCabecalho = false;
     // The type's rules refused the document: their own messages tell the operator why.
     void recusaDasRegras() { recusaDasRegras_ = true; }
     bool recusadaPelasRegras() const { return recusaDasRegras_; }
@@ -92,6 +96,19 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     numerarios_.clear();
     try {
         if (contaCorrente()) LerTiposPagamento(g.pagamentos);
+    } catch (const std::exception& e) {
+        return {falhaMotor(db::falhaDaExcepcao(e, Falha::Motor))};
+    }
+    // Where the stock may be posted with the lines, its read goes before the unit (sent ahead
+    // with the checkout's reads). What it reads is read unlocked inside the unit too: the
+    // counters change by relative updates guarded in their WHERE, so another sale point's sale
+    // meanwhile still leaves them right.
+    moveStock_->setAdoST(mAdoPosto);
+    moveStock_->EsqueceLeituraAntes();
+    stockAntes_ = mAdoPosto->motor().EscritasNumaInstrucao() && t.MovStock() && !t.UsaRegra() && !g.emissaoConta && !pagParcial
+                  && !g.taxFree.TaxFree && !t.Credito();
+    try {
+        if (stockAntes_) stockAntes_ = moveStock_->LeAntesDaVenda(db::valorTexto(g.codConta), t.IdTipoDoc(), moedaVenda());
     } catch (const std::exception& e) {
         return {falhaMotor(db::falhaDaExcepcao(e, Falha::Motor))};
     }
@@ -245,6 +262,7 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
         comLinhas.depois = &juntas->datas();
     }
     if (Resultado r = InserirCabecalhoDocumento(g.codConta, numero, e.total, &fecho); !r) return r;
+    if (comLinhas.depois && !comLinhas.escritas && !comLinhas.ouvido) return comLinhas.ouvido;
     try {
         // The bill's issue takes some of its lines' origins away before the stock is posted:
         // the posting reads those lines as stored.
@@ -254,7 +272,10 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
     }
     if (comLinhas.depois) {
         e.comCabecalho = comLinhas.ouvido;
-        if (comLinhas.ouvido && tipo().MovStock()) moveStock_->LeituraLinhasNovasDe(mIdDocumento);
+        if (comLinhas.ouvido && tipo().MovStock()) {
+            if (juntas->stockComCabecalho) moveStock_->NomeiaLinhasNovas(lote, e.ids);
+            else moveStock_->LeituraLinhasNovasDe(mIdDocumento);
+        }
     }
     e.cabecalho = std::move(fecho.escrito);
     e.linhas = std::move(lote);
@@ -264,13 +285,42 @@ ResultadoDe<VendaRecolha::Escrito> VendaRecolha::escreveDocumento(const Gravacao
 
 // What needs nothing of the header's answer goes in its round trip (PostgreSQL, the account
 // paid whole, the lines in the header's statement): the date's checks, the account lines'
-// removal and the stock's first read, which names the header as its lines do.
+// removal, then the stock's movements (posted from the read made before the unit, naming the
+// header and its lines as the lines name the header) and last the number's statement; where
+// the lines cannot be posted so, the stock's first read, and the number in a round trip after.
 Resultado VendaRecolha::juntaAoCabecalho(Unidade& u, const Gravacao& g, const std::vector<documento::Linha>& linhas)
 {
     if (Resultado r = confereData(&u.datas()); !r) return r;
     if (Resultado r = LimparPedidosMesa(g.codConta, &u.datas(), {}, false); !r) return r;
-    if (tipo().MovStock()) {
-        moveStock_->setAdoST(mAdoPosto);
+    Cls2004Numeracao& t = tipo();
+    const bool semControlo = posto && posto->StockNegativo() == 1;
+    const clsMoveStock::CabecalhoNovo novo{.tipoDoc = t.IdTipoDoc(),
+                                           .entidade = mFichaDocumento.mIdEntidade(),
+                                           .moeda = moedaVenda(),
+                                           .cambio = cambioDocumento()};
+    moveStock_->setAdoST(mAdoPosto);
+    if (t.MovStock() && stockAntes_ && moveStock_->LancaComLeituraAntes(linhas, novo, semControlo)) {
+        std::vector<qint32> numeros;
+        for (const documento::Linha& l : linhas) numeros.push_back(qint32(l.NumLinhaDoc));
+        processa_->Limpar();
+        const clsMoveStock::ModoVenda modo{.semControlo = semControlo, .produtosNoFim = true, .loteMovimentos = &u.datas(), .antesDeEscrever = {}, .novo = &novo};
+        // No document yet: -1 stands for the header the movements name.
+        if (!moveStock_->ActualizarStockVenda(-1, &linhas, numeros, t, *processa_, mTipoDestino, mDataDocumento, modo)) {
+            // Met a statement of its own (or a refusal the posting after the header tells
+            // again): the attempt starts again, nothing of it kept, and posts after the header.
+            stockAntes_ = false;
+            return Resultado::falha(Falha::Conflito, QStringLiteral("FALHA AO GRAVAR STOCK"));
+        }
+        u.stockComCabecalho = true;
+    }
+    if (!t.MovStock() || u.stockComCabecalho) {
+        const ResultadoDe<bool> junto = numerador_.juntaAoCabecalho({.cn = *mAdoPosto, .tipo = t, .documento = 0, .data = mDataDocumento,
+                                                                     .entidade = mFichaDocumento.mIdEntidade(), .antes = &u.datas(),
+                                                                     .reservaContaCorrente = contaCorrente()});
+        if (!junto) return junto.resultado();
+        u.numeroComCabecalho = *junto;
+    }
+    if (t.MovStock() && !u.stockComCabecalho) {
         const db::Connection::Instrucao leitura = moveStock_->LeituraLinhasNovas(linhas);
         if (!leitura.sql.isEmpty())
             u.datas().junta(
@@ -374,10 +424,10 @@ ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraELancaStock(Unidade& u, co
 {
     std::optional<ResultadoDe<Numero>> numero;
     const auto numeraAgora = [&] {
-        numero = numeraNoFim(&u.movimentos());
+        numero = numeraNoFim(&u.movimentos(), u.numeroComCabecalho);
         return numero->ok();
     };
-    if (tipo().MovStock()) {
+    if (tipo().MovStock() && !u.stockComCabecalho) {
         const Resultado lancado =
             LancarStock(e, {.noFim = true, .lote = u.juntaInstrucoes() ? &u.movimentos() : nullptr, .antesDeEscrever = numeraAgora, .idCCReservado = 0});
         if (numero && !numero->ok()) return numero->resultado();
@@ -487,11 +537,12 @@ Resultado VendaRecolha::confirma(Unidade& u)
 }
 
 // The number at the end of the save from the fiscal door, its order and month checked there.
-ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes)
+// junto: its statement went with the header's round trip, and its answer is taken now.
+ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraNoFim(db::Lote* antes, bool junto)
 {
-    ResultadoDe<fiscal::Numero> n = numerador_.numeraCabecalho({.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento,
-                                                                .entidade = mFichaDocumento.mIdEntidade(), .antes = antes,
-                                                                .reservaContaCorrente = contaCorrente()});
+    const fiscal::PedidoNumero p{.cn = *mAdoPosto, .tipo = tipo(), .documento = mIdDocumento, .data = mDataDocumento,
+                                 .entidade = mFichaDocumento.mIdEntidade(), .antes = antes, .reservaContaCorrente = contaCorrente()};
+    ResultadoDe<fiscal::Numero> n = junto ? numerador_.numeroJunto(p) : numerador_.numeraCabecalho(p);
     if (!n) return n.resultado();
     mNumeroDocumento = n->numero;
     return Numero{.cadeia = n->cadeia, .idCCReservado = n->idContaCorrente};

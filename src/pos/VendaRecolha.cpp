@@ -115,6 +115,16 @@ bool VendaRecolha::GravarDocumentoVenda(bool emissaoConta, const QString& codCon
     return d.resultado.ok();
 }
 
+db::Connection::Instrucao VendaRecolha::LeituraStockAntes(const db::Connection& cn, const QString& codConta, qint32 tipoDoc)
+{
+    return clsMoveStock::LeituraAntesDaVenda(cn, texto(codConta), tipoDoc, moedaVenda());
+}
+
+// A sale's header names no currency of its own (the company's).
+qint32 VendaRecolha::moedaVenda() { return qint32(documento::Cabecalho{}.IdMoedaDocumento); }
+
+double VendaRecolha::cambioDocumento() const { return config::empresa().MoedaBase == 1 ? taxaConvActualEsc : taxaConvActualEuro; }
+
 platform::Resultado VendaRecolha::LancarStock(const Escrito& e, const Lancamento& l)
 {
     clsMoveStock& ms = *moveStock_;
@@ -132,8 +142,7 @@ platform::Resultado VendaRecolha::LancarContaCorrente(const ClsMultiPag& pagamen
 {
     Cls2004Numeracao& t = tipo();
     const QString numero = Cls2004Numeracao::FormatarNumero(t.NumeroGerado(), t.FormatoDoc());
-    const bool escudo = config::empresa().MoedaBase == 1;
-    const double cambio = escudo ? taxaConvActualEsc : taxaConvActualEuro;
+    const double cambio = cambioDocumento();
     clsPagamento pag;
     pag.ClearPag();
     if (numerarios_.size() != size_t(std::max(0, int(pagamentos.CountPag())))) LerTiposPagamento(pagamentos);

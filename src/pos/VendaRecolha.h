@@ -145,6 +145,11 @@ public:
     // somas: the service and other lines' totals the value check asks for.
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote, Cls2004Numeracao::SomasLinhas& somas);
 
+    // The stock's read a sale of account codConta in type tipoDoc makes before its unit where
+    // its posting goes with the lines (PostgreSQL): sent ahead with the checkout's reads before
+    // the save, the save asks that very statement.
+    static db::Connection::Instrucao LeituraStockAntes(const db::Connection& cn, const QString& codConta, qint32 tipoDoc);
+
     // Called after a commit (the account grid of the screen reloads there).
     std::function<void(const QString& codConta)> contaGravada;
     // The "HH:MM" clock of the sale point (tests fix it).
@@ -203,7 +208,7 @@ private:
     platform::Resultado registaCredito(qint16 motivoNC);
     platform::Resultado tiraLinhasConta(Unidade& u, const Gravacao& g, const db::Connection::Instrucao& leitura);
     db::Connection::Instrucao leituraStock(Unidade& u, const Gravacao& g, const Escrito& e);
-    platform::ResultadoDe<Numero> numeraNoFim(db::Lote* antes);
+    platform::ResultadoDe<Numero> numeraNoFim(db::Lote* antes, bool junto = false);
     platform::ResultadoDe<Numero> numeraELancaStock(Unidade& u, const Escrito& e);
     platform::Resultado assina(const Escrito* escrito, std::optional<db::Recordset> cadeia, db::Lote* lote);
     platform::Resultado lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado);
@@ -226,6 +231,12 @@ private:
     // the series' locked stretch.
     void LerTiposPagamento(const ClsMultiPag& pagamentos);
     std::vector<int16_t> numerarios_;
+    // Whether this save's stock may be posted before its header is written, from the read made
+    // before the unit: false once such a posting met what needs a statement of its own (the
+    // attempt then starts again, posting after the header as before).
+    bool stockAntes_ = false;
+    double cambioDocumento() const;
+    static qint32 moedaVenda();
     bool totaisConcordam(const std::vector<documento::Linha>& linhas) const;
     // The number, its order and month checks and the chain's read: the fiscal door's (it keeps
     // the series' contention between sales).

@@ -27,6 +27,12 @@ bool clsMoveStock::ReservaDatas() const { return config::configBase().ReservaDat
 long long clsMoveStock::exec(const QString& sql, const QVariantList& params)
 {
     if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."), sql);
+    // Lines not written yet have no statement of their own to run: what needs one (a movement
+    // too, which would name them) says so to antesDeEscrever, and nothing runs.
+    if (novo_) {
+        if (antesDeEscrever) std::exchange(antesDeEscrever, nullptr)();
+        throw db::DbError(-1, QStringLiteral("Linhas do documento ainda por gravar."), sql);
+    }
     if (antesDeEscrever && !sql.startsWith(QStringLiteral("INSERT INTO ") + Brel2004Rotinas::Tabelas().Movimento + u' ')) {
         const std::function<bool()> f = std::exchange(antesDeEscrever, nullptr);
         if (!f()) throw db::DbError(-1, QStringLiteral("Documento não numerado."), sql);

@@ -145,6 +145,32 @@ public:
     // it (the next posting of any other reads for itself).
     db::Connection::Instrucao LeituraLinhasNovas(const std::vector<documento::Linha>& linhas);
     void LeituraLinhasNovasDe(qint32 idDocumento);
+    // A sale posted before its header is written, in the header's round trip (PostgreSQL): the
+    // posting's read made before the unit, by the products of the account's lines (conta bound
+    // as their CodMesa), the type's columns and the currency's (moeda: the header's). Sent ahead
+    // with the other reads before the unit (db::Connection::Antecipa), it is the very statement
+    // LeAntesDaVenda asks.
+    static db::Connection::Instrucao LeituraAntesDaVenda(const db::Connection& cn, const QString& conta, qint32 tipoDoc, qint32 moeda);
+    // Asks it, where it was sent ahead, and keeps its rows for the next postings of that type
+    // with ModoVenda::novo; false when it was not (each posting then reads for itself, as
+    // before). A failure throws db::DbError.
+    bool LeAntesDaVenda(const QString& conta, qint32 tipoDoc, qint32 moeda);
+    void EsqueceLeituraAntes() { lidaAntes_ = {}; }
+    // The header's columns the posting reads, for lines posted before their header is written.
+    struct CabecalhoNovo {
+        qint32 tipoDoc = 0;
+        qint32 entidade = 0;
+        qint32 moeda = 0;
+        double cambio = 1;
+    };
+    // Whether these lines post from that read alone (each product in it and on one line, none
+    // under a stock guard, no component, no lot, no origin): their posting then writes nothing but their movements and
+    // the product rows left for GravarProdutosPendentes. Anything else it meets as it posts
+    // reaches antesDeEscrever.
+    bool LancaComLeituraAntes(const std::vector<documento::Linha>& linhas, const CabecalhoNovo& c, bool semControlo) const;
+    // Once the header's round trip answered: the ids the lines got, for what names them (the
+    // lines refused, the product rows left).
+    void NomeiaLinhasNovas(const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids);
     // Called once, before the first statement of a posting that writes more than a stock
     // movement (rows other sale points update: products, warehouses, lots, reservations);
     // false fails the posting. A sale takes its number there: no such row is then held while
@@ -230,6 +256,10 @@ public:
         bool produtosNoFim = false;
         db::Lote* loteMovimentos = nullptr;
         std::function<bool()> antesDeEscrever;
+        // The lines not written yet, with their header (ActualizarStockVenda's ids then their
+        // NumLinhaDoc): posted from LeAntesDaVenda's rows, their movements naming the header
+        // and each line as the lines' statement names the header (documento::novoCabecalho()).
+        const CabecalhoNovo* novo = nullptr;
     };
     platform::Resultado ActualizarStockVenda(qint32 idDocumento, const std::vector<documento::Linha>* linhas, const std::vector<qint32>& ids,
                               const Cls2004Numeracao& tipo, clsProcessa& docProcessados, short tipoEntidade, const QDate& data,
@@ -389,6 +419,13 @@ private:
         QVariantList valores;
         db::Recordset linhas;
     } lidaComCabecalho_;
+    // LeAntesDaVenda's rows, by the values it was read with; and the header they serve while a
+    // posting of lines not yet written runs.
+    struct LidaAntes {
+        qint32 tipoDoc = -1, moeda = 0;
+        db::Recordset linhas;
+    } lidaAntes_;
+    const CabecalhoNovo* novo_ = nullptr;
     // leitura: only the read's statement is given there (nothing runs); novo: it names the
     // header inserted last in place of idDocumento.
     db::Recordset linhasEscritas(qint32 idDocumento, const Coluna* inicio, const Coluna* fim, db::Connection::Instrucao* leitura = nullptr,

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QObject>
 #include <QVariant>
 #include <algorithm>
@@ -85,6 +86,10 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     const std::vector<qint32>& ids = *idsMemoria_;
     QStringList nomes;
     std::vector<Valor> valores; // null: a column of the read below
+    // Lines not written yet: the header's columns from the header in memory, the rest from the
+    // read made before the unit (LeAntesDaVenda).
+    const bool antes = novo_ && !leitura;
+    std::vector<QVariant> doCabecalho;
     for (const Coluna* c = inicio; c != fim; ++c) {
         nomes << QLatin1String(c->nome);
         Valor v = nullptr;
@@ -94,6 +99,14 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
             if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + nomes.constLast());
         }
         valores.push_back(v);
+        QVariant h;
+        if (antes && qstrncmp(c->expr, "D.", 2) == 0) {
+            if (qstrcmp(c->nome, "IdEntidade") == 0) h = qlonglong(novo_->entidade);
+            else if (qstrcmp(c->nome, "IdMoedaDocumento") == 0) h = qlonglong(novo_->moeda);
+            else if (qstrcmp(c->nome, "CambioDocumento") == 0) h = novo_->cambio;
+            else throw db::DbError(-1, QStringLiteral("Coluna do cabeçalho sem valor: ") + nomes.constLast());
+        }
+        doCabecalho.push_back(h);
     }
     // Filled up to a power of two with the last id: a few statement texts serve every sale.
     QVariantList produtos;
@@ -136,9 +149,10 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
         *leitura = {sql, produtos, nullptr, true};
         return {};
     }
-    // Read already, with the header's insert, for this very header and these products.
+    // Read already, with the header's insert, for this very header and these products; or
+    // before the unit, for the header not written yet.
     LidaComCabecalho lida = std::exchange(lidaComCabecalho_, {});
-    db::Recordset lido = lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
+    db::Recordset lido = antes ? lidaAntes_.linhas : lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
     QHash<qint32, int> porProduto;
     for (int i = 0; i < lido.RecordCount(); ++i) {
@@ -158,6 +172,10 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
         for (size_t c = 0; c < valores.size(); ++c) {
             if (valores[c]) {
                 r.push_back(valores[c](l, ids[k]));
+                continue;
+            }
+            if (doCabecalho[c].isValid()) {
+                r.push_back(doCabecalho[c]);
                 continue;
             }
             const bool produto = qstrncmp(inicio[c].expr, "P.", 2) == 0;
@@ -241,6 +259,87 @@ db::Connection::Instrucao clsMoveStock::LeituraLinhasNovas(const std::vector<doc
 void clsMoveStock::LeituraLinhasNovasDe(qint32 idDocumento)
 {
     if (!lidaComCabecalho_.valores.isEmpty()) lidaComCabecalho_.valores << qlonglong(idDocumento);
+}
+
+db::Connection::Instrucao clsMoveStock::LeituraAntesDaVenda(const db::Connection& cn, const QString& conta, qint32 tipoDoc, qint32 moeda)
+{
+    const auto& tab = Brel2004Rotinas::Tabelas();
+    const db::cls2004MotorSQL& motor = cn.motor();
+    struct Texto {
+        int motor = -1;
+        QStringList tabelas;
+        QString sql;
+    };
+    static thread_local Texto feito;
+    const QStringList tabelas{tab.TipoDocumento, tab.Produto, tab.Moeda};
+    if (feito.motor != motor.SQLTypeEngine || feito.tabelas != tabelas) {
+        // The posting's read's columns that are neither the line's nor the header's, in its
+        // order: the rows stand for its rows (linhasEscritas). The products by the account's
+        // lines, as the account's read finds them (by reference).
+        QString sql = QStringLiteral("SELECT ") + motor.ColunaFixa(QStringLiteral("P.IdProduto"), 3, QStringLiteral("ChaveProduto"));
+        const auto [inicio, fim] = colunasLinhas();
+        for (const Coluna* c = inicio; c != fim; ++c)
+            if (qstrncmp(c->expr, "M.", 2) != 0 && qstrncmp(c->expr, "D.", 2) != 0)
+                sql += QStringLiteral(", ") + motor.ColunaFixa(QLatin1String(c->expr), c->tipo, QLatin1String(c->nome));
+        sql += QStringLiteral(" FROM ") + tab.TipoDocumento + QStringLiteral(" AS T LEFT JOIN ") + tab.Moeda
+               + QStringLiteral(" AS BaseMoeda ON BaseMoeda.IdMoeda = ? LEFT JOIN ") + tab.Produto
+               + QStringLiteral(" AS P ON P.RefProduto IN (SELECT RefArtLinPM FROM MesaPedidoLinha WHERE CodMesa = ?) WHERE T.IdTipoDoc = ?");
+        feito = {motor.SQLTypeEngine, tabelas, sql};
+    }
+    return {feito.sql, {qlonglong(moeda), conta, qlonglong(tipoDoc)}, nullptr, true};
+}
+
+bool clsMoveStock::LeAntesDaVenda(const QString& conta, qint32 tipoDoc, qint32 moeda)
+{
+    lidaAntes_ = {};
+    if (!adoST_) return false;
+    const db::Connection::Instrucao i = LeituraAntesDaVenda(*adoST_, conta, tipoDoc, moeda);
+    // Only where it was sent ahead: by itself it would cost the round trip it saves.
+    if (!adoST_->antecipada(i.sql, i.params)) return false;
+    db::Recordset rs = adoST_->OpenRecordsetFixa(i.sql, i.params);
+    if (!rs.ok()) throw db::DbError(adoST_->lastErrorNumber(), rs.error().isEmpty() ? adoST_->lastError() : rs.error(), i.sql);
+    if (rs.Eof()) return false;
+    lidaAntes_ = {tipoDoc, moeda, std::move(rs)};
+    return true;
+}
+
+bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& linhas, const CabecalhoNovo& c, bool semControlo) const
+{
+    if (lidaAntes_.tipoDoc != c.tipoDoc || lidaAntes_.moeda != c.moeda || !lidaAntes_.linhas.ok() || linhas.empty()) return false;
+    db::Recordset rs = lidaAntes_.linhas;
+    QHash<qint32, int> porProduto;
+    for (int i = 0; i < rs.RecordCount(); ++i) {
+        rs.Move(i);
+        if (!rs.Value(0).isNull()) porProduto.insert(qint32(rs.Value(0).toLongLong()), i);
+    }
+    const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
+              composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
+    rs.Move(0);
+    if (rs.Value(pmc).isNull()) return false; // the posting refuses it, and says why
+    QSet<qint32> vistos;
+    for (const documento::Linha& l : linhas) {
+        if (l.IdProduto <= 0) continue;
+        // A product on two lines writes its row at the second (its statements in line order).
+        if (vistos.contains(qint32(l.IdProduto))) return false;
+        vistos.insert(qint32(l.IdProduto));
+        const int i = porProduto.value(qint32(l.IdProduto), -1);
+        if (i < 0 || l.IdLote != 0 || l.IdLinOrigem != 0 || l.IdDocOrigem != 0 || l.LinProcOrigem != 0 || l.NumElemLinhaDoc > 0) return false;
+        rs.Move(i);
+        // A product under a stock guard reads what is reserved and writes its row as it posts;
+        // a component reads its parts.
+        if (F(rs, composto)) return false;
+        if (!semControlo && F(rs, controla) && !F(rs, negativo)) return false;
+    }
+    return true;
+}
+
+void clsMoveStock::NomeiaLinhasNovas(const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids)
+{
+    if (ids.size() != linhas.size()) return;
+    QHash<qint32, qint32> porNumero;
+    for (size_t k = 0; k < linhas.size(); ++k) porNumero.insert(qint32(linhas[k].NumLinhaDoc), ids[k]);
+    for (ProdutoAdiado& a : produtosAdiados_) a.idLinha = porNumero.value(a.idLinha, a.idLinha);
+    for (LinhaErro& e : linhasErro_) e.idLinha = porNumero.value(e.idLinha, e.idLinha);
 }
 
 bool clsMoveStock::actualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
@@ -665,11 +764,13 @@ bool clsMoveStock::actualizarStockVenda(qint32 idDocumento, const std::vector<do
     const bool noFim = std::exchange(ProdutosNoFim, modo.produtosNoFim);
     db::Lote* const lote = std::exchange(LoteMovimentos, modo.loteMovimentos);
     std::function<bool()> antes = std::exchange(antesDeEscrever, modo.antesDeEscrever);
+    const CabecalhoNovo* const novo = std::exchange(novo_, linhas ? modo.novo : nullptr);
     qint32 fase = 0;
     short barra = 0;
     bool registaProc = false, soNaoLancados = false;
     const bool lancado = linhas ? actualizarStockLinhas(idDocumento, *linhas, ids, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc)
                                 : actualizarStockDoc(idDocumento, tipo, docProcessados, tipoEntidade, data, fase, barra, registaProc, soNaoLancados);
+    novo_ = novo;
     SemControlo = semControlo;
     ProdutosNoFim = noFim;
     LoteMovimentos = lote;

@@ -6,6 +6,7 @@
 #include "db/Lote.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
 #include "stock/clsMoveStock.h"
@@ -123,6 +124,17 @@ const QString kInsereMovimento = QStringLiteral(
     "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
 const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento.");
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+
+// A movement of a line not written when it was posted, sent after it in its round trip: its
+// document is the header inserted last (its value bound is 0 or not), its line the header's
+// line of the number bound (0: none).
+QString linhaMovimentoNova()
+{
+    const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");
+    const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM l WHERE NumLinhaDoc = CAST(? AS BIGINT)), 0)");
+    return QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + doc + QStringLiteral(", ") + doc + QStringLiteral(", ") + lin + QStringLiteral(", ") + lin
+           + QStringLiteral(", ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+}
 } // namespace
 
 bool clsMoveStock::GravarMovimentosAdiados()
@@ -140,7 +152,13 @@ bool clsMoveStock::GravarMovimentosAdiados()
     for (int i = 0; i < linhas.size(); i += kPorInstrucao) {
         const int n = std::min(int(linhas.size()) - i, kPorInstrucao);
         if (n != linhasSql) {
-            sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
+            if (novo_ && LoteMovimentos)
+                // The header's id and its lines' ids taken once for every row.
+                sql = QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento::novoCabecalho()
+                      + QStringLiteral(" AS Id), l AS MATERIALIZED (SELECT NumLinhaDoc, IdLinhaDoc FROM ") + Brel2004Rotinas::Tabelas().LinhaDocumento
+                      + QStringLiteral(" WHERE IdDocumento = (SELECT Id FROM h)) ")
+                      + kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
+            else sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
             linhasSql = n;
         }
         if (LoteMovimentos) {

@@ -781,6 +781,88 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
     EXPECT_EQ(checkout, checkoutSemLeitura - menos);
 }
 
+// The account's products read with the checkout's reads before the unit: the stock's movements
+// and then the number go in the header's round trip (PostgreSQL), so the checkout goes to the
+// server once less. Each movement names its document and its line as a posting after the
+// header names them, on both engines. Counted on the third sale (the first two prepare what it
+// sends; the first, with a component, posts after the header).
+TEST_P(FecharContaTest, StockEONumeroVaoNaIdaDasLinhas)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    QStringList vistas;
+    long long idas = -1;
+    for (int venda = 1; venda <= 3; ++venda) {
+        SCOPED_TRACE(venda);
+        if (venda > 1) {
+            ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+            ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "VIN", "1", "12.30", "23"), 0);
+            total_ = eur("13.10");
+        }
+        pagaEmDinheiro(eur("50"));
+        if (venda == 3) db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        const long long antes = db::Connection::Idas();
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+        idas = db::Connection::Idas() - antes;
+        vistas = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+        if (venda == 1) continue; // its component's movements name the component
+        const qint32 id = fecho_->venda.mIdDocumento;
+        const QString linhas = coluna(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdProduto > 0").arg(id));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = %1").arg(id)), linhas);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento AS M INNER JOIN LinhaDocumento AS L ON L.IdLinhaDoc = M.IdLinDocQtMov "
+                                        "AND L.IdLinhaDoc = M.IdLinDocValMov AND L.IdDocumento = M.IdDocQtMov AND L.IdDocumento = M.IdDocValMov "
+                                        "AND L.IdProduto = M.IdProduto AND L.QuantLinhaDoc = M.QtOutMov WHERE L.IdDocumento = %1")
+                             .arg(id)),
+                  linhas);
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE RefProduto = 'VIN'")), QStringLiteral("97"));
+    if (!pg) return;
+    const auto primeira = [&](const char* texto) {
+        for (qsizetype i = 0; i < vistas.size(); ++i)
+            if (vistas[i].contains(QLatin1String(texto))) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype leitura = primeira("IN (SELECT RefArtLinPM FROM MesaPedidoLinha"), begin = vistas.indexOf(QStringLiteral("BEGIN")),
+                    linhas = primeira("INSERT INTO LinhaDocumento"), movimentos = primeira("INSERT INTO Movimento"),
+                    numero = primeira("CAST(NumUltDoc"), produtos = primeira("UPDATE Produto");
+    const std::string todas = vistas.join(u'\n').toStdString();
+    EXPECT_GE(leitura, 0) << todas;
+    EXPECT_LT(leitura, begin) << todas;
+    EXPECT_LT(linhas, movimentos) << todas;
+    EXPECT_LT(movimentos, numero) << todas;
+    EXPECT_LT(numero, produtos) << todas;
+    EXPECT_EQ(primeira("FROM Documento AS D LEFT JOIN TipoDocumento"), -1) << todas; // no read of the stock inside the unit
+    EXPECT_EQ(idas, 8) << todas; // 9 with the stock read and posted after the header's round trip
+}
+
+// Another sale point takes some of a product between the checkout's reads and the save's unit
+// (the stock's read made with the former, the movements written in the latter): the product's
+// stock is what both took away, since its counters change by relative updates inside the unit.
+TEST_P(FecharContaTest, OutroPostoQueTiraStockEntreALeituraEAGravacaoDeixaOStockCerto)
+{
+    pagaEmDinheiro(eur("50"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+    ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "VIN", "1", "12.30", "23"), 0);
+    total_ = eur("13.10");
+    pagaEmDinheiro(eur("50"));
+    db::Connection outro;
+    ASSERT_TRUE(outro.Open(connectionString()));
+    const QString antes = coluna(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE RefProduto = 'VIN'"));
+    db::FaultInjection::runMatching(QStringLiteral("^BEGIN"), [&] {
+        EXPECT_EQ(outro.Execute(QStringLiteral("UPDATE Produto SET QtStockProduto = QtStockProduto - 5, AcQtVendProduto = AcQtVendProduto + 5 "
+                                               "WHERE RefProduto = 'VIN'")),
+                  1);
+    }, &cn());
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(antes, QStringLiteral("99"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE RefProduto = 'VIN'")), QStringLiteral("93"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT AcQtVendProduto FROM Produto WHERE RefProduto = 'VIN'")), QStringLiteral("7"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(QtOutMov) FROM Movimento WHERE IdProduto = %1").arg(vinho_)), QStringLiteral("2"));
+}
+
 // The connection lost once the sale's commit and the ticket's read after it ran: the sale is
 // looked up and found stored, and its ticket prints it, read again on the connection opened anew.
 TEST_P(FecharContaTest, TalaoDaVendaCujoCommitPerdeuARespostaImprimeAVendaGuardada)

@@ -1,5 +1,6 @@
 #include "fiscal/CadeiaSerie.h"
 #include "VendaDb.h"
+#include "accounts/clsTipoMov.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/MotivoFalha.h"
@@ -25,6 +26,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string_view>
 #include <iostream>
 #include <map>
 #include <set>
@@ -128,6 +130,12 @@ protected:
         return v.GravarDocumentoVenda(false, conta, pag, msg, motivo, ClsTaxFree());
     }
     QString valor(const QString& sql) { return coluna(sql); }
+    // What the checkout sends ahead with its reads for the save of account M1 paid in cash:
+    // the payment's kind and the stock's read.
+    void leStockAntes()
+    {
+        cn().Antecipa({clsTipoMov::LeituraNumerario(cn(), numerario_), VendaRecolha::LeituraStockAntes(cn(), QStringLiteral("M1"), tipo_)});
+    }
     // The type's rules on: one that refuses a sale above 20 (the fixture's sale passes it); the
     // sale is then numbered first and the rules read it between its writes.
     void regraAcimaDe20()
@@ -147,7 +155,9 @@ protected:
     // The sale saved once per statement, that statement failing: each run leaves the tables as
     // they were; the number of runs. esquece: each run reads the series as a new process would
     // (a previous document of the series is verified once per process).
-    int cadaFalha(VendaRecolha& v, bool esquece = false)
+    // stockAntes: the stock's read sent ahead before each run, as the checkout sends it with its
+    // reads (its posting then goes with the lines).
+    int cadaFalha(VendaRecolha& v, bool esquece = false, bool stockAntes = false)
     {
         kvtest::CadaFalha f(cn());
         if (esquece) f.antesDeCada = [] { CadeiaSerie::esquece(); };
@@ -160,6 +170,7 @@ protected:
                        "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "SAFT_AFT_Ass"};
         f.escrita = [&] {
             QString msg;
+            if (stockAntes) leStockAntes();
             return grava(v, msg);
         };
         return f.corre();
@@ -615,12 +626,14 @@ TEST_P(GravarVendaTest, CadeiaDaSerieLidaComONumero)
 TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
 {
     // A product sold under a stock guard writes its row as its line posts: the number is
-    // taken just before, so the row is never held while waiting for it.
-    for (const bool guardado : {false, true}) {
-        SCOPED_TRACE(guardado ? "stock guard" : "plain lines");
+    // taken just before, so the row is never held while waiting for it. With the stock's read
+    // sent ahead the movements go with the lines, the number last among them.
+    for (const auto& [guardado, adiantado] : {std::pair{false, false}, {true, false}, {false, true}}) {
+        SCOPED_TRACE(guardado ? "stock guard" : adiantado ? "stock read ahead" : "plain lines");
         cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {guardado ? 0 : 1, cafe_});
         auto p = posto(cn());
         preparaConta(cn(), p->venda);
+        if (adiantado) leStockAntes();
         db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
         QString msg;
         const bool ok = grava(p->venda, msg);
@@ -646,8 +659,8 @@ TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
     }
     // The headers written with 0 carry their numbers once stored, and the stock went out.
     EXPECT_EQ(valor(QStringLiteral("SELECT MIN(NumDocumento) FROM Documento")), QStringLiteral("1"));
-    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento")), QStringLiteral("2"));
-    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 96);
+    EXPECT_EQ(valor(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento")), QStringLiteral("3"));
+    EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 94);
 }
 
 // One sale's statements and round trips, pinned: the save's shape may change, but it sends no
@@ -664,14 +677,20 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
         int instrucoes[2]; // SQLite, PostgreSQL
         int idas;          // PostgreSQL, at most (a statement prepared anew costs one more)
     };
-    const Caso casos[] = {{"plain lines", false, {26, 16}, 6}, {"stock guard", true, {27, 18}, 9}};
+    // With the stock's read sent ahead (as the checkout sends it with its reads) the movements
+    // and the number go with the lines: a round trip less. A guarded line still posts after the
+    // header: the read ahead is taken (no round trip) and left unused.
+    const Caso casos[] = {{"plain lines", false, {26, 16}, 6}, {"stock guard", true, {27, 18}, 9}, {"stock read ahead", false, {26, 16}, 5},
+                          {"stock read ahead, stock guard", true, {27, 19}, 9}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
+        const bool adiantado = std::string_view(k.nome).starts_with("stock read ahead");
         cn().Execute(QStringLiteral("UPDATE Produto SET StockNegativo = ? WHERE IdProduto = ?"), {k.guardado ? 0 : 1, cafe_});
         for (int venda = 1; venda <= 3; ++venda) {
             auto p = posto(cn());
             preparaConta(cn(), p->venda);
             QString msg;
+            if (adiantado) leStockAntes();
             const long long idas = db::Connection::Idas();
             db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
             ASSERT_TRUE(grava(p->venda, msg)) << msg.toStdString();
@@ -820,6 +839,15 @@ TEST_P(GravarVendaTest, UmaFalhaEmQualquerInstrucaoNaoDeixaNada)
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
     EXPECT_GT(cadaFalha(p->venda), 5);
+}
+
+// The stock posted with the lines from the read sent ahead: its read, its movements and the
+// number gathered with the header fail like any other statement, and leave nothing.
+TEST_P(GravarVendaTest, ComOStockLidoAntesUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    EXPECT_GT(cadaFalha(p->venda, false, true), 5);
 }
 
 // The last writes are checked after they ran together, before the commit: a refusal among
