@@ -27,6 +27,7 @@
 
 #include <QDebug>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 FechoConta& frmRecolha::fecho()
 {
@@ -118,18 +119,12 @@ void foraDoEcra(QWidget& d, const std::function<void()>& mostra)
     const bool activava = !d.testAttribute(Qt::WA_ShowWithoutActivating);
     d.setAttribute(Qt::WA_DontShowOnScreen, true);
     d.setAttribute(Qt::WA_ShowWithoutActivating, true);
-    const auto repoe = [&] {
+    const auto repoe = qScopeGuard([&] {
         if (d.isVisible()) d.hide();
         d.setAttribute(Qt::WA_DontShowOnScreen, antes);
         d.setAttribute(Qt::WA_ShowWithoutActivating, !activava);
-    };
-    try {
-        mostra();
-    } catch (...) {
-        repoe();
-        throw;
-    }
-    repoe();
+    });
+    mostra();
 }
 
 } // namespace
@@ -172,20 +167,20 @@ void frmRecolha::PreCarregaEcras()
         t.bEspecial = false;
         t.setWorkOff(true);
         t.setEnableActivate(true);
-        const auto solta = [&t] {
-            // A showing that never ran keeps the flag: the next checkout must not leave at once.
-            t.setWorkOff(false);
-            t.setEnableActivate(false);
-            t.bOk = false;
-            t.setCliente(nullptr);
-            t.ObjMPag = nullptr;
-            t.ObjTaxFree = nullptr;
-            t.ObjOutros = nullptr;
-            t.mclsDesc = nullptr;
-            t.mClsLinhasDoc = nullptr;
-            t.Visor = nullptr;
-        };
-        try {
+        {
+            const auto solta = qScopeGuard([&t] {
+                // A showing that never ran keeps the flag: the next checkout must not leave at once.
+                t.setWorkOff(false);
+                t.setEnableActivate(false);
+                t.bOk = false;
+                t.setCliente(nullptr);
+                t.ObjMPag = nullptr;
+                t.ObjTaxFree = nullptr;
+                t.ObjOutros = nullptr;
+                t.mclsDesc = nullptr;
+                t.mClsLinhasDoc = nullptr;
+                t.Visor = nullptr;
+            });
             // Its modal showing without a loop of its own: off the screen it blocks nothing
             // and has nothing to paint before its filling, so the activation's step runs at
             // once. No touch, timer or remote command queued meanwhile runs inside this
@@ -195,11 +190,7 @@ void frmRecolha::PreCarregaEcras()
                 t.show();
                 if (t.Timer1.isActive()) t.Activacao();
             });
-        } catch (...) {
-            solta();
-            throw;
         }
-        solta();
         trocoPreCarregado_ = size();
     });
     // The pickers are laid out with this screen as owner and painted once off the screen,
