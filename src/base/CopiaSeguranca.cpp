@@ -1758,7 +1758,7 @@ Conhecidos& conhecidos()
 // One database however its connection string is spelled.
 QString chaveBase(db::Connection& cn)
 {
-    const db::ConnectionParams p = db::parseConnectionString(cn.ConnectionString());
+    const db::ConnectionParams& p = cn.params();
     return p.engine == db::Engine::SQLite ? QFileInfo(p.file).absoluteFilePath()
                                           : QStringLiteral("%1:%2/%3").arg(p.host).arg(p.port).arg(p.database);
 }

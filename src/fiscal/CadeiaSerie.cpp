@@ -84,7 +84,7 @@ QString mensagemRetida(const RegistoEmpresa::Entrada& x, const QString& porque)
 Resultado SerieAberta(db::Connection& cn, qint32 tipo)
 {
     Estado& e = estado();
-    const QMutexLocker l(&e.m);
+    const Trava l(e);
     const auto& p = registo(e).paradas;
     const auto it = p.constFind(RegistoEmitidos::chave(marca(e, cn), tipo));
     return it == p.constEnd() ? Resultado::feito() : Resultado::recusada(it->mensagem);
@@ -93,7 +93,7 @@ Resultado SerieAberta(db::Connection& cn, qint32 tipo)
 QStringList SeriesParadas(db::Connection& cn)
 {
     Estado& e = estado();
-    const QMutexLocker l(&e.m);
+    const Trava l(e);
     const QString m = marca(e, cn);
     QStringList out;
     for (const RegistoEmitidos::Paragem& p : std::as_const(registo(e).paradas))
@@ -105,14 +105,14 @@ QStringList SeriesParadas(db::Connection& cn)
 qint32 UltimoEmitido(db::Connection& cn, qint32 tipo)
 {
     Estado& e = estado();
-    const QMutexLocker l(&e.m);
+    const Trava l(e);
     return registo(e).ultimos.value(RegistoEmitidos::chave(marca(e, cn), tipo)).numero;
 }
 
 Resultado confereAntes(db::Connection& cn, clsRSACrypto& rsa, const Serie& s, qint32 numero, qint32 documento, const db::Recordset& lidasIn)
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     const QString empresa = marca(e, cn);
     const QString k = RegistoEmitidos::chave(empresa, s.tipo);
     if (registo(e); !e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
@@ -245,7 +245,7 @@ Emitido emitido(db::Connection& cn, const Serie& s, qint32 numero, qint32 docume
     Estado& e = estado();
     QString empresa;
     {
-        const QMutexLocker trava(&e.m);
+        const Trava trava(e);
         empresa = marca(e, cn);
     }
     db::Recordset lidas = lidasIn;
@@ -271,7 +271,7 @@ Resultado regista(db::Connection& cn, const Emitido& x)
     const RegistoEmitidos::Entrada& entrada = x.doPosto;
     const RegistoEmpresa::Entrada& daEmpresa = x.daEmpresa;
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     // The forged rows the append met, written whatever its outcome.
     struct Forjadas {
         Estado& e;
@@ -646,7 +646,7 @@ private:
 Resultado confereArranque(db::Connection& cn)
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     e.lido = false;
     registo(e);
     if (!e.ilegivel.isEmpty()) return Resultado::recusada(e.ilegivel);
@@ -656,14 +656,14 @@ Resultado confereArranque(db::Connection& cn)
 QStringList AvisosForjadas()
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     return std::exchange(e.avisosForjadas, {});
 }
 
 void esquece()
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     e.lido = false;
     e.registo = {};
     e.ilegivel.clear();

@@ -514,7 +514,7 @@ using platform::Resultado;
 Resultado preparaRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     const QString empresa = marca(e, cn);
     if (empresa.isEmpty()) return {};
     // Made, or brought up (an older one's rows keep no signature); the key the company signs
@@ -545,7 +545,7 @@ Resultado preparaRegistoEmpresa(db::Connection& cn)
 QString semRegistoEmpresa(db::Connection& cn)
 {
     Estado& e = estado();
-    const QMutexLocker trava(&e.m);
+    const Trava trava(e);
     const QString empresa = marca(e, cn);
     if (empresa.isEmpty()) return {};
     // Told only of a register not made (one that fails to open says so where it is used).

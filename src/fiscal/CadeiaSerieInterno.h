@@ -99,6 +99,30 @@ struct Estado {
     // register's connection and could not be looked up then. Looked up again (appended where
     // missing) before the series signs again here; until then its signing waits, nothing closed.
     QHash<QString, RegistoEmpresa::Entrada> retidas;
+    // Each operation under m (Trava) looks at the record's and the second place's files once:
+    // a file put back between two operations is found at the next one, not at every read
+    // inside one (a sale read the record's file a dozen times).
+    quint64 operacao = 0;
+    bool emOperacao = false;
+    quint64 registoVisto = 0, copiaVista = 0;
+    QString copiaEmpresa;
+};
+
+// The lock of Estado for one operation.
+class Trava {
+public:
+    explicit Trava(Estado& e) : e_(e), l_(&e.m)
+    {
+        ++e_.operacao;
+        e_.emOperacao = true;
+    }
+    ~Trava() { e_.emOperacao = false; }
+    Trava(const Trava&) = delete;
+    Trava& operator=(const Trava&) = delete;
+
+private:
+    Estado& e_;
+    QMutexLocker<QMutex> l_;
 };
 
 struct Linha {

@@ -57,8 +57,10 @@ Estado& estado()
 
 RegistoEmitidos::Conteudo& registo(Estado& e)
 {
+    if (e.emOperacao && e.lido && e.registoVisto == e.operacao) return e.registo;
     const QString f = RegistoEmitidos::caminho();
     const IdRegisto id = idRegisto(f);
+    if (e.emOperacao) e.registoVisto = e.operacao;
     if (!e.lido || f != e.ficheiro || !(id == e.id)) {
         // Stops found but not on the disk (it failed) stay stopped.
         QHash<QString, RegistoEmitidos::Paragem> soMemoria;
@@ -90,8 +92,13 @@ RegistoEmitidos::Conteudo& registo(Estado& e)
 
 RegistoEmitidos::Conteudo& copia(Estado& e, const QString& empresa)
 {
+    if (e.emOperacao && e.copiaLida && e.copiaVista == e.operacao && e.copiaEmpresa == empresa) return e.copia;
     const QString f = RegistoEmpresa::copia(empresa);
     const IdRegisto id = idRegisto(f);
+    if (e.emOperacao) {
+        e.copiaVista = e.operacao;
+        e.copiaEmpresa = empresa;
+    }
     if (!e.copiaLida || f != e.ficheiroCopia || !(id == e.idCopia)) {
         e.ficheiroCopia = f;
         e.idCopia = id;
@@ -108,13 +115,13 @@ RegistoEmitidos::Conteudo& copia(Estado& e, const QString& empresa)
 
 void anexaCopia(Estado& e, const QString& empresa, const QList<RegistoEmpresa::Entrada>& linhas, bool sincronizada)
 {
-    const QString f = RegistoEmpresa::copia(empresa);
-    if (f.isEmpty()) return;
     RegistoEmitidos::Conteudo& c = copia(e, empresa);
+    const QString f = e.ficheiroCopia;
+    if (f.isEmpty()) return;
     QList<RegistoEmitidos::Copiada> novas;
     for (const RegistoEmpresa::Entrada& x : linhas)
         novas << RegistoEmitidos::Copiada{x.empresa, x.tipo, x.serie, x.numero, x.data, x.total, x.posto, x.resumo};
-    QDir().mkpath(QFileInfo(f).absolutePath());
+    if (!e.idCopia.existe) QDir().mkpath(QFileInfo(f).absolutePath());
     platform::Resultado r;
     if (!c.comRegisto.contains(empresa)) {
         r = RegistoEmitidos::acrescentaComRegisto(f, empresa);

@@ -266,7 +266,14 @@ QString copia(const QString& marca)
 {
     if (marca.isEmpty() || DV2004RotinasBase::Valores().PastaPrograma.trimmed().isEmpty()) return {};
     // One per sale point of the machine (its folder), as each keeps its own record.
-    const QString posto = QString::fromLatin1(QCryptographicHash::hash(postoActual().toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+    // Its name's digest kept while the name stays (every sale asks).
+    thread_local QString nomeVisto, postoVisto;
+    const QString nome = postoActual();
+    if (nome != nomeVisto || postoVisto.isEmpty()) {
+        postoVisto = QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex().left(12));
+        nomeVisto = nome;
+    }
+    const QString& posto = postoVisto;
     return QDir(RegistoUtilizador::Pasta()).absoluteFilePath(QStringLiteral("RegistoNumeros-%1-%2.txt").arg(nomeMarca(marca), posto));
 }
 

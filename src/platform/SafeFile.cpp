@@ -212,7 +212,8 @@ QString writeTarget(const QString& path, const QString& folder, QString* error)
         seguroFalha(error, QStringLiteral("A pasta %1 não existe: o ficheiro %2 não foi gravado.").arg(pastaDada, path));
         return {};
     }
-    const QString pai = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    // The file's own folder is most often the one given: resolved once.
+    const QString pai = fi.absolutePath() == pastaDada ? pasta : QFileInfo(fi.absolutePath()).canonicalFilePath();
     if (pai.isEmpty()) {
         seguroFalha(error, QStringLiteral("A pasta %1 não existe: o ficheiro %2 não foi gravado.").arg(fi.absolutePath(), path));
         return {};
