@@ -1420,6 +1420,9 @@ bool Connection::run(Resultado& out, const QString& sql, const QVariantList& par
             largaAntecipadas(); // something else runs: what was read ahead may be stale
         } else {
             out.pg = std::exchange(a->r, nullptr);
+            // The kept statement's names, checked against the result's own (nomesPg): a wide
+            // row read ahead at every sale is not named column by column again.
+            if (params_.engine == Engine::PostgreSQL) out.pgp = cache_->pgs.value(sql);
             antecipadas_.erase(a);
             return true;
         }
