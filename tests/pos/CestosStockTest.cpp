@@ -159,6 +159,8 @@ protected:
         kvtest::dialogs().clear();
         guardado_ = produto(QString::fromLatin1(kGuardado), "23",
                             {{QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 0}, {QStringLiteral("QtStockProduto"), 40}});
+        // Average costs of a decimal: a quantity of three costs an exact four.
+        exec(QStringLiteral("UPDATE Produto SET PMCProduto = IdProduto + 0.3"));
         for (const ProdutoCesto& p : kProdutos)
             refs_[coluna(QStringLiteral("SELECT IdProduto FROM Produto WHERE RefProduto = '%1'").arg(QLatin1String(p.ref))).toInt()] = QString::fromLatin1(p.ref);
         insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
@@ -178,16 +180,17 @@ protected:
         ASSERT_TRUE(fecho_->CarregaClientePosto());
     }
 
-    // Each product's stock and quantity sold, by id.
+    // Each product's stock, quantity sold and average cost, by id.
     struct Ficha {
-        Currency stock, vendido;
+        Currency stock, vendido, custo;
         bool operator==(const Ficha&) const = default;
     };
     std::map<qint32, Ficha> fichas()
     {
         std::map<qint32, Ficha> f;
-        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdProduto, QtStockProduto, AcQtVendProduto FROM Produto")); !rs.Eof(); rs.MoveNext())
-            f[qint32(rs.Long("IdProduto"))] = {rs.Cur("QtStockProduto"), rs.Cur("AcQtVendProduto")};
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdProduto, QtStockProduto, AcQtVendProduto, PMCProduto FROM Produto")); !rs.Eof();
+             rs.MoveNext())
+            f[qint32(rs.Long("IdProduto"))] = {rs.Cur("QtStockProduto"), rs.Cur("AcQtVendProduto"), rs.Cur("PMCProduto")};
         return f;
     }
     qint32 idDe(const QString& ref) const
@@ -197,8 +200,9 @@ protected:
         return 0;
     }
 
-    // The movements naming documento, each "line ref: warehouse in out parent", the line by its
-    // number in the document; each must name the document and one of its lines in both columns.
+    // The movements naming documento, each "line ref: warehouse in out parent" and, but for a
+    // menu's parts, its value, cost of sale, customer, date and operation; the line by its number
+    // in the document. Each must name the document and one of its lines in both columns.
     QStringList movimentos(qint32 documento, QString& falha)
     {
         std::map<qint64, qint64> numeroDe;
@@ -214,26 +218,43 @@ protected:
                 falha += QStringLiteral("um movimento com outro documento ou linha (%1/%2, %3/%4); ")
                              .arg(rs.Long("IdDocQtMov")).arg(rs.Long("IdDocValMov")).arg(rs.Long("IdLinDocQtMov")).arg(rs.Long("IdLinDocValMov"));
             m << QStringLiteral("%1 %2: arm %3 entra %4 sai %5 de %6")
-                     .arg(numeroDe[rs.Long("IdLinDocQtMov")])
-                     .arg(ref(rs.Long("IdProduto")))
-                     .arg(rs.Long("IdArmazemMov"))
-                     .arg(texto(rs.Cur("QtInMov")), texto(rs.Cur("QtOutMov")), ref(rs.Long("IdProdPaiMov")));
+                         .arg(numeroDe[rs.Long("IdLinDocQtMov")])
+                         .arg(ref(rs.Long("IdProduto")))
+                         .arg(rs.Long("IdArmazemMov"))
+                         .arg(texto(rs.Cur("QtInMov")), texto(rs.Cur("QtOutMov")), ref(rs.Long("IdProdPaiMov")))
+                     + (rs.Long("IdProdPaiMov") != 0 ? QString()
+                                                      : QStringLiteral(" valor %1 custo %2 a %3 em %4 op %5")
+                                                            .arg(texto(rs.Cur("ValOutMov")), texto(rs.Cur("CustoVendaMov")))
+                                                            .arg(rs.Long("IdEntidade"))
+                                                            .arg(rs.Text("DataMov"))
+                                                            .arg(rs.Long("TipoOpMov")));
         }
         m.sort();
         return m;
     }
-    // What the lines sold must move, in the same words: each line its product, a menu also each
-    // of its parts (naming the menu); all out of the sale point's warehouse.
-    static QStringList movimentosDe(const std::vector<LinhaCesto>& linhas)
+    // What the lines sold must move, in the same words: each line its product, out of the sale
+    // point's warehouse, worth its line's net value, costing its quantity at the product's
+    // average cost, on the document's customer and date, as a sale; a menu also each of its
+    // parts, naming the menu.
+    QStringList movimentosDe(qint32 documento, const std::vector<LinhaCesto>& linhas)
     {
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT IdEntidade, DataEmiDocumento FROM Documento WHERE IdDocumento = %1").arg(documento));
+        std::map<qint64, Currency> valorDe;
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT NumLinhaDoc, LiquidoLinhaDoc FROM LinhaDocumento WHERE IdDocumento = %1").arg(documento));
+             !rs.Eof(); rs.MoveNext())
+            valorDe[rs.Long("NumLinhaDoc")] = rs.Cur("LiquidoLinhaDoc");
+        const std::map<qint32, Ficha> f = fichas();
         QStringList m;
         for (size_t k = 0; k < linhas.size(); ++k) {
-            const auto um = [&](const QString& ref, const QString& pai) {
-                m << QStringLiteral("%1 %2: arm 1 entra 0 sai %3 de %4").arg(k + 1).arg(ref, texto(linhas[k].qt), pai);
-            };
-            um(linhas[k].ref, QStringLiteral("0"));
+            const Currency custo = f.at(idDe(linhas[k].ref)).custo * linhas[k].qt;
+            m << QStringLiteral("%1 %2: arm 1 entra 0 sai %3 de 0 valor %4 custo %5 a %6 em %7 op 4")
+                     .arg(k + 1)
+                     .arg(linhas[k].ref, texto(linhas[k].qt), texto(valorDe[qint64(k + 1)]), texto(custo))
+                     .arg(d.Long("IdEntidade"))
+                     .arg(d.Text("DataEmiDocumento"));
             if (linhas[k].ref == QLatin1String(kComposto))
-                for (const char* p : kPartes) um(QString::fromLatin1(p), linhas[k].ref);
+                for (const char* p : kPartes)
+                    m << QStringLiteral("%1 %2: arm 1 entra 0 sai %3 de %4").arg(k + 1).arg(QString::fromLatin1(p), texto(linhas[k].qt), linhas[k].ref);
         }
         m.sort();
         return m;
@@ -298,7 +319,7 @@ protected:
         const Currency somaLinhas =
             cn().Query(QStringLiteral("SELECT SUM(LiquidoLinhaDoc + TotIvaLinhaDoc) AS Soma FROM LinhaDocumento WHERE IdDocumento = %1").arg(id)).Cur("Soma");
         if (doc != somaLinhas) falha += QStringLiteral("total %1, linhas %2; ").arg(texto(doc), texto(somaLinhas));
-        const QStringList feitos = movimentos(id, falha), esperados = movimentosDe(linhas);
+        const QStringList feitos = movimentos(id, falha), esperados = movimentosDe(id, linhas);
         if (feitos != esperados) falha += QStringLiteral("movimentos [%1] onde [%2]; ").arg(feitos.join(u','), esperados.join(u','));
         return falha;
     }
