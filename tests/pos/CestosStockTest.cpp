@@ -7,6 +7,7 @@
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
 #include "pos/OperacoesConta.h"
+#include "support/CestosGerados.h"
 #include "support/RecordingDialogs.h"
 
 #include <QStringList>
@@ -57,6 +58,8 @@ struct Cesto {
     // Lines (indexes into linhas) taken off the account before its total, as the sale
     // screen's delete key takes them.
     std::vector<size_t> retiradas;
+    // The sale point sells below nothing: no product's guard holds it.
+    bool semControlo = false;
 
     bool retirada(size_t i) const { return std::find(retiradas.begin(), retiradas.end(), i) != retiradas.end(); }
     std::vector<LinhaCesto> vendidas() const
@@ -66,13 +69,13 @@ struct Cesto {
             if (!retirada(i)) v.push_back(linhas[i]);
         return v;
     }
-    // Whether its lines post from the read made before the unit: none under a guard, no
-    // component, each product on one line.
+    // Whether its lines post from the read made before the unit: none under a guard that holds,
+    // no component, each product on one line.
     bool comLeituraAntes() const
     {
         QStringList vistos;
         for (const LinhaCesto& l : vendidas()) {
-            if (l.ref == QLatin1String(kGuardado) || l.ref == QLatin1String(kComposto) || vistos.contains(l.ref)) return false;
+            if ((l.ref == QLatin1String(kGuardado) && !semControlo) || l.ref == QLatin1String(kComposto) || vistos.contains(l.ref)) return false;
             vistos << l.ref;
         }
         return true;
@@ -85,7 +88,7 @@ struct Cesto {
             l << QStringLiteral("%1 x %2%3%4")
                      .arg(texto(linhas[i].qt), linhas[i].ref, linhas[i].preco.isZero() ? QString() : QStringLiteral(" a ") + texto(linhas[i].preco),
                           retirada(i) ? QStringLiteral(" (retirada)") : QString());
-        return l.join(QStringLiteral(" | "));
+        return l.join(QStringLiteral(" | ")) + (semControlo ? QStringLiteral(" ; o posto vende sem stock") : QString());
     }
 };
 
@@ -121,6 +124,7 @@ public:
         while (c.linhas.size() > 1 && vale() > kTecto) c.linhas.pop_back();
         if (vale() > kTecto) c.linhas[0].qt = Currency(1);
         if (c.linhas.size() > 1 && sorte(0.15)) c.retiradas.push_back(size_t(inteiro(0, int(c.linhas.size()) - 1)));
+        c.semControlo = sorte(0.2);
         return c;
     }
 
@@ -130,20 +134,6 @@ private:
     std::mt19937_64 rng_;
     const ProdutoCesto* anterior_ = &kProdutos[0];
 };
-
-int numeroCestos()
-{
-    bool ok = false;
-    const int n = qEnvironmentVariableIntValue("KRAVELO_CESTOS_STOCK", &ok);
-    return ok && n > 0 ? n : 300;
-}
-
-uint64_t sementeCestos()
-{
-    bool ok = false;
-    const qulonglong s = qEnvironmentVariable("KRAVELO_CESTOS_STOCK_SEMENTE").toULongLong(&ok);
-    return ok ? s : 20270104ULL;
-}
 
 // Which way the sales went on PostgreSQL.
 struct Caminhos {
@@ -353,7 +343,8 @@ protected:
         const QString movimentosAntes = coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento")), documentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
         const qint64 numero = numUltDoc(tipo_);
         const std::map<qint32, Currency> saem = sai({vendidas});
-        const bool recusada = saem.count(guardado_) && saem.at(guardado_) > antes.at(guardado_).stock;
+        const bool recusada = !c.semControlo && saem.count(guardado_) && saem.at(guardado_) > antes.at(guardado_).stock;
+        estacao_->posto.setStockNegativo(c.semControlo ? 1 : 0);
         kvtest::dialogs().clear();
         db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
         const bool ok = fechaConta();
@@ -424,13 +415,13 @@ protected:
     std::map<qint32, QString> refs_;
 };
 
-// Baskets made up from a seed (KRAVELO_CESTOS_STOCK of them, from KRAVELO_CESTOS_STOCK_SEMENTE),
-// each checked out and held to what it sold. On PostgreSQL both ways must be taken. The first
-// basket that fails is printed with its seed, to be kept below.
+// Baskets made up from a seed (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE, as for the
+// payment screen's money baskets), each checked out and held to what it sold. On PostgreSQL both
+// ways must be taken. The first basket that fails is printed with its seed, to be kept below.
 TEST_P(CestosStockTest, CestosGeradosMovemOQueVendemLinhaALinha)
 {
-    const int n = numeroCestos();
-    const uint64_t semente = sementeCestos();
+    const int n = kvtest::numeroCestos(300);
+    const uint64_t semente = kvtest::sementeCestos();
     GeradorCestos gerador(semente);
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << semente << std::endl;
     Caminhos caminhos;
@@ -460,6 +451,7 @@ TEST_P(CestosStockTest, CestosFixos)
         {"o menu e uma das suas partes", {{l("MENU", "2"), l("CRO", "1")}, {}}},
         {"guardado, com stock", {{l("GUA", "39"), l("VIN", "1")}, {}}},
         {"guardado, sem stock por uma unidade", {{l("GUA", "20"), l("CAF", "1"), l("GUA", "21")}, {}}},
+        {"guardado, o posto vende abaixo de nada", {{l("GUA", "45"), l("CAF", "1")}, {}, true}},
         {"uma linha retirada antes do total", {{l("CAF", "1"), l("GUA", "500"), l("QJ", "1.5")}, {1}}},
         {"mais do que a prateleira tem, a um cêntimo", {{l("VIN", "8000", "0.01"), l("QJ", "999.999", "0.01")}, {}}},
         {"perto do limite da fatura simplificada", {{l("VIN", "4"), l("VIN", "4"), l("CAF", "0.25")}, {}}},
