@@ -3,6 +3,7 @@
 // one that reads or writes as it posts (a stock guard, a component, a product on two lines)
 // posts after the header. Whichever way it went, the movements and the stock must be the same.
 #include "VendaDb.h"
+#include "config/ConfigBase.h"
 #include "documents/ChavesTeste.h"
 #include "db/Recordset.h"
 #include "pos/ContaMesa.h"
@@ -60,6 +61,8 @@ struct Cesto {
     std::vector<size_t> retiradas;
     // The sale point sells below nothing: no product's guard holds it.
     bool semControlo = false;
+    // The company keeps its stock by warehouse too (each product's row of the sale point's).
+    bool armazens = false;
 
     bool retirada(size_t i) const { return std::find(retiradas.begin(), retiradas.end(), i) != retiradas.end(); }
     std::vector<LinhaCesto> vendidas() const
@@ -75,7 +78,8 @@ struct Cesto {
     {
         QStringList vistos;
         for (const LinhaCesto& l : vendidas()) {
-            if ((l.ref == QLatin1String(kGuardado) && !semControlo) || l.ref == QLatin1String(kComposto) || vistos.contains(l.ref)) return false;
+            if ((l.ref == QLatin1String(kGuardado) && !semControlo) || l.ref == QLatin1String(kComposto) || vistos.contains(l.ref) || armazens)
+                return false;
             vistos << l.ref;
         }
         return true;
@@ -88,7 +92,8 @@ struct Cesto {
             l << QStringLiteral("%1 x %2%3%4")
                      .arg(texto(linhas[i].qt), linhas[i].ref, linhas[i].preco.isZero() ? QString() : QStringLiteral(" a ") + texto(linhas[i].preco),
                           retirada(i) ? QStringLiteral(" (retirada)") : QString());
-        return l.join(QStringLiteral(" | ")) + (semControlo ? QStringLiteral(" ; o posto vende sem stock") : QString());
+        return l.join(QStringLiteral(" | ")) + (semControlo ? QStringLiteral(" ; o posto vende sem stock") : QString())
+               + (armazens ? QStringLiteral(" ; stock por armazém") : QString());
     }
 };
 
@@ -125,6 +130,7 @@ public:
         if (vale() > kTecto) c.linhas[0].qt = Currency(1);
         if (c.linhas.size() > 1 && sorte(0.15)) c.retiradas.push_back(size_t(inteiro(0, int(c.linhas.size()) - 1)));
         c.semControlo = sorte(0.2);
+        c.armazens = sorte(0.15);
         return c;
     }
 
@@ -149,6 +155,8 @@ protected:
         kvtest::dialogs().clear();
         guardado_ = produto(QString::fromLatin1(kGuardado), "23",
                             {{QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 0}, {QStringLiteral("QtStockProduto"), 40}});
+        // Its stock in the sale point's warehouse, for a company that keeps one.
+        exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto) VALUES (%1, 1, %2)").arg(guardado_).arg(texto(kStockGuardado)));
         // Average costs of a decimal: a quantity of three costs an exact four.
         exec(QStringLiteral("UPDATE Produto SET PMCProduto = IdProduto + 0.3"));
         for (const ProdutoCesto& p : kProdutos)
@@ -170,17 +178,27 @@ protected:
         ASSERT_TRUE(fecho_->CarregaClientePosto());
     }
 
-    // Each product's stock, quantity sold and average cost, by id.
+    void TearDown() override
+    {
+        config::configBase().TemArmazens = false;
+        VendaDb::TearDown();
+    }
+
+    // Each product's stock, quantity sold and average cost, by id, and its stock and quantity
+    // sold in the sale point's warehouse (none: nothing).
     struct Ficha {
-        Currency stock, vendido, custo;
+        Currency stock, vendido, custo, armazem, vendidoArmazem;
         bool operator==(const Ficha&) const = default;
     };
     std::map<qint32, Ficha> fichas()
     {
         std::map<qint32, Ficha> f;
-        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdProduto, QtStockProduto, AcQtVendProduto, PMCProduto FROM Produto")); !rs.Eof();
-             rs.MoveNext())
-            f[qint32(rs.Long("IdProduto"))] = {rs.Cur("QtStockProduto"), rs.Cur("AcQtVendProduto"), rs.Cur("PMCProduto")};
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT P.IdProduto, P.QtStockProduto, P.AcQtVendProduto, P.PMCProduto, "
+                                                          "COALESCE(A.QtStockProduto, 0) AS Armazem, COALESCE(A.AcQtVendProduto, 0) AS VendidoArmazem "
+                                                          "FROM Produto AS P LEFT JOIN ArmProd AS A ON A.Idproduto = P.IdProduto AND A.IdArmazem = 1"));
+             !rs.Eof(); rs.MoveNext())
+            f[qint32(rs.Long("IdProduto"))] = {rs.Cur("QtStockProduto"), rs.Cur("AcQtVendProduto"), rs.Cur("PMCProduto"), rs.Cur("Armazem"),
+                                               rs.Cur("VendidoArmazem")};
         return f;
     }
     qint32 idDe(const QString& ref) const
@@ -276,21 +294,28 @@ protected:
         return s;
     }
 
-    // Each product's stock less what it sold and its sales more than before; every other
-    // product as it was.
-    QString confereFichas(const std::map<qint32, Ficha>& antes, const std::map<qint32, Currency>& vendido)
+    // Each product's stock less what it sold and its sales more than before, in its warehouse
+    // too where the company keeps them; every other product, and every other warehouse, as it was.
+    QString confereFichas(const std::map<qint32, Ficha>& antes, const std::map<qint32, Currency>& vendido, bool armazens = false)
     {
         std::map<qint32, Ficha> esperado = antes;
         for (const auto& [produto, qt] : vendido) {
             esperado[produto].stock -= qt;
             esperado[produto].vendido += qt;
+            if (armazens) {
+                esperado[produto].armazem -= qt;
+                esperado[produto].vendidoArmazem += qt;
+            }
         }
         QString falha;
+        const auto diz = [](const Ficha& f) {
+            return QStringLiteral("stock %1 vendido %2 custo %3 no armazém %4 e %5")
+                .arg(texto(f.stock), texto(f.vendido), texto(f.custo), texto(f.armazem), texto(f.vendidoArmazem));
+        };
         for (const auto& [produto, f] : fichas())
             if (!(f == esperado[produto]))
-                falha += QStringLiteral("%1: stock %2 vendido %3 onde %4 e %5; ")
-                             .arg(refs_.count(produto) ? refs_.at(produto) : QString::number(produto), texto(f.stock), texto(f.vendido),
-                                  texto(esperado[produto].stock), texto(esperado[produto].vendido));
+                falha += QStringLiteral("%1: %2 onde %3; ").arg(refs_.count(produto) ? refs_.at(produto) : QString::number(produto), diz(f), diz(esperado[produto]));
+        if (coluna(QStringLiteral("SELECT COUNT(*) FROM ArmProd WHERE IdArmazem <> 1")) != u"0") falha += QStringLiteral("outro armazém mexido; ");
         return falha;
     }
 
@@ -323,6 +348,13 @@ protected:
 
     bool fechaConta() { return fecho_->FecharConta(false, false, QString(), false, Currency(-1)); }
 
+    // The guarded product's stock, and its stock in the sale point's warehouse.
+    void stockGuardado(Currency produto, Currency armazem)
+    {
+        exec(QStringLiteral("UPDATE Produto SET QtStockProduto = %1 WHERE IdProduto = %2").arg(texto(produto)).arg(guardado_));
+        exec(QStringLiteral("UPDATE ArmProd SET QtStockProduto = %1 WHERE Idproduto = %2 AND IdArmazem = 1").arg(texto(armazem)).arg(guardado_));
+    }
+
     // The basket entered on account M1 and checked out with the total key, then held to what
     // it sold: its document's lines, each line's movements, every product's stock and quantity
     // sold, its number the next of the series and its total its lines' and the account's;
@@ -331,8 +363,6 @@ protected:
     QString vendeEConfere(const Cesto& c, Caminhos& caminhos)
     {
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
-        if (fichas()[guardado_].stock < Currency(10))
-            exec(QStringLiteral("UPDATE Produto SET QtStockProduto = %1 WHERE IdProduto = %2").arg(texto(kStockGuardado)).arg(guardado_));
         std::vector<qint32> ids;
         if (QString f = pedeCesto(cn(), QStringLiteral("M1"), c.linhas, &ids); !f.isEmpty()) return f;
         for (size_t i : c.retiradas)
@@ -343,13 +373,18 @@ protected:
         const QString movimentosAntes = coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento")), documentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
         const qint64 numero = numUltDoc(tipo_);
         const std::map<qint32, Currency> saem = sai({vendidas});
-        const bool recusada = !c.semControlo && saem.count(guardado_) && saem.at(guardado_) > antes.at(guardado_).stock;
+        // The guard holds the product's stock, or where the company keeps stock by warehouse the
+        // sale point's warehouse's.
+        const bool recusada = !c.semControlo && saem.count(guardado_)
+                              && saem.at(guardado_) > (c.armazens ? antes.at(guardado_).armazem : antes.at(guardado_).stock);
         estacao_->posto.setStockNegativo(c.semControlo ? 1 : 0);
+        config::configBase().TemArmazens = c.armazens;
         kvtest::dialogs().clear();
         db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
         const bool ok = fechaConta();
         const QStringList vistas = db::FaultInjection::seen();
         db::FaultInjection::clear();
+        config::configBase().TemArmazens = false;
         const QString avisos = kvtest::dialogs().messages().join(u'|');
         QString falha;
         if (recusada) {
@@ -374,7 +409,7 @@ protected:
         QString semFalha;
         if (coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento")).toInt() != movimentosAntes.toInt() + int(movimentos(id, semFalha).size()))
             falha += QStringLiteral("outros movimentos mudaram; ");
-        falha += confereFichas(antes, saem);
+        falha += confereFichas(antes, saem, c.armazens);
         if (coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")) != u"0") falha += QStringLiteral("a conta não ficou vazia; ");
         // The way it went: the movements with the lines exactly where the lines post from the
         // read made before the unit.
@@ -427,6 +462,8 @@ TEST_P(CestosStockTest, CestosGeradosMovemOQueVendemLinhaALinha)
     Caminhos caminhos;
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
+        // The guarded product's shelf filled again now and then, so that it sells and runs out.
+        if (const Ficha g = fichas()[guardado_]; g.stock < Currency(10) || g.armazem < Currency(10)) stockGuardado(kStockGuardado, kStockGuardado);
         const QString falha = vendeEConfere(c, caminhos);
         ASSERT_TRUE(falha.isEmpty()) << QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5").arg(semente).arg(i).arg(n).arg(falha, c.diz()).toStdString();
     }
@@ -444,6 +481,8 @@ TEST_P(CestosStockTest, CestosFixos)
     struct Caso {
         const char* nome;
         Cesto cesto;
+        const char* guardado = "40"; // the guarded product's stock, and in the warehouse
+        const char* armazem = "40";
     };
     const Caso casos[] = {
         {"simples, com as linhas", {{l("CAF", "2"), l("VIN", "1"), l("QJ", "0.345")}, {}}},
@@ -452,12 +491,16 @@ TEST_P(CestosStockTest, CestosFixos)
         {"guardado, com stock", {{l("GUA", "39"), l("VIN", "1")}, {}}},
         {"guardado, sem stock por uma unidade", {{l("GUA", "20"), l("CAF", "1"), l("GUA", "21")}, {}}},
         {"guardado, o posto vende abaixo de nada", {{l("GUA", "45"), l("CAF", "1")}, {}, true}},
+        {"stock por armazém", {{l("CAF", "2"), l("GUA", "3"), l("MENU", "1")}, {}, false, true}},
+        {"stock por armazém, o guardado com stock no armazém e não no produto", {{l("GUA", "20"), l("CAF", "1")}, {}, false, true}, "5", "40"},
+        {"stock por armazém, o guardado sem stock no armazém e com ele no produto", {{l("GUA", "20"), l("CAF", "1")}, {}, false, true}, "40", "19"},
         {"uma linha retirada antes do total", {{l("CAF", "1"), l("GUA", "500"), l("QJ", "1.5")}, {1}}},
         {"mais do que a prateleira tem, a um cêntimo", {{l("VIN", "8000", "0.01"), l("QJ", "999.999", "0.01")}, {}}},
         {"perto do limite da fatura simplificada", {{l("VIN", "4"), l("VIN", "4"), l("CAF", "0.25")}, {}}},
     };
     Caminhos caminhos;
     for (const Caso& k : casos) {
+        stockGuardado(eur(k.guardado), eur(k.armazem));
         const QString falha = vendeEConfere(k.cesto, caminhos);
         EXPECT_TRUE(falha.isEmpty()) << k.nome << ": " << falha.toStdString() << "\n  " << k.cesto.diz().toStdString();
     }
