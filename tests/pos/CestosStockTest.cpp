@@ -1,7 +1,7 @@
 // The stock a checkout moves, over generated baskets and between two sale points. On PostgreSQL
 // a sale whose lines post from the read made before its unit sends its movements with the lines;
-// one that reads or writes as it posts (a stock guard, a component, a product on two lines)
-// posts after the header. Whichever way it went, the movements and the stock must be the same.
+// one that reads or writes as it posts (a stock guard, a component, a product on two lines, a
+// warehouse row) posts after the header. Whichever way it went, the movements and the stock must be the same.
 #include "VendaDb.h"
 #include "config/ConfigBase.h"
 #include "documents/ChavesTeste.h"
@@ -73,7 +73,7 @@ struct Cesto {
         return v;
     }
     // Whether its lines post from the read made before the unit: none under a guard that holds,
-    // no component, each product on one line.
+    // no component, each product on one line, no warehouse row to write.
     bool comLeituraAntes() const
     {
         QStringList vistos;
@@ -84,7 +84,7 @@ struct Cesto {
         }
         return true;
     }
-    // "2 x CAF | 0.345 x QJ (retirada)"
+    // "2 x CAF | 0.345 x QJ (retirada) | 900 x VIN a 0.01 ; o posto vende sem stock"
     QString diz() const
     {
         QStringList l;
@@ -157,7 +157,7 @@ protected:
                             {{QStringLiteral("ControlaStock"), 1}, {QStringLiteral("StockNegativo"), 0}, {QStringLiteral("QtStockProduto"), 40}});
         // Its stock in the sale point's warehouse, for a company that keeps one.
         exec(QStringLiteral("INSERT INTO ArmProd (Idproduto, IdArmazem, QtStockProduto) VALUES (%1, 1, %2)").arg(guardado_).arg(texto(kStockGuardado)));
-        // Average costs of a decimal: a quantity of three costs an exact four.
+        // Average costs of one decimal: a quantity to three decimals costs exactly four, unrounded.
         exec(QStringLiteral("UPDATE Produto SET PMCProduto = IdProduto + 0.3"));
         for (const ProdutoCesto& p : kProdutos)
             refs_[coluna(QStringLiteral("SELECT IdProduto FROM Produto WHERE RefProduto = '%1'").arg(QLatin1String(p.ref))).toInt()] = QString::fromLatin1(p.ref);
