@@ -1712,7 +1712,10 @@ void Connection::leLinhas(Resultado& e, Recordset& rs)
 {
     rs.cols_ = e.nomes();
     const int n = rs.FieldCount();
-    while (e.next()) e.poeLinha(rs.rows_.emplace_back(), n);
+    while (e.next()) {
+        std::vector<QVariant>& linha = rs.rows_.emplace_back();
+        e.poeLinha(linha, n, rs.rows_.size() > 1 ? &rs.rows_[rs.rows_.size() - 2] : nullptr);
+    }
     rs.ok_ = !e.erro.valido();
 }
 

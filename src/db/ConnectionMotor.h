@@ -259,10 +259,11 @@ struct Connection::Resultado {
     int colunas() const { return pg ? PQnfields(pg) : st ? sqlite3_column_count(st) : 0; }
     QVariant value(int i) const { return pg ? valorPg(i) : valorSqlite(i); }
     // The current row's n values as value() gives them, each made in its place in the row.
-    void poeLinha(std::vector<QVariant>& row, int n) const
+    // anterior: the row read just before from this result, whose equal values are shared.
+    void poeLinha(std::vector<QVariant>& row, int n, const std::vector<QVariant>* anterior = nullptr) const
     {
         row.reserve(size_t(n));
-        if (pg) poeLinhaPg(row, n);
+        if (pg) poeLinhaPg(row, n, anterior);
         else poeLinhaSqlite(row, n);
     }
 
@@ -271,7 +272,7 @@ private:
     long long afectadasPg() const;
     std::shared_ptr<const Colunas> nomesPg() const;
     QVariant valorPg(int i) const;
-    void poeLinhaPg(std::vector<QVariant>& row, int n) const;
+    void poeLinhaPg(std::vector<QVariant>& row, int n, const std::vector<QVariant>* anterior) const;
     bool seguinteSqlite();
     std::shared_ptr<const Colunas> nomesSqlite() const;
     QVariant valorSqlite(int i) const;

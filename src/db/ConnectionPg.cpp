@@ -342,9 +342,23 @@ QVariant Connection::Resultado::valorPg(int i) const
     return linha >= 0 && linha < PQntuples(pg) ? db::valorPg(pg, linha, i) : QVariant();
 }
 
-void Connection::Resultado::poeLinhaPg(std::vector<QVariant>& row, int n) const
+void Connection::Resultado::poeLinhaPg(std::vector<QVariant>& row, int n, const std::vector<QVariant>* anterior) const
 {
-    for (int i = 0; i < n; ++i) row.push_back(valorPg(i));
+    // A joined result repeats its one side on every row (a document's columns on each of its
+    // lines): a value whose text is the previous row's is that row's value, shared.
+    const bool comAnterior = anterior && linha > 0 && linha < PQntuples(pg) && anterior->size() >= size_t(n);
+    for (int i = 0; i < n; ++i) {
+        if (comAnterior) {
+            const bool nulo = PQgetisnull(pg, linha, i), nuloAntes = PQgetisnull(pg, linha - 1, i);
+            const int t = PQgetlength(pg, linha, i);
+            if (nulo == nuloAntes
+                && (nulo || (t == PQgetlength(pg, linha - 1, i) && std::memcmp(PQgetvalue(pg, linha, i), PQgetvalue(pg, linha - 1, i), size_t(t)) == 0))) {
+                row.push_back((*anterior)[size_t(i)]);
+                continue;
+            }
+        }
+        row.push_back(valorPg(i));
+    }
 }
 
 void Connection::largaPg()
