@@ -339,11 +339,6 @@ QStringList chavesCampos()
     for (const CampoEmpresa& c : kCampos) r << QString::fromLatin1(c.chave);
     return r;
 }
-// A stored value as the screen compares it: a flag as 0 or 1, a text without its blanks.
-QString normaliza(const CampoEmpresa& c, const QString& v)
-{
-    return c.marca ? config::leitura::flagTexto(config::leitura::flag(v)) : v.trimmed();
-}
 } // namespace
 
 QString frmConfEmpresa::valorEcra(const QString& chave) const
