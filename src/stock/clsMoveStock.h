@@ -424,7 +424,8 @@ private:
     struct LidaAntes {
         qint32 tipoDoc = -1, moeda = 0;
         db::Recordset linhas;
-    } lidaAntes_;
+    };
+    mutable LidaAntes lidaAntes_; // its current row moves while LancaComLeituraAntes reads it
     const CabecalhoNovo* novo_ = nullptr;
     // leitura: only the read's statement is given there (nothing runs); novo: it names the
     // header inserted last in place of idDocumento.
@@ -441,7 +442,7 @@ private:
     bool adiaMovimentos_ = false;
     // While a document is posted: its "today" stamp, read from the clock once.
     QString hojeDoc_;
-    QStringList movimentosAdiados_;
+    int movimentosAdiados_ = 0; // how many: their values are in valoresAdiados_
     QVariantList valoresAdiados_;
     bool GravarMovimentosAdiados();
     // The same for the product rows of plain sale lines (no stock guard, no warehouse row, no

@@ -50,17 +50,23 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
 {
     using documento::Linha;
     using Valor = QVariant (*)(const Linha&, qint32);
+    // Money as the posting reads it back (leitura::moeda): below 10^15 ten-thousandths a
+    // double reads as exactly the same amount as its text would, and costs no text.
+    static constexpr auto dinheiro = [](Currency c) {
+        constexpr int64_t kExacto = 1'000'000'000'000'000;
+        return c.raw() > -kExacto && c.raw() < kExacto ? QVariant(c.toDouble()) : QVariant(c.toString());
+    };
     static const std::pair<const char*, Valor> daLinha[] = {
         {"IdProduto", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdProduto)); }},
         {"QuantLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.QuantLinhaDoc); }},
-        {"LiquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDoc.toString()); }},
-        {"IliquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDoc.toString()); }},
-        {"Desc1LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc1LinhaDoc.toString()); }},
-        {"Desc2LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc2LinhaDoc.toString()); }},
-        {"LiquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDocMd.toString()); }},
-        {"IliquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDocMd.toString()); }},
-        {"PvpLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.PVPLinhadoc.toString()); }},
-        {"PvpLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.PvpLinhaDocMd.toString()); }},
+        {"LiquidoLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.LiquidoLinhaDoc); }},
+        {"IliquidoLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.IliquidoLinhaDoc); }},
+        {"Desc1LinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.Desc1LinhaDoc); }},
+        {"Desc2LinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.Desc2LinhaDoc); }},
+        {"LiquidoLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.LiquidoLinhaDocMd); }},
+        {"IliquidoLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.IliquidoLinhaDocMd); }},
+        {"PvpLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.PVPLinhadoc); }},
+        {"PvpLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.PvpLinhaDocMd); }},
         {"NumLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.NumLinhaDoc)); }},
         {"IdLinhaDoc", [](const Linha&, qint32 id) { return QVariant(qlonglong(id)); }},
         {"RefProduto", [](const Linha& l, qint32) { return QVariant(db::valorTexto(l.RefProduto)); }},
@@ -84,30 +90,55 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
         {"ArmazemOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdArmazemLinhaDoc)); }}};
     const std::vector<Linha>& linhas = *linhasMemoria_;
     const std::vector<qint32>& ids = *idsMemoria_;
-    QStringList nomes;
-    std::vector<Valor> valores; // null: a column of the read below
+    // What each column is depends only on the columns asked: worked out once for them, not at
+    // every sale (the names, which columns come from the line, which from the header).
+    enum DoCabecalho : char { Nenhum, Entidade, Moeda, Cambio, Desconhecida };
+    struct Forma {
+        const Coluna* inicio = nullptr;
+        const Coluna* fim = nullptr;
+        QStringList nomes;
+        std::vector<Valor> valores; // null: a column of the read below
+        std::vector<DoCabecalho> cabecalho;
+        std::vector<bool> produto;
+    };
+    static thread_local Forma forma;
+    if (forma.inicio != inicio || forma.fim != fim) {
+        Forma f{inicio, fim, {}, {}, {}, {}};
+        for (const Coluna* c = inicio; c != fim; ++c) {
+            f.nomes << QLatin1String(c->nome);
+            Valor v = nullptr;
+            if (qstrncmp(c->expr, "M.", 2) == 0) {
+                for (const auto& [nome, fv] : daLinha)
+                    if (qstrcmp(nome, c->nome) == 0) v = fv;
+                if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + f.nomes.constLast());
+            }
+            f.valores.push_back(v);
+            DoCabecalho h = Nenhum;
+            if (qstrncmp(c->expr, "D.", 2) == 0) {
+                if (qstrcmp(c->nome, "IdEntidade") == 0) h = Entidade;
+                else if (qstrcmp(c->nome, "IdMoedaDocumento") == 0) h = Moeda;
+                else if (qstrcmp(c->nome, "CambioDocumento") == 0) h = Cambio;
+                else h = Desconhecida;
+            }
+            f.cabecalho.push_back(h);
+            f.produto.push_back(qstrncmp(c->expr, "P.", 2) == 0);
+        }
+        forma = std::move(f);
+    }
+    const QStringList& nomes = forma.nomes;
+    const std::vector<Valor>& valores = forma.valores;
     // Lines not written yet: the header's columns from the header in memory, the rest from the
     // read made before the unit (LeAntesDaVenda).
     const bool antes = novo_ && !leitura;
-    std::vector<QVariant> doCabecalho;
-    for (const Coluna* c = inicio; c != fim; ++c) {
-        nomes << QLatin1String(c->nome);
-        Valor v = nullptr;
-        if (qstrncmp(c->expr, "M.", 2) == 0) {
-            for (const auto& [nome, f] : daLinha)
-                if (qstrcmp(nome, c->nome) == 0) v = f;
-            if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + nomes.constLast());
-        }
-        valores.push_back(v);
-        QVariant h;
-        if (antes && qstrncmp(c->expr, "D.", 2) == 0) {
-            if (qstrcmp(c->nome, "IdEntidade") == 0) h = qlonglong(novo_->entidade);
-            else if (qstrcmp(c->nome, "IdMoedaDocumento") == 0) h = qlonglong(novo_->moeda);
-            else if (qstrcmp(c->nome, "CambioDocumento") == 0) h = novo_->cambio;
-            else throw db::DbError(-1, QStringLiteral("Coluna do cabeçalho sem valor: ") + nomes.constLast());
-        }
-        doCabecalho.push_back(h);
-    }
+    std::vector<QVariant> doCabecalho(valores.size());
+    if (antes)
+        for (size_t c = 0; c < valores.size(); ++c) switch (forma.cabecalho[c]) {
+            case Nenhum: break;
+            case Entidade: doCabecalho[c] = qlonglong(novo_->entidade); break;
+            case Moeda: doCabecalho[c] = qlonglong(novo_->moeda); break;
+            case Cambio: doCabecalho[c] = novo_->cambio; break;
+            case Desconhecida: throw db::DbError(-1, QStringLiteral("Coluna do cabeçalho sem valor: ") + nomes[qsizetype(c)]);
+            }
     // Filled up to a power of two with the last id: a few statement texts serve every sale.
     QVariantList produtos;
     for (const Linha& l : linhas)
@@ -152,23 +183,27 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     // Read already, with the header's insert, for this very header and these products; or
     // before the unit, for the header not written yet.
     LidaComCabecalho lida = std::exchange(lidaComCabecalho_, {});
-    db::Recordset lido = antes ? lidaAntes_.linhas : lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
+    db::Recordset proprio;
+    if (!antes) proprio = lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
+    // The rows read before the unit are read where they are kept, not copied.
+    const db::Recordset& lido = antes ? lidaAntes_.linhas : proprio;
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
     QHash<qint32, int> porProduto;
     for (int i = 0; i < lido.RecordCount(); ++i) {
-        lido.Move(i);
-        if (!lido.Value(0).isNull()) porProduto.insert(qint32(lido.Value(0).toLongLong()), i);
+        const QVariant& id = lido.LinhaDados(i)->front();
+        if (!id.isNull()) porProduto.insert(qint32(id.toLongLong()), i);
     }
     std::vector<std::vector<QVariant>> linhasLidas;
+    linhasLidas.reserve(linhas.size());
     for (size_t k = 0; k < linhas.size(); ++k) {
         const Linha& l = linhas[k];
         if (l.IdProduto <= 0) continue;
         // A product that is not there reads as the outer join reads it: nothing.
         const int i = porProduto.value(qint32(l.IdProduto), -1);
-        lido.Move(i < 0 ? 0 : i);
+        const std::vector<QVariant>& daLeitura = *lido.LinhaDados(i < 0 ? 0 : i);
         std::vector<QVariant> r;
         r.reserve(valores.size());
-        int lida = 1;
+        size_t lida = 1;
         for (size_t c = 0; c < valores.size(); ++c) {
             if (valores[c]) {
                 r.push_back(valores[c](l, ids[k]));
@@ -178,8 +213,7 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
                 r.push_back(doCabecalho[c]);
                 continue;
             }
-            const bool produto = qstrncmp(inicio[c].expr, "P.", 2) == 0;
-            r.push_back(produto && i < 0 ? QVariant() : lido.Value(lida));
+            r.push_back(forma.produto[c] && i < 0 ? QVariant() : lida < daLeitura.size() ? daLeitura[lida] : QVariant());
             ++lida;
         }
         linhasLidas.push_back(std::move(r));
@@ -306,14 +340,20 @@ bool clsMoveStock::LeAntesDaVenda(const QString& conta, qint32 tipoDoc, qint32 m
 bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& linhas, const CabecalhoNovo& c, bool semControlo) const
 {
     if (lidaAntes_.tipoDoc != c.tipoDoc || lidaAntes_.moeda != c.moeda || !lidaAntes_.linhas.ok() || linhas.empty()) return false;
-    db::Recordset rs = lidaAntes_.linhas;
+    // Read where they are kept (its current row put back on return), not copied.
+    db::Recordset& rs = lidaAntes_.linhas;
+    struct Primeira {
+        db::Recordset& rs;
+        ~Primeira() { rs.Move(0); }
+    } primeira{rs};
     QHash<qint32, int> porProduto;
     for (int i = 0; i < rs.RecordCount(); ++i) {
-        rs.Move(i);
-        if (!rs.Value(0).isNull()) porProduto.insert(qint32(rs.Value(0).toLongLong()), i);
+        const QVariant& id = rs.LinhaDados(i)->front();
+        if (!id.isNull()) porProduto.insert(qint32(id.toLongLong()), i);
     }
-    const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
-              composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
+    // The read's columns are fixed (LeituraAntesDaVenda): their positions found once.
+    static const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
+                     composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
     rs.Move(0);
     if (rs.Value(pmc).isNull()) return false; // the posting refuses it, and says why
     QSet<qint32> vistos;
@@ -481,33 +521,6 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             PrepararProcessamento();
             DocProcessados = &docProcessados;
             int falhadas = 0;
-            // The cost-lock date, once for the whole document.
-            {
-                const QVariant pmc = rs.Value(coluna(rs, QStringLiteral("PmcControlo")));
-                if (pmc.isNull()) {
-                    recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
-                    return false;
-                }
-                config::configBase().PmcData = db::Recordset::textOf(pmc).trimmed();
-            }
-            struct Fim {
-                clsMoveStock& m;
-                ~Fim()
-                {
-                    m.pmcDataLida_ = m.adiaMovimentos_ = false;
-                    m.hojeDoc_.clear();
-                    m.produtoSemAlerta_ = 0;
-                    m.movimentosAdiados_.clear();
-                    m.valoresAdiados_.clear();
-                    if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
-                    m.produtosAdiados_.clear();
-                    m.valoresProdutos_.clear();
-                    m.setAdiado_.clear();
-                    m.tiposAdiados_.clear();
-                }
-            } fim{*this};
-            pmcDataLida_ = adiaMovimentos_ = true;
-            hojeDoc_ = DV2004RotinasBase::SQLData(platform::Hoje());
             // The statement's columns are fixed: their positions are found on the first document
             // and kept, and each line reads them by position.
             struct Colunas {
@@ -517,7 +530,7 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     IdMoedaDocumento, CambioDocumento, CodMoeda, LinProcOrigem, IdDocOrigem, IdLinOrigem, QtProcOrigem,
                     PMCProduto, CtrMargMinProduto, CtrPVPMinProduto, CtrStockProduto, MargMinProduto, ControlaStock, StockNegativo,
                     OpcoesTipoDoc, NumElemLinhaDoc, DimXLinhaDoc, DimYLinhaDoc, DimZLinhaDoc, DescElemLinhaDoc, FoiResLinhaDoc,
-                    DtLimiteEncLinhaDoc, CompostoProduto, Extra3Doc, QtBaseCompostoProduto;
+                    DtLimiteEncLinhaDoc, CompostoProduto, Extra3Doc, QtBaseCompostoProduto, PmcControlo;
             };
             static const Colunas c{coluna(rs, QStringLiteral("IdEntidade")), coluna(rs, QStringLiteral("IdProduto")),
                                    coluna(rs, QStringLiteral("QuantLinhaDoc")), coluna(rs, QStringLiteral("LiquidoLinhaDoc")),
@@ -541,7 +554,35 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                                    coluna(rs, QStringLiteral("DimYLinhaDoc")), coluna(rs, QStringLiteral("DimZLinhaDoc")),
                                    coluna(rs, QStringLiteral("DescElemLinhaDoc")), coluna(rs, QStringLiteral("FoiResLinhaDoc")),
                                    coluna(rs, QStringLiteral("DtLimiteEncLinhaDoc")), coluna(rs, QStringLiteral("CompostoProduto")),
-                                   coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto"))};
+                                   coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto")),
+                                   coluna(rs, QStringLiteral("PmcControlo"))};
+            // The cost-lock date, once for the whole document.
+            {
+                const QVariant pmc = rs.Value(c.PmcControlo);
+                if (pmc.isNull()) {
+                    recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
+                    return false;
+                }
+                config::configBase().PmcData = db::Recordset::textOf(pmc).trimmed();
+            }
+            struct Fim {
+                clsMoveStock& m;
+                ~Fim()
+                {
+                    m.pmcDataLida_ = m.adiaMovimentos_ = false;
+                    m.hojeDoc_.clear();
+                    m.produtoSemAlerta_ = 0;
+                    m.movimentosAdiados_ = 0;
+                    m.valoresAdiados_.clear();
+                    if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
+                    m.produtosAdiados_.clear();
+                    m.valoresProdutos_.clear();
+                    m.setAdiado_.clear();
+                    m.tiposAdiados_.clear();
+                }
+            } fim{*this};
+            pmcDataLida_ = adiaMovimentos_ = true;
+            hojeDoc_ = DV2004RotinasBase::SQLData(platform::Hoje());
             // Line order (NumLinhaDoc, never NULL), equal numbers as read.
             std::vector<int> ordem(size_t(rs.RecordCount()));
             std::vector<double> numeros(ordem.size());
