@@ -44,6 +44,17 @@ QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(us
 
 QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(platform::Hoje()) : hojeDoc_; }
 
+QString clsMoveStock::TextosNumero::operator()(double v)
+{
+    // 0 and -0 compare equal and have one text; a number that has none (num throws) is never kept.
+    for (int i = 0; i < n; ++i)
+        if (de[i] == v) return texto[i];
+    const int i = n < 4 ? n++ : std::exchange(proximo, (proximo + 1) % 4);
+    texto[i] = num(v);
+    de[i] = v;
+    return texto[i];
+}
+
 const QString& clsMoveStock::dataLigada()
 {
     return dataLigada_(DATA, [&] { return DV2004RotinasBase::SQLTexto(DATA); });

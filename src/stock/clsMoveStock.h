@@ -668,6 +668,14 @@ private:
         }
     };
     TextoLigado dataLigada_, utilizadorLigado_, hojeLigado_;
+    // leitura::num of the last few numbers it was asked: a sale line's quantity, value and
+    // price go to its product's counters and again to its movement.
+    struct TextosNumero {
+        double de[4] = {};
+        QString texto[4];
+        int n = 0, proximo = 0;
+        QString operator()(double v);
+    } textoNumero_;
     const QString& dataLigada();
     void recusa(const QString& mensagem) { falha_ = platform::Resultado::recusada(mensagem); }
 

@@ -124,9 +124,9 @@ bool clsMoveStock::LancaVenda()
     return passoStock(*this, 1010, [&] {
         // The values are bound as the very number texts the statement would hold, so the
         // counters get what they always got; the text is the same for every line of every sale.
-        const QString q = num(qt);
+        const QString q = textoNumero_(qt);
         const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV);
-        const QVariant valores[] = {dataLigada(), q, num(ValorLiq), num(Preco)};
+        const QVariant valores[] = {dataLigada(), q, textoNumero_(ValorLiq), textoNumero_(Preco)};
         const bool guardado = !ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo;
         QString condicao;
         if (guardado) {

@@ -127,8 +127,6 @@ const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
 constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento
 
-// num(v), without making a text for the zeros most of a movement's quantities and values are.
-QString numero(double v) { return v == 0 ? QStringLiteral("0") : num(v); }
 
 // A movement of a line not written when it was posted, sent after it in its round trip: its
 // document is the header inserted last (its value bound is 0 or not), its line the header's
@@ -201,8 +199,9 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
             const auto poe = [&](QVariantList& v) {
                 v << qlonglong(r.IdProduto) << qlonglong(r.TipoEntMov) << qlonglong(entidade) << r.DataMov << qlonglong(r.TipoOpMov)
-                  << numero(qIn) << numero(qOut) << numero(r.PvPMov) << numero(vIn) << numero(vOut) << qlonglong(r.IdDocQtMov)
-                  << qlonglong(r.IdDocValMov) << qlonglong(r.IdLinDocQtMov) << qlonglong(r.IdLinDocValMov) << num(r.CustoVendaMov)
+                  << textoNumero_(qIn) << textoNumero_(qOut) << textoNumero_(r.PvPMov) << textoNumero_(vIn) << textoNumero_(vOut)
+                  << qlonglong(r.IdDocQtMov) << qlonglong(r.IdDocValMov) << qlonglong(r.IdLinDocQtMov) << qlonglong(r.IdLinDocValMov)
+                  << num(r.CustoVendaMov)
                   << qlonglong(r.IntCTBMov) << r.ControloUser << r.ControloData << r.Registo << qlonglong(armazem) << qlonglong(r.PCOpMov)
                   << qlonglong(r.IdProdPaiMov) << qlonglong(r.IdLote);
             };
