@@ -16,7 +16,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QVariant>
 #include <algorithm>
@@ -32,6 +31,28 @@ int opcao(const QString& texto, int n)
     const QString s = texto + QString(50, u'0');
     return int(platform::Val(s.mid(n - 1, 1)));
 }
+// The row of each product in a read whose first column is the product's id (NULL: none), the
+// last row of an id standing for it: sorted once, looked up by halves.
+class LinhasPorProduto {
+public:
+    explicit LinhasPorProduto(const db::Recordset& rs)
+    {
+        linhas_.reserve(size_t(rs.RecordCount()));
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            const QVariant& id = rs.LinhaDados(i)->front();
+            if (!id.isNull()) linhas_.push_back({qint32(id.toLongLong()), i});
+        }
+        std::stable_sort(linhas_.begin(), linhas_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    int linha(qint32 produto) const // -1 when it has none
+    {
+        const auto fim = std::upper_bound(linhas_.begin(), linhas_.end(), produto, [](qint32 p, const auto& e) { return p < e.first; });
+        return fim != linhas_.begin() && std::prev(fim)->first == produto ? std::prev(fim)->second : -1;
+    }
+
+private:
+    std::vector<std::pair<qint32, int>> linhas_;
+};
 } // namespace
 
 // A column of the posting's read: its expression, its fixed type and its name.
@@ -141,8 +162,12 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
             }
     // Filled up to a power of two with the last id: a few statement texts serve every sale.
     QVariantList produtos;
+    std::vector<qint64> vistos;
     for (const Linha& l : linhas)
-        if (l.IdProduto > 0 && !produtos.contains(qlonglong(l.IdProduto))) produtos << qlonglong(l.IdProduto);
+        if (l.IdProduto > 0 && std::find(vistos.begin(), vistos.end(), qint64(l.IdProduto)) == vistos.end()) {
+            vistos.push_back(qint64(l.IdProduto));
+            produtos << qlonglong(l.IdProduto);
+        }
     if (produtos.isEmpty()) return db::Recordset::deValores(nomes, {});
     qsizetype lugares = 8;
     while (lugares < produtos.size()) lugares *= 2;
@@ -188,18 +213,14 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     // The rows read before the unit are read where they are kept, not copied.
     const db::Recordset& lido = antes ? lidaAntes_.linhas : proprio;
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
-    QHash<qint32, int> porProduto;
-    for (int i = 0; i < lido.RecordCount(); ++i) {
-        const QVariant& id = lido.LinhaDados(i)->front();
-        if (!id.isNull()) porProduto.insert(qint32(id.toLongLong()), i);
-    }
+    const LinhasPorProduto porProduto(lido);
     std::vector<std::vector<QVariant>> linhasLidas;
     linhasLidas.reserve(linhas.size());
     for (size_t k = 0; k < linhas.size(); ++k) {
         const Linha& l = linhas[k];
         if (l.IdProduto <= 0) continue;
         // A product that is not there reads as the outer join reads it: nothing.
-        const int i = porProduto.value(qint32(l.IdProduto), -1);
+        const int i = porProduto.linha(qint32(l.IdProduto));
         const std::vector<QVariant>& daLeitura = *lido.LinhaDados(i < 0 ? 0 : i);
         std::vector<QVariant> r;
         r.reserve(valores.size());
@@ -346,23 +367,22 @@ bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& lin
         db::Recordset& rs;
         ~Primeira() { rs.Move(0); }
     } primeira{rs};
-    QHash<qint32, int> porProduto;
-    for (int i = 0; i < rs.RecordCount(); ++i) {
-        const QVariant& id = rs.LinhaDados(i)->front();
-        if (!id.isNull()) porProduto.insert(qint32(id.toLongLong()), i);
-    }
+    const LinhasPorProduto porProduto(rs);
     // The read's columns are fixed (LeituraAntesDaVenda): their positions found once.
     static const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
                      composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
     rs.Move(0);
     if (rs.Value(pmc).isNull()) return false; // the posting refuses it, and says why
-    QSet<qint32> vistos;
+    // A product on two lines writes its row at the second (its statements in line order).
+    std::vector<qint32> produtos;
+    produtos.reserve(linhas.size());
+    for (const documento::Linha& l : linhas)
+        if (l.IdProduto > 0) produtos.push_back(qint32(l.IdProduto));
+    std::sort(produtos.begin(), produtos.end());
+    if (std::adjacent_find(produtos.begin(), produtos.end()) != produtos.end()) return false;
     for (const documento::Linha& l : linhas) {
         if (l.IdProduto <= 0) continue;
-        // A product on two lines writes its row at the second (its statements in line order).
-        if (vistos.contains(qint32(l.IdProduto))) return false;
-        vistos.insert(qint32(l.IdProduto));
-        const int i = porProduto.value(qint32(l.IdProduto), -1);
+        const int i = porProduto.linha(qint32(l.IdProduto));
         if (i < 0 || l.IdLote != 0 || l.IdLinOrigem != 0 || l.IdDocOrigem != 0 || l.LinProcOrigem != 0 || l.NumElemLinhaDoc > 0) return false;
         rs.Move(i);
         // A product under a stock guard reads what is reserved and writes its row as it posts;

@@ -218,13 +218,13 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
             poe(v);
             return exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, kLinhaMovimento), v);
         };
-        const QString falhou = QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']';
+        const auto falhou = [&] { return QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']'; };
         if (insere(r.IdEntidade, r.IdArmazemMov, r.QtInMov, r.QtOutMov, r.ValInMov, r.ValOutMov) != 1) {
-            recusa(falhou);
+            recusa(falhou());
             return false;
         }
         if (r.TipoEntMov == 3 && insere(r.IdArmazemMov, r.IdEntidade, r.QtOutMov, r.QtInMov, r.ValOutMov, r.ValInMov) != 1) {
-            recusa(falhou);
+            recusa(falhou());
             return false;
         }
         if (UniLinear) return InsereMovUnidadeLinear();
