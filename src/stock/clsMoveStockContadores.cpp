@@ -21,6 +21,12 @@ using S = ActualizacaoStock;
 
 namespace {
 QString refC(const QString& r) { return u'[' + r + u']'; }
+QStringList textos(const std::vector<qint32>& ids)
+{
+    QStringList l;
+    for (qint32 id : ids) l << QString::number(id);
+    return l;
+}
 } // namespace
 
 // --- warehouse row ------------------------------------------------------------------------------
@@ -245,7 +251,8 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
             const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));
             // The rows' keys, then each row's values.
             QVariantList chavesEValores;
-            QStringList ids;
+            std::vector<qint32> produtos; // named (as text) only when refused
+            produtos.reserve(size_t(n));
             int feitas = 0;
             if (!umaAUma) {
                 chavesEValores.reserve(n * (porLinha + 1));
@@ -260,7 +267,7 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                 } else {
                     for (int c = 0; c < porLinha; ++c) chavesEValores << valores.at(k * porLinha + c);
                 }
-                ids << QString::number(linhas[size_t(k)].produto);
+                produtos.push_back(linhas[size_t(k)].produto);
             }
             if (!umaAUma) {
                 // The UPDATE takes its rows in the order its plan reads them, not in that of v:
@@ -283,9 +290,9 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                     // Its answer once the batch has run: the same check, then.
                     lote->junta(
                         sql, chavesEValores,
-                        [this, n, ids, linhas](long long feitasLote, const db::Recordset&) {
+                        [this, n, produtos, linhas](long long feitasLote, const db::Recordset&) {
                             falha_ = {};
-                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(ids, linhas); }) ? QString()
+                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(textos(produtos), linhas); }) ? QString()
                                                                                                                          : std::exchange(falha_, {}).texto();
                         },
                         [this](const db::DbError& e) {
@@ -297,7 +304,7 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                 }
                 feitas = int(exec(sql, chavesEValores));
             }
-            if (feitas != n && !recusaProdutos(ids, linhas)) return false;
+            if (feitas != n && !recusaProdutos(textos(produtos), linhas)) return false;
         }
         return true;
     });

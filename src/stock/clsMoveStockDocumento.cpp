@@ -31,27 +31,42 @@ int opcao(const QString& texto, int n)
     const QString s = texto + QString(50, u'0');
     return int(platform::Val(s.mid(n - 1, 1)));
 }
-// The row of each product in a read whose first column is the product's id (NULL: none), the
-// last row of an id standing for it: sorted once, looked up by halves.
+// Keys to values, the last value given a key standing for it (as a hash's insert leaves it):
+// sorted once, looked up by halves.
+class UltimoPorChave {
+public:
+    void reserva(size_t n) { pares_.reserve(n); }
+    void poe(qint32 chave, qint32 valor) { pares_.push_back({chave, valor}); }
+    void ordena()
+    {
+        std::stable_sort(pares_.begin(), pares_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    qint32 valor(qint32 chave, qint32 falta) const
+    {
+        const auto fim = std::upper_bound(pares_.begin(), pares_.end(), chave, [](qint32 c, const auto& e) { return c < e.first; });
+        return fim != pares_.begin() && std::prev(fim)->first == chave ? std::prev(fim)->second : falta;
+    }
+
+private:
+    std::vector<std::pair<qint32, qint32>> pares_;
+};
+
+// The row of each product in a read whose first column is the product's id (NULL: none).
 class LinhasPorProduto {
 public:
     explicit LinhasPorProduto(const db::Recordset& rs)
     {
-        linhas_.reserve(size_t(rs.RecordCount()));
+        linhas_.reserva(size_t(rs.RecordCount()));
         for (int i = 0; i < rs.RecordCount(); ++i) {
             const QVariant& id = rs.LinhaDados(i)->front();
-            if (!id.isNull()) linhas_.push_back({qint32(id.toLongLong()), i});
+            if (!id.isNull()) linhas_.poe(qint32(id.toLongLong()), i);
         }
-        std::stable_sort(linhas_.begin(), linhas_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        linhas_.ordena();
     }
-    int linha(qint32 produto) const // -1 when it has none
-    {
-        const auto fim = std::upper_bound(linhas_.begin(), linhas_.end(), produto, [](qint32 p, const auto& e) { return p < e.first; });
-        return fim != linhas_.begin() && std::prev(fim)->first == produto ? std::prev(fim)->second : -1;
-    }
+    int linha(qint32 produto) const { return linhas_.valor(produto, -1); } // -1 when it has none
 
 private:
-    std::vector<std::pair<qint32, int>> linhas_;
+    UltimoPorChave linhas_;
 };
 } // namespace
 
@@ -396,10 +411,12 @@ bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& lin
 void clsMoveStock::NomeiaLinhasNovas(const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids)
 {
     if (ids.size() != linhas.size()) return;
-    QHash<qint32, qint32> porNumero;
-    for (size_t k = 0; k < linhas.size(); ++k) porNumero.insert(qint32(linhas[k].NumLinhaDoc), ids[k]);
-    for (ProdutoAdiado& a : produtosAdiados_) a.idLinha = porNumero.value(a.idLinha, a.idLinha);
-    for (LinhaErro& e : linhasErro_) e.idLinha = porNumero.value(e.idLinha, e.idLinha);
+    UltimoPorChave porNumero;
+    porNumero.reserva(linhas.size());
+    for (size_t k = 0; k < linhas.size(); ++k) porNumero.poe(qint32(linhas[k].NumLinhaDoc), ids[k]);
+    porNumero.ordena();
+    for (ProdutoAdiado& a : produtosAdiados_) a.idLinha = porNumero.valor(a.idLinha, a.idLinha);
+    for (LinhaErro& e : linhasErro_) e.idLinha = porNumero.valor(e.idLinha, e.idLinha);
 }
 
 bool clsMoveStock::actualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,

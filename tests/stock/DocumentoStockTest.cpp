@@ -170,6 +170,26 @@ TEST_P(DocumentoStockTest, AFailedLineDoesNotStopTheOthersAndTheRollbackLeavesNo
     EXPECT_EQ(retrato(), antes);
 }
 
+// Plain sale lines update their products together: a product that is no longer there is named,
+// and its line marked, as its own statement would have done.
+TEST_P(DocumentoStockTest, AProductGoneIsNamedWhenTheProductsAreWrittenTogether)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const qint32 l1 = linha(doc, 1, cafe, 1);
+    const qint32 l2 = linha(doc, 2, nata, 2);
+    const qint32 l3 = linha(doc, 3, cafe + nata + 1000, 1, {{QStringLiteral("RefProduto"), QStringLiteral("FANTASMA")}});
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
+    clsMoveStock ms;
+    clsProcessa l;
+    const platform::Resultado r = posta(ms, doc, tipoFT, l);
+    using E = std::tuple<short, qint32, short>;
+    EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 0}, E{3, l3, 1}}));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Quantidade em armazem do produto [FANTASMA] não é suficiente."));
+    EXPECT_EQ(stock(nata), 8);
+}
+
 // The cost-lock date is read with the document's lines: a later date refuses the posting,
 // and a missing settings row fails it as the separate read did.
 TEST_P(DocumentoStockTest, TheCostLockDateComesWithTheLines)
