@@ -58,8 +58,8 @@ public:
     {
         linhas_.reserva(size_t(rs.RecordCount()));
         for (int i = 0; i < rs.RecordCount(); ++i) {
-            const QVariant& id = rs.LinhaDados(i)->front();
-            if (!id.isNull()) linhas_.poe(qint32(id.toLongLong()), i);
+            const std::vector<QVariant>& l = *rs.LinhaDados(i);
+            if (!l.empty() && !l.front().isNull()) linhas_.poe(qint32(l.front().toLongLong()), i);
         }
         linhas_.ordena();
     }
