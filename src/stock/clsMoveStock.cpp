@@ -44,6 +44,17 @@ QString clsMoveStock::utilizador() const { return DV2004RotinasBase::SQLTexto(us
 
 QString clsMoveStock::hoje() const { return hojeDoc_.isEmpty() ? DV2004RotinasBase::SQLData(platform::Hoje()) : hojeDoc_; }
 
+QString clsMoveStock::TextosNumero::operator()(double v)
+{
+    // 0 and -0 compare equal and have one text; a number that has none (num throws) is never kept.
+    for (int i = 0; i < n; ++i)
+        if (de[i] == v) return texto[i];
+    const int i = n < 4 ? n++ : std::exchange(proximo, (proximo + 1) % 4);
+    texto[i] = num(v);
+    de[i] = v;
+    return texto[i];
+}
+
 const QString& clsMoveStock::dataLigada()
 {
     return dataLigada_(DATA, [&] { return DV2004RotinasBase::SQLTexto(DATA); });
@@ -287,10 +298,13 @@ void clsMoveStock::PrepararComandos()
     const auto& tab = Brel2004Rotinas::Tabelas();
     // Made again only when what they are made of changed: each of the three operation
     // setters of a posting calls here.
-    QStringList chave{tab.ArmProd, tab.Processa, tab.Documento, tab.LinhaDocumento, tab.TipoDocumento, tab.Movimento};
-    chave << (tipoEntidade_ == 4 ? QString::number(operacaoInterna_) : QString());
-    if (chave == chaveComandos_) return;
-    chaveComandos_ = std::move(chave);
+    // Compared in place: a posting comes here four times, and its key seldom changes.
+    const QString* const tabelas[] = {&tab.ArmProd, &tab.Processa, &tab.Documento, &tab.LinhaDocumento, &tab.TipoDocumento, &tab.Movimento};
+    const QString fase = tipoEntidade_ == 4 ? QString::number(operacaoInterna_) : QString();
+    bool igual = chaveComandos_.size() == 7 && chaveComandos_[6] == fase;
+    for (int i = 0; igual && i < 6; ++i) igual = chaveComandos_[i] == *tabelas[i];
+    if (igual) return;
+    chaveComandos_ = QStringList{tab.ArmProd, tab.Processa, tab.Documento, tab.LinhaDocumento, tab.TipoDocumento, tab.Movimento, fase};
     cmdArmProd_ = QStringLiteral("SELECT Idproduto FROM ") + tab.ArmProd + QStringLiteral(" WHERE Idproduto = ? AND IdArmazem = ?");
     cmdLigacoesLinha_ = QStringLiteral("SELECT P.IdDocOrigem, P.IdLinOrigem, P.QtProc, P.StatusProc, P.TipoDocProc, D.IdTipoDoc, "
                                        "D.TipoOriDocumento AS TipoOrigem, L.IdArmazemLinhaDoc, L.DtLimiteEncLinhaDoc AS DataReserva FROM ")

@@ -424,7 +424,8 @@ private:
     struct LidaAntes {
         qint32 tipoDoc = -1, moeda = 0;
         db::Recordset linhas;
-    } lidaAntes_;
+    };
+    mutable LidaAntes lidaAntes_; // its current row moves while LancaComLeituraAntes reads it
     const CabecalhoNovo* novo_ = nullptr;
     // leitura: only the read's statement is given there (nothing runs); novo: it names the
     // header inserted last in place of idDocumento.
@@ -441,7 +442,7 @@ private:
     bool adiaMovimentos_ = false;
     // While a document is posted: its "today" stamp, read from the clock once.
     QString hojeDoc_;
-    QStringList movimentosAdiados_;
+    int movimentosAdiados_ = 0; // how many: their values are in valoresAdiados_
     QVariantList valoresAdiados_;
     bool GravarMovimentosAdiados();
     // The same for the product rows of plain sale lines (no stock guard, no warehouse row, no
@@ -667,6 +668,14 @@ private:
         }
     };
     TextoLigado dataLigada_, utilizadorLigado_, hojeLigado_;
+    // leitura::num of the last few numbers it was asked: a sale line's quantity, value and
+    // price go to its product's counters and again to its movement.
+    struct TextosNumero {
+        double de[4] = {};
+        QString texto[4];
+        int n = 0, proximo = 0;
+        QString operator()(double v);
+    } textoNumero_;
     const QString& dataLigada();
     void recusa(const QString& mensagem) { falha_ = platform::Resultado::recusada(mensagem); }
 

@@ -10,6 +10,7 @@
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
+#include <QHash>
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -20,6 +21,12 @@ using S = ActualizacaoStock;
 
 namespace {
 QString refC(const QString& r) { return u'[' + r + u']'; }
+QStringList textos(const std::vector<qint32>& ids)
+{
+    QStringList l;
+    for (qint32 id : ids) l << QString::number(id);
+    return l;
+}
 } // namespace
 
 // --- warehouse row ------------------------------------------------------------------------------
@@ -123,21 +130,28 @@ bool clsMoveStock::LancaVenda()
     return passoStock(*this, 1010, [&] {
         // The values are bound as the very number texts the statement would hold, so the
         // counters get what they always got; the text is the same for every line of every sale.
-        const QString q = num(qt);
+        const QString q = textoNumero_(qt);
         const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV);
-        const QVariant valores[] = {dataLigada(), q, num(ValorLiq), num(Preco)};
-        S s = modelo.s;
-        for (int i : modelo.vp) s.pv << valores[i];
-        for (int i : modelo.va) s.av << valores[i];
-        if (!ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo) {
+        const QVariant valores[] = {dataLigada(), q, textoNumero_(ValorLiq), textoNumero_(Preco)};
+        const bool guardado = !ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo;
+        QString condicao;
+        if (guardado) {
             const double r = ProcReserva ? 0 : QuantidadeReservada();
-            guarda(s, TemArmazens, FazMovArmazem,
-                   QStringLiteral("(QtStockProduto - (") + num(r) + QStringLiteral(") - QtExtProduto) >= (") + q + u')');
+            condicao = QStringLiteral("(QtStockProduto - (") + num(r) + QStringLiteral(") - QtExtProduto) >= (") + q + u')';
         }
         // A plain line of a document waits to be written with the others (adiaProduto);
         // any other writes those waiting first, so its own statements come in line order.
-        const bool adia = adiaMovimentos_ && ProdutosJuntos && s.guardaP.isEmpty() && s.guardaA.isEmpty() && !FazMovArmazem
-                          && LoteID == 0 && OperacaoComposto == 0 && ProdutoPai == 0 && !(ActValor && config::configBase().PmcCV);
+        const bool adia = adiaMovimentos_ && ProdutosJuntos && !guardado && !FazMovArmazem && LoteID == 0 && OperacaoComposto == 0
+                          && ProdutoPai == 0 && !(ActValor && config::configBase().PmcCV);
+        // The statements of its own, for a line that does not wait (the waiting one's values go
+        // straight to those waiting).
+        S s;
+        if (!adia) {
+            s = modelo.s;
+            for (int i : modelo.vp) s.pv << valores[i];
+            for (int i : modelo.va) s.av << valores[i];
+            if (guardado) guarda(s, TemArmazens, FazMovArmazem, condicao);
+        }
         const QString& set = modelo.set;
         const bool esperaProduto = std::any_of(produtosAdiados_.begin(), produtosAdiados_.end(),
                                                [&](const ProdutoAdiado& a) { return a.produto == Produto; });
@@ -151,10 +165,12 @@ bool clsMoveStock::LancaVenda()
         }
         if (adia) {
             setAdiado_ = set;
-            tiposAdiados_ = s.tiposP;
+            tiposAdiados_ = modelo.s.tiposP;
+            if (produtosAdiados_.empty()) produtosAdiados_.reserve(16);
             produtosAdiados_.push_back({Produto, Linha, LinActual, RefProduto});
+            if (valoresProdutos_.isEmpty()) valoresProdutos_.reserve((modelo.vp.size() + 1) * 16);
             valoresProdutos_ << qlonglong(Produto);
-            valoresProdutos_ += s.pv;
+            for (int i : modelo.vp) valoresProdutos_ << valores[i];
         } else if (exec(s.sqlPLigado(tabP()), s.valoresP(Produto)) != 1) {
             recusa(QStringLiteral("Quantidade em armazem do produto ") + refC(RefProduto) + QStringLiteral(" não é suficiente."));
             return false;
@@ -183,37 +199,65 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
     return passoStock(*this, kPasso, [&] {
         const std::vector<ProdutoAdiado> linhas = std::exchange(produtosAdiados_, {});
         const QVariantList valores = std::exchange(valoresProdutos_, {});
-        const QStringList partes = std::exchange(setAdiado_, {}).split(u'?');
+        const QString setAdiado = std::exchange(setAdiado_, {});
         const QList<int> tipos = std::exchange(tiposAdiados_, {});
         const db::cls2004MotorSQL& motor = adoST_->motor();
         // SQLite runs a statement a row (no round trips to save there): its UPDATE ... FROM
         // costs more than the one-row updates it would replace (measured in the checkout).
         const bool umaAUma = motor.UmaLinhaPorInstrucao();
-        const int porLinha = int(partes.size());
-        // Elsewhere the SET list reads each line's values from its row of v, in place of its "?".
-        QString set = partes.first();
-        QStringList colunas{QStringLiteral("IdAdiado")};
-        QString linha = u'(' + motor.ParametroTipado(3);
-        for (int i = 1; i < partes.size() && !umaAUma; ++i) {
-            colunas << QStringLiteral("Adiado%1").arg(i);
-            set += QStringLiteral("v.Adiado%1").arg(i) + partes[i];
-            linha += QStringLiteral(", ") + motor.ParametroTipado(tipos.value(i - 1, 1));
+        // The statements depend only on the SET list, its values' types, the engine, the table
+        // and the number of rows: kept for the last of those, one text a number of rows.
+        struct Texto {
+            int motor = -1;
+            QString tabela, set;
+            QList<int> tipos;
+            int porLinha = 0;
+            QString uma, linha, setV, colunas;
+            QHash<int, QString> porLinhas;
+        };
+        static thread_local Texto feito;
+        const QString tabela = tabP();
+        if (feito.motor != motor.SQLTypeEngine || feito.tabela != tabela || feito.set != setAdiado || feito.tipos != tipos) {
+            const QStringList partes = setAdiado.split(u'?');
+            Texto t{motor.SQLTypeEngine, tabela, setAdiado, tipos, int(partes.size()), {}, {}, {}, {}, {}};
+            if (umaAUma) {
+                t.uma = QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + partes.join(u'?') + QStringLiteral(" WHERE IdProduto = ?");
+            } else {
+                // The SET list reads each line's values from its row of v, in place of its "?".
+                QString set = partes.first();
+                QStringList colunas{QStringLiteral("IdAdiado")};
+                QString linha = u'(' + motor.ParametroTipado(3);
+                for (int i = 1; i < partes.size(); ++i) {
+                    colunas << QStringLiteral("Adiado%1").arg(i);
+                    set += QStringLiteral("v.Adiado%1").arg(i) + partes[i];
+                    linha += QStringLiteral(", ") + motor.ParametroTipado(tipos.value(i - 1, 1));
+                }
+                linha += u')';
+                t.linha = linha;
+                t.setV = set;
+                t.colunas = colunas.join(QStringLiteral(", "));
+            }
+            feito = std::move(t);
         }
-        linha += u')';
+        const int porLinha = feito.porLinha;
         // Rows in product order: stations updating the same products lock them in one order.
         std::vector<int> ordem(linhas.size());
         for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
         std::sort(ordem.begin(), ordem.end(), [&](int a, int b) { return linhas[size_t(a)].produto < linhas[size_t(b)].produto; });
-        const QString umaSql = umaAUma ? QStringLiteral("UPDATE ") + tabP() + QStringLiteral(" SET ") + partes.join(u'?')
-                                             + QStringLiteral(" WHERE IdProduto = ?")
-                                       : QString();
+        const QString& umaSql = feito.uma;
         // In statements of up to 16 rows: each size is one statement text a connection keeps.
         constexpr int kPorInstrucao = 16;
         for (size_t i = 0; i < ordem.size(); i += kPorInstrucao) {
             const int n = int(std::min(ordem.size() - i, size_t(kPorInstrucao)));
-            QVariantList v, chaves;
-            QStringList ids;
+            // The rows' keys, then each row's values.
+            QVariantList chavesEValores;
+            std::vector<qint32> produtos; // named (as text) only when refused
+            produtos.reserve(size_t(n));
             int feitas = 0;
+            if (!umaAUma) {
+                chavesEValores.reserve(n * (porLinha + 1));
+                for (int j = 0; j < n; ++j) chavesEValores << qlonglong(linhas[size_t(ordem[i + size_t(j)])].produto);
+            }
             for (int j = 0; j < n; ++j) {
                 const int k = ordem[i + size_t(j)];
                 if (umaAUma) {
@@ -221,10 +265,9 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                     u << valores.at(k * porLinha);
                     feitas += int(exec(umaSql, u));
                 } else {
-                    v += valores.mid(k * porLinha, porLinha);
-                    chaves << qlonglong(linhas[size_t(k)].produto);
+                    for (int c = 0; c < porLinha; ++c) chavesEValores << valores.at(k * porLinha + c);
                 }
-                ids << QString::number(linhas[size_t(k)].produto);
+                produtos.push_back(linhas[size_t(k)].produto);
             }
             if (!umaAUma) {
                 // The UPDATE takes its rows in the order its plan reads them, not in that of v:
@@ -233,20 +276,23 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                 // statement's first part, whose rows are the only ones it updates: each row is
                 // locked, in that order, before the update reaches it. One round trip, the last
                 // of the sale before its commit, while every other sale point waits for these rows.
-                const QString bloqueio = QStringLiteral("SELECT IdProduto AS IdBloqueado FROM ") + tabP() + QStringLiteral(" WHERE IdProduto IN (")
-                                         + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY IdProduto")
-                                         + motor.ParaActualizar();
-                const QString sql = QStringLiteral("WITH b AS (") + bloqueio + QStringLiteral("), v (") + colunas.join(QStringLiteral(", "))
-                                    + QStringLiteral(") AS (VALUES ") + QStringList(n, linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ")
-                                    + tabP() + QStringLiteral(" SET ") + set + QStringLiteral(" FROM v INNER JOIN b ON b.IdBloqueado = v.IdAdiado WHERE ")
-                                    + tabP() + QStringLiteral(".IdProduto = v.IdAdiado");
+                QString& sql = feito.porLinhas[n];
+                if (sql.isEmpty()) {
+                    const QString bloqueio = QStringLiteral("SELECT IdProduto AS IdBloqueado FROM ") + tabela + QStringLiteral(" WHERE IdProduto IN (")
+                                             + QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")) + QStringLiteral(") ORDER BY IdProduto")
+                                             + motor.ParaActualizar();
+                    sql = QStringLiteral("WITH b AS (") + bloqueio + QStringLiteral("), v (") + feito.colunas + QStringLiteral(") AS (VALUES ")
+                          + QStringList(n, feito.linha).join(QStringLiteral(", ")) + QStringLiteral(") UPDATE ") + tabela + QStringLiteral(" SET ")
+                          + feito.setV + QStringLiteral(" FROM v INNER JOIN b ON b.IdBloqueado = v.IdAdiado WHERE ") + tabela
+                          + QStringLiteral(".IdProduto = v.IdAdiado");
+                }
                 if (lote) {
                     // Its answer once the batch has run: the same check, then.
                     lote->junta(
-                        sql, chaves + v,
-                        [this, n, ids, linhas](long long feitasLote, const db::Recordset&) {
+                        sql, chavesEValores,
+                        [this, n, produtos, linhas](long long feitasLote, const db::Recordset&) {
                             falha_ = {};
-                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(ids, linhas); }) ? QString()
+                            return passoStock(*this, kPasso, [&] { return feitasLote == n || recusaProdutos(textos(produtos), linhas); }) ? QString()
                                                                                                                          : std::exchange(falha_, {}).texto();
                         },
                         [this](const db::DbError& e) {
@@ -256,9 +302,9 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
                         });
                     continue;
                 }
-                feitas = int(exec(sql, chaves + v));
+                feitas = int(exec(sql, chavesEValores));
             }
-            if (feitas != n && !recusaProdutos(ids, linhas)) return false;
+            if (feitas != n && !recusaProdutos(textos(produtos), linhas)) return false;
         }
         return true;
     });

@@ -16,7 +16,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 #include <QObject>
 #include <QVariant>
 #include <algorithm>
@@ -32,6 +31,43 @@ int opcao(const QString& texto, int n)
     const QString s = texto + QString(50, u'0');
     return int(platform::Val(s.mid(n - 1, 1)));
 }
+// Keys to values, the last value given a key standing for it (as a hash's insert leaves it):
+// sorted once, looked up by halves.
+class UltimoPorChave {
+public:
+    void reserva(size_t n) { pares_.reserve(n); }
+    void poe(qint32 chave, qint32 valor) { pares_.push_back({chave, valor}); }
+    void ordena()
+    {
+        std::stable_sort(pares_.begin(), pares_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    qint32 valor(qint32 chave, qint32 falta) const
+    {
+        const auto fim = std::upper_bound(pares_.begin(), pares_.end(), chave, [](qint32 c, const auto& e) { return c < e.first; });
+        return fim != pares_.begin() && std::prev(fim)->first == chave ? std::prev(fim)->second : falta;
+    }
+
+private:
+    std::vector<std::pair<qint32, qint32>> pares_;
+};
+
+// The row of each product in a read whose first column is the product's id (NULL: none).
+class LinhasPorProduto {
+public:
+    explicit LinhasPorProduto(const db::Recordset& rs)
+    {
+        linhas_.reserva(size_t(rs.RecordCount()));
+        for (int i = 0; i < rs.RecordCount(); ++i) {
+            const std::vector<QVariant>& l = *rs.LinhaDados(i);
+            if (!l.empty() && !l.front().isNull()) linhas_.poe(qint32(l.front().toLongLong()), i);
+        }
+        linhas_.ordena();
+    }
+    int linha(qint32 produto) const { return linhas_.valor(produto, -1); } // -1 when it has none
+
+private:
+    UltimoPorChave linhas_;
+};
 } // namespace
 
 // A column of the posting's read: its expression, its fixed type and its name.
@@ -50,17 +86,23 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
 {
     using documento::Linha;
     using Valor = QVariant (*)(const Linha&, qint32);
+    // Money as the posting reads it back (leitura::moeda): below 10^15 ten-thousandths a
+    // double reads as exactly the same amount as its text would, and costs no text.
+    static constexpr auto dinheiro = [](Currency c) {
+        constexpr int64_t kExacto = 1'000'000'000'000'000;
+        return c.raw() > -kExacto && c.raw() < kExacto ? QVariant(c.toDouble()) : QVariant(c.toString());
+    };
     static const std::pair<const char*, Valor> daLinha[] = {
         {"IdProduto", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdProduto)); }},
         {"QuantLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.QuantLinhaDoc); }},
-        {"LiquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDoc.toString()); }},
-        {"IliquidoLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDoc.toString()); }},
-        {"Desc1LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc1LinhaDoc.toString()); }},
-        {"Desc2LinhaDoc", [](const Linha& l, qint32) { return QVariant(l.Desc2LinhaDoc.toString()); }},
-        {"LiquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.LiquidoLinhaDocMd.toString()); }},
-        {"IliquidoLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.IliquidoLinhaDocMd.toString()); }},
-        {"PvpLinhaDoc", [](const Linha& l, qint32) { return QVariant(l.PVPLinhadoc.toString()); }},
-        {"PvpLinhaDocMd", [](const Linha& l, qint32) { return QVariant(l.PvpLinhaDocMd.toString()); }},
+        {"LiquidoLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.LiquidoLinhaDoc); }},
+        {"IliquidoLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.IliquidoLinhaDoc); }},
+        {"Desc1LinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.Desc1LinhaDoc); }},
+        {"Desc2LinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.Desc2LinhaDoc); }},
+        {"LiquidoLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.LiquidoLinhaDocMd); }},
+        {"IliquidoLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.IliquidoLinhaDocMd); }},
+        {"PvpLinhaDoc", [](const Linha& l, qint32) { return dinheiro(l.PVPLinhadoc); }},
+        {"PvpLinhaDocMd", [](const Linha& l, qint32) { return dinheiro(l.PvpLinhaDocMd); }},
         {"NumLinhaDoc", [](const Linha& l, qint32) { return QVariant(qlonglong(l.NumLinhaDoc)); }},
         {"IdLinhaDoc", [](const Linha&, qint32 id) { return QVariant(qlonglong(id)); }},
         {"RefProduto", [](const Linha& l, qint32) { return QVariant(db::valorTexto(l.RefProduto)); }},
@@ -84,34 +126,63 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
         {"ArmazemOrigem", [](const Linha& l, qint32) { return QVariant(qlonglong(l.IdArmazemLinhaDoc)); }}};
     const std::vector<Linha>& linhas = *linhasMemoria_;
     const std::vector<qint32>& ids = *idsMemoria_;
-    QStringList nomes;
-    std::vector<Valor> valores; // null: a column of the read below
+    // What each column is depends only on the columns asked: worked out once for them, not at
+    // every sale (the names, which columns come from the line, which from the header).
+    enum DoCabecalho : char { Nenhum, Entidade, Moeda, Cambio, Desconhecida };
+    struct Forma {
+        const Coluna* inicio = nullptr;
+        const Coluna* fim = nullptr;
+        QStringList nomes;
+        std::vector<Valor> valores; // null: a column of the read below
+        std::vector<DoCabecalho> cabecalho;
+        std::vector<bool> produto;
+    };
+    static thread_local Forma forma;
+    if (forma.inicio != inicio || forma.fim != fim) {
+        Forma f{inicio, fim, {}, {}, {}, {}};
+        for (const Coluna* c = inicio; c != fim; ++c) {
+            f.nomes << QLatin1String(c->nome);
+            Valor v = nullptr;
+            if (qstrncmp(c->expr, "M.", 2) == 0) {
+                for (const auto& [nome, fv] : daLinha)
+                    if (qstrcmp(nome, c->nome) == 0) v = fv;
+                if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + f.nomes.constLast());
+            }
+            f.valores.push_back(v);
+            DoCabecalho h = Nenhum;
+            if (qstrncmp(c->expr, "D.", 2) == 0) {
+                if (qstrcmp(c->nome, "IdEntidade") == 0) h = Entidade;
+                else if (qstrcmp(c->nome, "IdMoedaDocumento") == 0) h = Moeda;
+                else if (qstrcmp(c->nome, "CambioDocumento") == 0) h = Cambio;
+                else h = Desconhecida;
+            }
+            f.cabecalho.push_back(h);
+            f.produto.push_back(qstrncmp(c->expr, "P.", 2) == 0);
+        }
+        forma = std::move(f);
+    }
+    const QStringList& nomes = forma.nomes;
+    const std::vector<Valor>& valores = forma.valores;
     // Lines not written yet: the header's columns from the header in memory, the rest from the
     // read made before the unit (LeAntesDaVenda).
     const bool antes = novo_ && !leitura;
-    std::vector<QVariant> doCabecalho;
-    for (const Coluna* c = inicio; c != fim; ++c) {
-        nomes << QLatin1String(c->nome);
-        Valor v = nullptr;
-        if (qstrncmp(c->expr, "M.", 2) == 0) {
-            for (const auto& [nome, f] : daLinha)
-                if (qstrcmp(nome, c->nome) == 0) v = f;
-            if (!v) throw db::DbError(-1, QStringLiteral("Coluna da linha sem valor: ") + nomes.constLast());
-        }
-        valores.push_back(v);
-        QVariant h;
-        if (antes && qstrncmp(c->expr, "D.", 2) == 0) {
-            if (qstrcmp(c->nome, "IdEntidade") == 0) h = qlonglong(novo_->entidade);
-            else if (qstrcmp(c->nome, "IdMoedaDocumento") == 0) h = qlonglong(novo_->moeda);
-            else if (qstrcmp(c->nome, "CambioDocumento") == 0) h = novo_->cambio;
-            else throw db::DbError(-1, QStringLiteral("Coluna do cabeçalho sem valor: ") + nomes.constLast());
-        }
-        doCabecalho.push_back(h);
-    }
+    std::vector<QVariant> doCabecalho(valores.size());
+    if (antes)
+        for (size_t c = 0; c < valores.size(); ++c) switch (forma.cabecalho[c]) {
+            case Nenhum: break;
+            case Entidade: doCabecalho[c] = qlonglong(novo_->entidade); break;
+            case Moeda: doCabecalho[c] = qlonglong(novo_->moeda); break;
+            case Cambio: doCabecalho[c] = novo_->cambio; break;
+            case Desconhecida: throw db::DbError(-1, QStringLiteral("Coluna do cabeçalho sem valor: ") + nomes[qsizetype(c)]);
+            }
     // Filled up to a power of two with the last id: a few statement texts serve every sale.
     QVariantList produtos;
+    std::vector<qint64> vistos;
     for (const Linha& l : linhas)
-        if (l.IdProduto > 0 && !produtos.contains(qlonglong(l.IdProduto))) produtos << qlonglong(l.IdProduto);
+        if (l.IdProduto > 0 && std::find(vistos.begin(), vistos.end(), qint64(l.IdProduto)) == vistos.end()) {
+            vistos.push_back(qint64(l.IdProduto));
+            produtos << qlonglong(l.IdProduto);
+        }
     if (produtos.isEmpty()) return db::Recordset::deValores(nomes, {});
     qsizetype lugares = 8;
     while (lugares < produtos.size()) lugares *= 2;
@@ -152,23 +223,23 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
     // Read already, with the header's insert, for this very header and these products; or
     // before the unit, for the header not written yet.
     LidaComCabecalho lida = std::exchange(lidaComCabecalho_, {});
-    db::Recordset lido = antes ? lidaAntes_.linhas : lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
+    db::Recordset proprio;
+    if (!antes) proprio = lida.valores == produtos ? std::move(lida.linhas) : adoST_->OpenRecordsetFixa(sql, produtos);
+    // The rows read before the unit are read where they are kept, not copied.
+    const db::Recordset& lido = antes ? lidaAntes_.linhas : proprio;
     if (!lido.ok() || lido.Eof()) return lido; // no header: no lines to post
-    QHash<qint32, int> porProduto;
-    for (int i = 0; i < lido.RecordCount(); ++i) {
-        lido.Move(i);
-        if (!lido.Value(0).isNull()) porProduto.insert(qint32(lido.Value(0).toLongLong()), i);
-    }
+    const LinhasPorProduto porProduto(lido);
     std::vector<std::vector<QVariant>> linhasLidas;
+    linhasLidas.reserve(linhas.size());
     for (size_t k = 0; k < linhas.size(); ++k) {
         const Linha& l = linhas[k];
         if (l.IdProduto <= 0) continue;
         // A product that is not there reads as the outer join reads it: nothing.
-        const int i = porProduto.value(qint32(l.IdProduto), -1);
-        lido.Move(i < 0 ? 0 : i);
+        const int i = porProduto.linha(qint32(l.IdProduto));
+        const std::vector<QVariant>& daLeitura = *lido.LinhaDados(i < 0 ? 0 : i);
         std::vector<QVariant> r;
         r.reserve(valores.size());
-        int lida = 1;
+        size_t lida = 1;
         for (size_t c = 0; c < valores.size(); ++c) {
             if (valores[c]) {
                 r.push_back(valores[c](l, ids[k]));
@@ -178,8 +249,7 @@ db::Recordset clsMoveStock::linhasEscritas(qint32 idDocumento, const Coluna* ini
                 r.push_back(doCabecalho[c]);
                 continue;
             }
-            const bool produto = qstrncmp(inicio[c].expr, "P.", 2) == 0;
-            r.push_back(produto && i < 0 ? QVariant() : lido.Value(lida));
+            r.push_back(forma.produto[c] && i < 0 ? QVariant() : lida < daLeitura.size() ? daLeitura[lida] : QVariant());
             ++lida;
         }
         linhasLidas.push_back(std::move(r));
@@ -306,23 +376,28 @@ bool clsMoveStock::LeAntesDaVenda(const QString& conta, qint32 tipoDoc, qint32 m
 bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& linhas, const CabecalhoNovo& c, bool semControlo) const
 {
     if (lidaAntes_.tipoDoc != c.tipoDoc || lidaAntes_.moeda != c.moeda || !lidaAntes_.linhas.ok() || linhas.empty()) return false;
-    db::Recordset rs = lidaAntes_.linhas;
-    QHash<qint32, int> porProduto;
-    for (int i = 0; i < rs.RecordCount(); ++i) {
-        rs.Move(i);
-        if (!rs.Value(0).isNull()) porProduto.insert(qint32(rs.Value(0).toLongLong()), i);
-    }
-    const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
-              composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
+    // Read where they are kept (its current row put back on return), not copied.
+    db::Recordset& rs = lidaAntes_.linhas;
+    struct Primeira {
+        db::Recordset& rs;
+        ~Primeira() { rs.Move(0); }
+    } primeira{rs};
+    const LinhasPorProduto porProduto(rs);
+    // The read's columns are fixed (LeituraAntesDaVenda): their positions found once.
+    static const int controla = coluna(rs, QStringLiteral("ControlaStock")), negativo = coluna(rs, QStringLiteral("StockNegativo")),
+                     composto = coluna(rs, QStringLiteral("CompostoProduto")), pmc = coluna(rs, QStringLiteral("PmcControlo"));
     rs.Move(0);
     if (rs.Value(pmc).isNull()) return false; // the posting refuses it, and says why
-    QSet<qint32> vistos;
+    // A product on two lines writes its row at the second (its statements in line order).
+    std::vector<qint32> produtos;
+    produtos.reserve(linhas.size());
+    for (const documento::Linha& l : linhas)
+        if (l.IdProduto > 0) produtos.push_back(qint32(l.IdProduto));
+    std::sort(produtos.begin(), produtos.end());
+    if (std::adjacent_find(produtos.begin(), produtos.end()) != produtos.end()) return false;
     for (const documento::Linha& l : linhas) {
         if (l.IdProduto <= 0) continue;
-        // A product on two lines writes its row at the second (its statements in line order).
-        if (vistos.contains(qint32(l.IdProduto))) return false;
-        vistos.insert(qint32(l.IdProduto));
-        const int i = porProduto.value(qint32(l.IdProduto), -1);
+        const int i = porProduto.linha(qint32(l.IdProduto));
         if (i < 0 || l.IdLote != 0 || l.IdLinOrigem != 0 || l.IdDocOrigem != 0 || l.LinProcOrigem != 0 || l.NumElemLinhaDoc > 0) return false;
         rs.Move(i);
         // A product under a stock guard reads what is reserved and writes its row as it posts;
@@ -336,10 +411,12 @@ bool clsMoveStock::LancaComLeituraAntes(const std::vector<documento::Linha>& lin
 void clsMoveStock::NomeiaLinhasNovas(const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids)
 {
     if (ids.size() != linhas.size()) return;
-    QHash<qint32, qint32> porNumero;
-    for (size_t k = 0; k < linhas.size(); ++k) porNumero.insert(qint32(linhas[k].NumLinhaDoc), ids[k]);
-    for (ProdutoAdiado& a : produtosAdiados_) a.idLinha = porNumero.value(a.idLinha, a.idLinha);
-    for (LinhaErro& e : linhasErro_) e.idLinha = porNumero.value(e.idLinha, e.idLinha);
+    UltimoPorChave porNumero;
+    porNumero.reserva(linhas.size());
+    for (size_t k = 0; k < linhas.size(); ++k) porNumero.poe(qint32(linhas[k].NumLinhaDoc), ids[k]);
+    porNumero.ordena();
+    for (ProdutoAdiado& a : produtosAdiados_) a.idLinha = porNumero.valor(a.idLinha, a.idLinha);
+    for (LinhaErro& e : linhasErro_) e.idLinha = porNumero.valor(e.idLinha, e.idLinha);
 }
 
 bool clsMoveStock::actualizarStockLinhas(qint32 idDocumento, const std::vector<documento::Linha>& linhas, const std::vector<qint32>& ids,
@@ -481,33 +558,6 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
             PrepararProcessamento();
             DocProcessados = &docProcessados;
             int falhadas = 0;
-            // The cost-lock date, once for the whole document.
-            {
-                const QVariant pmc = rs.Value(coluna(rs, QStringLiteral("PmcControlo")));
-                if (pmc.isNull()) {
-                    recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
-                    return false;
-                }
-                config::configBase().PmcData = db::Recordset::textOf(pmc).trimmed();
-            }
-            struct Fim {
-                clsMoveStock& m;
-                ~Fim()
-                {
-                    m.pmcDataLida_ = m.adiaMovimentos_ = false;
-                    m.hojeDoc_.clear();
-                    m.produtoSemAlerta_ = 0;
-                    m.movimentosAdiados_.clear();
-                    m.valoresAdiados_.clear();
-                    if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
-                    m.produtosAdiados_.clear();
-                    m.valoresProdutos_.clear();
-                    m.setAdiado_.clear();
-                    m.tiposAdiados_.clear();
-                }
-            } fim{*this};
-            pmcDataLida_ = adiaMovimentos_ = true;
-            hojeDoc_ = DV2004RotinasBase::SQLData(platform::Hoje());
             // The statement's columns are fixed: their positions are found on the first document
             // and kept, and each line reads them by position.
             struct Colunas {
@@ -517,7 +567,7 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     IdMoedaDocumento, CambioDocumento, CodMoeda, LinProcOrigem, IdDocOrigem, IdLinOrigem, QtProcOrigem,
                     PMCProduto, CtrMargMinProduto, CtrPVPMinProduto, CtrStockProduto, MargMinProduto, ControlaStock, StockNegativo,
                     OpcoesTipoDoc, NumElemLinhaDoc, DimXLinhaDoc, DimYLinhaDoc, DimZLinhaDoc, DescElemLinhaDoc, FoiResLinhaDoc,
-                    DtLimiteEncLinhaDoc, CompostoProduto, Extra3Doc, QtBaseCompostoProduto;
+                    DtLimiteEncLinhaDoc, CompostoProduto, Extra3Doc, QtBaseCompostoProduto, PmcControlo;
             };
             static const Colunas c{coluna(rs, QStringLiteral("IdEntidade")), coluna(rs, QStringLiteral("IdProduto")),
                                    coluna(rs, QStringLiteral("QuantLinhaDoc")), coluna(rs, QStringLiteral("LiquidoLinhaDoc")),
@@ -541,7 +591,35 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                                    coluna(rs, QStringLiteral("DimYLinhaDoc")), coluna(rs, QStringLiteral("DimZLinhaDoc")),
                                    coluna(rs, QStringLiteral("DescElemLinhaDoc")), coluna(rs, QStringLiteral("FoiResLinhaDoc")),
                                    coluna(rs, QStringLiteral("DtLimiteEncLinhaDoc")), coluna(rs, QStringLiteral("CompostoProduto")),
-                                   coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto"))};
+                                   coluna(rs, QStringLiteral("Extra3Doc")), coluna(rs, QStringLiteral("QtBaseCompostoProduto")),
+                                   coluna(rs, QStringLiteral("PmcControlo"))};
+            // The cost-lock date, once for the whole document.
+            {
+                const QVariant pmc = rs.Value(c.PmcControlo);
+                if (pmc.isNull()) {
+                    recusa(QStringLiteral("Falha ao obter Data de Bloqueio de PMC..."));
+                    return false;
+                }
+                config::configBase().PmcData = db::Recordset::textOf(pmc).trimmed();
+            }
+            struct Fim {
+                clsMoveStock& m;
+                ~Fim()
+                {
+                    m.pmcDataLida_ = m.adiaMovimentos_ = false;
+                    m.hojeDoc_.clear();
+                    m.produtoSemAlerta_ = 0;
+                    m.movimentosAdiados_ = 0;
+                    m.valoresAdiados_.clear();
+                    if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
+                    m.produtosAdiados_.clear();
+                    m.valoresProdutos_.clear();
+                    m.setAdiado_.clear();
+                    m.tiposAdiados_.clear();
+                }
+            } fim{*this};
+            pmcDataLida_ = adiaMovimentos_ = true;
+            hojeDoc_ = DV2004RotinasBase::SQLData(platform::Hoje());
             // Line order (NumLinhaDoc, never NULL), equal numbers as read.
             std::vector<int> ordem(size_t(rs.RecordCount()));
             std::vector<double> numeros(ordem.size());

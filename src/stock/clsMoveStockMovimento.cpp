@@ -12,6 +12,7 @@
 #include "stock/clsMoveStock.h"
 #include "users/cls2004UserFact.h"
 
+#include <QHash>
 #include <utility>
 
 using namespace leitura;
@@ -124,6 +125,8 @@ const QString kInsereMovimento = QStringLiteral(
     "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
 const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento.");
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento
+
 
 // A movement of a line not written when it was posted, sent after it in its round trip: its
 // document is the header inserted last (its value bound is 0 or not), its line the header's
@@ -144,26 +147,35 @@ bool clsMoveStock::GravarMovimentosAdiados()
     // journal, spilled to a temporary file past 64 KiB (every other sale of ten lines: its
     // file's creation and writes cost more time than the nine statements it saves).
     const int kPorInstrucao = adoST_->motor().UmaLinhaPorInstrucao() ? 1 : 16;
-    constexpr int kValores = 23;
-    const QStringList linhas = std::exchange(movimentosAdiados_, {});
+    const int linhas = std::exchange(movimentosAdiados_, 0);
     const QVariantList valores = std::exchange(valoresAdiados_, {});
-    QString sql;
-    int linhasSql = 0;
-    for (int i = 0; i < linhas.size(); i += kPorInstrucao) {
-        const int n = std::min(int(linhas.size()) - i, kPorInstrucao);
-        if (n != linhasSql) {
-            if (novo_ && LoteMovimentos)
+    // The texts depend only on the number of rows, whether they name a header not written yet
+    // and the table's name: kept for those, not made again at every sale.
+    struct Texto {
+        QString tabela, linhaTabela;
+        QHash<int, QString> porLinhas;
+    };
+    static thread_local Texto feitos[2];
+    const auto& tab = Brel2004Rotinas::Tabelas();
+    const bool novo = novo_ && LoteMovimentos;
+    Texto& feito = feitos[novo];
+    if (feito.tabela != tab.Movimento || feito.linhaTabela != tab.LinhaDocumento) feito = {tab.Movimento, tab.LinhaDocumento, {}};
+    for (int i = 0; i < linhas; i += kPorInstrucao) {
+        const int n = std::min(linhas - i, kPorInstrucao);
+        QString& sql = feito.porLinhas[n];
+        if (sql.isEmpty()) {
+            if (novo)
                 // The header's id and its lines' ids taken once for every row.
                 sql = QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento::novoCabecalho()
-                      + QStringLiteral(" AS Id), l AS MATERIALIZED (SELECT NumLinhaDoc, IdLinhaDoc FROM ") + Brel2004Rotinas::Tabelas().LinhaDocumento
+                      + QStringLiteral(" AS Id), l AS MATERIALIZED (SELECT NumLinhaDoc, IdLinhaDoc FROM ") + tab.LinhaDocumento
                       + QStringLiteral(" WHERE IdDocumento = (SELECT Id FROM h)) ")
-                      + kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
-            else sql = kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, linhas.mid(i, n).join(QStringLiteral(", ")));
-            linhasSql = n;
+                      + kInsereMovimento.arg(tab.Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
+            else sql = kInsereMovimento.arg(tab.Movimento, QStringList(n, kLinhaMovimento).join(QStringLiteral(", ")));
         }
+        const QVariantList parte = n == linhas ? valores : valores.mid(i * kValoresMovimento, n * kValoresMovimento);
         if (LoteMovimentos) {
             LoteMovimentos->junta(
-                sql, valores.mid(i * kValores, n * kValores),
+                sql, parte,
                 [this, n](long long linhasEscritas, const db::Recordset&) {
                     if (linhasEscritas == n) return QString();
                     return kMovimentosNaoGravados;
@@ -171,7 +183,7 @@ bool clsMoveStock::GravarMovimentosAdiados()
                 [](const db::DbError& e) { return QStringLiteral("FALHA AO GRAVAR STOCK") + QChar(13) + e.description(); });
             continue;
         }
-        if (exec(sql, valores.mid(i * kValores, n * kValores)) != n) {
+        if (exec(sql, parte) != n) {
             recusa(kMovimentosNaoGravados);
             return false;
         }
@@ -185,26 +197,34 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
         // Bound values (numbers as the texts the statement would hold, the texts without
         // their quotes): one statement text for every movement, prepared once per connection.
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
-            const QVariantList v{qlonglong(r.IdProduto), qlonglong(r.TipoEntMov), qlonglong(entidade), r.DataMov, qlonglong(r.TipoOpMov),
-                                 num(qIn), num(qOut), num(r.PvPMov), num(vIn), num(vOut), qlonglong(r.IdDocQtMov), qlonglong(r.IdDocValMov),
-                                 qlonglong(r.IdLinDocQtMov), qlonglong(r.IdLinDocValMov), num(r.CustoVendaMov), qlonglong(r.IntCTBMov),
-                                 r.ControloUser, r.ControloData, r.Registo, qlonglong(armazem), qlonglong(r.PCOpMov),
-                                 qlonglong(r.IdProdPaiMov), qlonglong(r.IdLote)};
-            // A sale's own movement waits for the others of its document (same order, same rows).
+            const auto poe = [&](QVariantList& v) {
+                v << qlonglong(r.IdProduto) << qlonglong(r.TipoEntMov) << qlonglong(entidade) << r.DataMov << qlonglong(r.TipoOpMov)
+                  << textoNumero_(qIn) << textoNumero_(qOut) << textoNumero_(r.PvPMov) << textoNumero_(vIn) << textoNumero_(vOut)
+                  << qlonglong(r.IdDocQtMov) << qlonglong(r.IdDocValMov) << qlonglong(r.IdLinDocQtMov) << qlonglong(r.IdLinDocValMov)
+                  << num(r.CustoVendaMov)
+                  << qlonglong(r.IntCTBMov) << r.ControloUser << r.ControloData << r.Registo << qlonglong(armazem) << qlonglong(r.PCOpMov)
+                  << qlonglong(r.IdProdPaiMov) << qlonglong(r.IdLote);
+            };
+            // A sale's own movement waits for the others of its document (same order, same rows),
+            // its values put straight after theirs.
             if (adiaMovimentos_ && r.TipoOpMov == 4 && r.TipoEntMov != 3 && !UniLinear) {
-                movimentosAdiados_ << kLinhaMovimento;
-                valoresAdiados_ += v;
+                if (movimentosAdiados_ == 0) valoresAdiados_.reserve(kValoresMovimento * 16);
+                ++movimentosAdiados_;
+                poe(valoresAdiados_);
                 return 1;
             }
+            QVariantList v;
+            v.reserve(kValoresMovimento);
+            poe(v);
             return exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, kLinhaMovimento), v);
         };
-        const QString falhou = QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']';
+        const auto falhou = [&] { return QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']'; };
         if (insere(r.IdEntidade, r.IdArmazemMov, r.QtInMov, r.QtOutMov, r.ValInMov, r.ValOutMov) != 1) {
-            recusa(falhou);
+            recusa(falhou());
             return false;
         }
         if (r.TipoEntMov == 3 && insere(r.IdArmazemMov, r.IdEntidade, r.QtOutMov, r.QtInMov, r.ValOutMov, r.ValInMov) != 1) {
-            recusa(falhou);
+            recusa(falhou());
             return false;
         }
         if (UniLinear) return InsereMovUnidadeLinear();

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <thread>
 
 namespace {
@@ -167,6 +168,26 @@ TEST_P(DocumentoStockTest, AFailedLineDoesNotStopTheOthersAndTheRollbackLeavesNo
         EXPECT_EQ(stock(cafe), 7); // the third line was still posted
     }
     EXPECT_EQ(retrato(), antes);
+}
+
+// Plain sale lines update their products together: a product that is no longer there is named,
+// and its line marked, as its own statement would have done.
+TEST_P(DocumentoStockTest, AProductGoneIsNamedWhenTheProductsAreWrittenTogether)
+{
+    const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), tipoFT}});
+    const qint32 l1 = linha(doc, 1, cafe, 1);
+    const qint32 l2 = linha(doc, 2, nata, 2);
+    const qint32 l3 = linha(doc, 3, cafe + nata + 1000, 1, {{QStringLiteral("RefProduto"), QStringLiteral("FANTASMA")}});
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
+    clsMoveStock ms;
+    clsProcessa l;
+    const platform::Resultado r = posta(ms, doc, tipoFT, l);
+    using E = std::tuple<short, qint32, short>;
+    EXPECT_EQ(lista(ms), (std::vector<E>{E{1, l1, 0}, E{2, l2, 0}, E{3, l3, 1}}));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_EQ(r.texto(), QStringLiteral("Quantidade em armazem do produto [FANTASMA] não é suficiente."));
+    EXPECT_EQ(stock(nata), 8);
 }
 
 // The cost-lock date is read with the document's lines: a later date refuses the posting,
@@ -638,8 +659,29 @@ TEST_P(DocumentoStockTest, LinesPostedFromMemoryAsWhenReadBack)
                                         l(menu, "MENU", 1.5, 45000)};
     venda[1].IdDocOrigem = origem; // a sale point's transport document, no line of it
     venda[3].AEspLinhaDoc = 11;
-    for (const Caso& c : {Caso{"sale", tipoFT, venda}, Caso{"stock in", entrada, venda}, Caso{"components not exploded", semComposto, venda},
-                          Caso{"no product lines", tipoFT, {l(0, "", 1, 1000)}}}) {
+    std::vector<Caso> casos{Caso{"sale", tipoFT, venda}, Caso{"stock in", entrada, venda}, Caso{"components not exploded", semComposto, venda},
+                            Caso{"no product lines", tipoFT, {l(0, "", 1, 1000)}}};
+    // Amounts of every size a line holds (up to 10^14 ten-thousandths, four decimals, either
+    // sign) in each of its money columns: from memory they read as the stored ones do.
+    std::mt19937_64 gerador(20270104);
+    const auto quantia = [&] {
+        qint64 limite = 1;
+        for (int i = int(gerador() % 15); i > 0; --i) limite *= 10;
+        const qint64 r = qint64(gerador() % quint64(limite));
+        return Currency::fromRaw(gerador() % 2 ? -r : r);
+    };
+    for (int n = 0; n < 4; ++n) {
+        std::vector<documento::Linha> geradas;
+        for (int k = 0; k < 6; ++k) {
+            documento::Linha g = k == 0 ? l(cafe, "CAFE", 1, 0) : l(servico, "SERV", 0.25 * k, 0);
+            for (Currency* v : {&g.LiquidoLinhaDoc, &g.IliquidoLinhaDoc, &g.Desc1LinhaDoc, &g.Desc2LinhaDoc, &g.LiquidoLinhaDocMd,
+                                &g.IliquidoLinhaDocMd, &g.PVPLinhadoc, &g.PvpLinhaDocMd})
+                *v = quantia();
+            geradas.push_back(g);
+        }
+        casos.push_back({n % 2 ? "generated amounts, stock in" : "generated amounts, sale", n % 2 ? entrada : tipoFT, geradas});
+    }
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         const qint32 doc = novoDocumento(QStringLiteral("2024-05-10"), {{QStringLiteral("IdTipoDoc"), c.tipo}, {QStringLiteral("IdEntidade"), 7},
                                                                        {QStringLiteral("CambioDocumento"), 1.5}});
