@@ -161,13 +161,7 @@ protected:
         exec(QStringLiteral("UPDATE Produto SET PMCProduto = IdProduto + 0.3"));
         for (const ProdutoCesto& p : kProdutos)
             refs_[coluna(QStringLiteral("SELECT IdProduto FROM Produto WHERE RefProduto = '%1'").arg(QLatin1String(p.ref))).toInt()] = QString::fromLatin1(p.ref);
-        insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
-        clsMesas::Registo registo;
-        registo.codigo = QStringLiteral("M1");
-        registo.nome = QStringLiteral("Mesa 1");
-        registo.grupo = QStringLiteral("Sala");
-        mesas_.RegistaMesa(registo);
-        mesas_.setIndiceActual(1);
+        mesaM1(mesas_);
         // Made after the fixture's signing keys: its signer takes them when created.
         fecho_ = std::make_unique<FechoConta>();
         estacao_ = posto(cn());

@@ -63,13 +63,7 @@ protected:
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
-        insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
-        clsMesas::Registo registo;
-        registo.codigo = QStringLiteral("M1");
-        registo.nome = QStringLiteral("Mesa 1");
-        registo.grupo = QStringLiteral("Sala");
-        mesas_.RegistaMesa(registo);
-        mesas_.setIndiceActual(1);
+        mesaM1(mesas_);
         // The price charged and the table price before the line's discount.
         struct L { const char* ref; const char* qt; const char* preco; const char* tabela; const char* desc; const char* taxa; };
         for (const L& l : {L{"CAF", "2", "0.72", "0.80", "10", "13"}, L{"VIN", "1", "12.30", "12.30", "0", "23"},

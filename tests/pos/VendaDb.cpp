@@ -70,6 +70,17 @@ qint32 VendaDb::insere(const QString& tabela, const QString& chave, const Coluna
     return qint32(cn().LastIdentity(tabela, chave));
 }
 
+void VendaDb::mesaM1(clsMesas& mesas)
+{
+    insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
+    clsMesas::Registo registo;
+    registo.codigo = QStringLiteral("M1");
+    registo.nome = QStringLiteral("Mesa 1");
+    registo.grupo = QStringLiteral("Sala");
+    mesas.RegistaMesa(registo);
+    mesas.setIndiceActual(1);
+}
+
 qint32 VendaDb::produto(const QString& ref, const char* taxa, const Colunas& extra)
 {
     Colunas v{{QStringLiteral("RefProduto"), ref}, {QStringLiteral("DescProduto"), ref}, {QStringLiteral("TIvaProduto"), QString::fromLatin1(taxa)},

@@ -58,6 +58,8 @@ protected:
 
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v);
     qint32 produto(const QString& ref, const char* taxa, const Colunas& extra = {});
+    // Table M1 ("Mesa 1", room "Sala") stored and registered in mesas as the current one.
+    void mesaM1(clsMesas& mesas);
     // The bill split's exit: an internal exit type of entity kind 0 ("SI", moving stock) and the
     // split entity ("DIV").
     void saidaDivisao(qint32& tipo, qint32& entidade);

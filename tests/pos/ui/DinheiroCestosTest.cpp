@@ -89,13 +89,7 @@ protected:
             if (coluna(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE RefProduto = '%1'").arg(ref)) == u"0") produto(ref, p.taxa, comStock);
         }
         produto(QStringLiteral("PAS"), "13", comStock);
-        insere(QStringLiteral("Mesa"), QStringLiteral("IdMesa"), {{QStringLiteral("CodMesa"), QStringLiteral("M1")}, {QStringLiteral("DescMesa"), QStringLiteral("Mesa 1")}});
-        clsMesas::Registo registo;
-        registo.codigo = QStringLiteral("M1");
-        registo.nome = QStringLiteral("Mesa 1");
-        registo.grupo = QStringLiteral("Sala");
-        mesas_.RegistaMesa(registo);
-        mesas_.setIndiceActual(1);
+        mesaM1(mesas_);
 
         fecho_ = std::make_unique<FechoConta>();
         estacao_ = posto(cn());
