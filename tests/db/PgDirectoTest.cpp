@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using kvtest::DbTest;
 
@@ -286,6 +287,49 @@ TEST_P(PgDirectoTest, LeavesNoStatementBehindOnTheServer)
     EXPECT_EQ(cn().Scalar("SELECT generate_series(?, 5000)", {7}).toInt(), 7);
     EXPECT_EQ(cn().Scalar("SELECT generate_series(3, 5000)").toInt(), 3);
     EXPECT_EQ(cn().OpenRecordset("SELECT id FROM tipos WHERE id < ? ORDER BY id", {3}).RecordCount(), 2);
+}
+
+// A row's value whose text is the row before's is taken from it: whatever the rows, a whole
+// result reads as each of its rows read alone. Generated rows from small pools of every kind,
+// so equal neighbours, a null beside an empty text, 0 beside -0 and NaN beside NaN all occur.
+TEST_P(PgDirectoTest, AResultReadsAsItsRowsReadOneByOne)
+{
+    exec("CREATE TABLE vizinhos (id INTEGER PRIMARY KEY, t TEXT, i4 INTEGER, i8 BIGINT, n NUMERIC(18,4), f FLOAT8, b BOOLEAN, d DATE, "
+         "ts TIMESTAMP, tz TIMESTAMPTZ, y BYTEA, h TIME)");
+    const unsigned semente = qEnvironmentVariableIsSet("KRAVELO_VIZINHOS_SEMENTE") ? qEnvironmentVariable("KRAVELO_VIZINHOS_SEMENTE").toUInt() : 20270103u;
+    std::mt19937 gerador(semente);
+    const auto um = [&](const QVariantList& pool) { return pool[std::uniform_int_distribution<int>(0, int(pool.size()) - 1)(gerador)]; };
+    const QVariant nulo;
+    const QVariantList textos{nulo, QString(), QStringLiteral("a"), QStringLiteral("a "), QStringLiteral("Olá €")};
+    const QVariantList i4s{nulo, 0, -1, 2147483647};
+    const QVariantList i8s{nulo, 0, qlonglong(1) << 40};
+    const QVariantList ns{nulo, QStringLiteral("0"), QStringLiteral("1.2500"), QStringLiteral("-0.0001")};
+    const QVariantList fs{nulo, 0.0, -0.0, 0.1, std::numeric_limits<double>::quiet_NaN()};
+    const QVariantList bs{nulo, QStringLiteral("true"), QStringLiteral("false")};
+    const QVariantList ds{nulo, QStringLiteral("2027-01-03"), QStringLiteral("1999-12-31")};
+    const QVariantList tss{nulo, QStringLiteral("2027-01-03 10:00:00"), QStringLiteral("2027-01-03 10:00:00.123456")};
+    const QVariantList tzs{nulo, QStringLiteral("2027-01-03 10:00:00+00"), QStringLiteral("2027-07-03 10:00:00+01")};
+    const QVariantList ys{nulo, QByteArray(), QByteArray("\x00\x01", 2)};
+    const QVariantList hs{nulo, QStringLiteral("00:00:00"), QStringLiteral("23:59:59.5")};
+    constexpr int kLinhas = 600;
+    {
+        db::Transaccao t(cn());
+        for (int id = 1; id <= kLinhas; ++id)
+            ASSERT_EQ(cn().Execute("INSERT INTO vizinhos VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                                   {id, um(textos), um(i4s), um(i8s), um(ns), um(fs), um(bs), um(ds), um(tss), um(tzs), um(ys), um(hs)}),
+                      1)
+                << cn().lastError().toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    const QString sql = QStringLiteral("SELECT * FROM vizinhos WHERE id >= ? ORDER BY id");
+    db::Recordset todas = cn().OpenRecordset(sql, {1});
+    ASSERT_EQ(todas.RecordCount(), kLinhas);
+    for (int id = 1; id <= kLinhas; ++id, todas.MoveNext()) {
+        const db::Recordset so = cn().OpenRecordset(QStringLiteral("SELECT * FROM vizinhos WHERE id = ?"), {id});
+        ASSERT_EQ(so.RecordCount(), 1);
+        for (int c = 0; c < so.FieldCount(); ++c)
+            ASSERT_EQ(mostra(todas.Value(c)), mostra(so.Value(c))) << "seed " << semente << ", row " << id << ", column " << so.FieldName(c).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PgDirectoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
