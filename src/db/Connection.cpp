@@ -1141,6 +1141,7 @@ void Connection::largaSqlite()
 void Connection::fechaMotor()
 {
     enviada_ = {}; // unread: its answer goes with the connection
+    loteEnviado_ = {};
     largaAntecipadas();
     beginPendente_ = false;
     emCopia_ = false; // a COPY goes with its connection
@@ -1402,6 +1403,7 @@ void Connection::failUnit(int frame)
 bool Connection::run(Resultado& out, const QString& sql, const QVariantList& params, bool tolerant)
 {
     out.liberta();
+    ouveLoteEnviado();
     lastSql_ = sql;
     if (!usable()) return false;
     QString fault;
@@ -2113,6 +2115,13 @@ bool Connection::fechaFrame(bool commit)
     }
     const int idx = int(frames_.size()) - 1;
     const Frame f = frames_.back();
+    // A batch sent without waiting is heard before the unit ends; one whose answers its
+    // sender never took is not committed: nobody checked what it answered.
+    ouveLoteEnviado();
+    if (idx == 0 && std::exchange(loteEnviado_, {}).ouvido && commit && failedFrame_ < 0) {
+        setError(-1, QStringLiteral("Um lote da unidade foi enviado e as suas respostas não foram ouvidas"));
+        failUnit(0);
+    }
     // Goes with a commit that stores the unit, or not at all.
     Enviada leitura = idx == 0 ? std::exchange(comCommit_, {}) : Enviada{};
     if (failedFrame_ >= 0) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -171,6 +172,22 @@ public:
     // and handling of a silent server. SQLite runs them one by one. For statements that need
     // nothing another of the batch answers.
     std::vector<long long> ExecLote(const std::vector<Instrucao>& lote);
+    // Inside a unit: the statements sent as ExecLote sends them, their answers not waited for
+    // (PostgreSQL), so that the server runs them while the caller works on something else;
+    // SQLite runs them now. OuveLote hears them then (their counts, or the first failure thrown
+    // as ExecLote throws it), under one round trip's limit. Any other statement on this
+    // connection first hears them and keeps what they answered for OuveLote; a failure among
+    // them fails the unit then, so nothing after it runs on it. A unit whose batch OuveLote
+    // never heard is not committed. The statements (and the rows their linhas receive) stay
+    // the caller's until OuveLote. A failure before anything went throws at once. False when
+    // nothing was sent (no unit or a failed one, a user's SQL, a read kept for later, a batch
+    // not taken by OuveLote yet): the caller runs them with ExecLote.
+    // id: the batch's own mark, for OuveLote to hear that batch only.
+    bool EnviaLote(const std::vector<Instrucao>& lote, quint64& id);
+    std::vector<long long> OuveLote(quint64 id);
+    // Its sender gone without hearing it: heard now, so that no answer lands in rows gone, and
+    // still not taken (the unit does not commit).
+    void LargaLote(quint64 id);
     // Reads that need nothing of each other, about to be asked one after the other outside a
     // transaction: on PostgreSQL sent now together (one round trip), each answer kept for the
     // call that asks that very statement with those very values next (the fault injection
@@ -523,6 +540,32 @@ private:
     void erroObsoleto();
     // vistas: how many of the first statements were already put to the fault injection.
     bool lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens, size_t vistas = 0);
+    // lotePg's two halves: the batch prepared and sent (false: a failure before anything went,
+    // set as lotePg sets it), then its answers read.
+    struct LotePg {
+        const std::vector<Instrucao>* lote = nullptr;
+        std::vector<PgPreparada*> preparadas;
+        size_t enviar = 0;
+        bool enviado = false;
+    };
+    bool lotePgEnvia(const std::vector<Instrucao>& lote, size_t vistas, LotePg& envio);
+    bool lotePgOuve(const LotePg& envio, std::vector<long long>& contagens);
+    // What EnviaLote sent: waiting to be heard (activo), or heard by another call before
+    // OuveLote asked (ouvido, with its counts or its failure).
+    struct LoteEnviado {
+        std::vector<Instrucao> lote;
+        LotePg envio;
+        bool activo = false;
+        bool ouvido = false;
+        bool comBegin = false; // the unit's BEGIN went first: its count is not the caller's
+        std::vector<long long> contagens;
+        std::optional<DbError> falha;
+        quint64 id = 0;
+    };
+    LoteEnviado loteEnviado_;
+    quint64 lotesEnviados_ = 0;
+    // The batch EnviaLote sent, heard now if it waits (before anything else goes to the server).
+    void ouveLoteEnviado();
     // PostgreSQL: the statement, and the BEGIN its unit still owes the server before it, in one
     // round trip (the unit's begin waits for its first statement, see beginFrame).
     bool comBeginPg(Resultado& out, const QString& sql, const QVariantList& params);

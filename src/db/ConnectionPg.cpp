@@ -525,7 +525,7 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
     }
 }
 
-bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens, size_t vistas)
+bool Connection::lotePgEnvia(const std::vector<Instrucao>& lote, size_t vistas, LotePg& envio)
 {
     // What run() does before a statement, for each, in order: the first the fault injection
     // fails fails the batch before anything is sent, as that statement alone would.
@@ -562,7 +562,8 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     largaPg();
     // Prepared first, one by one (only a statement this connection has not met yet costs a
     // round trip), and their values bound, before the pipeline opens.
-    std::vector<PgPreparada*> preparadas(enviar, nullptr);
+    std::vector<PgPreparada*>& preparadas = envio.preparadas;
+    preparadas.assign(enviar, nullptr);
     std::vector<ValoresPg> valores(enviar);
     std::vector<QByteArray> textos(enviar);
     for (size_t k = 0; k < enviar; ++k) {
@@ -594,6 +595,18 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     }
     if (enviado) enviado = PQpipelineSync(pg_) == 1;
     if (enviado) contaIda();
+    envio.lote = &lote;
+    envio.enviar = enviar;
+    envio.enviado = enviado;
+    return true;
+}
+
+bool Connection::lotePgOuve(const LotePg& envio, std::vector<long long>& contagens)
+{
+    const std::vector<Instrucao>& lote = *envio.lote;
+    const std::vector<PgPreparada*>& preparadas = envio.preparadas;
+    const size_t enviar = envio.enviar;
+    const bool enviado = envio.enviado;
     ErroMotor erro;
     qsizetype falhada = -1;
     bool obsoleta = false;
@@ -674,6 +687,93 @@ bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long lon
     return false;
 }
 
+bool Connection::lotePg(const std::vector<Instrucao>& lote, std::vector<long long>& contagens, size_t vistas)
+{
+    LotePg envio;
+    return lotePgEnvia(lote, vistas, envio) && lotePgOuve(envio, contagens);
+}
+
+bool Connection::EnviaLote(const std::vector<Instrucao>& lote, quint64& id)
+{
+    if (frames_.empty() || failedFrame_ >= 0 || sqlUtilizador_ > 0 || lote.empty()) return false;
+    if (std::any_of(lote.begin(), lote.end(), [](const Instrucao& i) { return i.antecipa; })) return false;
+    RoundTrip ronda(*this);
+    largaAntecipadas(); // and a batch sent before, heard
+    if (loteEnviado_.ouvido || !usable()) return false;
+    LoteEnviado& e = loteEnviado_;
+    e = {};
+    if (params_.engine != Engine::PostgreSQL) {
+        // Nothing to wait for on a file: run now, and heard as if it had been sent.
+        e.ouvido = true;
+        e.id = id = ++lotesEnviados_;
+        try {
+            e.contagens = ExecLote(lote);
+        } catch (const DbError& x) {
+            e.falha = x;
+        }
+        return true;
+    }
+    if (!pg_) return false;
+    // The unit's BEGIN goes first when still owed (put to the fault injection already).
+    e.comBegin = std::exchange(beginPendente_, false);
+    if (e.comBegin) e.lote.push_back({QStringLiteral("BEGIN"), {}});
+    e.lote.insert(e.lote.end(), lote.begin(), lote.end());
+    if (!lotePgEnvia(e.lote, e.comBegin ? 1 : 0, e.envio)) {
+        e = {};
+        throwLastError();
+    }
+    if (!e.envio.enviado) {
+        // Nothing to wait for: told now, as ExecLote tells it.
+        std::vector<long long> contagens;
+        lotePgOuve(e.envio, contagens);
+        e = {};
+        throwLastError();
+    }
+    if (ronda.expired()) {
+        e = {};
+        throwLastError();
+    }
+    e.activo = true;
+    e.id = id = ++lotesEnviados_;
+    return true;
+}
+
+void Connection::ouveLoteEnviado()
+{
+    if (!loteEnviado_.activo) return;
+    LoteEnviado& e = loteEnviado_;
+    e.activo = false;
+    e.ouvido = true;
+    // Under the round trip of the call that hears it, or one of its own.
+    RoundTrip ronda(*this);
+    std::vector<long long> contagens;
+    const bool ok = lotePgOuve(e.envio, contagens);
+    if (ronda.expired() || !ok) {
+        e.falha.emplace(lastErrorNumber_, lastError_, lastSql_, ultimaFalha());
+        return;
+    }
+    if (e.comBegin && !contagens.empty()) contagens.erase(contagens.begin());
+    e.contagens = std::move(contagens);
+}
+
+void Connection::LargaLote(quint64 id)
+{
+    if (loteEnviado_.id != id) return;
+    ouveLoteEnviado();
+    for (Instrucao& i : loteEnviado_.lote)
+        i.linhas = nullptr;
+}
+
+std::vector<long long> Connection::OuveLote(quint64 id)
+{
+    // Another's, or heard and dropped with the end of its unit: nothing of it is told here.
+    if (loteEnviado_.id != id) throw DbError(-1, QStringLiteral("O lote enviado já não espera: a sua unidade acabou"));
+    ouveLoteEnviado();
+    LoteEnviado e = std::exchange(loteEnviado_, {});
+    if (e.falha) throw *e.falha;
+    return e.contagens;
+}
+
 bool Connection::comBeginPg(Resultado& out, const QString& sql, const QVariantList& params)
 {
     beginPendente_ = false;
@@ -725,6 +825,7 @@ bool Connection::antecipada(const QString& sql, const QVariantList& params) cons
 
 void Connection::largaAntecipadas()
 {
+    ouveLoteEnviado();
     if (enviada_.activa) recebeEnviadaPg();
     for (Antecipada& a : antecipadas_)
         PQclear(a.r);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace db {
@@ -19,6 +20,12 @@ namespace db {
 // caller's transaction, whose unit a refusal must roll back.
 class Lote {
 public:
+    Lote() = default;
+    Lote(Lote&&) = default;
+    Lote& operator=(Lote&&) = default;
+    // A batch sent and never heard is heard here, so that no answer lands in rows gone; its
+    // unit still does not commit.
+    ~Lote();
     using Resposta = std::function<QString(long long linhas, const Recordset& rs)>;
     using Falha = std::function<QString(const DbError& e)>;
 
@@ -42,10 +49,29 @@ public:
     // each, in contagens) and their failure throws DbError as ExecLote's does; what was gathered
     // is heard as enviaResultado hears it.
     platform::Resultado enviaDepoisDe(Connection& cn, const std::vector<Connection::Instrucao>& primeiras, std::vector<long long>& contagens);
+    // As enviaResultado in two halves, where the connection can (PostgreSQL, inside a unit):
+    // sent now without waiting, so that the server runs them while the caller does something
+    // else on the client, and heard by ouve() as enviaResultado hears them. Elsewhere they run
+    // now and ouve() answers their outcome. What enviaSemOuvir answers is a failure before
+    // anything went. Either way ouve() must be called before the unit commits (a batch whose
+    // answers were not heard is not committed). Nothing else is gathered meanwhile.
+    platform::Resultado enviaSemOuvir(Connection& cn);
+    platform::Resultado ouve(Connection& cn);
 
 private:
     QString envia(Connection& cn, platform::Resultado& resultado, const std::vector<Connection::Instrucao>& primeiras = {},
                   std::vector<long long>* contagensPrimeiras = nullptr);
+    struct Item;
+    // The statements of the items (the first ones before them, the reads after), each that
+    // asks for rows receiving them in linhas.
+    static std::vector<Connection::Instrucao> instrucoes(const std::vector<Item>& itens, std::vector<Recordset>& linhas,
+                                                         const std::vector<Connection::Instrucao>& primeiras,
+                                                         const std::vector<Connection::Instrucao>& leituras);
+    // The owners' checks of what their statements answered (the first `antes` counts are not
+    // theirs), or the owner's message for the failure e.
+    static QString ouvidas(const std::vector<Item>& itens, const std::vector<Recordset>& linhas, const std::vector<long long>& contagens,
+                           size_t antes, platform::Resultado& resultado);
+    static QString falhada(const std::vector<Item>& itens, const DbError& e, platform::Resultado& resultado);
     struct Item {
         QString sql;
         QVariantList params;
@@ -56,6 +82,18 @@ private:
     };
     std::vector<Item> itens_;
     std::vector<Connection::Instrucao> leituras_;
+    // What enviaSemOuvir sent (its statements and rows the connection's until heard), or the
+    // outcome of what it ran at once.
+    struct Enviado {
+        std::vector<Item> itens;
+        std::vector<Recordset> linhas;
+        std::vector<Connection::Instrucao> lote;
+        Connection* cn = nullptr;
+        quint64 id = 0;
+        bool aEsperar = false;
+        platform::Resultado resultado;
+    };
+    std::unique_ptr<Enviado> enviado_;
 };
 
 } // namespace db

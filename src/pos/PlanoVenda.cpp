@@ -53,11 +53,15 @@ public:
     bool juntaInstrucoes() const { return cn_.motor().EscritasNumaInstrucao(); }
     db::Lote& datas() { return datas_; }           // the date's reads, sent with the account lines' removal
     db::Lote& movimentos() { return movimentos_; } // the stock's movements, sent with the number's statement
-    db::Lote& ultimas() { return ultimas_; }       // the signature and the writes after it
+    db::Lote& ultimas() { return ultimas_; }       // the writes after the number
+    db::Lote& assinatura() { return assinatura_; } // the signature's update, after the last writes
     Resultado envia(db::Lote& lote)
     {
         return lote.enviaResultado(cn_);
     }
+    // Sent without waiting where the connection can: heard by ouve.
+    Resultado enviaSemOuvir(db::Lote& lote) { return lote.enviaSemOuvir(cn_); }
+    Resultado ouve(db::Lote& lote) { return lote.ouve(cn_); }
     db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
     bool notaJunta = false; // the ticket's note is among the writes gathered or sent
     // The stock posted, and the number's statement gathered, with the header and its lines.
@@ -70,7 +74,7 @@ public:
 private:
     db::Connection& cn_;
     db::Transaccao tr_;
-    db::Lote datas_, movimentos_, ultimas_;
+    db::Lote datas_, movimentos_, ultimas_, assinatura_;
     bool recusaDasRegras_ = false;
 };
 
@@ -203,8 +207,14 @@ Resultado VendaRecolha::planoNumeroNoFim(Unidade& u, const Gravacao& g)
     }
     const ResultadoDe<Numero> numero = numeraELancaStock(u, *escrito);
     if (!numero) return numero.resultado();
-    if (Resultado r = assina(&*escrito, numero->cadeia, &u.ultimas()); !r) return r;
+    // The last writes go before the signature, their answers heard after it: the server runs
+    // them while the document is signed here. Its update goes then, its count heard before the
+    // commit as theirs are.
     if (Resultado r = lancaUltimas(u, g, *escrito, numero->idCCReservado); !r) return r;
+    const Resultado assinado = assina(&*escrito, numero->cadeia, &u.assinatura());
+    if (Resultado r = u.ouve(u.ultimas()); !r) return r;
+    if (!assinado) return assinado;
+    if (Resultado r = u.envia(u.assinatura()); !r) return r;
     if (Resultado r = registaDocManual(); !r) return r;
     return confirma(u);
 }
@@ -458,10 +468,10 @@ Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Records
                            .assinado = &assinado_});
 }
 
-// After the signature the current account's entry and the till's rows, then the rows every
+// After the number the current account's entry and the till's rows, then the rows every
 // sale point updates, last: the products (in product order) and the customer's totals, each
-// held from its statement to the commit only. They go with the signature's update, one round
-// trip, and every answer is checked before the commit.
+// held from its statement to the commit only. Sent without waiting, before the signature;
+// every answer is checked before the commit.
 Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado)
 {
     const bool conta = contaCorrente();
@@ -472,7 +482,7 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
     if (conta)
         if (Resultado r = contaCorrente_->GravarEntidadePendente(&u.ultimas()); !r) return r;
     juntaNota(u, u.ultimas());
-    return u.envia(u.ultimas());
+    return u.enviaSemOuvir(u.ultimas());
 }
 
 // The ticket's note with the sale's last writes: stored exactly when the sale is.

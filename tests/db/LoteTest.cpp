@@ -581,3 +581,141 @@ TEST_P(LoteTest, TheUnitsBeginGoesWithItsFirstStatement)
     EXPECT_FALSE(t.ok());
     EXPECT_TRUE(db::FaultInjection::fired());
 }
+
+// A batch sent without waiting (the server runs it while the client works): heard later as if
+// sent and waited for, whether something else ran on the connection meanwhile or not; its
+// failure or an owner's refusal is told by its hearing, fails the unit for everything after
+// it, and leaves nothing; a batch nobody heard is never committed; a batch whose owner goes
+// first is heard before the unit ends. SQLite runs it at once, with the same outcomes.
+TEST_P(LoteTest, ABatchSentWithoutWaitingIsHeardAsIfWaitedFor)
+{
+    struct Caso {
+        const char* nome;
+        bool falha, recusa, entretanto, ouvir;
+        QString esperado; // what the hearing tells ("" passes), the names after the unit
+        QString nomes;
+    };
+    const std::vector<Caso> casos{
+        {"heard", false, false, false, true, "", "x,x,z"},
+        {"another statement between", false, false, true, true, "", "k,x,z"},
+        {"failed", true, false, false, true, "falhou", "a"},
+        {"failed, another between", true, false, true, true, "falhou", "a"},
+        {"refused", false, true, false, true, "recusada", "a"},
+        {"never heard", false, false, false, false, "", "a"},
+    };
+    {
+        // Every statement prepared first: a batch's send is then its only round trip.
+        db::Transaccao t(cn());
+        std::vector<db::Connection::Instrucao> l = lote();
+        l.push_back({"UPDATE T SET Nome = ? WHERE Id = ? RETURNING Nome", {"z", 3}});
+        cn().ExecLote(l);
+    }
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QStringList ouvidas;
+        {
+            db::Transaccao t(cn());
+            ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+            {
+                db::Lote l;
+                for (const db::Connection::Instrucao& i : lote())
+                    l.junta(i.sql, i.params, [&](long long n, const db::Recordset&) {
+                        ouvidas << QString::number(n);
+                        return QString();
+                    }, {}, i.sql.contains(u"RETURNING"));
+                l.junta(c.falha ? "INSERT INTO T (Id, Nome) VALUES (?, ?)" : "UPDATE T SET Nome = ? WHERE Id = ? RETURNING Nome",
+                        c.falha ? QVariantList{1, "dup"} : QVariantList{"z", 3},
+                        [&](long long, const db::Recordset& rs) {
+                            ouvidas << rs.Text("Nome");
+                            return c.recusa ? QStringLiteral("recusada") : QString();
+                        },
+                        [](const db::DbError&) { return QStringLiteral("falhou"); }, true);
+                const long long idas = db::Connection::Idas();
+                EXPECT_TRUE(l.enviaSemOuvir(cn())) << cn().lastError().toStdString();
+                EXPECT_TRUE(l.vazio());
+                if (engine() == db::Engine::PostgreSQL && (&c - casos.data()) < 2) {
+                    EXPECT_EQ(db::Connection::Idas() - idas, 1); // before any failure drops a kept statement
+                }
+                if (c.entretanto) {
+                    // Runs after the batch, as it would had the batch been waited for.
+                    const long long n = cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"k", 1});
+                    EXPECT_EQ(n, c.falha ? -1 : 1) << cn().lastError().toStdString();
+                }
+                if (c.ouvir) {
+                    const platform::Resultado r = l.ouve(cn());
+                    EXPECT_EQ(r.texto(), c.esperado) << r.textoMotor().toStdString();
+                    EXPECT_EQ(r.ok(), c.esperado.isEmpty());
+                    if (c.recusa) EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+                    // Heard once: nothing waits any more.
+                    EXPECT_TRUE(l.ouve(cn()));
+                }
+                const bool gravou = c.esperado.isEmpty() && t.Commit();
+                EXPECT_EQ(gravou, c.esperado.isEmpty() && c.ouvir) << cn().lastError().toStdString();
+            }
+        }
+        EXPECT_EQ(nomes(), c.nomes) << cn().lastError().toStdString();
+        if (c.nomes != u"a") {
+            renomeia("a", true);
+            EXPECT_EQ(cn().Execute("DELETE FROM T WHERE Id > 1"), 2);
+        }
+        if (!c.falha && c.ouvir) {
+            EXPECT_EQ(ouvidas.join(u','), "1,1,2,0,1,1,z") << c.nome;
+        }
+    }
+    // A batch whose sender went first hears nothing into rows gone, and its unit stores nothing.
+    for (const bool grava : {false, true}) {
+        db::Transaccao t(cn());
+        {
+            db::Lote l;
+            l.junta("UPDATE T SET Nome = ? WHERE Id = ? RETURNING Nome", {"q", 1}, {}, {}, true);
+            EXPECT_TRUE(l.enviaSemOuvir(cn()));
+        }
+        if (grava) EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(nomes(), "a");
+}
+
+// The connection lost while the batch was out: its hearing says the unit is lost, nothing of
+// it is kept, and the next unit works.
+TEST_P(LoteTest, ABatchSentWithoutWaitingWhoseConnectionIsLostLosesTheUnit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok());
+        db::Lote l;
+        for (const db::Connection::Instrucao& i : lote()) l.junta(i.sql, i.params);
+        // The server still at it when its process is ended from outside.
+        l.junta("SELECT pg_sleep(?)", {0.3});
+        const QVariant pid = cn().Scalar("SELECT pg_backend_pid()");
+        ASSERT_TRUE(l.enviaSemOuvir(cn()));
+        db::Connection outro;
+        ASSERT_TRUE(outro.Open(connectionString()));
+        EXPECT_EQ(outro.Scalar("SELECT pg_terminate_backend(?)", {pid}).toBool(), true) << outro.lastError().toStdString();
+        const platform::Resultado r = l.ouve(cn());
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(t.Commit());
+    }
+    // The same loss before the batch went whole: told when sent.
+    {
+        db::Transaccao t(cn());
+        ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+        db::Lote l;
+        for (const db::Connection::Instrucao& i : lote()) l.junta(i.sql, i.params);
+        db::FaultInjection::loseMatching("WHERE Id = \\? RETURNING", false, &cn());
+        const platform::Resultado enviado = l.enviaSemOuvir(cn());
+        const platform::Resultado r = enviado ? l.ouve(cn()) : enviado;
+        EXPECT_TRUE(db::FaultInjection::fired());
+        EXPECT_FALSE(r.ok());
+        EXPECT_FALSE(t.Commit());
+    }
+    EXPECT_EQ(nomes(), "a") << cn().lastError().toStdString();
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok()) << cn().lastError().toStdString();
+    db::Lote l;
+    for (const db::Connection::Instrucao& i : lote()) l.junta(i.sql, i.params);
+    EXPECT_TRUE(l.enviaSemOuvir(cn()));
+    EXPECT_TRUE(l.ouve(cn()));
+    EXPECT_TRUE(t.Commit());
+    EXPECT_EQ(nomes(), "x,x,z");
+}

@@ -818,15 +818,20 @@ TEST_P(FecharContaTest, StockEONumeroVaoNaIdaDasLinhas)
     };
     const qsizetype leitura = primeira("IN (SELECT RefArtLinPM FROM MesaPedidoLinha"), begin = vistas.indexOf(QStringLiteral("BEGIN")),
                     linhas = primeira("INSERT INTO LinhaDocumento"), movimentos = primeira("INSERT INTO Movimento"),
-                    numero = primeira("CAST(NumUltDoc"), produtos = primeira("UPDATE Produto");
+                    numero = primeira("CAST(NumUltDoc"), produtos = primeira("UPDATE Produto"),
+                    assinatura = primeira("UPDATE Documento SET SAFT_TxtNo");
     const std::string todas = vistas.join(u'\n').toStdString();
     EXPECT_GE(leitura, 0) << todas;
     EXPECT_LT(leitura, begin) << todas;
     EXPECT_LT(linhas, movimentos) << todas;
     EXPECT_LT(movimentos, numero) << todas;
     EXPECT_LT(numero, produtos) << todas;
+    // The last writes go out before the signature (the server runs them while it is made).
+    EXPECT_LT(produtos, assinatura) << todas;
     EXPECT_EQ(primeira("FROM Documento AS D LEFT JOIN TipoDocumento"), -1) << todas; // no read of the stock inside the unit
-    EXPECT_EQ(idas, 8) << todas; // 9 with the stock read and posted after the header's round trip
+    // 10 with the stock read and posted after the header's round trip; the last writes' send
+    // is heard after the signature without a wait of its own.
+    EXPECT_EQ(idas, 9) << todas;
 }
 
 // Another sale point takes some of a product between the checkout's reads and the save's unit

@@ -679,9 +679,10 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
     };
     // With the stock's read sent ahead (as the checkout sends it with its reads) the movements
     // and the number go with the lines: a round trip less. A guarded line still posts after the
-    // header: the read ahead is taken (no round trip) and left unused.
-    const Caso casos[] = {{"plain lines", false, {26, 16}, 6}, {"stock guard", true, {27, 18}, 9}, {"stock read ahead", false, {26, 16}, 5},
-                          {"stock read ahead, stock guard", true, {27, 19}, 9}};
+    // header: the read ahead is taken (no round trip) and left unused. Each count has the last
+    // writes' send, whose answers are heard after the signature without a wait of their own.
+    const Caso casos[] = {{"plain lines", false, {26, 16}, 7}, {"stock guard", true, {27, 18}, 10}, {"stock read ahead", false, {26, 16}, 6},
+                          {"stock read ahead, stock guard", true, {27, 19}, 10}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         const bool adiantado = std::string_view(k.nome).starts_with("stock read ahead");
