@@ -1142,6 +1142,7 @@ void Connection::fechaMotor()
 {
     enviada_ = {}; // unread: its answer goes with the connection
     loteEnviado_ = {};
+    antesDoCommit_.clear();
     largaAntecipadas();
     beginPendente_ = false;
     emCopia_ = false; // a COPY goes with its connection
@@ -1276,7 +1277,7 @@ int Connection::unitRoot() const
 
 bool Connection::runSimple(const QString& sql) { return runSimple(sql, nullptr); }
 
-bool Connection::runSimple(const QString& sql, Enviada* depois)
+bool Connection::runSimple(const QString& sql, Enviada* depois, const std::vector<Instrucao>* antes)
 {
     RoundTrip r(*this);
     largaAntecipadas(); // a unit's end or savepoint: nothing read ahead is served across it
@@ -1334,9 +1335,11 @@ bool Connection::runSimple(const QString& sql, Enviada* depois)
         PQclear(res);
         return ok;
     }
-    if (depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois)) {
-        const Enviada leitura = std::exchange(*depois, {});
-        if (!commitComLeituraPg(leitura)) return false;
+    const bool comAntes = antes && !antes->empty();
+    if (comAntes || (depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois))) {
+        // The read goes only where it is prepared already (else it is sent once stored).
+        Enviada leitura = depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois) ? std::exchange(*depois, {}) : Enviada{};
+        if (!commitComLeituraPg(leitura, comAntes ? *antes : std::vector<Instrucao>{})) return false;
     } else {
         // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
         // per connection), both prepared at the first that is sent alone.
@@ -2124,6 +2127,7 @@ bool Connection::fechaFrame(bool commit)
     }
     // Goes with a commit that stores the unit, or not at all.
     Enviada leitura = idx == 0 ? std::exchange(comCommit_, {}) : Enviada{};
+    if (idx == 0 && (!commit || failedFrame_ >= 0)) antesDoCommit_.clear();
     if (failedFrame_ >= 0) {
         frames_.pop_back();
         if (failedFrame_ == idx) {
@@ -2147,7 +2151,25 @@ bool Connection::fechaFrame(bool commit)
             // Just looked at: the commit's own call does not look again.
             vistoAgora_ = sqlite_ != nullptr;
             sessaoDoCommit_ = pg_ ? PQbackendPID(pg_) : 0;
-            const bool feito = runSimple(QStringLiteral("COMMIT"), &leitura);
+            // What goes before the COMMIT is put to the fault injection first, in its order.
+            const std::vector<Instrucao> antes = std::exchange(antesDoCommit_, {});
+            falhouAntesDoCommit_ = false;
+            for (const Instrucao& i : antes) {
+                QString fault;
+                int perda = 0;
+                lastSql_ = i.sql;
+                if (FaultInjection::check(*this, i.sql, i.params, &fault, &perda)) {
+                    setError(FaultInjection::ErrorNumber, fault);
+                    falhouAntesDoCommit_ = true;
+                    runSimple(QStringLiteral("ROLLBACK"));
+                    setError(FaultInjection::ErrorNumber, fault);
+                    lastSql_ = i.sql;
+                    vistoAgora_ = false;
+                    return false;
+                }
+                if (perda) cortaLigacao();
+            }
+            const bool feito = runSimple(QStringLiteral("COMMIT"), &leitura, &antes);
             vistoAgora_ = false;
             if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
@@ -2169,9 +2191,10 @@ bool Connection::fechaFrame(bool commit)
             }
             const QString err = lastError_;
             const long no = lastErrorNumber_;
+            const QString qual = falhouAntesDoCommit_ ? lastSql_ : QStringLiteral("COMMIT");
             runSimple(QStringLiteral("ROLLBACK"));
             setError(no, err);
-            lastSql_ = QStringLiteral("COMMIT");
+            lastSql_ = qual;
             return false;
         }
         if (f.savepoint.isEmpty() || runSimple(QStringLiteral("RELEASE SAVEPOINT ") + f.savepoint)) {

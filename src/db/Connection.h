@@ -218,6 +218,15 @@ public:
     // when nothing was kept (SQLite, no unit or a failed one, a user's SQL, a statement without
     // values, one already kept): asked, the read then runs by itself.
     bool leComCommit(const QString& sql, const QVariantList& params);
+    // PostgreSQL, inside a unit: a write (no rows kept) to go in the commit's round trip right
+    // before the COMMIT; a statement that refuses by failing (one whose check is its own
+    // error), so that the COMMIT the server then skips leaves nothing. It is put to the fault
+    // injection as the commit is. Its failure is the commit's (falhouAntesDoCommit tells it
+    // apart), a lost answer the commit's unknown outcome. False when nothing was kept (SQLite,
+    // no unit or a failed one, a user's SQL, a statement without values): the caller runs it.
+    bool juntaAntesDoCommit(const Instrucao& escrita);
+    // The last commit failed at a statement joined before it (its text in lastSql()).
+    bool falhouAntesDoCommit() const { return falhouAntesDoCommit_; }
     // A read sent that way waits to be asked.
     bool temEnviada() const { return enviada_.activa; }
     // Its answer read and dropped, with anything Antecipa kept (nothing when none waits).
@@ -585,13 +594,15 @@ private:
     };
     Enviada enviada_;
     Enviada comCommit_; // what leComCommit keeps for the unit's COMMIT
+    std::vector<Instrucao> antesDoCommit_; // what juntaAntesDoCommit keeps, in order
+    bool falhouAntesDoCommit_ = false;
     // PostgreSQL: the COMMIT and the read after it in one round trip (the read already prepared
     // here); true when the commit stored the unit, the read's answer then kept for its call.
-    bool commitComLeituraPg(const Enviada& leitura);
+    bool commitComLeituraPg(const Enviada& leitura, const std::vector<Instrucao>& antes = {});
     bool juntaAoCommitPg(const Enviada& leitura) const; // prepared, and no batch would prepare it again
     // runSimple, for a COMMIT with what leComCommit kept: sent in its round trip where it can
     // be (depois then inactive), else left for the caller.
-    bool runSimple(const QString& sql, Enviada* depois);
+    bool runSimple(const QString& sql, Enviada* depois, const std::vector<Instrucao>* antes = nullptr);
     // The answer of the read sent ahead, waited for under one round trip's limit and kept as
     // Antecipa keeps its answers (for the call that asks it next); a refused one is not kept.
     void recebeEnviadaPg();

@@ -872,6 +872,16 @@ bool Connection::leComCommit(const QString& sql, const QVariantList& params)
     return true;
 }
 
+bool Connection::juntaAntesDoCommit(const Instrucao& escrita)
+{
+    // A unit that sent nothing yet ends with nothing sent: its statement runs by itself.
+    if (params_.engine != Engine::PostgreSQL || frames_.empty() || failedFrame_ >= 0 || sqlUtilizador_ > 0 || escrita.params.isEmpty()
+        || escrita.linhas || escrita.antecipa || beginPendente_)
+        return false;
+    antesDoCommit_.push_back(escrita);
+    return true;
+}
+
 bool Connection::juntaAoCommitPg(const Enviada& leitura) const
 {
     // The batch clears the kept statements in these cases and would prepare the read inside
@@ -880,19 +890,34 @@ bool Connection::juntaAoCommitPg(const Enviada& leitura) const
     return cache_->pgs.value(leitura.sql) != nullptr;
 }
 
-bool Connection::commitComLeituraPg(const Enviada& leitura)
+bool Connection::commitComLeituraPg(const Enviada& leitura, const std::vector<Instrucao>& antes)
 {
     const QString erro = lastError_;
     const long numero = lastErrorNumber_;
     std::vector<PGresult*> resultados;
     std::vector<long long> contagens;
+    std::vector<Instrucao> lote = antes;
+    lote.push_back({QStringLiteral("COMMIT"), {}});
+    if (leitura.activa) lote.push_back({leitura.sql, leitura.params});
     guardaPg_ = &resultados;
-    // The COMMIT already put to the fault injection; the read is, when asked.
-    const bool ok = lotePg({{QStringLiteral("COMMIT"), {}}, {leitura.sql, leitura.params}}, contagens, 2);
+    // The COMMIT (and what goes before it) already put to the fault injection; the read is,
+    // when asked.
+    const bool ok = lotePg(lote, contagens, lote.size());
     guardaPg_ = nullptr;
-    // The COMMIT's own answer came: the unit is stored, whatever became of the read.
-    const bool gravado = !resultados.empty();
-    if (ok && resultados.size() == 2) antecipadas_.push_back({leitura.sql, leitura.params, std::exchange(resultados[1], nullptr)});
+    // The COMMIT's own answer came: the unit is stored, whatever became of the read. Short of
+    // it, a statement before it failed (the server skipped the COMMIT), or the answer was lost.
+    const size_t commit = antes.size();
+    const bool gravado = resultados.size() > commit;
+    if (!gravado && !perdida_) {
+        // Each statement answered hands its result here: fewer than those before the COMMIT,
+        // and one of them failed (else the COMMIT itself did).
+        falhouAntesDoCommit_ = resultados.size() < commit;
+        for (PGresult* r : resultados)
+            PQclear(r);
+        return false;
+    }
+    if (ok && leitura.activa && resultados.size() == commit + 2)
+        antecipadas_.push_back({leitura.sql, leitura.params, std::exchange(resultados[commit + 1], nullptr)});
     for (PGresult* r : resultados)
         PQclear(r);
     if (gravado && !ok) {

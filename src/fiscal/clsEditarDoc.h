@@ -128,7 +128,12 @@ public:
         const std::vector<documento::Linha>* linhas = nullptr;
         std::optional<db::Recordset> cadeia;
         db::Lote* lote = nullptr;
+        // PostgreSQL: the update goes in the commit's round trip instead, refusing by failing
+        // (the commit then fails, and the caller saves again without it).
+        bool comCommit = false;
     };
+    // What the update's own failure says there when it refuses (not the engine's failure).
+    static QString AssinaturaRecusadaNoCommit() { return QStringLiteral("Assinatura recusada no commit: "); }
     platform::Resultado AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QDate& DTEmiDoc, const Lidos* lidos = nullptr);
     platform::Resultado GerarAssinatura(qint32 Numero, qint32 DocID, const QString& sATCUD);
     // The same with a probe (a no-op update of other rows, and its values) that rides on the

@@ -165,6 +165,7 @@ Resultado clsEditarDoc::AssinarDocumentoFT(qint32 Numero, qint32 DocID, const QD
         if (lidos) {
             usados.cadeia = lidos->cadeia;
             usados.lote = lidos->lote;
+            usados.comCommit = lidos->comCommit;
         }
         if (escritos) {
             usados.cabecalho = lidos->cabecalho;
@@ -313,6 +314,17 @@ Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QStri
                                 if (sonda.isEmpty()) return executa(cn(), sql, v);
                                 const QString comSonda = QStringLiteral("WITH l AS (") + sonda + QStringLiteral(") ") + sql
                                                        + QStringLiteral(" RETURNING (SELECT COUNT(*) FROM l) AS Sondadas");
+                                // With the commit: the lines' probe and the update's count checked by
+                                // the statement itself, its failure the commit's.
+                                if (lote && lidos && lidos->comCommit
+                                    && cn().juntaAntesDoCommit(
+                                        {QStringLiteral("WITH l AS (") + sonda + QStringLiteral("), u AS (") + sql
+                                             + QStringLiteral(" RETURNING 1) SELECT CAST(CASE WHEN (SELECT COUNT(*) FROM u) = 1 AND NOT EXISTS "
+                                                              "(SELECT 1 FROM l) THEN '1' ELSE '")
+                                             + AssinaturaRecusadaNoCommit()
+                                             + QStringLiteral("' || CAST((SELECT COUNT(*) FROM u) AS TEXT) END AS INTEGER) AS Assinado"),
+                                         vSonda + v, nullptr, true}))
+                                    return 1;
                                 if (lote) {
                                     lote->junta(
                                         comSonda, vSonda + v,

@@ -86,6 +86,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     if (t.Credito() && !users::userFact().StatusProp(users::kDireitoNotaCredito))
         return {Resultado::recusada(QStringLiteral("SEM AUTORIZAÇÃO PARA EMITIR NOTAS DE CRÉDITO."))};
     mDataDocumento = sessao ? sessao->SessaoData : platform::Hoje();
+    assinaturaNoCommit_ = true;
     // The company's register's highest number of the series, read by the signature's check,
     // sent now on the register's own connection: its round trip runs while the sale's go. What
     // no attempt asked goes with the save.
@@ -454,7 +455,7 @@ ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraELancaStock(Unidade& u, co
 // the unit has sent them and heard its count.
 Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Recordset> cadeia, db::Lote* lote)
 {
-    clsEditarDoc::Lidos lidos{nullptr, nullptr, std::move(cadeia), lote};
+    clsEditarDoc::Lidos lidos{nullptr, nullptr, std::move(cadeia), lote, lote && assinaturaNoCommit_};
     if (escrito && escrito->cabecalho) {
         lidos.cabecalho = &*escrito->cabecalho;
         lidos.linhas = &escrito->linhas;
@@ -518,6 +519,17 @@ Resultado VendaRecolha::confirma(Unidade& u)
     if (antesDeConfirmar) antesDeConfirmar();
     const db::Transaccao::Desfecho d = u.confirma();
     if (d == db::Transaccao::Gravado) return {};
+    if (d != db::Transaccao::CommitDesconhecido && cn.falhouAntesDoCommit()) {
+        const Resultado m = cn.ultimaFalha();
+        if (assinaturaNoCommit_ && cn.lastError().contains(clsEditarDoc::AssinaturaRecusadaNoCommit())) {
+            // The signature's update refused itself in the commit's round trip: saved again with
+            // it in a round trip of its own, which tells why (nothing of this attempt is stored).
+            assinaturaNoCommit_ = false;
+            return Resultado::falha(Falha::Conflito, QStringLiteral("FALHA AO REGISTAR A ASSINATURA"));
+        }
+        // Its failure, told as in a round trip of its own.
+        return Resultado::falha(m.tipo(), QStringLiteral("GERAR ASSINATURA:") + m.texto(), m.textoMotor());
+    }
     if (d != db::Transaccao::CommitDesconhecido) return falhaMotor(cn.ultimaFalha());
     const Resultado perdido = cn.ultimaFalha();
     const QString qual = assinado_.numero.isEmpty() ? QStringLiteral("O DOCUMENTO") : QStringLiteral("O DOCUMENTO ") + assinado_.numero;

@@ -235,6 +235,9 @@ private:
     // before the unit: false once such a posting met what needs a statement of its own (the
     // attempt then starts again, posting after the header as before).
     bool stockAntes_ = false;
+    // Whether this save's signature goes with the commit (PostgreSQL): false once it was
+    // refused there (the attempt then starts again, the signature in a round trip of its own).
+    bool assinaturaNoCommit_ = true;
     double cambioDocumento() const;
     static qint32 moedaVenda();
     bool totaisConcordam(const std::vector<documento::Linha>& linhas) const;

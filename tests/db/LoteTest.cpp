@@ -645,7 +645,9 @@ TEST_P(LoteTest, ABatchSentWithoutWaitingIsHeardAsIfWaitedFor)
                     const platform::Resultado r = l.ouve(cn());
                     EXPECT_EQ(r.texto(), c.esperado) << r.textoMotor().toStdString();
                     EXPECT_EQ(r.ok(), c.esperado.isEmpty());
-                    if (c.recusa) EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+                    if (c.recusa) {
+                        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+                    }
                     // Heard once: nothing waits any more.
                     EXPECT_TRUE(l.ouve(cn()));
                 }
@@ -670,7 +672,9 @@ TEST_P(LoteTest, ABatchSentWithoutWaitingIsHeardAsIfWaitedFor)
             l.junta("UPDATE T SET Nome = ? WHERE Id = ? RETURNING Nome", {"q", 1}, {}, {}, true);
             EXPECT_TRUE(l.enviaSemOuvir(cn()));
         }
-        if (grava) EXPECT_FALSE(t.Commit());
+        if (grava) {
+            EXPECT_FALSE(t.Commit());
+        }
     }
     EXPECT_EQ(nomes(), "a");
 }
@@ -718,4 +722,83 @@ TEST_P(LoteTest, ABatchSentWithoutWaitingWhoseConnectionIsLostLosesTheUnit)
     EXPECT_TRUE(l.ouve(cn()));
     EXPECT_TRUE(t.Commit());
     EXPECT_EQ(nomes(), "x,x,z");
+}
+
+// A write joined to the commit's round trip (PostgreSQL): it runs right before the COMMIT and
+// costs no round trip of its own; a refusal of its own (its failure) leaves nothing and is told
+// apart from the COMMIT's own failure; the fault hook reaches it as the commit's statement; its
+// answer lost is the commit's unknown outcome.
+TEST_P(LoteTest, AWriteJoinedToTheCommitGoesWithItAndItsFailureLeavesNothing)
+{
+    const db::Connection::Instrucao escrita{"UPDATE T SET Nome = ? WHERE Id = ?", {"j", 1}};
+    // Refuses by failing when it meets no row.
+    const db::Connection::Instrucao recusa{"WITH u AS (UPDATE T SET Nome = ? WHERE Id = ? RETURNING 1) SELECT CAST(CASE WHEN (SELECT COUNT(*) FROM u) = 1 "
+                                           "THEN '1' ELSE 'recusada ' || CAST((SELECT COUNT(*) FROM u) AS TEXT) END AS INTEGER)",
+                                           {"r", 99}, nullptr, true};
+    if (engine() != db::Engine::PostgreSQL) {
+        db::Transaccao t(cn());
+        EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {"s", 1}), 1);
+        EXPECT_FALSE(cn().juntaAntesDoCommit(escrita)); // the caller runs it
+        return;
+    }
+    {
+        // Nothing sent yet: the unit's statement runs by itself.
+        db::Transaccao t(cn());
+        EXPECT_FALSE(cn().juntaAntesDoCommit(escrita));
+    }
+    for (int vez = 0; vez < 2; ++vez) { // the second counted, its statement prepared by the first
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1) << cn().lastError().toStdString();
+        ASSERT_TRUE(cn().juntaAntesDoCommit(escrita));
+        const long long idas = db::Connection::Idas();
+        EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+        if (vez == 1) {
+            EXPECT_EQ(db::Connection::Idas() - idas, 1);
+        }
+        EXPECT_FALSE(cn().falhouAntesDoCommit());
+        EXPECT_EQ(nomes(), "j,b");
+        renomeia("a", false);
+        EXPECT_EQ(cn().Execute("DELETE FROM T WHERE Id = 2"), 1);
+    }
+    {
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
+        ASSERT_TRUE(cn().juntaAntesDoCommit(recusa));
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+        EXPECT_TRUE(cn().falhouAntesDoCommit());
+        EXPECT_EQ(cn().lastSql(), recusa.sql);
+        EXPECT_TRUE(cn().lastError().contains("recusada 0")) << cn().lastError().toStdString();
+    }
+    EXPECT_EQ(nomes(), "a");
+    {
+        // The COMMIT's own failure (a key checked at the commit) is not the joined statement's.
+        exec("CREATE TABLE Adiada (Id INTEGER, CONSTRAINT adiada_unica UNIQUE (Id) DEFERRABLE INITIALLY DEFERRED)");
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("INSERT INTO Adiada VALUES (?), (?)", {1, 1}), 2) << cn().lastError().toStdString();
+        ASSERT_TRUE(cn().juntaAntesDoCommit(escrita));
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+        EXPECT_FALSE(cn().falhouAntesDoCommit());
+    }
+    EXPECT_EQ(nomes(), "a");
+    {
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
+        ASSERT_TRUE(cn().juntaAntesDoCommit(escrita));
+        db::FaultInjection::failMatching("^UPDATE T SET Nome = \\? WHERE Id = \\?$", &cn());
+        EXPECT_EQ(t.Confirma(), db::Transaccao::Falhou);
+        EXPECT_TRUE(db::FaultInjection::fired());
+        EXPECT_TRUE(cn().falhouAntesDoCommit());
+        db::FaultInjection::clear();
+    }
+    EXPECT_EQ(nomes(), "a");
+    {
+        db::Transaccao t(cn());
+        ASSERT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {2, "b"}), 1);
+        ASSERT_TRUE(cn().juntaAntesDoCommit(escrita));
+        db::FaultInjection::loseMatching("^UPDATE T SET Nome = \\? WHERE Id = \\?$", true, &cn());
+        EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido);
+        db::FaultInjection::clear();
+    }
+    // Lost before it went: nothing stored, as the lookup of an unknown outcome would find.
+    EXPECT_EQ(nomes(), "a") << cn().lastError().toStdString();
 }

@@ -829,9 +829,10 @@ TEST_P(FecharContaTest, StockEONumeroVaoNaIdaDasLinhas)
     // The last writes go out before the signature (the server runs them while it is made).
     EXPECT_LT(produtos, assinatura) << todas;
     EXPECT_EQ(primeira("FROM Documento AS D LEFT JOIN TipoDocumento"), -1) << todas; // no read of the stock inside the unit
-    // 10 with the stock read and posted after the header's round trip; the last writes' send
-    // is heard after the signature without a wait of its own.
-    EXPECT_EQ(idas, 9) << todas;
+    // 9 with the stock read and posted after the header's round trip; the last writes' send
+    // is heard after the signature without a wait of its own, the signature's update goes
+    // with the commit.
+    EXPECT_EQ(idas, 8) << todas;
 }
 
 // Another sale point takes some of a product between the checkout's reads and the save's unit

@@ -680,9 +680,10 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
     // With the stock's read sent ahead (as the checkout sends it with its reads) the movements
     // and the number go with the lines: a round trip less. A guarded line still posts after the
     // header: the read ahead is taken (no round trip) and left unused. Each count has the last
-    // writes' send, whose answers are heard after the signature without a wait of their own.
-    const Caso casos[] = {{"plain lines", false, {26, 16}, 7}, {"stock guard", true, {27, 18}, 10}, {"stock read ahead", false, {26, 16}, 6},
-                          {"stock read ahead, stock guard", true, {27, 19}, 10}};
+    // writes' send, whose answers are heard after the signature without a wait of their own;
+    // the signature's update goes with the commit.
+    const Caso casos[] = {{"plain lines", false, {26, 16}, 6}, {"stock guard", true, {27, 18}, 9}, {"stock read ahead", false, {26, 16}, 5},
+                          {"stock read ahead, stock guard", true, {27, 19}, 9}};
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
         const bool adiantado = std::string_view(k.nome).starts_with("stock read ahead");
@@ -730,6 +731,22 @@ TEST_P(GravarVendaTest, AssinaturaQueNaoFicaGuardadaRecusaAVenda)
     EXPECT_TRUE(grava(p->venda, msg)) << msg.toStdString();
     EXPECT_EQ(numUltDoc(tipo_), 1);
     EXPECT_FALSE(valor(QStringLiteral("SELECT SAFT_Assinatura FROM Documento")).trimmed().isEmpty());
+}
+
+// A line whose VAT rate is not in the table: the lines' probe that goes with the signature's
+// update meets it (on PostgreSQL in the commit's round trip, whose refusal saves again with
+// the signature in a round trip of its own), and the rate's own message refuses the sale whole.
+TEST_P(GravarVendaTest, TaxaDeIvaForaDaTabelaRecusaAVendaComASuaMensagem)
+{
+    auto p = posto(cn());
+    preparaConta(cn(), p->venda);
+    exec(QStringLiteral("DELETE FROM TipoIva WHERE PercTipoIva = %1").arg(p->venda.mMatrizLinhas[0].colTaxaIva.toString()));
+    QString msg;
+    ASSERT_FALSE(grava(p->venda, msg));
+    EXPECT_EQ(msg, QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)..."));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
+    EXPECT_EQ(numUltDoc(tipo_), 0);
 }
 
 TEST_P(GravarVendaTest, QuintaTaxaDeIvaDesfazTudo)
