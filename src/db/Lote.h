@@ -21,8 +21,9 @@ namespace db {
 class Lote {
 public:
     Lote() = default;
-    Lote(Lote&&) = default;
-    Lote& operator=(Lote&&) = default;
+    // Not copied nor moved: a batch sent may hold rows of it until heard.
+    Lote(const Lote&) = delete;
+    Lote& operator=(const Lote&) = delete;
     // A batch sent and never heard is heard here, so that no answer lands in rows gone; its
     // unit still does not commit.
     ~Lote();
