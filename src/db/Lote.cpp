@@ -142,7 +142,11 @@ platform::Resultado Lote::enviaSemOuvir(Connection& cn)
             e->aEsperar = cn.EnviaLote(e->lote, e->id);
             e->cn = &cn;
         } catch (const DbError& x) {
+            // Told now, and again by ouve().
             falhada(e->itens, x, r);
+            e->resultado = r;
+            e->itens.clear();
+            enviado_ = std::move(e);
             return r;
         }
     }

@@ -54,8 +54,9 @@ public:
     // sent now without waiting, so that the server runs them while the caller does something
     // else on the client, and heard by ouve() as enviaResultado hears them. Elsewhere they run
     // now and ouve() answers their outcome. What enviaSemOuvir answers is a failure before
-    // anything went. Either way ouve() must be called before the unit commits (a batch whose
-    // answers were not heard is not committed). Nothing else is gathered meanwhile.
+    // anything went (ouve() answers it again). Either way ouve() must be called before the
+    // unit commits (a batch whose answers were not heard is not committed). Nothing else is
+    // gathered meanwhile.
     platform::Resultado enviaSemOuvir(Connection& cn);
     platform::Resultado ouve(Connection& cn);
 

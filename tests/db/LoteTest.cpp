@@ -708,9 +708,12 @@ TEST_P(LoteTest, ABatchSentWithoutWaitingWhoseConnectionIsLostLosesTheUnit)
         for (const db::Connection::Instrucao& i : lote()) l.junta(i.sql, i.params);
         db::FaultInjection::loseMatching("WHERE Id = \\? RETURNING", false, &cn());
         const platform::Resultado enviado = l.enviaSemOuvir(cn());
-        const platform::Resultado r = enviado ? l.ouve(cn()) : enviado;
+        const platform::Resultado r = l.ouve(cn()); // a failure told when sent is told again
         EXPECT_TRUE(db::FaultInjection::fired());
         EXPECT_FALSE(r.ok());
+        if (!enviado) {
+            EXPECT_EQ(r.texto(), enviado.texto());
+        }
         EXPECT_FALSE(t.Commit());
     }
     EXPECT_EQ(nomes(), "a") << cn().lastError().toStdString();
