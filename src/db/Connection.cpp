@@ -1336,9 +1336,10 @@ bool Connection::runSimple(const QString& sql, Enviada* depois, const std::vecto
         return ok;
     }
     const bool comAntes = antes && !antes->empty();
-    if (comAntes || (depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois))) {
-        // The read goes only where it is prepared already (else it is sent once stored).
-        Enviada leitura = depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois) ? std::exchange(*depois, {}) : Enviada{};
+    // The read goes only where it is prepared already (else it is sent once stored).
+    const bool comLeitura = depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois);
+    if (comAntes || comLeitura) {
+        const Enviada leitura = comLeitura ? std::exchange(*depois, {}) : Enviada{};
         if (!commitComLeituraPg(leitura, comAntes ? *antes : std::vector<Instrucao>{})) return false;
     } else {
         // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
