@@ -1277,7 +1277,7 @@ int Connection::unitRoot() const
 
 bool Connection::runSimple(const QString& sql) { return runSimple(sql, nullptr); }
 
-bool Connection::runSimple(const QString& sql, Enviada* depois, const std::vector<Instrucao>* antes)
+bool Connection::runSimple(const QString& sql, const std::vector<Instrucao>* antes)
 {
     RoundTrip r(*this);
     largaAntecipadas(); // a unit's end or savepoint: nothing read ahead is served across it
@@ -1335,12 +1335,8 @@ bool Connection::runSimple(const QString& sql, Enviada* depois, const std::vecto
         PQclear(res);
         return ok;
     }
-    const bool comAntes = antes && !antes->empty();
-    // The read goes only where it is prepared already (else it is sent once stored).
-    const bool comLeitura = depois && depois->activa && perda != 1 && juntaAoCommitPg(*depois);
-    if (comAntes || comLeitura) {
-        const Enviada leitura = comLeitura ? std::exchange(*depois, {}) : Enviada{};
-        if (!commitComLeituraPg(leitura, comAntes ? *antes : std::vector<Instrucao>{})) return false;
+    if (antes && !antes->empty()) {
+        if (!commitComAntesPg(*antes)) return false;
     } else {
         // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
         // per connection), both prepared at the first that is sent alone.
@@ -2170,13 +2166,15 @@ bool Connection::fechaFrame(bool commit)
                 }
                 if (perda) cortaLigacao();
             }
-            const bool feito = runSimple(QStringLiteral("COMMIT"), &leitura, &antes);
+            const bool feito = runSimple(QStringLiteral("COMMIT"), &antes);
             vistoAgora_ = false;
             if (feito) {
                 if (const quint32 g = std::exchange(proximaGeracao_, 0)) geracao_ = std::max(geracao_, g);
                 // Synced in the journal; written into the company file when the till is idle.
                 if (sqlite_ && marca_ != 0 && !ReadOnly) gravaEmRepouso();
-                // Not in the commit's round trip: sent now that the unit is stored.
+                // Sent now that the unit is stored, its answer not waited for: the server reads
+                // it while the caller writes the registers of issued numbers on their own
+                // connections. In the commit's round trip it lengthened the wait for the commit.
                 if (leitura.activa) enviaSemEsperar(leitura.sql, leitura.params);
                 return true;
             }

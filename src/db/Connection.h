@@ -210,13 +210,12 @@ public:
     // a statement without values, the connection unusable, a read already waiting): asked, the
     // read then runs by itself.
     bool enviaSemEsperar(const QString& sql, const QVariantList& params);
-    // PostgreSQL, inside a unit: a read of what the unit stores, to go in its commit's round trip
-    // right after the COMMIT. Once the commit stored the unit its answer is kept as
-    // enviaSemEsperar's; a rollback, a failed commit or one whose outcome is unknown drops it
-    // unread. A read this connection has not prepared yet is not prepared inside the unit (a
-    // refusal there would undo it): it is sent by enviaSemEsperar once the unit is stored. False
-    // when nothing was kept (SQLite, no unit or a failed one, a user's SQL, a statement without
-    // values, one already kept): asked, the read then runs by itself.
+    // PostgreSQL, inside a unit: a read of what the unit stores, sent by enviaSemEsperar as soon
+    // as the commit's answer says the unit is stored (the caller writes elsewhere meanwhile, and
+    // the commit's own round trip carries nothing more); a rollback, a failed commit or one whose
+    // outcome is unknown never sends it. False when nothing was kept (SQLite, no unit or a failed
+    // one, a user's SQL, a statement without values, one already kept): asked, the read then
+    // runs by itself.
     bool leComCommit(const QString& sql, const QVariantList& params);
     // PostgreSQL, inside a unit: a write (no rows kept) to go in the commit's round trip right
     // before the COMMIT; a statement that refuses by failing (one whose check is its own
@@ -596,13 +595,11 @@ private:
     Enviada comCommit_; // what leComCommit keeps for the unit's COMMIT
     std::vector<Instrucao> antesDoCommit_; // what juntaAntesDoCommit keeps, in order
     bool falhouAntesDoCommit_ = false;
-    // PostgreSQL: the COMMIT and the read after it in one round trip (the read already prepared
-    // here); true when the commit stored the unit, the read's answer then kept for its call.
-    bool commitComLeituraPg(const Enviada& leitura, const std::vector<Instrucao>& antes = {});
-    bool juntaAoCommitPg(const Enviada& leitura) const; // prepared, and no batch would prepare it again
-    // runSimple, for a COMMIT with what leComCommit kept: sent in its round trip where it can
-    // be (depois then inactive), else left for the caller.
-    bool runSimple(const QString& sql, Enviada* depois, const std::vector<Instrucao>* antes = nullptr);
+    // PostgreSQL: the COMMIT and the writes joined before it in one round trip; true when the
+    // commit stored the unit.
+    bool commitComAntesPg(const std::vector<Instrucao>& antes);
+    // runSimple, for a COMMIT with the writes juntaAntesDoCommit kept.
+    bool runSimple(const QString& sql, const std::vector<Instrucao>* antes);
     // The answer of the read sent ahead, waited for under one round trip's limit and kept as
     // Antecipa keeps its answers (for the call that asks it next); a refused one is not kept.
     void recebeEnviadaPg();

@@ -882,50 +882,24 @@ bool Connection::juntaAntesDoCommit(const Instrucao& escrita)
     return true;
 }
 
-bool Connection::juntaAoCommitPg(const Enviada& leitura) const
+bool Connection::commitComAntesPg(const std::vector<Instrucao>& antes)
 {
-    // The batch clears the kept statements in these cases and would prepare the read inside
-    // the unit.
-    if (!pg_ || cache_->stale || cache_->geracao != g_geracaoEstrutura.load() || cache_->size() + 2 >= kCacheSize) return false;
-    return cache_->pgs.value(leitura.sql) != nullptr;
-}
-
-bool Connection::commitComLeituraPg(const Enviada& leitura, const std::vector<Instrucao>& antes)
-{
-    const QString erro = lastError_;
-    const long numero = lastErrorNumber_;
     std::vector<PGresult*> resultados;
     std::vector<long long> contagens;
     std::vector<Instrucao> lote = antes;
     lote.push_back({QStringLiteral("COMMIT"), {}});
-    if (leitura.activa) lote.push_back({leitura.sql, leitura.params});
     guardaPg_ = &resultados;
-    // The COMMIT (and what goes before it) already put to the fault injection; the read is,
-    // when asked.
+    // The COMMIT and what goes before it already put to the fault injection.
     const bool ok = lotePg(lote, contagens, lote.size());
     guardaPg_ = nullptr;
-    // The COMMIT's own answer came: the unit is stored, whatever became of the read. Short of
-    // it, a statement before it failed (the server skipped the COMMIT), or the answer was lost.
+    // Each statement answered hands its result here: short of the COMMIT's own, a statement
+    // before it failed (the server skipped the COMMIT), the COMMIT failed, or the answer was
+    // lost.
     const size_t commit = antes.size();
-    const bool gravado = resultados.size() > commit;
-    if (!gravado && !perdida_) {
-        // Each statement answered hands its result here: fewer than those before the COMMIT,
-        // and one of them failed (else the COMMIT itself did).
-        falhouAntesDoCommit_ = resultados.size() < commit;
-        for (PGresult* r : resultados)
-            PQclear(r);
-        return false;
-    }
-    if (ok && leitura.activa && resultados.size() == commit + 2)
-        antecipadas_.push_back({leitura.sql, leitura.params, std::exchange(resultados[commit + 1], nullptr)});
+    if (!ok && !perdida_) falhouAntesDoCommit_ = resultados.size() < commit;
     for (PGresult* r : resultados)
         PQclear(r);
-    if (gravado && !ok) {
-        // A read the server refused says why when asked: the commit stands.
-        setError(numero, erro);
-        lastSql_ = QStringLiteral("COMMIT");
-    }
-    return gravado;
+    return ok;
 }
 
 } // namespace db

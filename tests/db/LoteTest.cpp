@@ -368,11 +368,11 @@ TEST_P(LoteTest, AReadSentWithoutWaitingIsServedToTheNextCallThatAsksItOnly)
     EXPECT_EQ(nome(1), "y");
 }
 
-// A read kept for the unit's commit (the ticket of the sale just stored): once prepared it goes
-// in the commit's round trip and sees what the unit stored; its answer is served only when the
-// commit stored the unit, never after a rollback, a commit the server refused or one whose
-// answer was lost; a read the server refuses after a good commit leaves the commit standing
-// and fails, asked, as alone; one not prepared yet is sent once the unit is stored.
+// A read kept for the unit's commit (the ticket of the sale just stored) is sent, without
+// waiting, as soon as the commit's answer says the unit is stored, and sees what it stored; it
+// is never sent after a rollback, a commit the server refused or one whose answer was lost; a
+// read the server refuses after a good commit leaves the commit standing and fails, asked, as
+// alone.
 TEST_P(LoteTest, AReadKeptForTheCommitIsServedOnlyOnceTheUnitIsStored)
 {
     const bool pg = engine() == db::Engine::PostgreSQL;
@@ -380,7 +380,7 @@ TEST_P(LoteTest, AReadKeptForTheCommitIsServedOnlyOnceTheUnitIsStored)
     const auto nome = [&](int id) { return cn().Query(um, {id}).Text("Nome"); };
     const auto insere = [&](int id, const QString& n) { EXPECT_EQ(cn().Execute("INSERT INTO T VALUES (?, ?)", {id, n}), 1); };
     {
-        // Not prepared on this connection yet: sent after the commit, on its own.
+        // Not prepared on this connection yet.
         db::Transaccao t(cn());
         insere(2, "b");
         EXPECT_EQ(cn().leComCommit(um, {2}), pg);
@@ -391,15 +391,16 @@ TEST_P(LoteTest, AReadKeptForTheCommitIsServedOnlyOnceTheUnitIsStored)
     if (!pg) return;
     EXPECT_FALSE(cn().leComCommit(um, {1})); // outside a unit
     {
+        // Prepared: still not in the commit's round trip, which waits for nothing more.
         db::Transaccao t(cn());
         insere(3, "c");
         ASSERT_TRUE(cn().leComCommit(um, {3}));
         EXPECT_FALSE(cn().leComCommit(um, {1})); // one a unit
         const long long idas = db::Connection::Idas();
         EXPECT_TRUE(t.Commit());
-        EXPECT_FALSE(cn().temEnviada());
+        EXPECT_TRUE(cn().temEnviada());
         EXPECT_EQ(nome(3), "c");
-        EXPECT_EQ(db::Connection::Idas() - idas, 1);
+        EXPECT_EQ(db::Connection::Idas() - idas, 2);
     }
     // Counted by the fault injection when asked, as if sent then.
     {

@@ -731,10 +731,12 @@ TEST_P(FecharContaTest, TalaoImprimeOATCUDGuardadoComAVendaEOQRCodeLevaONoCampoH
     EXPECT_TRUE(talao.contains("*H:AAJFJ4VH-1*")) << talao.toStdString();
 }
 
-// The ticket's read goes to the server with the sale's commit, before the registers of issued
-// numbers are written, and the text driver's print takes its answer: on PostgreSQL the print
-// and the whole checkout go to the server once less than without it, and print the stored sale.
-TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
+// The ticket's read goes to the server as soon as the sale's commit is answered, before the
+// registers of issued numbers are written, without waiting for its answer, and the text
+// driver's print takes that answer: on PostgreSQL the print does not go to the server and the
+// whole checkout goes as often as without it (the same read, sent earlier), and it prints the
+// stored sale.
+TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoSemIrAoServidor)
 {
     ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
     Brel2004Rotinas::setPastaImpressao(folder());
@@ -742,8 +744,10 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
     estacao_->posto.setTipoDocModelo(0, QStringLiteral("DOSFS"));
     estacao_->posto.setTipoDocImprimir(0, QStringLiteral("TALAO80"));
     long long idas = -1;
+    bool esperava = false;
     fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString& modelo, const QString& impressora, const QString& grupo,
                           bool) {
+        esperava = cn().temEnviada();
         const long long antes = db::Connection::Idas();
         const bool ok = impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoDOS(t, filtro, modelo, impressora, false, grupo, Currency(), true, true));
         idas = db::Connection::Idas() - antes;
@@ -765,14 +769,16 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoComUmaIdaAMenos)
         ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
         checkout = db::Connection::Idas() - antes;
         if (venda == 3) semLeitura = idas, checkoutSemLeitura = checkout;
+        if (venda == 3) EXPECT_FALSE(esperava);
     }
+    EXPECT_EQ(esperava, engine() == db::Engine::PostgreSQL);
     const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
     const QByteArray quarto = talao.mid(talao.indexOf("AAJFJ4VH-3"));
     EXPECT_TRUE(quarto.contains("AAJFJ4VH-4")) << talao.toStdString();
     EXPECT_TRUE(quarto.contains("1,60")) << talao.toStdString();
     const int menos = engine() == db::Engine::PostgreSQL ? 1 : 0;
     EXPECT_EQ(idas, semLeitura - menos);
-    EXPECT_EQ(checkout, checkoutSemLeitura - menos);
+    EXPECT_EQ(checkout, checkoutSemLeitura);
 }
 
 // The account's products read with the checkout's reads before the unit: the stock's movements
