@@ -141,6 +141,35 @@ QString daSessao(const QString& esquema)
     return QStringLiteral("(to_regclass('pg_temp.kv_corridas') IS NOT NULL AND %1.kv_sessao_tem(nome))").arg(esquema);
 }
 
+// The PL/pgSQL statements that hold run login nome (deste: it names one of this company's)
+// until the unit ends, or return perdido where it is gone: one session at a time at a login,
+// whatever database of the server it is on (the server fails the second of two changing one
+// role at once, "tuple concurrently updated"). The advisory lock holds in this database alone,
+// and a copy of the company's database on the same server names the same logins: the role's
+// own lock, the server's, taken by writing its comment again as it is, is the one that holds
+// there, and makes the session read the catalogue afresh. The one that waited finds it gone.
+QString trancaLogin(const QString& deste, const QString& perdido)
+{
+    return QStringLiteral("PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); "
+                          "IF NOT (%1) THEN RETURN %2; END IF; "
+                          "BEGIN EXECUTE format('COMMENT ON ROLE %I IS %L', nome, "
+                          "(SELECT shobj_description(g.oid, 'pg_authid') FROM pg_roles g WHERE g.rolname = nome)); "
+                          "EXCEPTION WHEN undefined_object THEN RETURN %2; END; "
+                          "IF NOT (%1) THEN RETURN %2; END IF; ")
+        .arg(deste, perdido);
+}
+
+// A login a killed run left, ended by the owner's function fecha (whose name the warning
+// gives) while a run is asked for: one another session is ending is left to it, and nothing
+// met there fails the run asked for (the next request clears what stays).
+QString fechaDeixado(const QString& fecha)
+{
+    return QStringLiteral("IF pg_try_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(r.rolname)) THEN "
+                          "BEGIN PERFORM %1(r.rolname); EXCEPTION WHEN OTHERS THEN RAISE WARNING '%1 %: %', r.rolname, SQLERRM; END; "
+                          "END IF; ")
+        .arg(fecha);
+}
+
 // The functions that end a login of one run (deste: it names one of this company's): funcao,
 // for the session that made the login and for the owner (false, nothing done, for any other:
 // a run's name is in pg_roles for every login to read), and funcao_dono, the owner's own, for
@@ -154,13 +183,10 @@ QStringList sqlFechaLogin(const QString& funcao, const QString& deste, const QSt
                            "IF NOT pg_has_role(session_user, current_user, 'USAGE') AND NOT %3 THEN RETURN false; END IF; "
                            "RETURN %4.%2_dono(nome); END $kv$")
                 .arg(deste, funcao, daSessao(esquema), esquema),
-            QStringLiteral("CREATE OR REPLACE FUNCTION %2_dono(nome text) RETURNS boolean LANGUAGE plpgsql "
-                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN "
-                          // One session at a time at a login (the server fails the second of two
-                          // changing one role at once); the one that waited finds it gone.
-                          "PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); "
-                          "IF NOT (%1) THEN RETURN false; END IF; "
-                          "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
+            (QStringLiteral("CREATE OR REPLACE FUNCTION %2_dono(nome text) RETURNS boolean LANGUAGE plpgsql "
+                          "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE s record; BEGIN ")
+                + trancaLogin(deste, QStringLiteral("false"))
+                + QStringLiteral("EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); "
                           "BEGIN "
                           "IF NOT pg_has_role(nome, 'USAGE') THEN EXECUTE format('GRANT %I TO %I', nome, current_user); END IF; "
                           "FOR s IN SELECT pid FROM pg_stat_activity WHERE usename = nome LOOP "
@@ -172,8 +198,8 @@ QStringList sqlFechaLogin(const QString& funcao, const QString& deste, const QSt
                           "EXECUTE format('DROP OWNED BY %I', nome); "
                           "EXECUTE format('DROP ROLE %I', nome); "
                           "EXCEPTION WHEN OTHERS THEN RAISE WARNING '%2 %: %', nome, SQLERRM; RETURN false; END; "
-                          "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$")
-                .arg(deste, funcao)}
+                          "RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome); END $kv$"))
+                .arg(funcao)}
         + sqlSoExecutam(funcao + QStringLiteral("_dono(text)"), {});
 }
 
@@ -216,8 +242,7 @@ QStringList sqlFerramentas(const Nomes& n)
                        // login's validity, the owner's backup, is its maker's to end).
                        "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %4) = '%3' AND g.rolvaliduntil < clock_timestamp() "
                        "AND NOT ") + sessaoViva(QStringLiteral("shobj_description(g.oid, 'pg_authid')")) + QStringLiteral(" ORDER BY g.rolname LOOP "
-                       // One another session is ending is left to it.
-                       "IF pg_try_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(r.rolname)) THEN PERFORM %5.kv_ferramenta_fecha_dono(r.rolname); END IF; END LOOP; "
+                       "%5END LOOP; "
                        "nome := '%3' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
@@ -225,7 +250,7 @@ QStringList sqlFerramentas(const Nomes& n)
          + comentarioSessao(n.esquema, QStringLiteral("coalesce(posto, '')")) + QStringLiteral("RETURN nome || ' ' || senha; END $kv$"))
             .arg(leitura, envio, corrida)
             .arg(corrida.size())
-            .arg(n.esquema, n.p.copia),
+            .arg(fechaDeixado(n.esquema + QStringLiteral(".kv_ferramenta_fecha_dono")), n.p.copia),
 
         // The run's one connection seen taken (by its tool, which the sale point watches for):
         // the login then takes no other, so the password on the tool's command line opens
@@ -234,11 +259,10 @@ QStringList sqlFerramentas(const Nomes& n)
                        "SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE n integer; BEGIN "
                        "IF NOT (%1) THEN RETURN -1; END IF; "
                        "SELECT count(*) INTO n FROM pg_stat_activity WHERE usename = nome; "
-                       "IF n > 0 THEN PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); "
-                       "IF NOT (%1) THEN RETURN -1; END IF; "
-                       "EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; "
-                       "RETURN n; END $kv$")
-            .arg(deCorrida),
+                       "IF n > 0 THEN ")
+            .arg(deCorrida)
+            + trancaLogin(deCorrida, QStringLiteral("-1"))
+            + QStringLiteral("EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome); END IF; RETURN n; END $kv$"),
         // What a sale point's runs left behind, dropped at its start: the number dropped. Only
         // those whose session is gone, or is this one (another sale point naming this one's
         // folder ends no run still going).
@@ -337,14 +361,14 @@ QStringList sqlLoginsUtilizador(const Nomes& n)
                        "IF papel IS NULL THEN RAISE EXCEPTION 'Modo de ligação desconhecido: %', modo; END IF; "
                        "FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, %1) = '%2' AND g.rolvaliduntil < clock_timestamp() "
                        "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) ORDER BY g.rolname LOOP "
-                       "IF pg_try_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(r.rolname)) THEN PERFORM %5.kv_sql_fecha_dono(r.rolname); END IF; END LOOP; "
+                       "%5END LOOP; "
                        "nome := '%2' || left(replace(gen_random_uuid()::text, '-', ''), 24); "
                        "senha := replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''); "
                        "EXECUTE format('CREATE ROLE %I LOGIN INHERIT CONNECTION LIMIT 1 PASSWORD %L VALID UNTIL %L IN ROLE %I', nome, senha, "
                        "to_char(clock_timestamp() + interval '2 minutes', 'YYYY-MM-DD HH24:MI:SS') || '+00', papel); ")
          + comentarioSessao(n.esquema, QStringLiteral("''")) + QStringLiteral("RETURN nome || ' ' || senha; END $kv$"))
             .arg(sql.size())
-            .arg(sql, venda, consulta, n.esquema),
+            .arg(sql, venda, consulta, fechaDeixado(n.esquema + QStringLiteral(".kv_sql_fecha_dono"))),
     } + sqlSoExecutam(QStringLiteral("kv_sql_abre(text), kv_sql_fecha(text)"), {venda});
 }
 

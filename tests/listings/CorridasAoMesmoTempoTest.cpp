@@ -1,0 +1,102 @@
+// Runs of user SQL opened together: two listings and a template's field of each sale point at
+// once, again and again, on one company and on a copy of it on the same server (a copy's
+// functions name the company's run logins until its owner gives the rights again, as the
+// journeys' copies and the tests' have them), while the logins killed runs left expire and
+// are cleared by whichever opening meets them. Every opening opens; nothing is left.
+#include "db/Direitos.h"
+#include "db/LigacaoUtilizador.h"
+#include "db/Recordset.h"
+#include "support/DbTest.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class CorridasAoMesmoTempo : public kvtest::DbTest {};
+
+TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen)
+{
+    createCompanyDatabase();
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    QStringList bases{connectionString()};
+    std::unique_ptr<kvtest::TempDatabase> copia;
+    if (pg) {
+        // Copied with nothing open on it.
+        cn_.reset();
+        cnDono_.reset();
+        QString erro;
+        copia = kvtest::TempDatabase::reserve(db::Engine::PostgreSQL, &erro);
+        ASSERT_TRUE(copia) << erro.toStdString();
+        ASSERT_TRUE(copia->fazDe(db::parseConnectionString(connectionStringDono()).database, &erro)) << erro.toStdString();
+        bases << copia->connectionString();
+    }
+    constexpr int kRondas = 12, kDeixados = 4;
+    QStringList falhas, deixados;
+    std::mutex m;
+    const auto falha = [&](const QString& t) {
+        const std::lock_guard<std::mutex> l(m);
+        falhas << t;
+    };
+    // A listing reads its grid in pages on its run; a template's field reads on a run that
+    // only reads.
+    const auto corre = [&](const QString& cs, bool campo) -> QString {
+        db::LigacaoUtilizador l(cs, campo ? db::LigacaoUtilizador::Leitura : db::LigacaoUtilizador::Escrita, 30, 30);
+        if (!l.ok()) return l.abertura().paraRegisto();
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM Produto");
+        if (campo) {
+            db::Recordset rs;
+            QString erro;
+            return l.leSoLeitura(sql, rs, erro) ? QString() : erro;
+        }
+        return l.lePaginas(sql, 1, 50, [](db::Recordset&&) { return true; }) ? QString() : l.cn().lastError();
+    };
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        if (pg) {
+            // What killed runs left on each: logins made, their session gone, then expired.
+            for (const QString& cs : bases) {
+                db::Connection morto;
+                ASSERT_TRUE(morto.Open(cs)) << morto.lastError().toStdString();
+                for (int i = 0; i < kDeixados; ++i) {
+                    const QString r = morto.Scalar(QStringLiteral("SELECT kv_sql_abre(?)"), {i % 2 ? QStringLiteral("consulta") : QStringLiteral("venda")})
+                                          .toString()
+                                          .section(u' ', 0, 0);
+                    ASSERT_FALSE(r.isEmpty()) << morto.lastError().toStdString();
+                    deixados << r;
+                }
+            }
+            for (qsizetype i = deixados.size() - 2 * kDeixados; i < deixados.size(); ++i)
+                ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER ROLE %1 VALID UNTIL '2000-01-01'").arg(deixados[i])), 0)
+                    << cnDono().lastError().toStdString();
+        }
+        std::atomic<int> prontos{0};
+        const int n = 3 * int(bases.size());
+        std::vector<std::thread> fios;
+        for (int i = 0; i < n; ++i)
+            fios.emplace_back([&, i] {
+                ++prontos;
+                while (prontos < n) std::this_thread::yield();
+                const QString e = corre(bases[i / 3], i % 3 == 2);
+                if (!e.isEmpty()) falha(QStringLiteral("ronda %1, base %2, %3: %4").arg(ronda).arg(i / 3).arg(i % 3 == 2 ? QStringLiteral("campo") : QStringLiteral("listagem"), e));
+            });
+        for (std::thread& f : fios) f.join();
+    }
+    EXPECT_TRUE(falhas.isEmpty()) << falhas.size() << " failed, the first: " << falhas.value(0).toStdString();
+    if (!pg) return;
+    // Gone, each by one of the openings (or, its maker's session still listed by the server a
+    // moment, by a later one).
+    const QString restam = QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname IN ('%1')").arg(deixados.join(QStringLiteral("', '")));
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int resta = 0;
+    while ((resta = cnDono().Scalar(restam).toInt()) > 0 && std::chrono::steady_clock::now() < limite) {
+        EXPECT_EQ(corre(bases[0], false), QString());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(resta, 0) << "of " << deixados.size() << " left by killed runs";
+}
+KV_ON_BOTH_ENGINES(CorridasAoMesmoTempo);
+
+} // namespace
