@@ -88,7 +88,7 @@ void fecho(benchmark::State& state, bool pg, QString pasta)
         state.PauseTiming();
         cn.Execute("DELETE FROM MovimentoContaB WHERE NumDocInterno = 'FCH-2'");
         cn.Execute("UPDATE Sessao SET StatusSessao = 0 WHERE NSeqSessao = 2");
-        sessao.LoadInfoSessao();
+        if (!sessao.LoadInfoSessao()) state.SkipWithError("a sessão não foi lida");
         state.ResumeTiming();
         const qint32 s = sessao.SessaoPrincipalID;
         FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn, caixa, s);

@@ -34,7 +34,9 @@
 
 # -Wno-subobject-linkage: in a unity batch a test fixture in an anonymous namespace is not
 # in "the main file", which GCC would otherwise warn about for every test of it.
-set(KRAVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage)
+# The test build, the one the test command and CI make, stops on any warning of the project's
+# own code (third-party code is built without these options).
+set(KRAVELO_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-subobject-linkage $<$<CONFIG:Test>:-Werror>)
 
 set(KRAVELO_PCH_CORE
   <QString> <QStringList> <QVariant> <QDateTime> <QList> <QHash> <QMap> <QByteArray>

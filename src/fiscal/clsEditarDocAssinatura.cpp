@@ -37,7 +37,7 @@ struct assinLeituraCadeia {
     qint32 numero;          // the number the current row carries
     int estadoAberto;       // Estado of a previous document still open
     QString chaveSerie;     // compared with the previous InvoiceNo's series; empty: not compared
-    QString anteriorFalta;  // refusal when the previous row read is not n - 1 (empty: not checked)
+    QString anteriorFalta = {}; // refusal when the previous row read is not n - 1 (empty: not checked)
 };
 
 // What the signed text was built from, as read: the statement that stores the signature

@@ -47,7 +47,7 @@ bool visSubstituto(const QString& p, QString& r, QString& erro)
         erro = QStringLiteral("Tamanho inválido no campo %1").arg(p);
         return false;
     }
-    if (p.mid(9, 10) == u"dd-MM-yyyy" || p.mid(10, 10) == u"dd-MM-yyyy") r = QStringLiteral("??-??-????");
+    if (p.mid(9, 10) == u"dd-MM-yyyy" || p.mid(10, 10) == u"dd-MM-yyyy") r = QStringLiteral("?\?-?\?-????");
     else if (p.mid(9, 5) == u"hh:mm" || p.mid(10, 5) == u"hh:mm") r = QStringLiteral("??:??");
     else r = QString(qMax(0, largura), u'?');
     return true;

@@ -157,7 +157,7 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
             EXPECT_TRUE(crypto::SenhaGuardada::Confere(u.Text(2).trimmed(), QStringLiteral("1111")));
             EXPECT_EQ(u.Text(3).trimmed().count(u'1'), 12) << "the demo operator's rights";
         }
-        if (u.Text(0).trimmed() == u"RUI") EXPECT_EQ(u.Text(3).trimmed().count(u'0'), 5) << "the supervisor's rights";
+        if (u.Text(0).trimmed() == u"RUI") { EXPECT_EQ(u.Text(3).trimmed().count(u'0'), 5) << "the supervisor's rights"; }
     }
     EXPECT_EQ(codigos, (QStringList{QStringLiteral("ADMIN"), QStringLiteral("ANA"), QStringLiteral("RUI")}));
     const platform::ResultadoDe<QStringList> lista = EmpresaPropria::ListaMesas(cn());

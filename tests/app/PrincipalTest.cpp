@@ -255,8 +255,9 @@ TEST_P(Arranque, CommandLineUserLogsInWithoutTheScreen)
                   QStringList({"Demasiadas tentativas falhadas.\nAguarde 64 segundos antes de tentar de novo."}));
         relogio.avanca(64000);
         // On PostgreSQL the server's own clock decides the wait: the row's wait moved back as far.
-        if (engine() == db::Engine::PostgreSQL)
+        if (engine() == db::Engine::PostgreSQL) {
             ASSERT_EQ(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - 64 WHERE CodUsr = 'SUPER'"), 1);
+        }
         sessao().Limpar();
         EXPECT_EQ(corre("U:[SUPER]"), Principal::Ok);
     }
@@ -487,7 +488,7 @@ TEST_P(Arranque, AKeyChangedAfterItWasReadAheadStillStopsTheChecks)
 TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
 {
     const int registo = engine() == db::Engine::SQLite ? 1 : 0;
-    if (registo) ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
+    if (registo) { ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString()); }
     for (const QString linha : {"", "U:[DEMO]"}) {
         // As a start of a process of its own: no register held open from the last one.
         RegistoEmpresa::esquece();

@@ -111,8 +111,9 @@ TEST(Programa, HelpNamesEverySwitchTheReadmeGives)
     EXPECT_TRUE(foraDoReadme.isEmpty()) << foraDoReadme.join(u' ').toStdString();
     for (const QString& linha : s.out.split(u'\n'))
         for (const char* comando : {"--copia <", "--repor <", "--levantar-espera <", "--create-demo <"})
-            if (linha.trimmed().startsWith(QLatin1String(comando)))
+            if (linha.trimmed().startsWith(QLatin1String(comando))) {
                 EXPECT_TRUE(linha.contains(QStringLiteral("[--dono <ficheiro>]"))) << linha.toStdString();
+            }
 }
 
 // The shop's staff and tables given wrong on the command line: each said, with the way on,

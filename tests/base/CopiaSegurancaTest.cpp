@@ -332,8 +332,9 @@ TEST_P(BackupTest, UnwritableFolderAndFullDiskAreReportedWithoutPartialBackup)
         EXPECT_FALSE(kvtest::guardaFalha(job.ExecutarBackups(), erro));
         EXPECT_TRUE(erro.contains(principal)) << erro.toStdString();
         EXPECT_TRUE(erro.contains(c.motivo)) << erro.toStdString();
-        if (QFileInfo(c.pasta).isDir())
+        if (QFileInfo(c.pasta).isDir()) {
             EXPECT_EQ(QDir(c.pasta).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), c.restam);
+        }
     }
     QFile antiga(cheio.caminho("bk_" + principal + ".BAK"));
     ASSERT_TRUE(antiga.open(QIODevice::ReadOnly));

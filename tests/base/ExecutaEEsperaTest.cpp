@@ -93,7 +93,7 @@ TEST_F(ExecutaEEsperaTest, EachEndOfAToolIsNamed)
         }
         EXPECT_TRUE(kvtest::dialogs().calls[0].message.startsWith(QString::fromUtf8(c.mensagem)))
             << kvtest::dialogs().calls[0].message.toStdString();
-        if (*c.descricao) EXPECT_EQ(kvtest::dialogs().calls[0].description, QString::fromUtf8(c.descricao));
+        if (*c.descricao) { EXPECT_EQ(kvtest::dialogs().calls[0].description, QString::fromUtf8(c.descricao)); }
     }
     // What the hanging tool started was stopped with it.
     QFile filho(f("pendura.filho"));

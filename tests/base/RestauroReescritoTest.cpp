@@ -84,8 +84,9 @@ TEST_P(RestauroReescritoTest, TheRowWrittenIntoTheBackupAfterItsSealIsCheckedNev
     // Nothing of the restores' own reads stays behind, nor a journal beside the backup.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{"boa.bak", "copia.bak", "copia.bak.selo", "ma.bak", "ma.bak.selo"}));
-    if (engine() == db::Engine::SQLite)
+    if (engine() == db::Engine::SQLite) {
         EXPECT_EQ(QDir(QFileInfo(cn().params().file).absolutePath()).entryList({".kravelo-leitura-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    }
 }
 
 KV_ON_BOTH_ENGINES(RestauroReescritoTest);

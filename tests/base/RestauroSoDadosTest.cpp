@@ -144,7 +144,7 @@ TEST_P(RestauroSoDadosTest, ADoctoredBackupIsRefusedNamingWhatItHoldsAndNothingO
                                      : "SELECT (SELECT COUNT(*) FROM pg_proc WHERE proname LIKE 'kv\\_mau%') + "
                                        "(SELECT COUNT(*) FROM pg_class WHERE relname IN ('kv_mau', 'kv_vista'))";
         EXPECT_EQ(cnDono().Scalar(deles).toInt(), 0);
-        if (!sqlite) EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {papel}).toInt(), 0);
+        if (!sqlite) { EXPECT_EQ(cnDono().Scalar("SELECT COUNT(*) FROM pg_roles WHERE rolname = ?", {papel}).toInt(), 0); }
         dono("DELETE FROM Produto WHERE RefProduto IN ('VIVO', 'DEPOIS')");
     }
 }

@@ -135,9 +135,10 @@ TEST_P(RestauroTest, EveryKindOfBadBackupIsRefusedAndTheLiveDatabaseStaysAsItWas
 
     // A good backup is put in under the open connections, which go on working on it (on
     // SQLite from a file of another page size, which the live file in WAL mode cannot take).
-    if (engine() == db::Engine::SQLite)
+    if (engine() == db::Engine::SQLite) {
         ASSERT_EQ(kvtest::sqliteExterno(copiaBoa(), "PRAGMA journal_mode=DELETE; PRAGMA page_size=8192; VACUUM; PRAGMA page_size", &erro), "delete\n8192")
             << erro.toStdString();
+    }
     // (Its bytes changed by the VACUUM: taken on the owner's word.)
     Reposicao deFora;
     deFora.deFora = true;
@@ -299,7 +300,7 @@ TEST_P(RestauroTest, AnotherCompanysBackupIsRefusedNamingBothCompanies)
         // Sealed by another company's secret: refused for that, and for whose it is even on the
         // owner's word that it came from outside.
         EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c.copia, connectionString()), erro));
-        if (c.copia != antigaOutroNif) EXPECT_TRUE(erro.contains("o selo da cópia não confere")) << erro.toStdString();
+        if (c.copia != antigaOutroNif) { EXPECT_TRUE(erro.contains("o selo da cópia não confere")) << erro.toStdString(); }
         Reposicao deFora;
         deFora.deFora = true;
         EXPECT_FALSE(kvtest::guardaFalha(RestauraBaseDados(c.copia, connectionString(), &deFora), erro));

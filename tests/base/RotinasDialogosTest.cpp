@@ -209,6 +209,6 @@ TEST(RepeteEmConflito, AsksEachTimeWithinTheLimit)
         EXPECT_EQ(r.resultado().tipo(), c.fim);
         const int avisos = c.fim == Falha::Motor ? 0 : c.fim == Falha::Nenhuma ? 1 : c.operador.front() == 7 ? 1 : c.tentativas - 1;
         ASSERT_EQ(int(d.calls.size()), avisos) << "one notice before each new try";
-        if (avisos > 0) EXPECT_EQ(d.calls[0].message, "ERRO:Produto bloqueado\r\nRepetir?");
+        if (avisos > 0) { EXPECT_EQ(d.calls[0].message, "ERRO:Produto bloqueado\r\nRepetir?"); }
     }
 }

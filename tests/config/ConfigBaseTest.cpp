@@ -602,7 +602,7 @@ TEST_P(ConfigBaseTest, FailureAtAnyStatementOfTheRewriteLeavesEachTableWhole)
         const platform::Resultado r = a->SaveConfig();
         // Told to the caller, never shown from here; a statement's failure keeps the engine's kind.
         EXPECT_TRUE(kvtest::dialogs().calls.empty()) << kvtest::dialogs().messages().join('|').toStdString();
-        if (!r) EXPECT_NE(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+        if (!r) { EXPECT_NE(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString(); }
         return r.ok();
     };
     EXPECT_GT(f.corre(), 300);

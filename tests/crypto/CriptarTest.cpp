@@ -262,7 +262,7 @@ TEST(cls2004Criptar, DecipherRefusalsAndNoSecretInThem)
         const auto d = cls2004Criptar::Desencripta(c.texto, c.chave);
         EXPECT_EQ(recusa(d), QString::fromUtf8(c.recusa)) << c.recusa;
         EXPECT_FALSE(d.resultado().paraRegisto().contains(segredo));
-        if (!c.texto.isEmpty()) EXPECT_FALSE(d.resultado().paraRegisto().contains(c.texto));
+        if (!c.texto.isEmpty()) { EXPECT_FALSE(d.resultado().paraRegisto().contains(c.texto)); }
     }
     EXPECT_EQ(recusa(cls2004Criptar::Encripta(QStringLiteral("   "), QStringLiteral("kv"))), "Texto a encriptar vazio");
     const auto longo = cls2004Criptar::Encripta(segredo, QString(129, QChar(0xFF)));

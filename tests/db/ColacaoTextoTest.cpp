@@ -128,7 +128,7 @@ TEST_F(ColacaoTexto, AnOlderFileIsConvertedByTheFirstReadWriteOpen)
             leitura.ReadOnly = true;
             ASSERT_TRUE(leitura.Open(colCs(ficheiro_))) << leitura.lastError().toStdString();
             EXPECT_EQ(colEsquema(leitura, "NOCASE"), kvpt_);
-            if (!pelaShell) EXPECT_EQ(kvtest::acentuadosPeloIndice(leitura), kvtest::kProdutosAcentuados.size());
+            if (!pelaShell) { EXPECT_EQ(kvtest::acentuadosPeloIndice(leitura), kvtest::kProdutosAcentuados.size()); }
             versao = leitura.Scalar("PRAGMA schema_version").toInt();
         }
         db::Connection cn;

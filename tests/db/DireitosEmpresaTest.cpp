@@ -38,7 +38,7 @@ TEST(PapeisEmpresa, EveryRoleIsNamedFromItsDatabaseAndFitsTheServer)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.base.toStdString());
         const db::PapeisEmpresa p = db::papeisEmpresa(c.base);
-        if (!c.venda.isEmpty()) EXPECT_EQ(p.venda, c.venda);
+        if (!c.venda.isEmpty()) { EXPECT_EQ(p.venda, c.venda); }
         for (const QString& nome : {p.venda, p.leitura, p.envio, p.corrida + QString(24, u'f')}) {
             EXPECT_LE(nome.toUtf8().size(), 63) << nome.toStdString();
             EXPECT_TRUE(QRegularExpression("^kv_[a-z0-9_]+$").match(nome).hasMatch()) << nome.toStdString();

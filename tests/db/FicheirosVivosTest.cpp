@@ -321,12 +321,12 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         ASSERT_TRUE(QFile::copy(outraModelo, outra));
         db::Connection venda, ecra;
         ASSERT_TRUE(venda.Open(cs(f))) << venda.lastError().toStdString();
-        if (c.comEcra) ASSERT_TRUE(ecra.Open(cs(f)));
+        if (c.comEcra) { ASSERT_TRUE(ecra.Open(cs(f))); }
         ASSERT_TRUE(vende(venda, "V1"));
-        if (c.comEcra) ASSERT_EQ(ecra.Scalar("SELECT COUNT(*) FROM Produto").toInt(), 1);
+        if (c.comEcra) { ASSERT_EQ(ecra.Scalar("SELECT COUNT(*) FROM Produto").toInt(), 1); }
         const auto troca = [&] {
             ASSERT_TRUE(QFile::rename(f, longe));
-            if (c.outra) ASSERT_TRUE(QFile::rename(outra, f));
+            if (c.outra) { ASSERT_TRUE(QFile::rename(outra, f)); }
         };
         if (c.aMeioVenda) {
             db::Transaccao t(venda);
@@ -359,13 +359,14 @@ TEST(FicheirosVivos, AMovedOrReplacedFileIsNeverWrittenNorOpenedAgain)
         EXPECT_EQ(externo(longe, "SELECT group_concat(RefProduto) FROM Produto"), "V1");
 
         // Put back: the same file again under its name, and the sale point sells on.
-        if (c.outra) ASSERT_TRUE(QFile::rename(f, outra));
+        if (c.outra) { ASSERT_TRUE(QFile::rename(f, outra)); }
         ASSERT_TRUE(QFile::rename(longe, f));
         EXPECT_TRUE(vende(venda, "V4")) << venda.lastError().toStdString();
         EXPECT_FALSE(venda.Substituido());
-        if (c.comEcra)
+        if (c.comEcra) {
             EXPECT_EQ(ecra.Scalar("SELECT group_concat(RefProduto) FROM (SELECT RefProduto FROM Produto ORDER BY 1)").toString(), "V1,V4")
                 << ecra.lastError().toStdString();
+        }
         venda.Close();
         ecra.Close();
         EXPECT_EQ(integro(f), "ok");

@@ -457,7 +457,7 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
         if (HasFatalFailure()) return;
         ASSERT_TRUE(vendeLaco(venda, "V1"));
         const QString copia = c.outraEmpresa ? outraModelo : antiga;
-        if (!c.outraEmpresa) ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made";
+        if (!c.outraEmpresa) { ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "") << "the older copy made"; }
         ASSERT_TRUE(vendeLaco(venda, "V2"));
         ASSERT_TRUE(vendeLaco(ecra, "V3"));
         ASSERT_EQ(leitura.Scalar("SELECT COUNT(*) FROM Produto WHERE RefProduto LIKE 'V%'").toInt(), 3);

@@ -210,8 +210,9 @@ TEST_P(LigacaoPerdidaTest, KeptStatementsSurviveAChangeOfTheirTableInsideATransa
     {
         db::Transaccao t(outra);
         ASSERT_GE(outra.Execute("ALTER TABLE T ADD COLUMN Extra INTEGER"), 0) << outra.lastError().toStdString();
-        if (soPostgres()) // a named column of another type
+        if (soPostgres()) { // a named column of another type
             ASSERT_GE(outra.Execute("ALTER TABLE T ALTER COLUMN Id TYPE BIGINT"), 0) << outra.lastError().toStdString();
+        }
         ASSERT_TRUE(t.Commit());
     }
     db::Transaccao t(cn());

@@ -29,7 +29,7 @@ protected:
         std::optional<db::Transaccao> t;
         if (numaUnidade) t.emplace(cn());
         EXPECT_EQ(cn().Execute("UPDATE T SET Nome = ? WHERE Id = ?", {nome, 1}), 1);
-        if (t) EXPECT_TRUE(t->Commit());
+        if (t) { EXPECT_TRUE(t->Commit()); }
     }
     QString nomes()
     {
@@ -560,7 +560,7 @@ TEST_P(LoteTest, TheUnitsBeginGoesWithItsFirstStatement)
                 if (pg && grava && std::string(nome) != "savepoint") {
                     EXPECT_EQ(db::Connection::Idas() - idas, 1);
                 }
-                if (grava) EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString();
+                if (grava) { EXPECT_TRUE(t.Commit()) << cn().lastError().toStdString(); }
             }
             if (!grava) {
                 EXPECT_EQ(nomes(), antes);

@@ -86,7 +86,7 @@ TEST_P(TipoFalhaTest, TheEnginesCodeGivesTheKindAndTheTextsStayApart)
             EXPECT_EQ(cn().Execute(c.sql, c.valores), -1);
             const platform::Resultado r = cn().ultimaFalha();
             EXPECT_EQ(r.tipo(), c.tipo) << r.paraRegisto().toStdString();
-            if (!c.motor.isEmpty()) EXPECT_TRUE(r.textoMotor().contains(c.motor)) << r.textoMotor().toStdString();
+            if (!c.motor.isEmpty()) { EXPECT_TRUE(r.textoMotor().contains(c.motor)) << r.textoMotor().toStdString(); }
             confereTextos(r, c.nome);
         }
         try {

@@ -570,13 +570,14 @@ TEST_P(AutoDocTest, SignatureChecksEachRateOfTheDocument)
         documento::insereLinhas(cn(), id, linhas);
         // The check a writer makes on the rows it has just bound says what the stored rows say
         // (in another currency only the stored rows are checked: the currency is looked up).
-        if (k.idMoeda == 0) EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id));
+        if (k.idMoeda == 0) { EXPECT_EQ(documento::desacerto(c, linhas), documento::desacerto(cn(), id)); }
         auto s = servico(ft);
         const platform::Resultado assinado = s->editar.AssinarDocumentoFT(1, id, QDate(2024, 5, 2));
         EXPECT_EQ(assinado.ok(), k.recusa == nullptr) << assinado.paraRegisto().toStdString();
-        if (k.recusa)
+        if (k.recusa) {
             EXPECT_EQ(kvtest::recusa(assinado), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
                                                     + QStringLiteral(". O documento não foi assinado."));
+        }
     }
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM Documento")), 0);
 }
@@ -597,7 +598,7 @@ TEST_P(AutoDocTest, DocumentThatDoesNotAddUpIsRefusedByEveryWriter)
         return [=, this](ClsAutoDoc& a) { return importaStock(a, total, iva, base, ivaLinha); };
     };
     const auto cincoTaxas = [&](bool numerado) {
-        return [=](ClsAutoDoc& a) {
+        return [=, this](ClsAutoDoc& a) {
             encomenda(a);
             int n = 4;
             for (const char* taxa : {"6", "0", "22"}) a.InserirLinha(n++, linha(cafe, "CAFE", "2", "1.50", taxa));

@@ -96,8 +96,9 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
             EXPECT_TRUE(escreve({tipo}).ok);
             continue;
         }
-        if (k.forma != AcimaDoContador)
+        if (k.forma != AcimaDoContador) {
             ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(tipo), k.dono));
+        }
         // openssl agrees: the forged row does not verify with the company's key.
         QString erro;
         EXPECT_FALSE(kvtest::verificaComOpenssl(chaves_->path(), QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/3;99.00;").arg(serie) + real, falsa, &erro));
@@ -256,7 +257,7 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         }
         const Escrito e = escreve({tipo});
         EXPECT_FALSE(e.ok);
-        if (!k.arranque) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        if (!k.arranque) { EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString(); }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
         // Closed in the database for every sale point, at the highest number this one printed:
         // no other sale point issues those numbers again either.

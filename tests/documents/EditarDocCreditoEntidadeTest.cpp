@@ -94,7 +94,7 @@ TEST_P(EditarDocCreditoEntidadeTest, FailedChecksGoBeforeTheCreditScreen)
         EXPECT_EQ(!r.ok(), k.resultado);
         EXPECT_EQ(e.CreditoStatus, k.status);
         // What was exceeded is told when the document is stopped; let through, the status says it.
-        if (k.resultado) EXPECT_EQ(kvtest::recusa(r), QString::fromUtf8(k.mensagem));
+        if (k.resultado) { EXPECT_EQ(kvtest::recusa(r), QString::fromUtf8(k.mensagem)); }
         EXPECT_EQ(kvtest::servicos().calls, QStringList{QStringLiteral("autorizaCredito")});
         EXPECT_EQ(e.Autorizado, k.ok && k.autorizado);
         EXPECT_EQ(e.UserDoc, k.ok ? QStringLiteral("GER") : QStringLiteral("OPX"));

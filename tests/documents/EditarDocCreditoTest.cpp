@@ -189,7 +189,7 @@ TEST_P(EditarDocCreditoTest, LinePricedWithVatIsCreditedByItsValueWithVat)
         auto s = servico(nc_);
         db::Transaccao t(cn());
         const platform::Resultado r = s->editar.ValidarRegistarNC_FT(nc);
-        if (r.ok()) EXPECT_TRUE(t.Commit());
+        if (r.ok()) { EXPECT_TRUE(t.Commit()); }
         return r.ok() ? QString() : kvtest::recusa(r);
     };
     EXPECT_EQ(credita("20.01", "4.60", true), QStringLiteral("Valor disponível na linha para crédito foi ultrapassado..."));

@@ -202,9 +202,10 @@ TEST_P(GuardaAssinaturaTest, CurrentAccountDocumentsAreCheckedAsTheyPrint)
                       1);
         const platform::Resultado assinado = s->editar.AssinarDocumentoCC(numero, qint32(id), QDate(2024, 5, 2));
         EXPECT_EQ(assinado.ok(), k.recusa == nullptr) << assinado.paraRegisto().toStdString();
-        if (k.recusa)
+        if (k.recusa) {
             EXPECT_EQ(kvtest::recusa(assinado), QStringLiteral("Os totais do documento não conferem: ") + QString::fromUtf8(k.recusa)
                                                     + QStringLiteral(". O documento não foi assinado."));
+        }
     }
 }
 

@@ -108,8 +108,9 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
             plano += p.Text(0) + u'\n';
         EXPECT_TRUE(plano.contains(QStringLiteral("Index")) && !plano.contains(QStringLiteral("Seq Scan"))) << plano.toStdString();
         // A series of thousands of signed documents: from its end, stopping at the first.
-        if (b.contains(QStringLiteral("$1")))
+        if (b.contains(QStringLiteral("$1"))) {
             EXPECT_TRUE(plano.contains(QStringLiteral("Limit")) && plano.contains(QStringLiteral("Index Scan Backward"))) << plano.toStdString();
+        }
     }
     ASSERT_GE(outra.Execute(QStringLiteral("RESET plan_cache_mode")), 0) << outra.lastError().toStdString();
     // From here its plans are made with table scans refused wherever an index can serve, so a
@@ -139,7 +140,7 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     ASSERT_EQ(rs.RecordCount(), 5);
     for (; !rs.Eof(); rs.MoveNext()) {
         // The series themselves are read whole at start: as many as the company has, not its documents.
-        if (rs.Text(0) != u"tipodocumento") EXPECT_EQ(rs.Long(QStringLiteral("seq_scan")), 0) << rs.Text(0).toStdString();
+        if (rs.Text(0) != u"tipodocumento") { EXPECT_EQ(rs.Long(QStringLiteral("seq_scan")), 0) << rs.Text(0).toStdString(); }
         EXPECT_LT(rs.Long(QStringLiteral("lidas")), 200) << rs.Text(0).toStdString();
     }
 }

@@ -696,7 +696,7 @@ TEST_P(NumeracaoTest, IssueDateChecks)
         r.setControloData(qint16(k.ctrl));
         const platform::Resultado v = r.ValidarDataEmiDocumento(D(k.data), false);
         EXPECT_EQ(v.ok(), k.ok) << k.ctrl << " " << k.data;
-        if (!k.ok) EXPECT_TRUE(recusada(v, fechado));
+        if (!k.ok) { EXPECT_TRUE(recusada(v, fechado)); }
     }
     exec(QStringLiteral("UPDATE Periodo SET AbertoPeriodo = 0"));
     r.setControloData(2);

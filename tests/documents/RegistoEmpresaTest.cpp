@@ -135,7 +135,7 @@ TEST_P(RegistoEmpresaTest, EverySaleIsAppendedAndNoRowChangesFromOutside)
     EXPECT_NE(e[0].resumo, e[1].resumo);
     EXPECT_EQ(e[1].resumo, RegistoEmpresa::resumo(e[1].assinatura, e[1].texto));
     EXPECT_TRUE(e[1].texto.endsWith(u';' + e[0].assinatura)) << "the row keeps the text its signature signs";
-    if (engine() == db::Engine::PostgreSQL) EXPECT_EQ(e[1].login, cn().params().user);
+    if (engine() == db::Engine::PostgreSQL) { EXPECT_EQ(e[1].login, cn().params().user); }
 
     const QString antes = kvtest::CadaFalha::retrato(reg(), QStringLiteral("RegistoNumeros"));
     const struct {
@@ -202,7 +202,7 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         voltaAtras(tipo, k.copia);
         QTemporaryDir outra;
         const bool arranca = k.quem == OutroArranca || k.quem == MesmoArranca;
-        if (k.quem == MesmoSemRegistoProprio) ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho()));
+        if (k.quem == MesmoSemRegistoProprio) { ASSERT_TRUE(QFile::remove(RegistoEmitidos::caminho())); }
         if (k.quem == OutroVende || k.quem == OutroArranca) outroPosto(outra.path());
         else CadeiaSerie::esquece(); // a restart: its own record read again from the disk
         const QString eu = chaves_->path().isEmpty() ? QString() : QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
@@ -215,7 +215,7 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         }
         const Escrito e = escreve({tipo});
         EXPECT_FALSE(e.ok);
-        if (!arranca) EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString();
+        if (!arranca) { EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString(); }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
         EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
         EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
@@ -248,8 +248,9 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
         SCOPED_TRACE(k.nome);
         const QString codigo = QStringLiteral("Q%1").arg(++i);
         qint32 tipo = k.novaSerie ? coluna(QStringLiteral("SELECT MAX(IdTipoDoc) FROM TipoDocumento")).toInt() + 1 : serie(codigo);
-        if (!k.novaSerie)
+        if (!k.novaSerie) {
             for (int n = 0; n < 2; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        }
         const qint64 numero = k.numero > 0 ? k.numero : 3;
         const QString antes = k.novaSerie ? QString() : coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo)).trimmed();
         const QString texto = QStringLiteral("2024-05-02;2024-05-02T10:00:00;FS %1/%2;1.00;%3").arg(codigo).arg(numero).arg(antes);
@@ -675,7 +676,7 @@ TEST_P(RegistoEmpresaTest, AnOlderRegisterIsBroughtUpKeepingItsRows)
         db::Connection dono;
         ASSERT_TRUE(dono.Open(pg ? kvtest::comoDono(reg().ConnectionString()) : reg().ConnectionString())) << dono.lastError().toStdString();
         for (const QString& sql : antiga) ASSERT_GE(dono.Execute(sql), 0) << sql.toStdString() << dono.lastError().toStdString();
-        if (pg) ASSERT_GE(dono.Execute(QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(db::papeisEmpresa(cn().params().database).venda)), 0);
+        if (pg) { ASSERT_GE(dono.Execute(QStringLiteral("GRANT SELECT, INSERT ON RegistoNumeros TO %1").arg(db::papeisEmpresa(cn().params().database).venda)), 0); }
     }
     CadeiaSerie::esquece();
     ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(pg ? cnDono() : cn()).texto(), QString());
@@ -950,8 +951,8 @@ TEST_P(RegistoEmpresaTest, AppendIsWholeOrNothing)
         const long long antes = db::Connection::Idas();
         const platform::Resultado r = RegistoEmpresa::acrescenta(reg(), {k.entrada});
         EXPECT_EQ(r.ok(), k.aceite) << r.texto().toStdString();
-        if (pg) EXPECT_EQ(db::Connection::Idas() - antes, k.idas);
-        if (!k.aceite) EXPECT_TRUE(r.texto().contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.entrada.numero))) << r.texto().toStdString();
+        if (pg) { EXPECT_EQ(db::Connection::Idas() - antes, k.idas); }
+        if (!k.aceite) { EXPECT_TRUE(r.texto().contains(QStringLiteral("FS Z/%1 já está no registo").arg(k.entrada.numero))) << r.texto().toStdString(); }
     }
     // A row at the number that the caller does not take as the company's does not refuse it.
     Entrada feita = cadeia[2];

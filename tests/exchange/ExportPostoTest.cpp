@@ -231,7 +231,7 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     ASSERT_TRUE(exporta(e)) << porque();
     // On SQLite the staging tables are the connection's temporary ones: the company file's
     // structure, which every other sale point reads again once it changes, stays as it was.
-    if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
+    if (sqlite) { EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura); }
     EXPECT_EQ(e.LastNumFile(), 1);
     EXPECT_EQ(e.NDocsFile(), 2);
     EXPECT_EQ(e.NTesFile(), 1);
@@ -266,7 +266,7 @@ TEST_P(ExportPostoTest, FicheiroComOsPorEnviarEnviadoEMarcado)
     EXPECT_FALSE(exporta(outra));
     EXPECT_TRUE(kvtest::feito(exportado_)) << "nothing to export is no failure";
     EXPECT_TRUE(passos.contains(QStringLiteral("Não existem documentos e movimentos para exportar")));
-    if (sqlite) EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura);
+    if (sqlite) { EXPECT_EQ(cn().Scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), estrutura); }
     EXPECT_EQ(flags(), flagsExportado());
     QStringList erros;
     log.clear();
@@ -531,7 +531,7 @@ TEST_P(ExportPostoTest, FalhaAoMarcarEnviadoDeixaPendente)
     f.escrita = [&] {
         QString msg;
         const bool ok = envia(ftp.porta(), QStringLiteral("segredo"), msg);
-        if (!ok) EXPECT_TRUE(QFile::exists(zip)) << msg.toStdString();
+        if (!ok) { EXPECT_TRUE(QFile::exists(zip)) << msg.toStdString(); }
         return ok;
     };
     f.repor = [&] {

@@ -187,7 +187,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         EXPECT_FALSE(depoisA.avisos.contains(QStringLiteral("Unable to")) || depoisA.avisos.contains(QStringLiteral("malformed")))
             << depoisA.avisos.toStdString();
     }
-    if (!soCorte && caso != Caso::IndiceApagado) EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString();
+    if (!soCorte && caso != Caso::IndiceApagado) { EXPECT_FALSE(depoisB.vendeu) << depoisB.avisos.toStdString(); }
     if (caso == Caso::IndiceApagado) {
         EXPECT_EQ(saidaB2, 3) << b->registo().right(3000).toStdString();
         EXPECT_TRUE(arranqueB.contains(QStringLiteral("foi apagado enquanto outro posto a usa"))) << arranqueB.toStdString();
@@ -228,7 +228,7 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
         if (caso == Caso::DiarioApagadoCedoCorte)
             EXPECT_TRUE(todasTres.startsWith(aposCorte) && (aposCorte.isEmpty() || aposCorte == todasTres || todasTres[aposCorte.size()] == u','))
                 << aposCorte.toStdString();
-        else if (corte) EXPECT_EQ(aposCorte, todasTres);
+        else if (corte) { EXPECT_EQ(aposCorte, todasTres); }
         const bool perdeu = antigaCaso || (caso == Caso::DiarioApagadoCedoCorte && aposCorte != todasTres);
         for (Jornada* j : {&a, b.get()}) {
             const bool primeiro = j == &a;

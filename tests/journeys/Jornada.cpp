@@ -389,14 +389,14 @@ QHash<QString, QString> ambienteDoArranque()
 // Named at each call (designated): a field added in the middle must not shift the others.
 struct Arranque {
     QStringList argumentos;
-    QString registo, casa, definicoes, plataforma;
+    QString registo, casa, definicoes, plataforma = {};
     int gancho = -1;
     // The X screen the program is given (":N"), or none.
-    QString display;
+    QString display = {};
     // The time zone the program reads its clock in (TZ), or the test command's.
-    QString fuso;
+    QString fuso = {};
     // What the program reads on its standard input (as typed at a terminal's prompt), or none.
-    QByteArray entrada;
+    QByteArray entrada = {};
     // Its standard output in the log too (a command's steps), else the journey's own.
     bool saidaNoRegisto = false;
 };

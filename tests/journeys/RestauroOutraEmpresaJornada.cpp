@@ -56,7 +56,7 @@ TEST_P(RestauroOutraEmpresaJornada, OsDocumentosDeOutraEmpresaSaoNomeadosAntesDe
                                             "empresa; ou foram alterados depois de assinados): FS A/1");
     // This company's FS A/1 is lost; the backup's is named as another company's.
     EXPECT_TRUE(dito.contains(QStringLiteral("FS A/1 de"))) << dito.toStdString();
-    if (sqlite) EXPECT_TRUE(dito.contains(nomeados) && dito.indexOf(nomeados) < dito.indexOf(QStringLiteral("Nada foi reposto"))) << dito.toStdString();
+    if (sqlite) { EXPECT_TRUE(dito.contains(nomeados) && dito.indexOf(nomeados) < dito.indexOf(QStringLiteral("Nada foi reposto"))) << dito.toStdString(); }
     const int r = a.comandoDono(QStringList(repor) << QStringLiteral("--confirmo") << m.captured(1), &dito);
     if (sqlite) {
         // Taken as the question named it, on the owner's word.

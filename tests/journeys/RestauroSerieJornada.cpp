@@ -263,9 +263,10 @@ TEST_P(RestauroSerieJornada, ACopiaAdulteradaERecusadaPeloEcraEPeloDono)
     EXPECT_EQ(saida, 0) << a.registo().toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(a), (QStringList{QStringLiteral("FS A/1"), QStringLiteral("FS A/2")}));
     // (On PostgreSQL no sale point's login reads a password hash.)
-    if (!pg)
+    if (!pg) {
         EXPECT_NE(a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'SUPER'")).toString(),
                   a.valor(QStringLiteral("SELECT PasswordUsr FROM Users WHERE CodUsr = 'DEMO'")).toString());
+    }
 }
 
 // The company's backup, one row changed afterwards (SUPER given DEMO's password) with the

@@ -263,8 +263,9 @@ TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
         sqlite3_memory_highwater(1);
         EXPECT_LT(corrida.cn().Execute(c.sql), 0);
         // What the engine took for it stays within the limits (it once ran to 3.67 GB).
-        if (!pg)
+        if (!pg) {
             EXPECT_LT(sqlite3_memory_highwater(0) - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
+        }
         EXPECT_TRUE(corrida.cn().lastError().startsWith(QStringLiteral("Comando interrompido: passou o limite"))) << corrida.cn().lastError().toStdString();
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
         // The run goes on after it.

@@ -303,7 +303,7 @@ TEST_P(FicheiroDefinicaoTest, AFailureAtAnyStatementLeavesTheStoredRow)
     f.escrita = [&] {
         const platform::Resultado gravada = GravaDefinicao(cn(), d, QStringLiteral("SUPER"));
         // A statement the engine failed is its failure, never told as a refusal of the file.
-        if (!gravada) EXPECT_NE(gravada.tipo(), platform::Falha::Recusada) << gravada.paraRegisto().toStdString();
+        if (!gravada) { EXPECT_NE(gravada.tipo(), platform::Falha::Recusada) << gravada.paraRegisto().toStdString(); }
         return gravada.ok();
     };
     EXPECT_GE(f.corre(), 3);

@@ -346,7 +346,7 @@ TEST_P(LeituraGrelha, RowsArriveInGrowingPagesAndACancelStopsThem)
         total += int(linhas->size());
         EXPECT_EQ(lidas, total);
         EXPECT_EQ(campos.size(), 2);
-        if (paginas == 1) EXPECT_EQ(int(linhas->size()), LeituraListagem::PrimeiraPagina);
+        if (paginas == 1) { EXPECT_EQ(int(linhas->size()), LeituraListagem::PrimeiraPagina); }
     });
     QObject::connect(&l, &LeituraListagem::Terminou, [&](bool c, const QString& erro) {
         fim = true;

@@ -407,8 +407,9 @@ TEST_P(ListaTextoDbTest, ListingsThatWriteCopyOrNeverEndPrintNothing)
         for (const auto& d : kvtest::dialogs().calls) tudo += d.message + u'|' + d.description + u'\n';
         EXPECT_TRUE(tudo.contains(c.dito)) << tudo.toStdString();
         // The program's own reading of the final query refuses; it is not the engine failing.
-        if (QString::fromLatin1(c.oque).startsWith(QStringLiteral("a final query that writes")))
+        if (QString::fromLatin1(c.oque).startsWith(QStringLiteral("a final query that writes"))) {
             EXPECT_EQ(r.resultado().tipo(), platform::Falha::Recusada) << r.resultado().paraRegisto().toStdString();
+        }
     }
     EXPECT_EQ(users(), antes);
     EXPECT_FALSE(QFile::exists(copia));

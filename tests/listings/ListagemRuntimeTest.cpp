@@ -71,7 +71,7 @@ protected:
         tipo = aberta.tipo();
         motor = aberta.textoMotor();
         const bool ok = aberta.ok();
-        if (ok) EXPECT_TRUE(par) << "an empty bag handed back";
+        if (ok) { EXPECT_TRUE(par) << "an empty bag handed back"; }
         return ok;
     }
     std::vector<std::pair<EcraListagem, EntradasListagem>> abertos;
@@ -206,7 +206,7 @@ TEST_P(ListagemRuntimeTest, LauncherRunsEachKindOnlyForAUserWhoMay)
             const bool ana = user == QStringLiteral("ANA");
             EXPECT_EQ(lanca(pessoal), ana);
             EXPECT_EQ(abertos.size(), ana ? 1u : 0u);
-            if (!ana) EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(pessoal));
+            if (!ana) { EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(pessoal)); }
             abertos.clear();
             EXPECT_FALSE(lanca(marcada)) << "a marked listing";
             EXPECT_EQ(msg, QStringLiteral("Mapa/Listagem Nº %1 não existe no sistema.").arg(marcada));

@@ -77,7 +77,7 @@ ObjectoListagem linha(qint16 s, double topo)
 struct Coluna {
     QString titulo, campo;
     double x, w;
-    QString formato;
+    QString formato = {};
     int alinha = 0;
 };
 

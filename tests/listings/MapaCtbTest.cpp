@@ -131,7 +131,7 @@ TEST_P(MapaCtbTest, AFailureLeavesNoWorkTable)
         m.AdoCn = &cn();
         const platform::Resultado feito = m.ProcessarMapa("M1", "Z_MAPA", 1, 2);
         // A statement the engine failed keeps its kind: never a refusal of the map.
-        if (!feito) EXPECT_NE(feito.tipo(), platform::Falha::Recusada) << feito.paraRegisto().toStdString();
+        if (!feito) { EXPECT_NE(feito.tipo(), platform::Falha::Recusada) << feito.paraRegisto().toStdString(); }
         return feito.ok();
     };
     f.repor = [&] { cn().Exec("DROP TABLE IF EXISTS " + z); };

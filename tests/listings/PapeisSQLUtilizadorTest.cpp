@@ -135,7 +135,7 @@ TEST_P(PapeisSQLUtilizadorTest, ATemplatesFieldsReadWhatTheyMayShowAndHarmNothin
                 bool vazio = false;
                 const bool ok = modelo.consulta(c.sql, rs, &vazio);
                 // Where the server answered, what it answered harms nothing (below).
-                if (c.le >= 0) EXPECT_EQ(ok, c.le == 1) << rs.error().toStdString();
+                if (c.le >= 0) { EXPECT_EQ(ok, c.le == 1) << rs.error().toStdString(); }
             }
         }
         EXPECT_EQ(retrato(), antes);
@@ -224,10 +224,11 @@ TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
         EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)).toInt(), estado);
     }
     // SQLite: no state column at all, a current-account entry's included, whatever rows it names.
-    if (engine() == db::Engine::SQLite)
+    if (engine() == db::Engine::SQLite) {
         for (const char* muda : {"UPDATE Documento SET Facturado = 2 WHERE 1 = 0", "UPDATE CCorrente SET SituacaoCC = -2 WHERE 1 = 0",
                                  "UPDATE DocumentoSAFT SET Facturado = 2 WHERE 1 = 0"})
             EXPECT_FALSE(listagem(cn(), QStringLiteral("#[%1]#SELECT 1").arg(QLatin1String(muda)))) << muda;
+    }
     // Run by a statement of the program's own, the state still changes (an unsigned one).
     exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (1, 90, 0)");
     const qint64 livre = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));

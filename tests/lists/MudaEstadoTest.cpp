@@ -167,7 +167,7 @@ protected:
         std::unique_ptr<clsPagamento> p;
         if (!pagos.empty()) p = std::make_unique<clsPagamento>();
         for (size_t i = 0; i < pagos.size(); ++i) {
-            if (i > 0) ASSERT_TRUE(kvtest::feito(p->AddPag()));
+            if (i > 0) { ASSERT_TRUE(kvtest::feito(p->AddPag())); }
             p->setIndexPag(int(i + 1));
             p->Dados().MovConta = caixa;
             p->Dados().MovInterno = pagos[i].first;
@@ -196,7 +196,8 @@ protected:
         m->EstadoAnterior = de;
         m->EstadoSeguinte = para;
         m->Motivo = motivo;
-        m->Carrega();
+        // Refused or not read, the change is still tried: what it does is each test's to check.
+        (void)m->Carrega();
         return m;
     }
     // Done; the failure or the rules' refusal (their messages) kept in ultima_ and regras_.
@@ -592,9 +593,9 @@ TEST_P(MudaEstadoTest, StateChangeRulesRunBeforeAndAfter)
         kvtest::dialogs().clear();
         EXPECT_EQ(corre(doc, 1, 2), c.ok);
         EXPECT_TXT(estado(doc), c.ok ? QStringLiteral("2") : QStringLiteral("1"));
-        if (!c.ok) EXPECT_EQ(postagens(), antes);
+        if (!c.ok) { EXPECT_EQ(postagens(), antes); }
         EXPECT_TRUE(ultima_.ok()) << falhou().toStdString();
-        if (c.ok) EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto"));
+        if (c.ok) { EXPECT_TXT(valor(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = ?"), {doc}), QStringLiteral("visto")); }
         EXPECT_TXT(regras_.join(u'|'), c.dialogos.join(u'|'));
     }
 }
@@ -635,7 +636,7 @@ TEST_P(MudaEstadoTest, EachStatementOfAStateChangeFailedInTurn)
         // Signed once closed: on PostgreSQL its leave and the owner's annulment fail in turn too.
         if (c.assinado) exec(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FR A/%1', SAFT_Assinatura = 'QmFzZTY0' WHERE IdDocumento = %1").arg(doc));
         // Closing again from the list is of a reopened sale, whose payments wait in the bag.
-        if (c.de == 0) ASSERT_TRUE(corre(doc, 1, 0)) << falhou().toStdString();
+        if (c.de == 0) { ASSERT_TRUE(corre(doc, 1, 0)) << falhou().toStdString(); }
         kvtest::CadaFalha f(cn());
         f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("Produto"), QStringLiteral("Movimento"),
                      QStringLiteral("CCorrente"), QStringLiteral("Cliente"), QStringLiteral("MovimentoContaB"), QStringLiteral("Contabanco"),
@@ -700,7 +701,7 @@ TEST_P(MudaEstadoTest, TwoSalePointsChangeTheSameDocumentAtOnce)
         // Exactly one: the first one when it held the document first (an annulment locks it
         // before the state is written), otherwise whichever wrote the state first.
         EXPECT_NE(foiA, foiB) << ra->resultado().paraRegisto().toStdString() << " / " << rb->resultado().paraRegisto().toStdString();
-        if (c.de == 1) EXPECT_TRUE(foiA);
+        if (c.de == 1) { EXPECT_TRUE(foiA); }
         EXPECT_TXT(estado(doc), QStringLiteral("2"));
         const platform::Resultado& recusou = foiA ? rb->resultado() : ra->resultado();
         EXPECT_TRUE(recusou.texto().contains(c.recusa)) << recusou.paraRegisto().toStdString();

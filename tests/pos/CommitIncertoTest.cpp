@@ -246,8 +246,9 @@ TEST_P(CommitIncertoTest, TheConnectionLostAtAnyStatementOfASaleLeavesTheRegiste
             EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
             EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
             // Whatever the table still holds is sold now.
-            if (cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'A1'")).Text(0) != u"0")
+            if (cn().Query(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'A1'")).Text(0) != u"0") {
                 EXPECT_TRUE(a.vende()) << avisos().toStdString();
+            }
             EXPECT_EQ(registados(), guardados()) << avisos().toStdString();
             if (HasFailure()) return;
         }

@@ -92,7 +92,7 @@ protected:
             gravadoAoImprimir_ = outra.Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).Text(0) == u"1";
             (void)modelo;
             // Printed, its mark stored, as the text driver's first print stores it.
-            if (imprimeOk_) EXPECT_GE(outra.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE %1 AND PrintDoc = 0").arg(filtro)), 0);
+            if (imprimeOk_) { EXPECT_GE(outra.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE %1 AND PrintDoc = 0").arg(filtro)), 0); }
             return imprimeOk_;
         };
         ASSERT_TRUE(fecho_->CarregaClientePosto());
@@ -633,7 +633,7 @@ TEST_P(FecharContaTest, ContaDeCreditoSemPagamentoEscreveANotaDeCreditoDoPostoNu
         kvtest::dialogs().clear();
         EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
         EXPECT_EQ(kvtest::dialogs().messages(), QStringList{k.mensagem});
-        if (k.slot == 3) EXPECT_EQ(fecho_->docEmUso.IdTipoDoc(), nc);
+        if (k.slot == 3) { EXPECT_EQ(fecho_->docEmUso.IdTipoDoc(), nc); }
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
         EXPECT_EQ(numUltDoc(tipo_), 0);
         EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("4"));
@@ -769,7 +769,7 @@ TEST_P(FecharContaTest, TalaoLidoAoGravarImprimeOMesmoSemIrAoServidor)
         ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
         checkout = db::Connection::Idas() - antes;
         if (venda == 3) semLeitura = idas, checkoutSemLeitura = checkout;
-        if (venda == 3) EXPECT_FALSE(esperava);
+        if (venda == 3) { EXPECT_FALSE(esperava); }
     }
     EXPECT_EQ(esperava, engine() == db::Engine::PostgreSQL);
     const QByteArray talao = kvtest::trabalhos(ImpressorasDemo::PastaTalao(folder()));
@@ -1561,7 +1561,6 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
         PorImprimir::instalaDiario(notas);
         return imprimeTalao(c, d);
     };
-    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
     struct Posto {
         db::Connection* c;
         QString notas;
@@ -1595,8 +1594,9 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
             ASSERT_TRUE(meu) << meu.resultado().texto().toStdString();
             EXPECT_TRUE(*meu);
             EXPECT_EQ(marca(), QStringLiteral("1"));
-            if (recibo)
+            if (recibo) {
                 EXPECT_TRUE(coluna(QStringLiteral("SELECT DataPrintDoc FROM CCorrente WHERE IdCC = %1").arg(d)).startsWith(QDate::currentDate().toString(Qt::ISODate)));
+            }
             EXPECT_TRUE(PorImprimir::devido(primeiro.notas, chave));
             // The second's claim loses: its print is a copy, and it owes nothing.
             const auto poe = [&](const Posto& p) { return recibo ? imprimeRecibo(p.notas, d).second : imprime(*p.c, p.notas, d); };

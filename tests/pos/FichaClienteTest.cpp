@@ -156,7 +156,7 @@ TEST_P(FichaClienteTest, ClienteCriadoProcuradoUsadoNumaVendaEEsquecido)
     ASSERT_TRUE(h.CarregaFicha(true));
     const FichaCliente::EstadoRGPD r = h.AplicaRGPD(config::configBase(), true);
     for (int n : FichaCliente::CampoRGPD)
-        if (n >= 0) EXPECT_FALSE(r.campo[n] || h.GravaCampo[n]) << n;
+        if (n >= 0) { EXPECT_FALSE(r.campo[n] || h.GravaCampo[n]) << n; }
     EXPECT_FALSE(r.activo);
     EXPECT_FALSE(r.clienteFinal);
     EXPECT_TRUE(r.destaque);
@@ -203,7 +203,7 @@ TEST_P(FichaClienteTest, NIFEPaisVerificadosAntesDeGravar)
         const bool ok = f.GravarFicha(true);
         EXPECT_EQ(ok, k.grava) << k.nif << " " << k.pais;
         EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Cliente WHERE CodEntidade = '%1'").arg(f.EcrCodigo)), k.grava ? u"1" : u"0") << k.nif;
-        if (k.mensagem) EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QString::fromUtf8(k.mensagem)) << k.nif;
+        if (k.mensagem) { EXPECT_EQ(kvtest::dialogs().messages().join(u'|'), QString::fromUtf8(k.mensagem)) << k.nif; }
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT NomeEntidade FROM Cliente WHERE CodEntidade = 'K8'")), QStringLiteral("O´Neill"));
     EXPECT_EQ(valor(QStringLiteral("SELECT NacionalidadeEntidade FROM Cliente WHERE CodEntidade = 'K11'")), QStringLiteral("1"));
@@ -323,7 +323,7 @@ TEST_P(FichaClienteTest, RegraDosDadosPessoais)
     f.EcrFlag[1] = 0;
     e = f.AplicaRGPD(cfg, false);
     for (int n : FichaCliente::CampoRGPD)
-        if (n >= 0) EXPECT_TRUE(e.campo[n] && f.GravaCampo[n]);
+        if (n >= 0) { EXPECT_TRUE(e.campo[n] && f.GravaCampo[n]); }
     EXPECT_FALSE(e.consentimento[0]);
 }
 

@@ -211,7 +211,7 @@ TEST_P(FichaProdutoTest, PrecoSoDeAlgarismosComAsCasasPermitidas)
         SCOPED_TRACE(c.texto);
         Currency v;
         EXPECT_EQ(LePreco(QString::fromLatin1(c.texto), 2, v), c.aceite);
-        if (c.aceite) EXPECT_EQ(v, Currency::fromText(QString::fromLatin1(c.valor)));
+        if (c.aceite) { EXPECT_EQ(v, Currency::fromText(QString::fromLatin1(c.valor))); }
     }
 }
 

@@ -327,7 +327,7 @@ TEST_P(GeraDocumentoTest, AFailureAtAnyStatementLeavesNothing)
             db::FaultInjection::clear();
             if (!disparou) {
                 ASSERT_TRUE(ok) << r.mensagem().toStdString();
-                if (c.devolve) EXPECT_EQ(inteiro(movimentos_.arg(r.novoId).arg(7).arg(0).arg(24.6)), 1);
+                if (c.devolve) { EXPECT_EQ(inteiro(movimentos_.arg(r.novoId).arg(7).arg(0).arg(24.6)), 1); }
                 break;
             }
             if (ok) {

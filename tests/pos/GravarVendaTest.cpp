@@ -651,7 +651,7 @@ TEST_P(GravarVendaTest, ONumeroTomaSeNoFimDaGravacao)
             EXPECT_GE(primeira(t), 0) << t;
             EXPECT_LT(primeira(t), contador) << t;
         }
-        if (!guardado) EXPECT_LT(primeira("INSERT INTO Movimento"), contador);
+        if (!guardado) { EXPECT_LT(primeira("INSERT INTO Movimento"), contador); }
         EXPECT_GT(primeira("UPDATE Produto"), contador);
         for (qsizetype i = contador + 1; i < vistas.size(); ++i)
             for (const char* t : {"INTO Documento", "INTO LinhaDocumento", "MesaPedidoLinha", "ConfigParam"})
@@ -700,7 +700,7 @@ TEST_P(GravarVendaTest, UmaVendaNaoEnviaMaisInstrucoesNemIdas)
             db::FaultInjection::clear();
             if (venda < 3) continue;
             EXPECT_EQ(vistas.size(), k.instrucoes[pg ? 1 : 0]) << vistas.join(u'\n').toStdString();
-            if (pg) EXPECT_LE(db::Connection::Idas() - idas, k.idas);
+            if (pg) { EXPECT_LE(db::Connection::Idas() - idas, k.idas); }
         }
     }
 }

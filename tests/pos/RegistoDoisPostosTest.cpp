@@ -108,9 +108,10 @@ TEST_P(RegistoDoisPostosTest, OtherSalePointPrintsNoNumberAgainAfterTheDatabaseI
     const QString dito = QString::fromUtf8(saida);
     EXPECT_TRUE(dito.contains(QStringLiteral("venda: não"))) << dito.toStdString();
     const QString posto = QSysInfo::machineHostName() + u':' + QDir::cleanPath(chaves_->path());
-    if (sqlite)
+    if (sqlite) {
         EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 24,76, posto %1), FS A/3 (total 24,76, posto %1)").arg(posto)))
             << dito.toStdString();
+    }
 
     // No number stored or printed twice; the series closed for both at 3.
     if (sqlite) ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();

@@ -217,7 +217,7 @@ TEST_P(SessaoCaixa, AtCodesOfTheTransportDocument)
         const platform::Resultado r = s.InserirNovaSessao(QDate::currentDate(), 5, 1, codigo);
         EXPECT_EQ(r.ok(), c.ok);
         EXPECT_EQ(r.texto(), QString::fromUtf8(c.mensagem));
-        if (!c.ok) EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        if (!c.ok) { EXPECT_EQ(r.tipo(), platform::Falha::Recusada); }
         if (c.ok) {
             EXPECT_EQ(s.DocTransID, c.doc);
             EXPECT_EQ(s.CodeAT, QString::fromUtf8(c.guardado));

@@ -40,9 +40,10 @@ protected:
             EXPECT_EQ(r.Long("Movimentos"), 1);
             EXPECT_EQ(r.Cur("TotDoc"), Currency::fromRaw(247600));
             QString erro;
-            if (assinaturas)
+            if (assinaturas) {
                 EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(r.Long("IdDocumento"))), r.Text("SAFT_Assinatura"), &erro))
                 << erro.toStdString();
+            }
         }
         EXPECT_EQ(numUltDoc(tipo_), n);
         // Stock out by what was sold: 3 coffees (two and the menu's) per sale.

@@ -502,7 +502,7 @@ TEST_P(LayoutDocumentoTest, FailuresLeaveTheDocumentAsItWas)
         imprimir().Ficheiro = destino;
         EXPECT_FALSE(prepara()) << c.modelo;
         EXPECT_TRUE(mensagem().startsWith(QString::fromUtf8(c.mensagem))) << c.modelo << ": " << mensagem().toStdString();
-        if (c.tipo) EXPECT_EQ(ultima_.resultado().tipo(), *c.tipo) << c.modelo;
+        if (c.tipo) { EXPECT_EQ(ultima_.resultado().tipo(), *c.tipo) << c.modelo; }
         if (c.tipo == platform::Falha::Motor) {
             // The engine's words, which name the missing table, go to the technician apart.
             EXPECT_TRUE(ultima_.resultado().textoMotor().contains(QStringLiteral("NaoExiste"), Qt::CaseInsensitive)) << c.modelo;
@@ -588,8 +588,8 @@ TEST_P(LayoutDocumentoTest, FieldCodesExpressionsAndConditions)
     ASSERT_EQ(p.size(), 1) << mensagem().toStdString();
     p[0].replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n"));
     for (const Caso& k : casos) {
-        if (k.esperado) EXPECT_TRUE(p[0].contains(QString::fromUtf8(k.esperado))) << k.elemento << "\n" << p[0].toStdString();
-        if (k.ausente) EXPECT_FALSE(p[0].contains(QString::fromUtf8(k.ausente))) << k.elemento;
+        if (k.esperado) { EXPECT_TRUE(p[0].contains(QString::fromUtf8(k.esperado))) << k.elemento << "\n" << p[0].toStdString(); }
+        if (k.ausente) { EXPECT_FALSE(p[0].contains(QString::fromUtf8(k.ausente))) << k.elemento; }
     }
     const QStringList linhas = p[0].split(u'\n');
     EXPECT_TRUE(linhas.contains(QStringLiteral("10"))) << "the detail query runs on each line";
@@ -1159,7 +1159,7 @@ TEST_P(LayoutDocumentoTest, EntityPrintRule)
             const QString pdf = corre(1, QStringLiteral("Entidade%1_%2_%3.pdf").arg(c.dimp).arg(c.status).arg(tipo));
             EXPECT_EQ(QFile::exists(pdf), c.imprime) << c.dimp << " " << c.status << " " << tipo;
             EXPECT_EQ(ultima_.ok(), c.imprime) << c.dimp << " " << c.status << " " << tipo;
-            if (!c.imprime) EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado."));
+            if (!c.imprime) { EXPECT_EQ(mensagem(), QStringLiteral("Não existem documentos no intervalo indicado.")); }
             EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), tipo == 1 && c.imprime ? 1 : 0) << c.dimp << " " << c.status;
             EXPECT_TRUE(notas.palavras.isEmpty()) << c.dimp << " " << c.status;
             EXPECT_EQ(controlo(), 0);
@@ -1490,8 +1490,9 @@ TEST_P(LayoutDocumentoTest, TwoSalePointsPrintOneOriginalOfAFirstPrint)
         EXPECT_TRUE(original(o)) << o.toStdString();
         EXPECT_TRUE(copia(c)) << c.toStdString();
         EXPECT_EQ(cn().Scalar("SELECT PrintDoc FROM Documento WHERE IdDocumento = 1").toInt(), 1);
-        if (a.Modelo == u"FT")
+        if (a.Modelo == u"FT") {
             EXPECT_EQ(cn().Scalar("SELECT DataPrintDoc FROM Documento WHERE IdDocumento = 1").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        }
         EXPECT_TRUE(notasA.palavras.isEmpty() && notasB.palavras.isEmpty()) << QStringList(notasA.palavras.values()).join(u',').toStdString() << "|"
                                                                              << QStringList(notasB.palavras.values()).join(u',').toStdString();
         a.Impressora = b.Impressora = nullptr;

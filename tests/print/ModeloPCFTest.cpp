@@ -94,7 +94,7 @@ TEST(ModeloPCF, DemoTemplatesSurviveTheEditor)
         EXPECT_EQ(ModeloPCF::Ler(depois).Gravar(), depois);
         bool semComandos = true;
         for (const QString& c : m->Comandos) semComandos = semComandos && c.isEmpty();
-        if (semComandos) EXPECT_EQ(depois, antes);
+        if (semComandos) { EXPECT_EQ(depois, antes); }
         EXPECT_FALSE(VisualizacaoModelo::Visualiza(m->Texto).texto.contains(u'«'));
     }
 }
@@ -170,7 +170,7 @@ TEST(CatalogoModelos, CurrentAccountMasksFollowTheCompanyFormats)
     // Loaded again with other formats, the masks follow them.
     const auto outro = CatalogoModelos::Campos(QStringLiteral("006"), {f.quantidade, QStringLiteral("0.00"), f.percentagem});
     for (const auto& x : outro)
-        if (x.codigo == u"I21") EXPECT_EQ(x.formato, "0.00;\"\";0.00;\"\"");
+        if (x.codigo == u"I21") { EXPECT_EQ(x.formato, "0.00;\"\";0.00;\"\""); }
 
 
 }
@@ -193,7 +193,7 @@ TEST(VisualizacaoModelo, Cases)
     } casos[] = {
         {"sem campos", "sem campos"},
         {"#C0:«C01:E:10»|", "#C0:??????????|"},
-        {"#C0:«C01:E:5»«D01:E:10:dd-MM-yyyy»«D01:E:5:dd-MM-yyyy»«H01:E:5:hh:mm»", "#C0:???????-??-??????-??-??????:??"},
+        {"#C0:«C01:E:5»«D01:E:10:dd-MM-yyyy»«D01:E:5:dd-MM-yyyy»«H01:E:5:hh:mm»", "#C0:??????\?-?\?-?????\?-?\?-??????:??"},
         {"#C0:«R19:D:10:#,##0.000»", "#C0:??????????"},
         {"#C0:«C01:E:100»«C02:E:0».", "#C0:??????????."},
         {"#C0:[«[3]»]«[BOLD]»«[CORTE]»", "#C0:[   ]"},

@@ -361,9 +361,9 @@ TEST_P(ReciboLayoutTest, CertificationPhraseAndInternalUseNotice)
         ASSERT_EQ(paginas.size(), 1);
         const QString p = paginas[0];
         EXPECT_TRUE(p.contains(QString::fromUtf8(c.presente))) << p.toStdString();
-        if (c.ausente) EXPECT_FALSE(p.contains(QString::fromUtf8(c.ausente))) << p.toStdString();
+        if (c.ausente) { EXPECT_FALSE(p.contains(QString::fromUtf8(c.ausente))) << p.toStdString(); }
         EXPECT_EQ(p.contains(QStringLiteral("DOCUMENTO PARA USO INTERNO")), c.aviso) << p.toStdString();
-        if (c.tipo == 10) EXPECT_FALSE(p.contains(QStringLiteral("Taxa:"))) << "no VAT groups on a receipt";
+        if (c.tipo == 10) { EXPECT_FALSE(p.contains(QStringLiteral("Taxa:"))) << "no VAT groups on a receipt"; }
         QFile::remove(QDir(folder()).filePath(QStringLiteral("Caso.pdf")));
     }
     config::empresa().LicencaPais = QStringLiteral("PT");
@@ -597,7 +597,7 @@ TEST_P(ReciboLayoutTest, AFailureAnywhereLeavesTheReceiptUnmarked)
         kvtest::dialogs().clear();
         const bool impressa = imprimeCC(tipo, QStringLiteral(" IdCC = 4"), 1, QStringLiteral("IdCC"), QString(), impressora, -1, -1,
                                         QString(), ficheiro, 0, 4);
-        if (!impressa) EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()) << falhaCC().toStdString();
+        if (!impressa) { EXPECT_FALSE(kvtest::dialogs().messages().isEmpty()) << falhaCC().toStdString(); }
         return impressa;
     };
     f.repor = [&] { exec("UPDATE CCorrente SET PrintDoc = 0, DataPrintDoc = NULL"); };

@@ -103,9 +103,9 @@ TEST_P(GrupoOrdemTest, AnexarRemoverEMudarCadaInstrucaoFalhada)
     };
     const QString grupoDaOrdem = QString("SELECT IdGrupo FROM OrdemProducao WHERE IdOrdem = %1").arg(ordem);
     cadaFalha([&] { return g.AnexarOrdem(ordem, &cn()); });
-    if (valor(grupoDaOrdem) == 0) ASSERT_TRUE(g.AnexarOrdem(ordem, &cn()).ok());
+    if (valor(grupoDaOrdem) == 0) { ASSERT_TRUE(g.AnexarOrdem(ordem, &cn()).ok()); }
     cadaFalha([&] { return g.RemoverOrdem(ordem, &cn()); });
-    if (valor(grupoDaOrdem) != 0) ASSERT_TRUE(g.RemoverOrdem(ordem, &cn()).ok());
+    if (valor(grupoDaOrdem) != 0) { ASSERT_TRUE(g.RemoverOrdem(ordem, &cn()).ok()); }
     cadaFalha([&] { return g.MudarEstadoGrupo(grupo, &cn()); });
 }
 

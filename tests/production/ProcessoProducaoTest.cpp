@@ -305,7 +305,7 @@ TEST_P(ProcessoProducaoTest, CadaInstrucaoDoRegistoFalhadaAVez)
         ClsProdProcesso q;
         q.AdoCn = &cn();
         const auto r = q.InserirProcesso(tipo, 8, 1, 2, QDate(2024, 5, 21), QDate(2024, 5, 16), "Armário", "TESTE", 1, 2, 0);
-        if (!r) EXPECT_EQ(q.ProcessoID, 0) << diz(r);
+        if (!r) { EXPECT_EQ(q.ProcessoID, 0) << diz(r); }
         return r.ok();
     };
     EXPECT_GE(f.corre(), 5);

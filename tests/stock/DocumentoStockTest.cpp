@@ -214,8 +214,8 @@ TEST_P(DocumentoStockTest, TheCostLockDateComesWithTheLines)
         clsProcessa l;
         const platform::Resultado r = posta(ms, doc, tipoFT, l);
         EXPECT_EQ(r.ok(), c.ok) << r.paraRegisto().toStdString();
-        if (!c.ok) EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.erro))) << r.paraRegisto().toStdString();
-        if (c.ok) EXPECT_EQ(config::configBase().PmcData, QString());
+        if (!c.ok) { EXPECT_TRUE(r.texto().contains(QString::fromUtf8(c.erro))) << r.paraRegisto().toStdString(); }
+        if (c.ok) { EXPECT_EQ(config::configBase().PmcData, QString()); }
     }
 }
 

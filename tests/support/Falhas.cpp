@@ -91,7 +91,7 @@ void CadaFalha::restaura(const QStringList& antes)
     const bool guarda = temGuarda(cn_);
     db::Connection dono;
     const bool outro = guarda && cn_.engine() == db::Engine::PostgreSQL;
-    if (outro) ASSERT_TRUE(dono.Open(comoDono(cn_.ConnectionString()))) << dono.lastError().toStdString();
+    if (outro) { ASSERT_TRUE(dono.Open(comoDono(cn_.ConnectionString()))) << dono.lastError().toStdString(); }
     db::Connection& g = outro ? dono : cn_;
     if (guarda) {
         QString erro;
@@ -103,7 +103,7 @@ void CadaFalha::restaura(const QStringList& antes)
         ~Repoe()
         {
             QString erro;
-            if (guarda) EXPECT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(cn)));
+            if (guarda) { EXPECT_TRUE(kvtest::feito(db::instalaProteccaoAssinados(cn))); }
         }
     } repoe{g, guarda};
     if (repor) {
@@ -143,7 +143,7 @@ void CadaFalha::restaura(const QStringList& antes)
                 ASSERT_GE(d.Execute(sql, valores), 0) << d.lastError().toStdString();
             }
         }
-        if (td) ASSERT_TRUE(td->Commit()) << dono.lastError().toStdString();
+        if (td) { ASSERT_TRUE(td->Commit()) << dono.lastError().toStdString(); }
         ASSERT_TRUE(t.Commit()) << cn_.lastError().toStdString();
     }
     EXPECT_EQ(texto(retratos()), texto(antes)) << "the starting state did not come back";

@@ -119,7 +119,7 @@ TEST(DialogoFicheirosVivos, EveryChooserKeepsTheLocksOfTheOpenDatabases)
             EXPECT_EQ(texto(a.bloqueios()), texto(antesA)) << "after Cancelar";
             EXPECT_EQ(texto(b.bloqueios()), texto(antesB));
             for (const QString& n : vistos) EXPECT_FALSE(n.contains(".db")) << n.toStdString() << " offered";
-            if (!c.pasta && c.filtros.isEmpty()) EXPECT_TRUE(vistos.contains("CFGPOSTO.txt")) << vistos.join(", ").toStdString();
+            if (!c.pasta && c.filtros.isEmpty()) { EXPECT_TRUE(vistos.contains("CFGPOSTO.txt")) << vistos.join(", ").toStdString(); }
         }
     // A live file's name typed in is refused with a message, and the dialog stays.
     kvtest::dialogs().clear();
@@ -133,7 +133,7 @@ TEST(DialogoFicheirosVivos, EveryChooserKeepsTheLocksOfTheOpenDatabases)
             d->selectFile(a.ficheiro);
             // The name reaches the dialog's box through its model, later on a busy machine: an
             // accept before it takes the folder and leaves the dialog open.
-            QTest::qWaitFor([&] { return d->selectedFiles().value(0) == a.ficheiro; }, 10000);
+            (void)QTest::qWaitFor([&] { return d->selectedFiles().value(0) == a.ficheiro; }, 10000);
             QMetaObject::invokeMethod(d, "accept");
             kvtest::quandoModal(responde);
         } else {

@@ -55,7 +55,7 @@ protected:
     void avanca(kvtest::RelogioTeste& relogio, int ms)
     {
         relogio.avanca(ms);
-        if (pg()) ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0", {ms / 1000.0}), 0);
+        if (pg()) { ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0", {ms / 1000.0}), 0); }
     }
     double agora(const kvtest::RelogioTeste& relogio)
     {
@@ -138,7 +138,7 @@ TEST_P(FalhasEntrada, AFailureAtAnyStatementOfTheCountLeavesTheRowAsItWas)
         const bool ok = EntradaUtilizador::RegistaFalha(cn(), QStringLiteral("DEMO")).ok();
         // A failure before the count is committed leaves the row as it was; one after it (the
         // verdict's, PostgreSQL) leaves the count standing.
-        if (!ok) EXPECT_EQ(falhas(), julgamentoFalhou() ? 5 : 4) << db::FaultInjection::firedSql().toStdString();
+        if (!ok) { EXPECT_EQ(falhas(), julgamentoFalhou() ? 5 : 4) << db::FaultInjection::firedSql().toStdString(); }
         return ok;
     };
     f.ignoradas = {QStringLiteral("EsperaUsr")};

@@ -315,14 +315,14 @@ TEST_P(ProvasServidor, AWrongAnswerCountsWhateverTheCallersTransactionDoes)
             limpaSuper();
             for (int i = 1; i <= db::kTentativasLivres; ++i) {
                 ASSERT_EQ(psql.corre(tenta.arg(errada)), QStringLiteral("0")) << psql.erro.toStdString();
-                if (embrulhada) ASSERT_TRUE(psql.corre("BEGIN"));
+                if (embrulhada) { ASSERT_TRUE(psql.corre("BEGIN")); }
                 const std::optional<QString> veredicto = psql.corre("SELECT kv_operador_decide('SUPER')");
                 ASSERT_TRUE(veredicto) << psql.erro.toStdString();
                 EXPECT_EQ(veredicto->toInt() > 0, i == db::kTentativasLivres) << "the wait comes with the verdict that brings it";
                 EXPECT_NE(*veredicto, "0");
                 const std::optional<QString> r = psql.corre(f.sql.arg(errada));
-                if (*veredicto == "-1") EXPECT_EQ(r, f.recusa) << psql.erro.toStdString();
-                if (embrulhada) ASSERT_TRUE(psql.corre("ROLLBACK"));
+                if (*veredicto == "-1") { EXPECT_EQ(r, f.recusa) << psql.erro.toStdString(); }
+                if (embrulhada) { ASSERT_TRUE(psql.corre("ROLLBACK")); }
                 EXPECT_EQ(falhasSuper(), i) << "counted before the verdict, and kept";
             }
             EXPECT_GT(espera(), 0) << "the wait stands after the rollback";
@@ -790,7 +790,7 @@ TEST_P(ProvasServidor, TheReasonOfASignedAnnulmentIsTheServersToWrite)
         SCOPED_TRACE(c.oque);
         const QString prova = c.quem ? julgadaDe(QString::fromLatin1(c.quem)) : QString();
         db::Transaccao t(cliente_);
-        if (c.quem) EXPECT_EQ(licenca(QString::fromLatin1(c.quem), c.para, prova), c.dada);
+        if (c.quem) { EXPECT_EQ(licenca(QString::fromLatin1(c.quem), c.para, prova), c.dada); }
         EXPECT_LT(cliente_.Execute(c.sql), 0);
         EXPECT_TRUE(cliente_.lastError().contains(QRegularExpression(QString::fromUtf8(c.recusa)))) << cliente_.lastError().toStdString();
     }

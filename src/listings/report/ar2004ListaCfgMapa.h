@@ -68,7 +68,7 @@ QString BarTypeEstilo(qint16 barType);
 struct SeccaoListagem {
     bool Visivel = true;
     double Altura = 300;
-    QString campo; // group headers: the group-by column
+    QString campo = {}; // group headers: the group-by column
     bool PodeCrescer = false;
     qint16 SaltoPagina = 0;
     bool MaterJunto = false;

@@ -179,7 +179,6 @@ void arFactura::constroi()
     report::Seccao& g2 = r.AddGroup(QStringLiteral("GroupHeader2"), QStringLiteral("NumViaDoc"));
     g2.Height = 0;
     report::Seccao& ph = r.AddGroup(QStringLiteral("GroupHeader3"), QStringLiteral("NumPagDoc"));
-    report::Seccao& g3 = ph;
     ph.Height = base ? 3800 : 4350;
     ph.CanGrow = false;
     const double yEmp = base || plano ? 0 : m_ == Fact4002 ? 700 : 500;
@@ -327,8 +326,8 @@ void arFactura::constroi()
         // The plain layout's one discount column carries both discounts, as 5002's does.
         {plano ? "Desc." : "D1", "Label19", "txtDesc1LinhaDoc", "Desc1LinhaDoc", 700, 1, true},
         {"D2", "Label20", "txtDesc2LinhaDoc", "Desc2LinhaDoc", 700, 1, d2},
-        {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", ci ? 300 : 450, 1, true},
-        {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", ci ? 2600 : 1450, 1, true},
+        {"IVA", "Label21", "txtIVALinhaDoc", "IVALinhaDoc", ci ? 300.0 : 450.0, 1, true},
+        {"Liquido", "Label22", "txtLiquidoLinhaDoc", "LiquidoLinhaDoc", ci ? 2600.0 : 1450.0, 1, true},
     };
     report::Seccao& d = r.Detail();
     d.Height = 225;

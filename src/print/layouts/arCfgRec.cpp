@@ -25,7 +25,7 @@ namespace {
 
 struct Campo {
     const char* nome;
-    QString primeiro, segundo; // segundo empty: the same as primeiro
+    QString primeiro, segundo = {}; // segundo empty: the same as primeiro
 };
 
 QString junta(const std::vector<Campo>& campos, bool segundo)

@@ -182,7 +182,7 @@ TEST_P(ConfEmpresa, FailureAtAnyStatementOfTheSaveLeavesEverythingAsItWas)
         preenche(f);
         const bool ok = f.Gravar();
         EXPECT_EQ(ok, kvtest::dialogs().calls.empty());
-        if (!ok) EXPECT_EQ(cfg.EmailSMTP, "antigo.pt");
+        if (!ok) { EXPECT_EQ(cfg.EmailSMTP, "antigo.pt"); }
         return ok;
     };
     falha.repor = [&] {

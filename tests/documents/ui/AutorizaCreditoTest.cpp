@@ -144,7 +144,7 @@ TEST_P(AutorizaCreditoTest, GuessingTheAuthoriserWaitsAndHisOlderRowIsConverted)
     // PostgreSQL: the server's clock decides, the row's wait brought as much nearer.
     const auto avanca = [&](int ms) {
         relogio.avanca(ms);
-        if (pg) ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0"), {ms / 1000.0}), 0);
+        if (pg) { ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0"), {ms / 1000.0}), 0); }
     };
     avanca(1500);
     const auto certa = tenta("1234");

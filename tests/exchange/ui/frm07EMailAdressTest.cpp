@@ -127,7 +127,7 @@ TEST_P(EMailAdressTest, AListThatWritesCopiesReadsHashesOrNeverEndsIsRefused)
     createTables({"Users"});
     // The operators' table as every start leaves it: its hashes not the sale point's to read.
     QString erro;
-    if (pg) ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
+    if (pg) { ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono()))); }
     QTemporaryDir fora;
     const QString copia = fora.filePath(QStringLiteral("copia.db"));
     const long long limite = db::Connection::limiteTrabalhoUtilizador();

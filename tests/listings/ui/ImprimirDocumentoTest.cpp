@@ -62,7 +62,7 @@ TEST_F(ImprimirDocumentoTest, PreselectsFromItsInputsAndHandsBackTheChoice)
         EXPECT_EQ(f.LimSup->currentIndex(), c.supVista);
         EXPECT_FALSE(f.LimInf->isEnabled()) << "the range waits for its check box";
         EXPECT_EQ(f.ListaImp->currentText(), QString::fromLatin1(c.impressoraVista));
-        if (c.naoImprimir) EXPECT_EQ(f.BtAccao[1]->BackColor(), 255u);
+        if (c.naoImprimir) { EXPECT_EQ(f.BtAccao[1]->BackColor(), 255u); }
         QTest::mouseClick(f.BtAccao[3], Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
         EXPECT_EQ(f.Accao, c.accaoVista);

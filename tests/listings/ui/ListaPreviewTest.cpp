@@ -366,7 +366,7 @@ TEST_P(ListaPreviewTest, AutomaticRun)
         // The run starts on a short timer: wait for it where it must come (a loaded machine
         // may take long); elsewhere, once that timer is long due, run what is due, so a run
         // that should not come has had its chance however late the process got the processor.
-        if (k.corre) QTest::qWaitFor([&] { return f.Mapa() != nullptr; }, 30000);
+        if (k.corre) (void)QTest::qWaitFor([&] { return f.Mapa() != nullptr; }, 30000);
         else {
             QTest::qWait(60);
             QCoreApplication::processEvents();

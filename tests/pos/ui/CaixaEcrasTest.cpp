@@ -638,7 +638,7 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
         ASSERT_GT(sessao().SessaoPrincipalID, 0) << kvtest::dialogs().messages().join('|').toStdString();
         EXPECT_EQ(le("SELECT DebitoSessao FROM Sessao").Cur("DebitoSessao"), v);
         EXPECT_EQ(n("SELECT COUNT(*) FROM MovimentoContaB"), v.isZero() ? 0 : 1);
-        if (!v.isZero()) EXPECT_EQ(le("SELECT DebMovConta FROM MovimentoContaB").Cur("DebMovConta"), v);
+        if (!v.isZero()) { EXPECT_EQ(le("SELECT DebMovConta FROM MovimentoContaB").Cur("DebMovConta"), v); }
 
         for (const short tipo : {short(0), short(2)}) {
             const bool entrada = tipo == 0;
@@ -1088,11 +1088,12 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     users::userFact().Propriedades = QString(315, '0') + "1" + QString(684, '0');
     // On PostgreSQL the source's annulment asks the server for the operator's own login, and
     // the server reads his rights where his login read them.
-    if (cn().engine() == db::Engine::PostgreSQL)
+    if (cn().engine() == db::Engine::PostgreSQL) {
         ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET Permissoes = ? WHERE CodUsr = ?"),
                                    {users::userFact().Propriedades, users::userFact().CODIGO}),
                   0)
             << cnDono().lastError().toStdString();
+    }
     kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO, QStringLiteral("1234"), users::userFact().Propriedades);
     frmGeraImpDoc f;
     f.Imprime = [&](Cls2004Numeracao& t, const QString& filtro, qint16 kind, const QString& modelo, const QString& imp) {

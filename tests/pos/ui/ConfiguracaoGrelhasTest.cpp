@@ -71,7 +71,7 @@ struct Abertura {
     QWidget* janela = nullptr;
     std::function<void()> gesto;                         // the supervisor's gesture on the grid
     std::function<QString(const QString& chave)> titulo; // a column's heading; empty when hidden
-    std::function<void()> reconstroi;                    // the screen's own rebuild of the grid, if any
+    std::function<void()> reconstroi = {};               // the screen's own rebuild of the grid, if any
 };
 using Passos = std::function<void(Abertura&)>;
 

@@ -789,9 +789,9 @@ TEST_P(DinheiroCestosTest, AmostraDeCestosImpressaSomaComoImpressa)
         int n = 0;
         for (const QString& l : p) {
             const QStringList w = l.split(u' ', Qt::SkipEmptyParts);
-            if (w.isEmpty() || std::none_of(kvtest::ProdutosCesto().begin(), kvtest::ProdutosCesto().end(),
-                                            [&](const kvtest::ProdutoCesto& c) { return w[0] == QLatin1String(c.referencia); })
-                && w[0] != u"PAS")
+            if (w.isEmpty() || (std::none_of(kvtest::ProdutosCesto().begin(), kvtest::ProdutosCesto().end(),
+                                             [&](const kvtest::ProdutoCesto& c) { return w[0] == QLatin1String(c.referencia); })
+                                && w[0] != u"PAS"))
                 continue;
             // The quantity and the price first (a whole price prints without decimals), then the
             // discounts and the net among the rates.

@@ -125,7 +125,7 @@ TEST_P(EntradaPedidos, EcraDeMesasPeloPlano)
         const auto& d = kvtest::dialogs().calls.front();
         EXPECT_EQ(d.kind, c.tipo);
         EXPECT_TRUE(d.message.startsWith(c.mensagem)) << d.message.toStdString();
-        if (d.kind == u"error") EXPECT_TRUE(d.description.contains("Número fora dos limites")) << d.description.toStdString();
+        if (d.kind == u"error") { EXPECT_TRUE(d.description.contains("Número fora dos limites")) << d.description.toStdString(); }
         EXPECT_EQ(f->ObjMesas.TotalMesas(), 0);
     }
 }
@@ -334,7 +334,7 @@ TEST_P(EntradaPedidos, TeclaSimplesLeOQueOutroPostoMudou)
     int esperadas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (*c.sql) ASSERT_GE(outro.Execute(QString::fromLatin1(c.sql).arg(tipo)), 1);
+        if (*c.sql) { ASSERT_GE(outro.Execute(QString::fromLatin1(c.sql).arg(tipo)), 1); }
         users::userFact().Propriedades[325 - 1] = c.vendeEsgotado ? u'1' : u'0';
         kvtest::dialogs().clear();
         db::FaultInjection::failNth(1 << 30); // counts the statements, never fires
@@ -346,8 +346,9 @@ TEST_P(EntradaPedidos, TeclaSimplesLeOQueOutroPostoMudou)
         EXPECT_EQ(linhas(), esperadas);
         EXPECT_EQ(cn().Scalar("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M02'").toInt(), esperadas);
         EXPECT_EQ(f->frBase->BotaoBordasVisible(teclaProduto("Café")), c.vendeEsgotado || qstrcmp(c.nome, "esgotado") == 0);
-        if (engine() == db::Engine::PostgreSQL && !*c.mensagem && qstrcmp(c.nome, "limite desligado") != 0)
+        if (engine() == db::Engine::PostgreSQL && !*c.mensagem && qstrcmp(c.nome, "limite desligado") != 0) {
             EXPECT_EQ(instrucoes, 1);
+        }
     }
     const Currency total = f->LerTotal(0);
     const int linhasAntes = linhas();

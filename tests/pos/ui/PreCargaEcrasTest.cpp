@@ -181,7 +181,7 @@ TEST_P(PreCargaEcras, ConfiguracaoFicaNoModoDoPostoSemCorrerEventosAMeio)
         EXPECT_EQ(s.objMesas->visivel(), m.estado == 1);
         EXPECT_EQ(s.objProdutos->visivel(), m.estado == 2 && !m.balcao);
         EXPECT_EQ(s.objPOS->visivel(), m.estado == 2 && m.balcao);
-        if (m.mesas) EXPECT_GE(botaoMesa(QStringLiteral("3")), 0);
+        if (m.mesas) { EXPECT_GE(botaoMesa(QStringLiteral("3")), 0); }
         EXPECT_FALSE(frmTroco::instancia().Timer1.isActive()) << "no filling of the payment screen left to come";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         for (QWidget* w : QApplication::topLevelWidgets())

@@ -36,7 +36,7 @@ TEST(cls2004EditCampos, FullCatalogue)
     // Every row from 109 on carries no description; names are unique.
     QStringList nomes;
     for (qint16 i = 1; i <= 141; ++i) {
-        if (i >= 109) EXPECT_EQ(c.CampoDesc(i), "--------") << i;
+        if (i >= 109) { EXPECT_EQ(c.CampoDesc(i), "--------") << i; }
         EXPECT_FALSE(nomes.contains(c.CampoNome(i))) << i;
         nomes << c.CampoNome(i);
     }

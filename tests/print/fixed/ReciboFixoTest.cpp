@@ -131,7 +131,7 @@ TEST_P(ReciboFixoTest, LastPageTotals)
     for (auto m : {arRecibo::RecCI01, arRecibo::Rec1003}) {
         const QStringList p = imprime(m, QStringLiteral("ultima-%1.pdf").arg(int(m)));
         ASSERT_EQ(p.size(), 4) << int(m);
-        if (m == arRecibo::Rec1003) EXPECT_TRUE(comoEsperado("ArRec1003"));
+        if (m == arRecibo::Rec1003) { EXPECT_TRUE(comoEsperado("ArRec1003")); }
         for (int i = 0; i < 4; ++i) {
             const QString t = p[i].simplified();
             const bool ultima = i % 2 == 1;

@@ -24,6 +24,6 @@ TEST(CompressorPaginas, EachPageReadsBackWholeThroughOneStream)
         SCOPED_TRACE(p.size());
         const QByteArray guardada = c.comprime(p);
         EXPECT_EQ(qUncompress(guardada), p);
-        if (p.size() >= 15000 && p.startsWith("Artigo")) EXPECT_LT(guardada.size(), p.size() / 4);
+        if (p.size() >= 15000 && p.startsWith("Artigo")) { EXPECT_LT(guardada.size(), p.size() / 4); }
     }
 }

@@ -310,7 +310,7 @@ TEST_P(PreviewDocumentoTest, ProgressWindowCancelsTheRun)
         EXPECT_FALSE(w.isVisible()) << "the run closes its window";
         // Two documents of two pages in two copies: 5 + 2 x 2 preparation steps, 8 pages.
         EXPECT_EQ(vistos.first(), QStringLiteral("PREPARAR IMPRESSÃO 1/9"));
-        if (QString::fromUtf8(c.titulo) == u"IMPRESSÃO") EXPECT_TRUE(vistos.contains(QStringLiteral("IMPRESSÃO 1/8"))) << vistos.join('|').toStdString();
+        if (QString::fromUtf8(c.titulo) == u"IMPRESSÃO") { EXPECT_TRUE(vistos.contains(QStringLiteral("IMPRESSÃO 1/8"))) << vistos.join('|').toStdString(); }
         // The click is seen at the next step, and nothing runs after it.
         EXPECT_TRUE(vistos.last().startsWith(QStringLiteral("%1 %2/").arg(QString::fromUtf8(c.titulo)).arg(c.passo + 1))) << vistos.join('|').toStdString();
     }

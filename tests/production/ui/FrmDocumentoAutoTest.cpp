@@ -778,7 +778,7 @@ TEST_P(FrmDocumentoAutoTest, DialogoUnidadeLinear)
         EXPECT_EQ(d.bOk, k.ok) << k.tipo;
         EXPECT_DOUBLE_EQ(d.vQtTotal, k.total) << k.tipo;
         EXPECT_EQ(d.isVisible(), !k.ok);
-        if (!k.ok) EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Nenhuma das medidas por ter o valor ZERO!"}));
+        if (!k.ok) { EXPECT_EQ(kvtest::dialogs().messages(), QStringList({"Nenhuma das medidas por ter o valor ZERO!"})); }
         d.hide();
     }
     // A recorded piece copies its measures.

@@ -91,8 +91,9 @@ protected:
     void avanca(kvtest::RelogioTeste& relogio, int ms)
     {
         relogio.avanca(ms);
-        if (engine() == db::Engine::PostgreSQL)
+        if (engine() == db::Engine::PostgreSQL) {
             ASSERT_GE(cnDono().Execute("UPDATE Users SET EsperaUsr = EsperaUsr - ? WHERE EsperaUsr <> 0", {ms / 1000.0}), 0);
+        }
     }
     // Now in seconds since the epoch, on the clock that decides the waits.
     double agora(const kvtest::RelogioTeste& relogio)

@@ -101,7 +101,7 @@ TEST(frm2004ArVerModal, ZoomPagesKeysAndScreens)
             p.ListZoom->setEditText(QString::fromUtf8(texto));
             p.AplicaZoom();
             EXPECT_EQ(p.arv->Zoom(), zoom) << texto;
-            if (zoom > 0) EXPECT_EQ(p.ListZoom->currentText(), QStringLiteral("%1 %").arg(zoom));
+            if (zoom > 0) { EXPECT_EQ(p.ListZoom->currentText(), QStringLiteral("%1 %").arg(zoom)); }
         }
         p.ToolbarCommand(QStringLiteral("ZOOM+"));
         EXPECT_EQ(p.arv->Zoom(), 9) << "page width plus ten";

@@ -242,6 +242,6 @@ TEST(DesenhoMapaLugar, FirstFreePlaceOfTheHeader)
     for (const Caso& c : casos) {
         const std::optional<QPointF> r = frmDesenhoMapa::LugarLivre(c.linhas, 2400, 260);
         ASSERT_EQ(r.has_value(), c.lugar.has_value()) << c.nome;
-        if (r) EXPECT_EQ(*r, *c.lugar) << c.nome;
+        if (r) { EXPECT_EQ(*r, *c.lugar) << c.nome; }
     }
 }
