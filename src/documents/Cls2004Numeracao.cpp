@@ -351,15 +351,15 @@ Resultado Cls2004Numeracao::CarregaDocumento(qint32 mIdTipoDoc, const QString& m
         } catch (const FalhaLeitura& f) {
             return Resultado::recusada(QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 %4).")
                                            .arg(m_IdTipoDoc)
-                                           .arg(QLatin1String(grupo), QLatin1String(f.coluna),
+                                           .arg(QString::fromUtf8(grupo), QLatin1String(f.coluna),
                                                 f.emFalta ? QStringLiteral("em falta") : QStringLiteral("com valor inválido")));
         } catch (const std::exception& e) {
             return Resultado::falha(Falha::Motor, QStringLiteral("Tipo de documento %1: não foi possível ler %2 (%3).")
                                                       .arg(m_IdTipoDoc)
-                                                      .arg(QLatin1String(grupo), QString::fromUtf8(e.what())));
+                                                      .arg(QString::fromUtf8(grupo), QString::fromUtf8(e.what())));
         } catch (...) {
             return Resultado::falha(Falha::Motor,
-                                    QStringLiteral("Tipo de documento %1: não foi possível ler %2.").arg(m_IdTipoDoc).arg(QLatin1String(grupo)));
+                                    QStringLiteral("Tipo de documento %1: não foi possível ler %2.").arg(m_IdTipoDoc).arg(QString::fromUtf8(grupo)));
         }
     };
 

@@ -337,14 +337,16 @@ TEST_P(NumeracaoTest, AnyGroupThatCannotBeReadFailsTheLoadNamingIt)
         const char* coluna;
         const char* grupo;
     } casos[] = {{"EncTipoDoc", "as encomendas"}, {"UsoLetraTipoDoc", "as letras"},      {"LoteTipoDoc", "os lotes"},
-                 {"UseSaftDoc", "o SAF-T"},        {"DtSignTipoDoc", "a data de assinatura"}, {"RegraTipoDoc", "o SQL e as regras"}};
+                 {"UseSaftDoc", "o SAF-T"},        {"DtSignTipoDoc", "a data de assinatura"}, {"RegraTipoDoc", "o SQL e as regras"},
+                 // Named whole, accents included.
+                 {"IdEntDoc", "as opções do tipo"}, {"TST1TipoDoc", "os campos extra do cabeçalho"}};
     for (const auto& c : casos) {
         SCOPED_TRACE(c.coluna);
         const QString coluna = QString::fromLatin1(c.coluna);
         exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN %1 TO X%1").arg(coluna));
         const platform::Resultado falhou = r.CarregaDocumento(id, QString());
         EXPECT_EQ(falhou.tipo(), Falha::Recusada);
-        EXPECT_EQ(falhou.texto(), QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 em falta).").arg(id).arg(QLatin1String(c.grupo), coluna));
+        EXPECT_EQ(falhou.texto(), QStringLiteral("Tipo de documento %1: não foi possível ler %2 (coluna %3 em falta).").arg(id).arg(QString::fromUtf8(c.grupo), coluna));
         exec(QStringLiteral("ALTER TABLE TipoDocumento RENAME COLUMN X%1 TO %1").arg(coluna));
         ASSERT_TRUE(carrega(id));
     }

@@ -278,7 +278,7 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     for (const Posto& x : p) ditas << x.recusas << x.incertas << x.outras;
     for (const QString& d : std::as_const(ditas))
         for (const char* palavra : {"parada", "fechada", "reposta", "cópia"})
-            EXPECT_FALSE(d.contains(QLatin1String(palavra), Qt::CaseInsensitive)) << d.toStdString();
+            EXPECT_FALSE(d.contains(QString::fromUtf8(palavra), Qt::CaseInsensitive)) << d.toStdString();
 
     // Every stored sale counted once, numbered 1..n (a refused sale's number taken by the next),
     // its chain verifying, on exactly one ticket of the sale points, its original.

@@ -1185,7 +1185,7 @@ TEST_P(GravarVendaTest, ProdutoPresoNoutroPostoDizQueOutroPostoOTemERepita)
         EXPECT_TRUE(avisos.contains(QStringLiteral("noutro posto de venda")) && avisos.contains(QStringLiteral("repita")))
             << avisos.toStdString();
         for (const char* ingles : {"tuple", "statement", "canceling", "Processo de Actualização"})
-            EXPECT_FALSE(avisos.contains(QLatin1String(ingles))) << ingles << ": " << avisos.toStdString();
+            EXPECT_FALSE(avisos.contains(QString::fromUtf8(ingles))) << ingles << ": " << avisos.toStdString();
     }
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("0"));
 }

@@ -460,7 +460,7 @@ TEST_P(ModeloDocumentoTest, WeighedAndUnitQuantitiesPrintAsSoldOnEveryDemoTicket
         for (const char* l : {"1, 6, '20001', 'Queijo flamengo (kg)', 'KG', 0.2, 9.90, 6, 1.87, 1.87, 0.11", "2, 1, 'CAFE', 'Café', 'UN', 2, 0.85, 23, 1.38, 1.38, 0.32"})
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, NumLinhaDoc, IdProduto, RefProduto, DesProduto, UnidLinhaDoc, QuantLinhaDoc, "
                                 "PvpLinhaDoc, IvaLinhaDoc, LiquidoLinhaDoc, IliquidoLinhaDoc, TotIvaLinhaDoc, IvaIncLinhaDoc, Desc1LinhaDoc, "
-                                "Desc2LinhaDoc, TotDescLinhaDoc) VALUES (%1, %2, 1, 0, 0, 0)").arg(id).arg(QString::fromLatin1(l)));
+                                "Desc2LinhaDoc, TotDescLinhaDoc) VALUES (%1, %2, 1, 0, 0, 0)").arg(id).arg(QString::fromUtf8(l)));
         const QString t = platform::TextFile::decode(imprime(c.tipo, id, QString::fromLatin1(c.modelo), QStringLiteral("TALAO80"))).remove(u'\r');
         QStringList quantidades, valores;
         for (auto m = linha.globalMatch(t); m.hasNext();) {
