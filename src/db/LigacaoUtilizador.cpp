@@ -9,13 +9,35 @@
 namespace db {
 
 namespace {
-platform::Resultado falhaAbertura(const Connection& cn)
+// Why cn did not open or was refused, in Portuguese after antes: the cause the program knows
+// (a server stopped, no more connections, a full disk...), else that the server refused it
+// and the way on; the engine's own words apart, for the technician.
+platform::Resultado falhaDaLigacao(const Connection& cn, const QString& antes)
 {
-    const QString antes = QStringLiteral("Não foi possível abrir a ligação da listagem: ");
-    if (cn.lastError().isEmpty()) return platform::Resultado::falha(platform::Falha::Motor, antes + QStringLiteral("sem resposta do servidor"));
-    return falhaDe(cn.ultimaFalha(), antes);
+    using platform::Falha;
+    if (cn.lastError().isEmpty())
+        return platform::Resultado::falha(Falha::Motor, antes + QStringLiteral("o servidor de base de dados não respondeu; verifique a rede e o servidor, e repita."));
+    const platform::Resultado f = cn.ultimaFalha();
+    // The engine's words alone: no cause the program knows.
+    if (!f.textoMotor().isEmpty() && f.texto() == f.textoMotor())
+        return platform::Resultado::falha(f.tipo(), antes + QStringLiteral("o servidor de base de dados recusou-a; repita e, se voltar a acontecer, chame o técnico."),
+                                          f.textoMotor());
+    // The connection's whole message kept for the technician where the cause stood alone.
+    const platform::Resultado r = falhaDe(f, antes);
+    return r.textoMotor().isEmpty() ? platform::Resultado::falha(r.tipo(), r.texto(), cn.lastError()) : r;
 }
+
+platform::Resultado falhaAbertura(const Connection& cn) { return falhaDaLigacao(cn, QStringLiteral("Não foi possível abrir a ligação da listagem: ")); }
+
+const QString kFalhaLigacao = QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS");
 } // namespace
+
+platform::Resultado falhaLigacaoListagem(const platform::Resultado& abertura)
+{
+    return falhaDe(abertura, kFalhaLigacao + QStringLiteral(": "));
+}
+
+platform::Resultado falhaLigacaoListagem(const Connection& cn) { return falhaDaLigacao(cn, kFalhaLigacao + QStringLiteral(": ")); }
 
 LigacaoUtilizador::LigacaoUtilizador(Connection& programa, Modo modo)
     : LigacaoUtilizador(programa.ConnectionString(), modo, programa.CommandTimeout, programa.ConnectionTimeout)

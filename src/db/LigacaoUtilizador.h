@@ -63,6 +63,13 @@ private:
     platform::Resultado abertura_;
 };
 
+// A listing's or a template field's connection that did not open (abertura), or the program's
+// own one that a listing's screen opened for itself (cn), as its screen tells it: "FALHA NA
+// LIGAÇÃO À BASE DE DADOS: " and the cause in Portuguese (the engine's where the program knows
+// it, else what failed and the way on), the engine's words apart for the technician.
+platform::Resultado falhaLigacaoListagem(const platform::Resultado& abertura);
+platform::Resultado falhaLigacaoListagem(const Connection& cn);
+
 // What a document type's rule, run on the sale's own connection, may not leave changed in its
 // session: the search path, the settings, temporary objects other than its Z_ work tables,
 // advisory locks, large objects. A text to compare before and after each rule ("" when it

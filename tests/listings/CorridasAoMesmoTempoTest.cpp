@@ -6,8 +6,11 @@
 #include "db/Direitos.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
+#include "platform/MotivoFalha.h"
 #include "support/DbTest.h"
 
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -96,6 +99,58 @@ TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(resta, 0) << "of " << deixados.size() << " left by killed runs";
+}
+// An opening that fails names its cause in Portuguese, the engine's words apart, and its
+// screen's box says so: a server nothing answers on, a company file that is not there, a run's
+// request the server refuses for a reason the program has no name for.
+TEST_P(CorridasAoMesmoTempo, AnOpeningThatFailsNamesItsCauseInPortuguese)
+{
+    createCompanyDatabase();
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    struct Caso {
+        const char* oQue;
+        QString ligacao;
+    };
+    std::vector<Caso> casos;
+    if (pg) {
+        QTcpServer livre;
+        ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+        const quint16 porta = livre.serverPort();
+        livre.close();
+        QString semServidor = connectionString();
+        semServidor.replace(QRegularExpression(QStringLiteral("PORT=\\d+"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("PORT=%1").arg(porta));
+        semServidor.replace(QRegularExpression(QStringLiteral("SERVER=[^;]*"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("SERVER=127.0.0.1"));
+        casos.push_back({"no server on the port", semServidor});
+        casos.push_back({"the run's request refused", connectionString()});
+        // Given by name to the company's sale group alone.
+        const QString grupo = cnDono().Scalar(QStringLiteral("SELECT string_agg(DISTINCT quote_ident(pg_get_userbyid(a.grantee)), ', ') "
+                                                             "FROM pg_proc p, aclexplode(p.proacl) a WHERE p.oid = 'kv_sql_abre(text)'::regprocedure "
+                                                             "AND a.grantee <> p.proowner AND a.privilege_type = 'EXECUTE'"))
+                                  .toString();
+        ASSERT_FALSE(grupo.isEmpty()) << cnDono().lastError().toStdString();
+        execDono(QStringLiteral("REVOKE EXECUTE ON FUNCTION kv_sql_abre(text) FROM %1").arg(grupo));
+    } else {
+        casos.push_back({"no company file", QStringLiteral("Provider=SQLite;Data Source=%1/nao/ha/empresa.db").arg(folder())});
+    }
+    const QString antes = QStringLiteral("Não foi possível abrir a ligação da listagem: ");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.oQue);
+        for (const auto modo : {db::LigacaoUtilizador::Escrita, db::LigacaoUtilizador::Leitura}) {
+            db::LigacaoUtilizador l(c.ligacao, modo, 10, 5);
+            ASSERT_FALSE(l.ok());
+            const QString texto = l.abertura().texto();
+            EXPECT_TRUE(texto.startsWith(antes)) << texto.toStdString();
+            const QString causa = platform::semTextoMotor(texto.mid(antes.size()));
+            EXPECT_GT(causa.size(), 10) << texto.toStdString();
+            for (const char* motor : {"ERROR", "FATAL", "permission", "denied", "unable", "could not", "connection to server", "Database error"})
+                EXPECT_FALSE(causa.contains(QLatin1String(motor), Qt::CaseInsensitive)) << motor << ": " << texto.toStdString();
+            EXPECT_FALSE(l.abertura().textoMotor().isEmpty()) << "the engine's words, for the technician";
+            // The listing's box: its cause after its title.
+            const platform::Resultado caixa = db::falhaLigacaoListagem(l.abertura());
+            EXPECT_EQ(caixa.texto(), QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS: ") + texto);
+            EXPECT_EQ(caixa.textoMotor(), l.abertura().textoMotor());
+        }
+    }
 }
 KV_ON_BOTH_ENGINES(CorridasAoMesmoTempo);
 

@@ -353,8 +353,7 @@ void ar2004ListaCfg::inicializaDados()
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
         if (leitura_ && !leitura_->ok())
-            avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
-                                                         leitura_->abertura().paraRegisto()));
+            avisos_.push_back(db::falhaLigacaoListagem(leitura_->abertura()));
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         rel_.DataControl.Source.clear();
         if (FazCmdSQL && ConnAdo) {

@@ -555,8 +555,7 @@ void ar2004ListaCfgMapa::Preparar()
         // The listing's data is its author's query: read on a connection of its own that only reads.
         if (ConnAdo && !leitura_) leitura_ = std::make_shared<db::LigacaoUtilizador>(*ConnAdo, db::LigacaoUtilizador::Leitura);
         if (leitura_ && !leitura_->ok())
-            avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
-                                                         leitura_->abertura().paraRegisto()));
+            avisos_.push_back(db::falhaLigacaoListagem(leitura_->abertura()));
         rel_.DataControl.Connection = leitura_ && leitura_->ok() ? &leitura_->cn() : nullptr;
         // The script's work tables are its session's alone: a query of them runs there.
         if (corrida_ && corrida_->ok() && corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
@@ -582,8 +581,7 @@ void ar2004ListaCfgMapa::Preparar()
                 sqlDados_ = Processador->SelectFinal(s, corrida_->cn());
                 if (corrida_->temTrabalho()) rel_.DataControl.Connection = &corrida_->cn();
             } else {
-                avisos_.push_back(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"),
-                                                             corrida_->abertura().paraRegisto()));
+                avisos_.push_back(db::falhaLigacaoListagem(corrida_->abertura()));
                 erroPreparacao_ = true;
                 sqlDados_.clear();
             }

@@ -8,7 +8,7 @@ void mostra(const std::vector<platform::Resultado>& avisos)
 {
     for (const platform::Resultado& a : avisos) {
         if (a.tipo() == platform::Falha::Recusada) DV2004RotinasBase::MostraInfo(a.texto());
-        else DV2004RotinasBase::MostraErro(a.texto(), 0, a.textoMotor());
+        else DV2004RotinasBase::MostraErroDe(a.texto(), 0, a);
     }
 }
 

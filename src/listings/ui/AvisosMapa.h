@@ -9,7 +9,7 @@
 namespace AvisosMapa {
 
 // Each in order: a refusal in the information box, a failure in the error box with the
-// engine's words as its description.
+// engine's words (or, without any, its own text) as its description.
 void mostra(const std::vector<platform::Resultado>& avisos);
 
 } // namespace AvisosMapa

@@ -433,8 +433,10 @@ void frm06VerListagem::Carrega()
         propria_ = std::make_unique<db::Connection>();
         propria_->ConnectionTimeout = DV2004RotinasBase::Valores().TempoLigacao;
         propria_->CommandTimeout = DV2004RotinasBase::Valores().TempoComando;
-        if (!propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal))
-            DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, propria_->lastError());
+        if (!propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) {
+            const platform::Resultado f = db::falhaLigacaoListagem(*propria_);
+            DV2004RotinasBase::MostraErroDe(f.texto(), 0, f);
+        }
         cn_ = propria_.get();
     } else cn_ = AdoCn;
     if (!isolada_) {
@@ -638,7 +640,8 @@ void frm06VerListagem::ExecutaListagem()
     db::LigacaoUtilizador& corrida = *propria;
     if (!corrida.ok()) {
         obCmdSQL.PedidoCancelar = nullptr;
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 0, corrida.abertura().paraRegisto());
+        const platform::Resultado f = db::falhaLigacaoListagem(corrida.abertura());
+        DV2004RotinasBase::MostraErroDe(f.texto(), 0, f);
         botao[0]->setEnabled(true);
         return;
     }

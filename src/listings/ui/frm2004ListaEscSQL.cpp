@@ -1,6 +1,7 @@
 #include "listings/ui/frm2004ListaEscSQL.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/SQLUtilizador.h"
+#include "platform/MotivoFalha.h"
 #include "platform/SafeFile.h"
 
 #include "base/ExecutaEEspera.h"
@@ -365,7 +366,7 @@ void frm2004ListaEscSQL::CarregaTabelas()
                                              "AND name NOT LIKE 'sqlite%' ORDER BY name");
     const db::Recordset r = cn.OpenRecordset(sql);
     if (!r.ok()) {
-        RotinasPosto::MostraMsgBox(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), 64, kTituloEditorSQL);
+        RotinasPosto::MostraMsgBox(platform::semTextoMotor(db::falhaLigacaoListagem(cn).texto()), 64, kTituloEditorSQL);
         return;
     }
     for (db::Recordset l = r; !l.Eof(); l.MoveNext()) ListaTabelas->addItem(l.Text(0).trimmed());

@@ -7,6 +7,7 @@
 #include "base/ValoresPrograma.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/LigacaoUtilizador.h"
 #include "listings/EmailListagem.h"
 #include "listings/report/ar2004ListaCfgMapa.h"
 #include "listings/ui/AvisosMapa.h"
@@ -293,8 +294,7 @@ platform::Resultado frm2004ListaPreview::Carregar()
     if (!AdoCn) {
         propria_ = std::make_unique<db::Connection>();
         if (!propria_->Open(DV2004RotinasBase::Valores().LigacaoPrincipal)) {
-            const platform::Resultado falha =
-                platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"), propria_->lastError());
+            const platform::Resultado falha = db::falhaLigacaoListagem(*propria_);
             propria_.reset();
             return falha;
         }

@@ -196,7 +196,7 @@ TEST_P(ListaPreviewTest, FailingReportIsToldAndTheFilterReturns)
 }
 
 // Without the caller's connection the screen opens its own: one that does not open is the
-// engine's failure, its words apart, and the window does not open.
+// engine's failure, its cause in Portuguese and its words apart, and the window does not open.
 TEST_P(ListaPreviewTest, OwnConnectionThatDoesNotOpenIsTheEnginesFailure)
 {
     const QString antes = DV2004RotinasBase::Valores().LigacaoPrincipal;
@@ -208,7 +208,8 @@ TEST_P(ListaPreviewTest, OwnConnectionThatDoesNotOpenIsTheEnginesFailure)
     DV2004RotinasBase::Valores().LigacaoPrincipal = antes;
     ASSERT_FALSE(carregado);
     EXPECT_EQ(carregado.tipo(), platform::Falha::Motor);
-    EXPECT_EQ(carregado.texto(), QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS"));
+    EXPECT_TRUE(carregado.texto().startsWith(QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS: "))) << carregado.texto().toStdString();
+    EXPECT_GT(carregado.texto().size(), QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS: ").size() + 10) << "its cause named";
     EXPECT_FALSE(carregado.textoMotor().isEmpty()) << "why it did not open, for the technician";
     EXPECT_TRUE(kvtest::dialogs().calls.empty()) << "the launcher's caller tells it";
 }
