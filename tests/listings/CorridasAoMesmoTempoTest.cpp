@@ -1,5 +1,5 @@
 // Runs of user SQL opened together: two listings and a template's field of each sale point at
-// once, again and again, on one company and on a copy of it on the same server (a copy's
+// once (on PostgreSQL with an outside tool's run beside them), again and again, on one company and on a copy of it on the same server (a copy's
 // functions name the company's run logins until its owner gives the rights again, as the
 // journeys' copies and the tests' have them), while the logins killed runs left expire and
 // are cleared by whichever opening meets them. Every opening opens; nothing is left.
@@ -57,6 +57,14 @@ TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen
         }
         return l.lePaginas(sql, 1, 50, [](db::Recordset&&) { return true; }) ? QString() : l.cn().lastError();
     };
+    // An outside tool's run (a reading tool's login), asked for and ended by a sale point.
+    const auto ferramenta = [&](const QString& cs) -> QString {
+        db::Connection c;
+        if (!c.Open(cs)) return c.lastError();
+        const QString nome = c.Scalar(QStringLiteral("SELECT kv_ferramenta_abre('leitura', 60, '')")).toString().section(u' ', 0, 0);
+        if (nome.isEmpty()) return c.lastError();
+        return c.Scalar(QStringLiteral("SELECT kv_ferramenta_fecha(?)"), {nome}).toBool() ? QString() : QStringLiteral("not ended: ") + c.lastError();
+    };
     for (int ronda = 0; ronda < kRondas; ++ronda) {
         if (pg) {
             // What killed runs left on each: logins made, their session gone, then expired.
@@ -64,7 +72,9 @@ TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen
                 db::Connection morto;
                 ASSERT_TRUE(morto.Open(cs)) << morto.lastError().toStdString();
                 for (int i = 0; i < kDeixados; ++i) {
-                    const QString r = morto.Scalar(QStringLiteral("SELECT kv_sql_abre(?)"), {i % 2 ? QStringLiteral("consulta") : QStringLiteral("venda")})
+                    const QString r = morto.Scalar(i == 0   ? QStringLiteral("SELECT kv_ferramenta_abre('leitura', 600, '')")
+                                                   : i % 2 ? QStringLiteral("SELECT kv_sql_abre('consulta')")
+                                                           : QStringLiteral("SELECT kv_sql_abre('venda')"))
                                           .toString()
                                           .section(u' ', 0, 0);
                     ASSERT_FALSE(r.isEmpty()) << morto.lastError().toStdString();
@@ -76,14 +86,20 @@ TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen
                     << cnDono().lastError().toStdString();
         }
         std::atomic<int> prontos{0};
-        const int n = 3 * int(bases.size());
+        const int porBase = pg ? 4 : 3, n = porBase * int(bases.size());
         std::vector<std::thread> fios;
         for (int i = 0; i < n; ++i)
             fios.emplace_back([&, i] {
                 ++prontos;
                 while (prontos < n) std::this_thread::yield();
-                const QString e = corre(bases[i / 3], i % 3 == 2);
-                if (!e.isEmpty()) falha(QStringLiteral("ronda %1, base %2, %3: %4").arg(ronda).arg(i / 3).arg(i % 3 == 2 ? QStringLiteral("campo") : QStringLiteral("listagem"), e));
+                const QString& cs = bases[i / porBase];
+                const int papel = i % porBase;
+                const QString e = papel == 3 ? ferramenta(cs) : corre(cs, papel == 2);
+                if (!e.isEmpty())
+                    falha(QStringLiteral("ronda %1, base %2, %3: %4")
+                              .arg(ronda)
+                              .arg(i / porBase)
+                              .arg(papel == 3 ? QStringLiteral("ferramenta") : papel == 2 ? QStringLiteral("campo") : QStringLiteral("listagem"), e));
             });
         for (std::thread& f : fios) f.join();
     }
@@ -96,6 +112,7 @@ TEST_P(CorridasAoMesmoTempo, TwoListingsAndATemplatesFieldOpenedAtOnceAlwaysOpen
     int resta = 0;
     while ((resta = cnDono().Scalar(restam).toInt()) > 0 && std::chrono::steady_clock::now() < limite) {
         EXPECT_EQ(corre(bases[0], false), QString());
+        EXPECT_EQ(ferramenta(bases[0]), QString());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(resta, 0) << "of " << deixados.size() << " left by killed runs";
