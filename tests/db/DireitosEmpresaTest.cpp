@@ -452,6 +452,36 @@ TEST_P(DireitosEmpresa, LoginsLeftByKilledRunsAreClearedByManySalePointsAtOnce)
     EXPECT_EQ(n, 0) << "of " << todos.size() << " left by killed runs";
 }
 
+// A company made by an older version, whose functions end a run's login under its database's
+// lock alone: its sale points are sent to the owner, and the owner's upgrade gives it the
+// functions that hold the login itself.
+TEST_P(DireitosEmpresa, ACompanyMadeBeforeGetsTheRunLoginsLockAtItsOwnersUpgrade)
+{
+    createCompanyDatabase();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono())));
+    const auto corpo = [&](const char* f) {
+        return cnDono().Scalar(QStringLiteral("SELECT prosrc FROM pg_proc WHERE oid = to_regprocedure(?)"), {QString::fromLatin1(f)}).toString();
+    };
+    ASSERT_TRUE(corpo("kv_sql_fecha_dono(text)").contains(QStringLiteral("COMMENT ON ROLE")));
+    for (const char* f : {"kv_sql_fecha_dono", "kv_ferramenta_fecha_dono"})
+        ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE OR REPLACE FUNCTION %1(nome text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER "
+                                                  "SET search_path = pg_catalog, pg_temp AS $kv$ BEGIN "
+                                                  "PERFORM pg_advisory_xact_lock(hashtext('kv_fecha_login'), hashtext(nome)); RETURN false; END $kv$")
+                                       .arg(QLatin1String(f))),
+                  0)
+            << cnDono().lastError().toStdString();
+    ASSERT_GE(cnDono().Execute(QStringLiteral("UPDATE EstruturaBD SET Assinatura = 'versao anterior'")), 1) << cnDono().lastError().toStdString();
+    const auto posto = base::CompletaEstruturaEmpresa(cn());
+    EXPECT_FALSE(posto.ok());
+    EXPECT_EQ(posto.resultado().tipo(), platform::Falha::Recusada) << posto.resultado().paraRegisto().toStdString();
+    const auto dono = base::CompletaEstruturaEmpresa(cnDono());
+    ASSERT_TRUE(dono.ok()) << dono.resultado().paraRegisto().toStdString();
+    for (const char* f : {"kv_sql_fecha_dono(text)", "kv_ferramenta_fecha_dono(text)", "kv_ferramenta_ligada(text)"})
+        EXPECT_TRUE(corpo(f).contains(QStringLiteral("COMMENT ON ROLE"))) << f;
+    for (const char* f : {"kv_sql_abre(text)", "kv_ferramenta_abre(text,integer,text)"})
+        EXPECT_TRUE(corpo(f).contains(QStringLiteral("EXCEPTION WHEN OTHERS"))) << f;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DireitosEmpresa, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace
