@@ -20,7 +20,7 @@ platform::Resultado falhaDaLigacao(const Connection& cn, const QString& antes)
     const platform::Resultado f = cn.ultimaFalha();
     // The engine's words alone: no cause the program knows.
     if (!f.textoMotor().isEmpty() && f.texto() == f.textoMotor())
-        return platform::Resultado::falha(f.tipo(), antes + QStringLiteral("o servidor de base de dados recusou-a; repita e, se voltar a acontecer, chame o técnico."),
+        return platform::Resultado::falha(f.tipo(), antes + QStringLiteral("a base de dados da empresa recusou-a; repita e, se voltar a acontecer, chame o técnico."),
                                           f.textoMotor());
     // The connection's whole message kept for the technician where the cause stood alone.
     const platform::Resultado r = falhaDe(f, antes);

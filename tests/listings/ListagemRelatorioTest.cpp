@@ -14,6 +14,8 @@
 #include "support/RecordingDialogs.h"
 
 #include <QBuffer>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -618,6 +620,45 @@ TEST_P(ListagemRelatorioTest, FailingPrintMarkIsShownAndPrintGoesOn)
     EXPECT_GT(comBloco.Relatorio().PageCount(), 0);
     fazSQL.DropTables(cn());
     EXPECT_TRUE(kvtest::dialogs().calls.empty());
+}
+
+// A report whose reading run cannot open (the company's server or file out of reach) says
+// why in Portuguese among its notices, after its title, the engine's words apart.
+TEST_P(ListagemRelatorioTest, AReadingRunThatDoesNotOpenSaysWhyInPortuguese)
+{
+    QString fora = QStringLiteral("Provider=SQLite;Data Source=%1/nao/ha/empresa.db").arg(folder());
+    if (engine() == db::Engine::PostgreSQL) {
+        QTcpServer livre;
+        ASSERT_TRUE(livre.listen(QHostAddress::LocalHost));
+        const quint16 porta = livre.serverPort();
+        livre.close();
+        fora = QString(connectionString())
+                   .replace(QRegularExpression(QStringLiteral("PORT=\\d+"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("PORT=%1").arg(porta))
+                   .replace(QRegularExpression(QStringLiteral("SERVER=[^;]*"), QRegularExpression::CaseInsensitiveOption), QStringLiteral("SERVER=127.0.0.1"));
+    }
+    db::Connection programa;
+    ASSERT_FALSE(programa.Open(fora));
+    LayoutListagem l;
+    ObjectoListagem n = obj(5, "Nome", 0, 2000);
+    n.CampoNome = QStringLiteral("Nome");
+    l.Objectos.push_back(n);
+    ar2004ListaCfgMapa r;
+    r.ConnAdo = &programa;
+    r.Layout = l;
+    r.SQLSource = QStringLiteral("SELECT Nome FROM Vendas");
+    (void)r.Executar(); // how far it gets without its data is the report's matter
+    const QString titulo = QStringLiteral("FALHA NA LIGAÇÃO À BASE DE DADOS: Não foi possível abrir a ligação da listagem: ");
+    int ditos = 0;
+    for (const platform::Resultado& a : r.TiraAvisos()) {
+        if (!a.texto().startsWith(titulo)) continue;
+        ++ditos;
+        const QString causa = a.texto().mid(titulo.size());
+        EXPECT_GT(causa.size(), 10) << a.texto().toStdString();
+        for (const char* motor : {"ERROR", "FATAL", "unable", "could not", "connection to server", "Connection refused", "Database error"})
+            EXPECT_FALSE(causa.contains(QLatin1String(motor), Qt::CaseInsensitive)) << motor << ": " << a.texto().toStdString();
+        EXPECT_FALSE(a.textoMotor().isEmpty()) << "the engine's words, for the technician";
+    }
+    EXPECT_GE(ditos, 1);
 }
 
 // Four barcode controls in all: a fifth barcode object prints its value as text.
