@@ -131,6 +131,11 @@ public:
     // The next runs on a real X screen of the size defineEcra gives, with no window manager:
     // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
     bool usaEcraX(QString* erro);
+    // On that X screen: empty when the window on top for the program (its active modal window,
+    // else its active window: where its keys go) is the one the X server shows over every
+    // other mapped window (the root's children in stacking order, read by xwininfo); else
+    // what stands there. Throws without an X screen.
+    QString topoEcraX();
     // What that X server wrote to its log (empty without one).
     QString registoEcraX() const;
 
