@@ -28,7 +28,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QStyle>
 
 #include <algorithm>
@@ -59,20 +58,6 @@ int qtCasasEscritas(const QString& t, QChar sep)
     qsizetype v = t.indexOf(sep);
     if (v < 0) v = t.indexOf(u'.');
     return v < 0 ? 0 : int(t.size() - v - 1);
-}
-
-// A number format with `casas` decimals in place of its own (its integer part and what
-// follows its decimals kept): "#,##0.00" with 3 is "#,##0.000", "#0" with 1 is "#0.0".
-QString qtFormatoCasas(const QString& f, int casas)
-{
-    qsizetype inicio = f.indexOf(u'.');
-    qsizetype fim = inicio;
-    if (inicio < 0) {
-        inicio = fim = f.lastIndexOf(QRegularExpression(QStringLiteral("[0#]"))) + 1;
-    } else {
-        for (++fim; fim < f.size() && (f[fim] == u'0' || f[fim] == u'#'); ++fim) {}
-    }
-    return f.left(inicio) + (casas > 0 ? u'.' + QString(casas, u'0') : QString()) + f.mid(fim);
 }
 
 // A line keeps a quantity to four decimals.
@@ -213,7 +198,7 @@ void FrmQt2012::actualizaVisor(int campo)
     const int casas = campo == CampoPreco ? precos
                       : campo == CampoQt  ? std::max(doFormato, std::min(escritas, qtCasasQuantidade))
                                           : std::max(doFormato, std::min(escritas, precos));
-    if (!formatos_[campo].isEmpty()) NewVisor[campo]->setValorFormat(qtFormatoCasas(formatos_[campo], casas));
+    if (!formatos_[campo].isEmpty()) NewVisor[campo]->setValorFormat(platform::MascaraComCasas(formatos_[campo], casas));
     NewVisor[campo]->setValor(ValorCampo(campo).toDouble());
 }
 

@@ -241,6 +241,23 @@ TEST_F(EcraQuantidade, WhatAFieldShowsIsWhatTheLineGets)
         EXPECT_EQ(mostra, QStringLiteral("1,20"));
         EXPECT_EQ(lido(mostra), f.vPreco);
     }
+    // The payment screen's discount pad, in the company's percentage format.
+    const std::pair<const char*, QString> numeros[] = {
+        {"12.5", QStringLiteral("12,5")}, {"13", QStringLiteral("13")}, {"0.25", QStringLiteral("0,25")}, {"1.23456", QStringLiteral("1,2345")}};
+    for (const auto& [teclas, esperado] : numeros) {
+        SCOPED_TRACE(std::string("discount pad ") + teclas);
+        FrmQtNumero pad;
+        pad.Titulo = QStringLiteral("DESCONTO NO PAGAMENTO");
+        pad.UsoTipo = 0;
+        pad.UsoFormato = config::configBase().PercentagemFormato;
+        pad.ConfiguraTeclado();
+        pad.show();
+        for (const char* c = teclas; *c; ++c) pad.Tecla(*c == '.' ? 10 : *c - '0');
+        const QString mostra = pad.EcrValor->TextoValor();
+        pad.Tecla(12);
+        EXPECT_EQ(mostra, esperado);
+        EXPECT_EQ(lido(mostra), pad.SaidaValor);
+    }
 }
 
 // Every quantity screen and pad: the decimal key types the regional separator once, the
