@@ -1,7 +1,8 @@
 // The sale screen's preloaded dialogs on a real X screen with no window manager, as a kiosk
 // till has, with the demo's own settings: each opened first after a start from the screen a
-// cashier uses (the cash movements' pad, the payment screen, its pad and its «Cliente») comes
-// up over the screen that opened it, as the X server stacks the windows, and takes a touch.
+// cashier uses (the cash movements' pad, the payment screen, its pad, its «Cliente» and its
+// «Outros Dados») comes up over the screen that opened it, as the X server stacks the
+// windows, and takes a touch.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -92,7 +93,7 @@ TEST_P(EcraSemGestorJornada, DialogosPreCarregadosPorCimaEAtendem)
     EXPECT_TRUE(pagamento.contains(QStringLiteral("4,20"))) << pagamento.join(u'|').toStdString();
 
     // «Cliente» on the payment screen first after a start: «Dados do Cliente para Documento»
-    // over it, its «Cancelar» touched.
+    // over it, its «Cancelar» touched; then «Outros Dados» the same way.
     r = j.corre({}, [&](Jornada& j) {
         semGestorEntra(j, false);
         jornada::cafeNaMesa(j, QStringLiteral("4"));
@@ -104,6 +105,13 @@ TEST_P(EcraSemGestorJornada, DialogosPreCarregadosPorCimaEAtendem)
         j.toca(QStringLiteral("Cancelar"));
         j.esperaJanela(QStringLiteral("Caixa"));
         semGestorNoTopo(j, QStringLiteral("cliente-de-volta"), tapadas);
+        // «Outros Dados», also first after this start.
+        j.toca(QStringLiteral("Outros Dados"));
+        j.esperaJanela(QStringLiteral("frmOutros"));
+        semGestorNoTopo(j, QStringLiteral("outros-dados"), tapadas);
+        j.toca(QStringLiteral("Cancelar"));
+        j.esperaJanela(QStringLiteral("Caixa"));
+        semGestorNoTopo(j, QStringLiteral("outros-dados-de-volta"), tapadas);
         j.toca(QStringLiteral("Confirmar"));
         j.esperaFim(QStringLiteral("Caixa"), 60000);
         j.esperaJanela(QStringLiteral("KRAVELO"));
