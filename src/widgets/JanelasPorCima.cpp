@@ -16,19 +16,36 @@ bool acimaDe(const QWindow* w, const QWindow* outra)
     return false;
 }
 
+// A window that had the keyboard goes: the keyboard back to the modal window still open, else
+// to the window it was opened over (no window manager hands it on).
+void devolveTeclado(QWidget* w, QWindow* janela)
+{
+    if (QApplication::activeWindow() && QApplication::activeWindow() != w) return;
+    QWidget* destino = QApplication::activeModalWidget();
+    if (!destino || destino == w) destino = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    if (!destino && janela->transientParent())
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->windowHandle() == janela->transientParent()) destino = t;
+    if (destino && destino != w && destino->isVisible() && !destino->testAttribute(Qt::WA_DontShowOnScreen)) destino->activateWindow();
+}
+
 class JanelasPorCima : public QObject {
 public:
     using QObject::QObject;
 
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        if ((e->type() != QEvent::Show && e->type() != QEvent::Hide) || !o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow() || w->testAttribute(Qt::WA_DontShowOnScreen)) return false;
         const Qt::WindowType tipo = w->windowType();
         if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::Desktop || (w->windowFlags() & Qt::WindowStaysOnBottomHint)) return false;
         QWindow* janela = w->windowHandle();
         if (!janela) return false;
+        if (e->type() == QEvent::Hide) {
+            devolveTeclado(w, janela);
+            return false;
+        }
         // A dialog without an owner widget (one kept between uses) belongs to the window it is
         // opened from this time: a window manager keeps it above that one.
         if (!w->parentWidget() && (tipo == Qt::Dialog || w->windowModality() != Qt::NonModal)) {
@@ -46,6 +63,7 @@ public:
 };
 
 QPointer<JanelasPorCima> g_janelasPorCima;
+
 
 } // namespace
 

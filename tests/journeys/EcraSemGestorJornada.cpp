@@ -11,11 +11,14 @@
 namespace {
 using jornada::Jornada;
 
-// Where the window the program answers with stands in the X server's stacking, noted by name.
+// Where the window the program answers with stands in the X server's stacking, and whether it
+// holds the keyboard; what is amiss noted by name.
 void semGestorNoTopo(Jornada& j, const QString& nome, QStringList& tapadas)
 {
     j.assenta();
     if (const QString onde = j.topoEcraX(); !onde.isEmpty()) tapadas << nome + QStringLiteral(": ") + onde;
+    if (j.janelaTeclado() != j.janelaTopo())
+        tapadas << nome + QStringLiteral(": the keyboard with \"%1\", not with \"%2\"").arg(j.janelaTeclado(), j.janelaTopo());
     j.fotoEcra(QStringLiteral("sem-gestor-") + nome);
 }
 

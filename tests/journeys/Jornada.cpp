@@ -1485,6 +1485,8 @@ QString Jornada::foco()
     return f.value(2).isEmpty() ? f.value(1) : f.value(2);
 }
 
+QString Jornada::janelaTeclado() { return pede(QStringLiteral("foco"), {}).toStringList().value(0); }
+
 void Jornada::esperaFoco(const QString& nome, int ms)
 {
     QStringList f;

@@ -217,6 +217,9 @@ public:
     // The widget that has the keyboard: its object name, else its class name; empty when none
     // has it.
     QString foco();
+    // The window that has the keyboard as the window system gave it (its title, else its class
+    // name); empty when none has it.
+    QString janelaTeclado();
     // Waits until the widget that has the keyboard is called `nome` (object or class name), as
     // a screen that gives a field the keyboard on a timer does it: for the field the next keys
     // type into.
