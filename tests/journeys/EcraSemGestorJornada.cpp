@@ -108,6 +108,12 @@ TEST_P(EcraSemGestorJornada, DialogosPreCarregadosPorCimaEAtendem)
         j.toca(QStringLiteral("Cancelar"));
         j.esperaJanela(QStringLiteral("Caixa"));
         semGestorNoTopo(j, QStringLiteral("cliente-de-volta"), tapadas);
+        // Once more, left by the keyboard's Escape: the keys go to it too.
+        j.toca(QStringLiteral("Cliente"));
+        j.espera(QStringLiteral("Dados do Cliente para Documento"));
+        j.assenta();
+        j.tecla(Qt::Key_Escape);
+        j.esperaJanela(QStringLiteral("Caixa"));
         // «Outros Dados», also first after this start.
         j.toca(QStringLiteral("Outros Dados"));
         j.esperaJanela(QStringLiteral("frmOutros"));

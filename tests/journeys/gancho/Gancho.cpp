@@ -373,9 +373,15 @@ QWidget* topo()
 }
 
 // The window the keyboard goes to: the one the window system gives the focus, else the one
-// on top (made active, as a window manager gives it the focus).
+// on top (made active, as a window manager gives it the focus). On a real X screen only the
+// one the server gives it (none there hands it on).
 QWidget* janelaTeclas()
 {
+    if (QGuiApplication::platformName() == u"xcb") {
+        if (QWidget* p = QApplication::activePopupWidget()) return p;
+        QWidget* a = QApplication::activeWindow();
+        return a && a->isVisible() ? a : nullptr;
+    }
     QWidget* t = topo();
     if (t && !QApplication::activePopupWidget() && t != QApplication::activeWindow()) {
         t->activateWindow();
