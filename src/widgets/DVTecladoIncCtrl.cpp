@@ -245,17 +245,30 @@ QString DVTecladoIncCtrl::ComAcento(QChar acento, const QString& caracter)
     return acento + caracter;
 }
 
+void DVTecladoIncCtrl::largaAcento()
+{
+    acento_ = QChar();
+    if (BtnEnh* b = Teclas(std::exchange(teclaAcento_, -1))) {
+        b->setChecked(false);
+        b->setCheckable(false);
+    }
+}
+
 void DVTecladoIncCtrl::pressTecla(int i)
 {
     QString t = teclas_[i]->text().left(1);
     if (capsLock_ && capsLock_()) t = maiusculas_ ? t.toLower() : t.toUpper();
     if (!acento_.isNull()) {
-        const QChar acento = std::exchange(acento_, QChar());
+        const QChar acento = acento_;
+        largaAcento();
         emit OnCaracter(ComAcento(acento, t));
         return;
     }
     if (t.size() == 1 && !marcaDoAcento(t[0]).isNull()) {
         acento_ = t[0];
+        teclaAcento_ = i;
+        teclas_[i]->setCheckable(true);
+        teclas_[i]->setChecked(true);
         return;
     }
     emit OnCaracter(t);
@@ -272,7 +285,7 @@ void DVTecladoIncCtrl::pressOutra(int i)
     };
     // A command key ends a dead key's wait with nothing typed; the mode and Caps keys let it
     // wait on.
-    if (i != 8 && i != 9) acento_ = QChar();
+    if (i != 8 && i != 9) largaAcento();
     if (i == 8) {
         guarded([&] {
             numerico_ = !numerico_;

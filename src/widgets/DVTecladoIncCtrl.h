@@ -94,7 +94,7 @@ public:
     // accent waits for the next character key and is raised with it, combined ("´" then "a"
     // raises "á", "´" then "c" "ç") or, where they do not combine, both ("´" then "x" raises
     // "´x"; a space raises the accent alone). A command key drops it; the mode and Caps keys
-    // keep it. The accent waiting, or a null character.
+    // keep it. While it waits its key shows pressed. The accent waiting, or a null character.
     QChar AcentoPendente() const { return acento_; }
     // An accent and a character as the dead key gives them.
     static QString ComAcento(QChar acento, const QString& caracter);
@@ -134,6 +134,8 @@ private:
     cls2004Keyboard teclado_; // the keystroke object: only its Caps Lock state is read
     std::function<bool()> capsLock_;
     QChar acento_;
+    int teclaAcento_ = -1; // the key of the accent waiting
+    void largaAcento();
     QHash<const BtnEnh*, QRectF> posicoes_;
 };
 

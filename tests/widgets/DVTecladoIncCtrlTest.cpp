@@ -178,7 +178,19 @@ TEST_F(Teclado, AccentKeysCombineWithTheNextLetter)
         }
         EXPECT_EQ(eventos, c.esperado);
         EXPECT_TRUE(k.AcentoPendente().isNull());
+        for (int i : {31, 32, 33, 34}) EXPECT_FALSE(k.Teclas(i)->isChecked()) << i;
     }
+    // The accent waiting shows its key pressed, through a change of bank too.
+    prime(k.Teclas(34));
+    EXPECT_EQ(k.AcentoPendente(), u'~');
+    EXPECT_TRUE(k.Teclas(34)->isChecked());
+    prime(k.Outras(8));
+    prime(k.Outras(8));
+    EXPECT_TRUE(k.Teclas(34)->isChecked());
+    eventos.clear();
+    prime(k.Teclas(8));
+    EXPECT_EQ(eventos, QStringList({"C:õ"}));
+    EXPECT_FALSE(k.Teclas(34)->isChecked());
 }
 
 // What the touch keyboard types into a field, through the keystroke injector: "Galão", "Água".
