@@ -1,7 +1,7 @@
 // The sale screen's preloaded dialogs on a real X screen with no window manager, as a kiosk
 // till has, with the demo's own settings: each opened first after a start from the screen a
-// cashier uses (the cash movements' pad, the payment screen, its pad, its «Cliente» and its
-// «Outros Dados») comes up over the screen that opened it, as the X server stacks the
+// cashier uses (the cash movements' pad and touch keyboard, the payment screen, its pad, its
+// «Cliente» and its «Outros Dados») comes up over the screen that opened it, as the X server stacks the
 // windows, and takes a touch.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
@@ -69,6 +69,19 @@ TEST_P(EcraSemGestorJornada, DialogosPreCarregadosPorCimaEAtendem)
         j.tocaN(QStringLiteral("Sangria"), 0);
         semGestorCinco(j, QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), QStringLiteral("movimentos"), tapadas);
         movimento = j.textos();
+        // «Texto»: the touch keyboard, its first opening too; "Água" typed on its keys.
+        j.toca(QStringLiteral("Texto"));
+        j.esperaJanela(QStringLiteral("widgets::frmVerTeclado"));
+        semGestorNoTopo(j, QStringLiteral("teclado"), tapadas);
+        if (!j.ve(QStringLiteral("A"))) j.toca(QStringLiteral("Caps"));
+        j.toca(QStringLiteral("´"));
+        j.toca(QStringLiteral("A"));
+        j.toca(QStringLiteral("Caps"));
+        for (const char* t : {"g", "u", "a"}) j.toca(QLatin1String(t));
+        j.foto(QStringLiteral("sem-gestor-teclado-agua"));
+        j.toca(QStringLiteral("OK"));
+        j.esperaJanela(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"));
+        semGestorNoTopo(j, QStringLiteral("teclado-de-volta"), tapadas);
         j.toca(QStringLiteral("OK"));
         j.esperaFim(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"));
         j.terminaPrograma();
@@ -76,6 +89,10 @@ TEST_P(EcraSemGestorJornada, DialogosPreCarregadosPorCimaEAtendem)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_TRUE(movimento.join(u' ').contains(QStringLiteral("5,00"))) << movimento.join(u'|').toStdString();
     EXPECT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB WHERE ABS(DebMovConta + CreMovConta - 5) < 0.001")).toInt(), 1);
+    // Its text as the touch keyboard typed it.
+    EXPECT_TRUE(j.valor(QStringLiteral("SELECT DescMovInterno FROM MovimentoContaB WHERE ABS(DebMovConta + CreMovConta - 5) < 0.001"))
+                    .toString()
+                    .endsWith(QStringLiteral("Água")));
 
     // The payment screen's «€» first after a start: 5 typed as what the customer hands over.
     QStringList pagamento;
