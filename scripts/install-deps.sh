@@ -7,7 +7,7 @@ PKGS=(cmake ninja-build ccache g++ pkg-config mold
       libpq-dev libgl-dev libxcb1-dev
       libssl-dev openssl libqrencode-dev libzint-dev libzip-dev zlib1g-dev libcurl4-openssl-dev libxlsxwriter-dev
       libgtest-dev libgmock-dev libbenchmark-dev
-      postgresql-15 postgresql-contrib socat sqlite3 libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig xvfb xauth poppler-utils unrtf unzip zbar-tools
+      postgresql-15 postgresql-contrib socat sqlite3 libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig xvfb xauth x11-utils poppler-utils unrtf unzip zbar-tools
       python3 python3-aiosmtpd xdg-utils cups-daemon cups-client
       python3-pyftpdlib qt6-translations-l10n llvm)
 missing=()

@@ -42,6 +42,7 @@
 #include "stock/ui/frmLoteNumero.h"
 #include "widgets/AvisoPrimeiraImagem.h"
 #include "widgets/EstiloPaletas.h"
+#include "widgets/JanelasPorCima.h"
 #include "platform/SafeFile.h"
 #include "platform/TextFile.h"
 
@@ -1112,6 +1113,7 @@ int Programa::Entrada(int argc, char** argv)
     preparaPastaExecucao();
     QApplication app(argc, argv);
     widgets::instalaEstiloPaletas();
+    widgets::instalaJanelasPorCima();
     // Qt's own texts (file and print dialogs, standard keys) in Portuguese: Portugal's
     // catalogue first, Brazil's for what it lacks.
     for (const char* nome : {"qtbase_pt_BR", "qt_pt_PT"}) {

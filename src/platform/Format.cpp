@@ -841,6 +841,19 @@ QString Format(Currency value, const QString& mask)
     return formatDec(decOfRaw(magnitude(value.raw()), 4), value.raw() < 0, m);
 }
 
+QString MascaraComCasas(const QString& mask, int casas)
+{
+    qsizetype inicio = mask.indexOf(u'.');
+    qsizetype fim = inicio;
+    if (inicio < 0) {
+        static const QRegularExpression digito(QStringLiteral("[0#]"));
+        inicio = fim = mask.lastIndexOf(digito) + 1;
+    } else {
+        for (++fim; fim < mask.size() && (mask[fim] == u'0' || mask[fim] == u'#'); ++fim) {}
+    }
+    return mask.left(inicio) + (casas > 0 ? u'.' + QString(casas, u'0') : QString()) + mask.mid(fim);
+}
+
 QString FormatInteger(long long value, const QString& mask)
 {
     QString m;

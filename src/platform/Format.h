@@ -89,6 +89,9 @@ QString Format(T value, const QString& mask = {})
 QString Format(const QDateTime& value, const QString& mask = {}); // invalid = day zero
 QString Format(const QDate& value, const QString& mask = {});
 QString Format(const QTime& value, const QString& mask = {});
+// A number mask with `casas` decimals in place of its own, its whole part and what follows its
+// decimals kept: "#,##0.00" with 3 is "#,##0.000", "#0" with 1 "#0.0", "#,##0.00" with 0 "#,##0".
+QString MascaraComCasas(const QString& mask, int casas);
 // A text is formatted as the number it holds under the regional settings (CDbl), else as the date
 // it holds (CDate), else returned unchanged. Masks with "@", "&", "<", ">" or "!" are text masks.
 QString Format(const QString& value, const QString& mask = {});

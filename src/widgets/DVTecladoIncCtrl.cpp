@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace widgets {
 
@@ -217,10 +218,59 @@ void DVTecladoIncCtrl::AplicaNumerico()
     outras_[8]->setText(numerico_ ? QStringLiteral("ABC...") : QStringLiteral("123..."));
 }
 
+namespace {
+// The combining mark of each accent key.
+QChar marcaDoAcento(QChar acento)
+{
+    switch (acento.unicode()) {
+    case 0x00B4: return QChar(0x0301); // ´
+    case u'`': return QChar(0x0300);
+    case u'^': return QChar(0x0302);
+    case u'~': return QChar(0x0303);
+    default: return {};
+    }
+}
+} // namespace
+
+QString DVTecladoIncCtrl::ComAcento(QChar acento, const QString& caracter)
+{
+    if (caracter == u" ") return QString(acento);
+    // The acute on c is the cedilla, as Portuguese keyboards give it.
+    if (acento == QChar(0x00B4) && (caracter == u"c" || caracter == u"C")) return caracter == u"c" ? QStringLiteral("ç") : QStringLiteral("Ç");
+    const QChar marca = marcaDoAcento(acento);
+    if (caracter.size() == 1 && caracter[0].isLetter() && !marca.isNull()) {
+        const QString junto = (caracter + marca).normalized(QString::NormalizationForm_C);
+        if (junto.size() == 1) return junto;
+    }
+    return acento + caracter;
+}
+
+void DVTecladoIncCtrl::largaAcento()
+{
+    acento_ = QChar();
+    if (BtnEnh* b = Teclas(std::exchange(teclaAcento_, -1))) {
+        b->setChecked(false);
+        b->setCheckable(false);
+    }
+}
+
 void DVTecladoIncCtrl::pressTecla(int i)
 {
     QString t = teclas_[i]->text().left(1);
     if (capsLock_ && capsLock_()) t = maiusculas_ ? t.toLower() : t.toUpper();
+    if (!acento_.isNull()) {
+        const QChar acento = acento_;
+        largaAcento();
+        emit OnCaracter(ComAcento(acento, t));
+        return;
+    }
+    if (t.size() == 1 && !marcaDoAcento(t[0]).isNull()) {
+        acento_ = t[0];
+        teclaAcento_ = i;
+        teclas_[i]->setCheckable(true);
+        teclas_[i]->setChecked(true);
+        return;
+    }
     emit OnCaracter(t);
 }
 
@@ -233,6 +283,9 @@ void DVTecladoIncCtrl::pressOutra(int i)
         } catch (...) {
         }
     };
+    // A command key ends a dead key's wait with nothing typed; the mode and Caps keys let it
+    // wait on.
+    if (i != 8 && i != 9) largaAcento();
     if (i == 8) {
         guarded([&] {
             numerico_ = !numerico_;

@@ -90,6 +90,14 @@ public:
     QWidget* frFixo() const { return frFixo_; }
     // Place of a key in its bank, twips, as the last pass computed it.
     QRectF posicaoTwips(const BtnEnh* key) const;
+    // The accent keys ("´", "`", "^", "~") are dead keys, as on a Portuguese keyboard: the
+    // accent waits for the next character key and is raised with it, combined ("´" then "a"
+    // raises "á", "´" then "c" "ç") or, where they do not combine, both ("´" then "x" raises
+    // "´x"; a space raises the accent alone). A command key drops it; the mode and Caps keys
+    // keep it. While it waits its key shows pressed. The accent waiting, or a null character.
+    QChar AcentoPendente() const { return acento_; }
+    // An accent and a character as the dead key gives them.
+    static QString ComAcento(QChar acento, const QString& caracter);
 
 signals:
     void OnCaracter(const QString& texto);
@@ -125,6 +133,9 @@ private:
     QString templateEX_ = QStringLiteral("TT01.3bt");
     cls2004Keyboard teclado_; // the keystroke object: only its Caps Lock state is read
     std::function<bool()> capsLock_;
+    QChar acento_;
+    int teclaAcento_ = -1; // the key of the accent waiting
+    void largaAcento();
     QHash<const BtnEnh*, QRectF> posicoes_;
 };
 

@@ -1485,6 +1485,8 @@ QString Jornada::foco()
     return f.value(2).isEmpty() ? f.value(1) : f.value(2);
 }
 
+QString Jornada::janelaTeclado() { return pede(QStringLiteral("foco"), {}).toStringList().value(0); }
+
 void Jornada::esperaFoco(const QString& nome, int ms)
 {
     QStringList f;
@@ -1553,6 +1555,37 @@ void Jornada::fotoEcra(const QString& nome)
 
 void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
 void Jornada::defineFuso(const QString& tz) { e_->fuso = tz; }
+
+QString Jornada::topoEcraX()
+{
+    if (e_->display.isEmpty()) throw Falha("no X screen: usaEcraX first");
+    const QString meu = pede(QStringLiteral("idTopo"), {}).toString();
+    const auto xwininfo = [this](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), e_->display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xwininfo"), args);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            if (p.state() != QProcess::NotRunning) p.kill(), p.waitForFinished();
+            throw Falha(("xwininfo " + args.join(u' ') + " failed (scripts/install-deps.sh installs x11-utils): " + QString::fromLocal8Bit(p.readAllStandardError())).toStdString());
+        }
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    // The root's children as xwininfo lists them, top to bottom; the first one the screen
+    // shows (mapped) is the answer.
+    static const QRegularExpression filho(QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "));
+    QStringList ids;
+    for (const QString& l : xwininfo({QStringLiteral("-root"), QStringLiteral("-children")}).split(u'\n'))
+        if (const QRegularExpressionMatch m = filho.match(l); m.hasMatch()) ids << m.captured(1);
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!xwininfo({QStringLiteral("-id"), ids[i]}).contains(QStringLiteral("Map State: IsViewable"))) continue;
+        bool ok = false;
+        const qulonglong id = ids[i].toULongLong(&ok, 16);
+        return ok && QString::number(id) == meu ? QString() : QStringLiteral("the X screen shows %1 on top, not the program's window on top (%2, %3)").arg(ids[i], janelaTopo(), meu);
+    }
+    return QStringLiteral("the X screen shows no window");
+}
 
 QString Jornada::registoEcraX() const
 {

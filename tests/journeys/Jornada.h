@@ -131,6 +131,11 @@ public:
     // The next runs on a real X screen of the size defineEcra gives, with no window manager:
     // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
     bool usaEcraX(QString* erro);
+    // On that X screen: empty when the window on top for the program (its active modal window,
+    // else its active window: where its keys go) is the one the X server shows over every
+    // other mapped window (the root's children in stacking order, read by xwininfo); else
+    // what stands there. Throws without an X screen.
+    QString topoEcraX();
     // What that X server wrote to its log (empty without one).
     QString registoEcraX() const;
 
@@ -212,6 +217,9 @@ public:
     // The widget that has the keyboard: its object name, else its class name; empty when none
     // has it.
     QString foco();
+    // The window that has the keyboard as the window system gave it (its title, else its class
+    // name); empty when none has it.
+    QString janelaTeclado();
     // Waits until the widget that has the keyboard is called `nome` (object or class name), as
     // a screen that gives a field the keyboard on a timer does it: for the field the next keys
     // type into.

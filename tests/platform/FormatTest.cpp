@@ -98,6 +98,14 @@ TEST(Format, CurrencyIsExactAndIntegersToo)
     EXPECT_EQ(Format(short(3), "00"), "03");
 }
 
+TEST(Format, AMaskWithOtherDecimals)
+{
+    const char* const casos[][3] = {{"#,##0.00", "3", "#,##0.000"}, {"#0", "1", "#0.0"}, {"#,##0.00", "0", "#,##0"},
+                                    {"0.0#", "2", "0.00"},          {"#0 %", "2", "#0.00 %"}, {"#,##0.00\" €\"", "1", "#,##0.0\" €\""}};
+    for (const auto& c : casos)
+        EXPECT_EQ(platform::MascaraComCasas(QString::fromUtf8(c[0]), QByteArray(c[1]).toInt()), QString::fromUtf8(c[2])) << c[0];
+}
+
 TEST(Format, PlainTextWithoutMask)
 {
     EXPECT_EQ(Format(1234.5), "1234,5");

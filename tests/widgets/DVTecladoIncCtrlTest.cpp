@@ -46,7 +46,9 @@ TEST_F(Teclado, CharacterKeysRaiseTheirCharacterAndTypeNothing)
     prime(k.Teclas(0));  // Q
     prime(k.Teclas(19)); // Ç
     prime(k.Teclas(27)); // space
-    prime(k.Teclas(33)); // acute accent
+    prime(k.Teclas(33)); // acute accent: a dead key, raised with the next key
+    EXPECT_EQ(eventos, QStringList({"C:Q", "C:Ç", "C: "}));
+    prime(k.Teclas(27)); // a space gives the accent alone
     EXPECT_EQ(eventos, QStringList({"C:Q", "C:Ç", "C: ", "C:´"}));
     eventos.clear();
     k.setMaiusculas(false);
@@ -135,6 +137,83 @@ TEST_F(Teclado, OtherKeysRaiseKeyCodesAndCommands)
     prime(k.Teclas(64)); // &
     prime(k.Teclas(46)); // 0
     EXPECT_EQ(eventos, QStringList({"C:&", "C:0"}));
+}
+
+// The accent keys are dead keys, as the Portuguese layout's: each waits for the next
+// character key and is raised with it, combined where the two make one letter (upper case
+// too), both where they do not; the mode and Caps keys let it wait, a command key drops it.
+TEST_F(Teclado, AccentKeysCombineWithTheNextLetter)
+{
+    // Key names: a letter or a symbol key of the bank shown, "123" the mode key, "Caps",
+    // "Enter".
+    const QHash<QString, std::pair<bool, int>> nomes = {
+        {"a", {false, 10}}, {"e", {false, 2}},  {"i", {false, 7}},  {"o", {false, 8}},  {"u", {false, 6}},
+        {"c", {false, 22}}, {"n", {false, 25}}, {"x", {false, 21}}, {"ç", {false, 19}}, {" ", {false, 27}},
+        {"´", {false, 33}}, {"~", {false, 34}}, {"`", {false, 32}}, {"^", {false, 31}}, {"7", {false, 37}},
+        {"123", {true, 8}}, {"Caps", {true, 9}}, {"Enter", {true, 10}}};
+    struct Caso {
+        QStringList teclas;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {{"´", "a", "´", "e", "´", "i", "´", "o", "´", "u"}, {"C:á", "C:é", "C:í", "C:ó", "C:ú"}},
+        {{"~", "a", "~", "o", "~", "n"}, {"C:ã", "C:õ", "C:ñ"}},
+        {{"123", "`", "123", "a"}, {"Vunke", "Vunke", "C:à"}},
+        {{"123", "^", "123", "a", "123", "^", "123", "e", "123", "^", "123", "o"}, {"Vunke", "Vunke", "C:â", "Vunke", "Vunke", "C:ê", "Vunke", "Vunke", "C:ô"}},
+        {{"´", "c", "ç"}, {"C:ç", "C:ç"}},
+        {{"Caps", "´", "a", "~", "a", "´", "c", "Caps"}, {"Vunke", "C:Á", "C:Ã", "C:Ç", "Vunke"}},
+        {{"´", "Caps", "e"}, {"Vunke", "C:É"}},
+        // Where they do not combine: both, as dead keys give them.
+        {{"~", "x", "´", " ", "´", "~", "123", "^", "7"}, {"C:~x", "C:´", "C:´~", "Vunke", "C:^7"}},
+        {{"´", "Enter", "a"}, {"K:13,0", "Return", "C:a"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas.join(u' ').toStdString());
+        k.setMaiusculas(false);
+        k.MostraAlfaNumerico();
+        eventos.clear();
+        for (const QString& t : c.teclas) {
+            const auto [outra, i] = nomes.value(t);
+            prime(outra ? k.Outras(i) : k.Teclas(i));
+        }
+        EXPECT_EQ(eventos, c.esperado);
+        EXPECT_TRUE(k.AcentoPendente().isNull());
+        for (int i : {31, 32, 33, 34}) EXPECT_FALSE(k.Teclas(i)->isChecked()) << i;
+    }
+    // The accent waiting shows its key pressed, through a change of bank too.
+    prime(k.Teclas(34));
+    EXPECT_EQ(k.AcentoPendente(), u'~');
+    EXPECT_TRUE(k.Teclas(34)->isChecked());
+    prime(k.Outras(8));
+    prime(k.Outras(8));
+    EXPECT_TRUE(k.Teclas(34)->isChecked());
+    eventos.clear();
+    prime(k.Teclas(8));
+    EXPECT_EQ(eventos, QStringList({"C:õ"}));
+    EXPECT_FALSE(k.Teclas(34)->isChecked());
+}
+
+// What the touch keyboard types into a field, through the keystroke injector: "Galão", "Água".
+TEST_F(Teclado, TypesPortugueseIntoTheFocusedField)
+{
+    QLineEdit campo;
+    campo.show();
+    campo.activateWindow();
+    QApplication::setActiveWindow(&campo);
+    campo.setFocus();
+    cls2004Keyboard::PausaMs = 0;
+    QObject::connect(&k, &DVTecladoIncCtrl::OnCaracter, [](const QString& t) { cls2004Keyboard().PressString(t, true); });
+    k.setMaiusculas(true);
+    prime(k.Teclas(14)); // G
+    k.setMaiusculas(false);
+    for (int i : {10, 18, 34, 10, 8}) prime(k.Teclas(i)); // a l ~ a o
+    prime(k.Teclas(27));
+    prime(k.Teclas(33)); // ´
+    k.setMaiusculas(true);
+    prime(k.Teclas(10)); // A
+    k.setMaiusculas(false);
+    for (int i : {14, 6, 10}) prime(k.Teclas(i)); // g u a
+    EXPECT_EQ(campo.text(), QStringLiteral("Galão Água"));
 }
 
 TEST_F(Teclado, ModeKeysSwitchBanksAndRaiseVunkeOnce)

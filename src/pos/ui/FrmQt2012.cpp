@@ -30,6 +30,8 @@
 #include <QLabel>
 #include <QStyle>
 
+#include <algorithm>
+
 using platform::twipsToPixels;
 
 namespace {
@@ -48,6 +50,18 @@ QString qtTexto(Currency v, QChar sep)
     t.replace(u'.', sep);
     return t;
 }
+
+// The decimals a field's text holds (typed with the system's separator, or given by the
+// caller with a point).
+int qtCasasEscritas(const QString& t, QChar sep)
+{
+    qsizetype v = t.indexOf(sep);
+    if (v < 0) v = t.indexOf(u'.');
+    return v < 0 ? 0 : int(t.size() - v - 1);
+}
+
+// A line keeps a quantity to four decimals.
+constexpr int qtCasasQuantidade = 4;
 
 constexpr int qtMargem = 60, qtEntre = 30; // twips
 
@@ -167,9 +181,25 @@ void FrmQt2012::setVisor(int campo, const QString& texto)
     actualizaVisor(campo);
 }
 
+Currency FrmQt2012::ValorCampo(int campo) const
+{
+    const Currency v = DV2004RotinasBase::TextoParaMoeda(visor_[campo]);
+    if (campo == CampoQt) return platform::arredonda(v, qtCasasQuantidade, platform::Rounding::HalfEven);
+    return platform::arredonda(v, DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato), platform::Rounding::HalfEven);
+}
+
 void FrmQt2012::actualizaVisor(int campo)
 {
-    NewVisor[campo]->setValor(DV2004RotinasBase::TextoParaMoeda(visor_[campo]).toDouble());
+    // The view shows the field's value with the decimals it keeps: the price's (the rounding
+    // shown is the one applied), the quantity's and the discount's as typed.
+    const int doFormato = DV2004RotinasBase::NumeroCasasDecimais(formatos_[campo]);
+    const int precos = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato);
+    const int escritas = qtCasasEscritas(visor_[campo], separador_);
+    const int casas = campo == CampoPreco ? precos
+                      : campo == CampoQt  ? std::max(doFormato, std::min(escritas, qtCasasQuantidade))
+                                          : std::max(doFormato, std::min(escritas, precos));
+    if (!formatos_[campo].isEmpty()) NewVisor[campo]->setValorFormat(platform::MascaraComCasas(formatos_[campo], casas));
+    NewVisor[campo]->setValor(ValorCampo(campo).toDouble());
 }
 
 void FrmQt2012::aplicaCores()
@@ -203,12 +233,12 @@ void FrmQt2012::MostraEcra()
     lblNotas->setText(NotasProduto);
     Teclado->setNegativos(p.QtNegativa());
     if (aberturas_++ == 0) aplicaCores();
-    NewVisor[CampoPreco]->setValorFormat(cfg.PvpFormato);
-    NewVisor[CampoQt]->setValorFormat(cfg.QuantidadeFormato);
-    NewVisor[CampoDesconto]->setValorFormat(cfg.PercentagemFormato);
+    formatos_[CampoPreco] = cfg.PvpFormato;
+    formatos_[CampoQt] = cfg.QuantidadeFormato;
+    formatos_[CampoDesconto] = cfg.PercentagemFormato;
+    separador_ = qtSeparador();
     for (int i = 0; i < 3; ++i) actualizaVisor(i);
     vQuant = QStringLiteral("0");
-    separador_ = qtSeparador();
     // The decimal key shows what it types, as on the older screen's key.
     Teclado->Teclas(10)->setText(QString(separador_));
     vBtCancela = true;
@@ -321,7 +351,8 @@ void FrmQt2012::Caracter(const QString& c)
     QString& t = visor_[seleccionado_];
     if (c == QStringLiteral(".") || c == QString(separador_)) {
         if (!t.contains(separador_)) t += separador_;
-    } else if (t.size() <= 9) {
+    } else if (t.size() <= 9 && !(seleccionado_ == CampoQt && qtCasasEscritas(t, separador_) >= qtCasasQuantidade)) {
+        // A quantity takes no decimal the line would not keep.
         if (t == QStringLiteral("0")) t = c.left(1);
         else t += c.left(1);
     }
@@ -350,7 +381,7 @@ void FrmQt2012::keyPressEvent(QKeyEvent* e)
 
 void FrmQt2012::AceitarValores(bool negativo)
 {
-    const Currency qt = DV2004RotinasBase::TextoParaMoeda(visor_[CampoQt]);
+    const Currency qt = ValorCampo(CampoQt);
     if (semPeso_ && qt.isZero()) {
         // A 0 left by a failed weighing is no quantity: it would go back as 1.
         RotinasPosto::MostraMsgBox(qtSemPeso, 64, QStringLiteral("RECOLHA DE DADOS"));
@@ -358,10 +389,9 @@ void FrmQt2012::AceitarValores(bool negativo)
     }
     vBtCancela = false;
     vQuant = (!qt.isZero() || bAceitaZero) ? qtTexto(qt, separador_) : QStringLiteral("1");
-    // Both to the price format's decimals, halves to even (mode 0: no currency change).
-    const QString formatoPreco = config::configBase().PvpFormato;
-    vPreco = DV2004RotinasBase::ConverteMoeda(DV2004RotinasBase::TextoParaMoeda(visor_[CampoPreco]), 0, formatoPreco);
-    vDesconto = DV2004RotinasBase::ConverteMoeda(DV2004RotinasBase::TextoParaMoeda(visor_[CampoDesconto]), 0, formatoPreco);
+    // What the views show.
+    vPreco = ValorCampo(CampoPreco);
+    vDesconto = ValorCampo(CampoDesconto);
     Observacoes.clear();
     LoteID = 0;
     resultadoInformacao();

@@ -71,6 +71,9 @@ public:
     enum { CampoPreco = 0, CampoQt = 1, CampoDesconto = 2 };
     // The typed text of a field and the field selected.
     QString Visor(int campo) const { return visor_[campo]; }
+    // What a field hands on, which is also what its view shows: the price and the discount to
+    // the price's decimals, halves to even; a quantity to the four decimals a line keeps.
+    Currency ValorCampo(int campo) const;
     int CampoSeleccionado() const { return seleccionado_; }
     bool MarcaEsgotado() const;
     bool PrecoVisivel() const { return precoVisivel_; }
@@ -131,6 +134,8 @@ protected:
     void lerPesoPorta();
 
     QString visor_[3] = {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")};
+    // Each view's format as the company gives it; its decimals are the field's own.
+    QString formatos_[3];
     int seleccionado_ = CampoQt;
     QChar separador_ = u',';
     bool precoEditavel_ = false, precoVisivel_ = false, listaVisivel_ = false, existVisivel_ = false;

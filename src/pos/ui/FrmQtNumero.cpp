@@ -13,11 +13,20 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+
 using EcraTouch::coloca;
 
 namespace {
 // The decimal key types the regional separator, as the quantity screens do.
 QChar separador() { return platform::regional().decimalSeparator; }
+// A typed number keeps four decimals at most, as the amount it hands on.
+constexpr int casasNumero = 4;
+int casasEscritas(const QString& t)
+{
+    const qsizetype v = t.indexOf(separador());
+    return v < 0 ? 0 : int(t.size() - v - 1);
+}
 } // namespace
 
 FrmQtNumero::FrmQtNumero(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -79,7 +88,8 @@ void FrmQtNumero::ConfiguraTeclado()
     EcrValor->setEtiqueta(UsoTipo == 0 ? QStringLiteral("%") : QStringLiteral("€"));
     EcrVisor->clear();
     if (UsoTipo != 4) EcrValor->setValor(0);
-    else texto_ = QString::number(EcrValor->valor(), 'f', 4).replace(u'.', separador());
+    else texto_ = Currency::fromDouble(EcrValor->valor()).toString().replace(u'.', separador());
+    mostra();
 }
 
 void FrmQtNumero::showEvent(QShowEvent* e)
@@ -93,13 +103,16 @@ QString FrmQtNumero::Texto() const { return UsoTipo == 2 ? EcrVisor->text() : te
 void FrmQtNumero::mostra()
 {
     if (UsoTipo == 2) return;
+    // The number as typed: the format's decimals, more where more were typed.
+    const int casas = std::max(DV2004RotinasBase::NumeroCasasDecimais(UsoFormato), casasEscritas(texto_));
+    EcrValor->setValorFormat(platform::MascaraComCasas(UsoFormato, casas));
     EcrValor->setValor(DV2004RotinasBase::TextoParaMoeda(texto_).toDouble());
 }
 
 void FrmQtNumero::Tecla(int i)
 {
     if (i >= 0 && i <= 9) {
-        if (Texto().size() <= 9) {
+        if (Texto().size() <= 9 && (UsoTipo == 2 || casasEscritas(texto_) < casasNumero)) {
             if (UsoTipo == 2) EcrVisor->insert(QString::number(i));
             else if (texto_ == u"0") texto_ = QString::number(i);
             else texto_ += QString::number(i);
@@ -122,7 +135,7 @@ void FrmQtNumero::Tecla(int i)
 
 void FrmQtNumero::sai(bool aceite)
 {
-    SaidaValor = UsoTipo == 2 ? DV2004RotinasBase::TextoParaMoeda(EcrVisor->text()) : Currency::fromDouble(EcrValor->valor());
+    SaidaValor = DV2004RotinasBase::TextoParaMoeda(Texto());
     SaidaCodigo = Texto().trimmed();
     bOk = aceite;
     hide();

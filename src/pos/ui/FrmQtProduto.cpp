@@ -88,7 +88,7 @@ void FrmQtProduto::MostraEcra()
     FrmQt2012::MostraEcra();
     vDesconto = descontoDado;
     clsPostoVenda& p = clsVunkeCfg::instancia().CfgPosto();
-    NewVisor[CampoPreco]->setValorFormat(config::configBase().VendasFormato);
+    formatos_[CampoPreco] = config::configBase().VendasFormato;
     actualizaVisor(CampoPreco);
     btBal->setEnabled(p.BalancaActiva());
     btQuant[10]->setText(QString(separador_));

@@ -34,6 +34,8 @@
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <fcntl.h>
@@ -45,6 +47,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <thread>
@@ -152,8 +155,47 @@ bool janelaComum(QWidget* w)
     return w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen) && w->windowType() != Qt::ToolTip;
 }
 
-// The visible windows, the one on top first: the open popup, then modal windows, then those
-// kept on top, then the rest as they were shown or activated.
+// On a real X screen the windows' order is the X server's: the children of the root window
+// bottom to top, each window of the program under its own child of the root (itself with no
+// window manager, the manager's frame with one). Empty on another platform or when the server
+// does not answer.
+QList<QWidget*> pilhaX(const QList<QWidget*>& janelas)
+{
+    auto* x = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x ? x->connection() : nullptr;
+    if (!c) return {};
+    const auto arvore = [c](xcb_window_t w) {
+        return std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)>(xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr), &std::free);
+    };
+    QHash<xcb_window_t, QWidget*> deRaiz;
+    xcb_window_t raiz = 0;
+    for (QWidget* w : janelas) {
+        if (!w->testAttribute(Qt::WA_WState_Created)) continue;
+        for (xcb_window_t v = xcb_window_t(w->winId());;) {
+            const auto r = arvore(v);
+            if (!r) break;
+            if (r->parent == r->root || r->parent == 0) {
+                raiz = r->root;
+                if (!deRaiz.contains(v)) deRaiz.insert(v, w);
+                break;
+            }
+            v = r->parent;
+        }
+    }
+    const auto r = raiz ? arvore(raiz) : decltype(arvore(0))(nullptr, &std::free);
+    if (!r) return {};
+    QList<QWidget*> ordem;
+    const xcb_window_t* filhos = xcb_query_tree_children(r.get());
+    for (int i = xcb_query_tree_children_length(r.get()) - 1; i >= 0; --i)
+        if (QWidget* w = deRaiz.value(filhos[i])) ordem << w;
+    for (QWidget* w : janelas)
+        if (!ordem.contains(w)) ordem << w;
+    return ordem;
+}
+
+// The visible windows, the one on top first: on a real X screen as the server stacks them;
+// elsewhere the open popup, then modal windows, then those kept on top, then the rest as they
+// were shown or activated.
 QList<QWidget*> porCima()
 {
     QList<QWidget*> r;
@@ -162,6 +204,8 @@ QList<QWidget*> porCima()
         if (*it && janelaComum(*it) && !r.contains(it->data())) r << it->data();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (janelaComum(w) && !r.contains(w)) r << w;
+    if (QGuiApplication::platformName() == u"xcb")
+        if (QList<QWidget*> x = pilhaX(r); !x.isEmpty()) return x;
     // Kept on top by their flag; over those, the modal window on top and what was opened over
     // it (a window manager keeps a dialog above the window it belongs to); the open popup over all.
     const auto frente = [&r](auto&& cond) { std::stable_partition(r.begin(), r.end(), cond); };
@@ -329,9 +373,15 @@ QWidget* topo()
 }
 
 // The window the keyboard goes to: the one the window system gives the focus, else the one
-// on top (made active, as a window manager gives it the focus).
+// on top (made active, as a window manager gives it the focus). On a real X screen only the
+// one the server gives it (none there hands it on).
 QWidget* janelaTeclas()
 {
+    if (QGuiApplication::platformName() == u"xcb") {
+        if (QWidget* p = QApplication::activePopupWidget()) return p;
+        QWidget* a = QApplication::activeWindow();
+        return a && a->isVisible() ? a : nullptr;
+    }
     QWidget* t = topo();
     if (t && !QApplication::activePopupWidget() && t != QApplication::activeWindow()) {
         t->activateWindow();
@@ -773,6 +823,12 @@ QVariant opera(const QString& op, const QVariantList& a)
         return true;
     }
     if (op == u"topo") return nomeJanela(topo());
+    // The X window of the window on top, and of the one the screen shows on top at a point.
+    if (op == u"idTopo") return topo() ? QString::number(topo()->winId()) : QString();
+    if (op == u"idEm") {
+        QWidget* w = janelaEm(QPoint(a.value(0).toInt(), a.value(1).toInt()));
+        return w ? QString::number(w->winId()) : QString();
+    }
     if (op == u"barra") {
         // A progress bar shows no text a user reads by name: its value, as far as it has come.
         // Read, not touched: one a notice stands over counts.

@@ -277,6 +277,63 @@ TEST_P(FichaProdutoEcra, CriadoNoEcraTactilVendidoAlteradoEEliminado)
 
 // The record modes as the operator meets them: shown, changed (list frozen), cancelled, a code
 // typed over a stored product, the code label without the right, leaving with changes.
+// A product named on the card's touch keyboard alone, its accents on the accent keys: "Galão"
+// and "Água" saved as they were typed.
+TEST_P(FichaProdutoEcra, NomesComAcentosNoTecladoTactil)
+{
+    // The letters bank's keys by caption; "Caps" its Caps key.
+    const auto toca = [](EcraFichaProduto& e, const QString& teclas) {
+        widgets::DVTecladoIncCtrl& k = *e.Teclado;
+        const QHash<QChar, int> indice = {{u'G', 14}, {u'A', 10}, {u'L', 18}, {u'O', 8}, {u'U', 6}, {u'~', 34}, {QChar(0x00B4), 33}};
+        if (!k.Maiusculas()) QTest::mouseClick(k.Outras(9), Qt::LeftButton);
+        for (const QChar c : teclas) {
+            if (c.isLower() == k.Maiusculas() && c.isLetter()) QTest::mouseClick(k.Outras(9), Qt::LeftButton);
+            widgets::BtnEnh* b = k.Teclas(indice.value(c.toUpper(), -1));
+            ASSERT_TRUE(b && b->isVisible()) << QString(c).toStdString();
+            QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+        }
+    };
+    // The products of exactly this name.
+    const auto comNome = [this](const QString& nome) {
+        int n = 0;
+        for (db::Recordset p = cn().Query("SELECT DescProduto FROM Produto WHERE DescProduto = ?", {nome}); !p.Eof(); p.MoveNext())
+            n += p.Text("DescProduto") == nome;
+        return n;
+    };
+    const QHash<QString, int> antes = {{QStringLiteral("Galão"), comNome(QStringLiteral("Galão"))}, {QStringLiteral("Água"), comNome(QStringLiteral("Água"))}};
+    int gravados = 0;
+    abreFicha(
+        [&](EcraFichaProduto& e) {
+            const std::pair<QString, QString> nomes[] = {{QStringLiteral("Gal~ao"), QStringLiteral("Galão")}, {QStringLiteral("´Agua"), QStringLiteral("Água")}};
+            for (const auto& [teclas, nome] : nomes) {
+                SCOPED_TRACE(teclas.toStdString());
+                listaPosta(e);
+                e.NovaFicha();
+                ASSERT_EQ(e.Modo, EcraFichaProduto::AlterarFicha);
+                // The name's field touched, then the keys.
+                QApplication::setActiveWindow(&e);
+                QTest::mouseClick(e.EcrTxt[0], Qt::LeftButton);
+                ASSERT_TRUE(e.Teclado->isVisible());
+                toca(e, teclas);
+                EXPECT_EQ(e.EcrTxt[0]->text(), nome);
+                escolhe(e.EcrCombo[1], "Bebidas");
+                escolhe(e.EcrCombo[2], "23");
+                e.TocarPreco(0);
+                ASSERT_TRUE(e.GravarRegisto()) << kvtest::dialogs().messages().join(u'|').toStdString();
+                ++gravados;
+            }
+            cabe(e, "ficha-produto-acentos");
+        },
+        [](QObject& j) { return precoPad(j, "1.5"); });
+    ASSERT_EQ(gravados, 2);
+    // Each stored once more (the demo has its own "Galão"), with its accents: the names read
+    // back (the comparison folds accents) are the very texts.
+    for (const QString& nome : {QStringLiteral("Galão"), QStringLiteral("Água")}) {
+        SCOPED_TRACE(nome.toStdString());
+        EXPECT_EQ(comNome(nome), antes.value(nome) + 1);
+    }
+}
+
 TEST_P(FichaProdutoEcra, ModosDaFicha)
 {
     abreFicha([&](EcraFichaProduto& e) {

@@ -174,6 +174,92 @@ TEST_F(EcraQuantidade, TypingIntoAField)
 // What a value view shows: its number and, when shown, its caption.
 QString mostrado(const widgets::DVViewValor* v) { return v->TextoValor() + (v->EtiquetaVisible() ? v->Etiqueta() : QString()); }
 
+// What a field shows is what it hands the line: the price to its decimals with the one
+// rounding applied (halves to even), a weight and a discount as typed, whatever the view's
+// format; the company's percentage format shows whole numbers, its quantities three decimals
+// or two.
+TEST_F(EcraQuantidade, WhatAFieldShowsIsWhatTheLineGets)
+{
+    config::configBase().PercentagemFormato = QStringLiteral("#0");
+    struct Caso {
+        int campo;
+        const char* teclas;
+        const char* formatoQt;
+        QString mostra; // the view's text (its caption apart)
+        QString aplicado;
+    };
+    const Caso casos[] = {
+        {FrmQt2012::CampoPreco, "1.205", "#,##0.000", QStringLiteral("1,20"), QStringLiteral("1.2")},
+        {FrmQt2012::CampoPreco, "1.215", "#,##0.000", QStringLiteral("1,22"), QStringLiteral("1.22")},
+        {FrmQt2012::CampoPreco, "0.005", "#,##0.000", QStringLiteral("0,00"), QStringLiteral("0")},
+        {FrmQt2012::CampoPreco, "1234.5", "#,##0.000", QStringLiteral("1.234,50"), QStringLiteral("1234.5")},
+        {FrmQt2012::CampoPreco, "7.", "#,##0.000", QStringLiteral("7,00"), QStringLiteral("7")},
+        {FrmQt2012::CampoQt, "9.905", "#,##0.000", QStringLiteral("9,905"), QStringLiteral("9.905")},
+        {FrmQt2012::CampoQt, "9.905", "#,##0.00", QStringLiteral("9,905"), QStringLiteral("9.905")},
+        {FrmQt2012::CampoQt, "0.25", "#,##0.000", QStringLiteral("0,250"), QStringLiteral("0.25")},
+        // A fifth decimal is no key a line keeps.
+        {FrmQt2012::CampoQt, "1.23456", "#,##0.000", QStringLiteral("1,2345"), QStringLiteral("1.2345")},
+        {FrmQt2012::CampoQt, "3", "#,##0.00", QStringLiteral("3,00"), QStringLiteral("3")},
+        {FrmQt2012::CampoDesconto, "12.5", "#,##0.000", QStringLiteral("12,5"), QStringLiteral("12.5")},
+        {FrmQt2012::CampoDesconto, "12.345", "#,##0.000", QStringLiteral("12,34"), QStringLiteral("12.34")},
+        {FrmQt2012::CampoDesconto, "12.355", "#,##0.000", QStringLiteral("12,36"), QStringLiteral("12.36")},
+        {FrmQt2012::CampoDesconto, "13", "#,##0.000", QStringLiteral("13"), QStringLiteral("13")},
+        {FrmQt2012::CampoDesconto, "0.5", "#,##0.000", QStringLiteral("0,5"), QStringLiteral("0.5")},
+    };
+    // The shown text read back as a number.
+    const auto lido = [](QString t) { return Currency::fromText(t.remove(u'.').replace(u',', u'.')); };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.teclas) + " in field " + std::to_string(c.campo) + " with " + c.formatoQt);
+        config::configBase().QuantidadeFormato = QString::fromLatin1(c.formatoQt);
+        FrmQt2012 f;
+        f.desconto = true;
+        abre(f, Currency(2), true);
+        f.SeleccionaCampo(c.campo);
+        tecla(f, c.teclas);
+        const QString mostra = f.NewVisor[c.campo]->TextoValor();
+        EXPECT_EQ(mostra, c.mostra);
+        f.AceitarValores(false);
+        const Currency aplicado = c.campo == FrmQt2012::CampoPreco ? f.vPreco
+                                  : c.campo == FrmQt2012::CampoDesconto ? f.vDesconto
+                                                                        : DV2004RotinasBase::TextoParaMoeda(f.vQuant);
+        EXPECT_EQ(aplicado, Currency::fromText(c.aplicado));
+        EXPECT_EQ(lido(mostra), aplicado) << "shown " << mostra.toStdString() << ", applied " << aplicado.toString().toStdString();
+    }
+    {
+        SCOPED_TRACE("the older screen's price, in the sales format");
+        config::configBase().VendasFormato = QStringLiteral("#,##0.00");
+        FrmQtProduto f;
+        f.vPreco = Currency();
+        f.EditaPreco = true;
+        f.MostraPreco = true;
+        f.show();
+        f.Mostra();
+        f.SeleccionaCampo(FrmQt2012::CampoPreco);
+        tecla(f, "1.205");
+        const QString mostra = f.NewVisor[FrmQt2012::CampoPreco]->TextoValor();
+        f.AceitarValores(false);
+        EXPECT_EQ(mostra, QStringLiteral("1,20"));
+        EXPECT_EQ(lido(mostra), f.vPreco);
+    }
+    // The payment screen's discount pad, in the company's percentage format.
+    const std::pair<const char*, QString> numeros[] = {
+        {"12.5", QStringLiteral("12,5")}, {"13", QStringLiteral("13")}, {"0.25", QStringLiteral("0,25")}, {"1.23456", QStringLiteral("1,2345")}};
+    for (const auto& [teclas, esperado] : numeros) {
+        SCOPED_TRACE(std::string("discount pad ") + teclas);
+        FrmQtNumero pad;
+        pad.Titulo = QStringLiteral("DESCONTO NO PAGAMENTO");
+        pad.UsoTipo = 0;
+        pad.UsoFormato = config::configBase().PercentagemFormato;
+        pad.ConfiguraTeclado();
+        pad.show();
+        for (const char* c = teclas; *c; ++c) pad.Tecla(*c == '.' ? 10 : *c - '0');
+        const QString mostra = pad.EcrValor->TextoValor();
+        pad.Tecla(12);
+        EXPECT_EQ(mostra, esperado);
+        EXPECT_EQ(lido(mostra), pad.SaidaValor);
+    }
+}
+
 // Every quantity screen and pad: the decimal key types the regional separator once, the
 // typed text reads the same way, and a quantity carries no currency sign.
 TEST_F(EcraQuantidade, EveryQuantityScreenTypesTheSameDecimal)

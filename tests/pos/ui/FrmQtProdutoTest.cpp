@@ -62,7 +62,8 @@ TEST_F(EcraQtAntigo, KeysFieldsAndTheCallersDiscount)
     f.Observacoes = QStringLiteral("Frio;Quente");
     abre(f, Currency::fromText(QStringLiteral("1.5")), false);
     EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0")) << "the caller's quantity is not shown";
-    EXPECT_EQ(f.NewVisor[FrmQt2012::CampoPreco]->ValorFormat(), QStringLiteral("#,##0.00"));
+    // The sales format, with the decimals the price keeps (the unit price format's three).
+    EXPECT_EQ(f.NewVisor[FrmQt2012::CampoPreco]->ValorFormat(), QStringLiteral("#,##0.000"));
     EXPECT_FALSE(f.frLinha[FrmQt2012::CampoDesconto]->isVisible());
     EXPECT_FALSE(f.Teclado->isVisible());
     EXPECT_EQ(f.btQuant[10]->text(), QStringLiteral(","));
