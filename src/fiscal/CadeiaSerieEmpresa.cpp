@@ -479,17 +479,37 @@ Resultado apagaForjadasPedidas(Estado& e, db::Connection& cn, const QString& emp
     QString porque;
     db::Connection* reg = registoEmpresa(cn, empresa, porque);
     if (!reg) return porque.isEmpty() ? Resultado{} : Resultado::recusada(porque);
-    QHash<qint32, QString> series;
-    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento")); !rs.Eof(); rs.MoveNext()) {
+    // A type whose name is not the one its last signed document was signed under (renamed by an
+    // outside tool, or a file of another time): what its rows say cannot be weighed against it,
+    // and nothing is deleted.
+    QStringList desacordos;
+    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc, NumUltDoc, TipoDoc FROM TipoDocumento"));
+         !rs.Eof(); rs.MoveNext()) {
         const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
-        series.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
-                      sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
+        const QString nome = sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed();
+        const qint64 contador = rs.Long(QStringLiteral("NumUltDoc"));
+        if (contador <= 0) continue;
+        const std::map<qint32, Linha> ultimas =
+            linhasSerie(cn, rs.Long(QStringLiteral("TipoDoc")) == 1, qint32(rs.Long(QStringLiteral("IdTipoDoc"))), qint32(std::max<qint64>(contador - 1, 1)));
+        for (auto it = ultimas.rbegin(); it != ultimas.rend(); ++it) {
+            if (!it->second.assinada()) continue;
+            if (const QString assinado = nomeSerie(it->second.invoiceNo, nome); assinado != nome)
+                desacordos << QStringLiteral("o tipo que os documentos assinaram como «%1» chama-se agora «%2»").arg(assinado, nome);
+            break;
+        }
     }
+    if (!desacordos.isEmpty())
+        return Resultado::recusada(QStringLiteral("As linhas do registo dos números emitidos que não conferem não se apagaram: %1. Reponha o nome da "
+                                                  "série como os seus documentos o têm e reinicie o programa (o pedido «%2» fica na pasta do posto).")
+                                       .arg(desacordos.join(QStringLiteral("; ")), QLatin1String(kApagarForjadas)));
     clsRSACrypto rsa = assinanteRegisto(*reg);
     QList<RegistoEmpresa::Entrada> apagar;
     bool semChave = false;
+    // Each row judged by what it says of itself: its signature over its text, and that text
+    // naming its own series column and number. A genuine row stays whatever type it is filed
+    // under or the type is called now.
     if (Resultado r = RegistoEmpresa::percorre(*reg, empresa, [&](const RegistoEmpresa::Entrada& x) {
-            const Verificacao v = linhaCrida(rsa, x, series.value(x.tipo));
+            const Verificacao v = x.serie.isEmpty() ? Verificacao::Invalida : linhaCrida(rsa, x, x.serie);
             semChave = semChave || v == Verificacao::SemChave;
             if (v == Verificacao::Invalida) apagar << x;
         });
