@@ -300,7 +300,7 @@ TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
 }
 
 // SQLite's own limits on a script's statement, with no other limit near: its memory however
-// small each value it holds (an aggregate of 60 MB in values of 2 kB, below the longest value
+// small each value it holds (an aggregate of 60 MB in values of 60 kB, below the longest value
 // allowed, the clock standing), and its time summed over every stretch it worked between the
 // rows it gave (twenty rows, each some 0.1 s of the test's clock).
 TEST_P(AlcanceScriptsTest, SqlitesLimitsTakeTheWholeStatement)
@@ -316,7 +316,7 @@ TEST_P(AlcanceScriptsTest, SqlitesLimitsTakeTheWholeStatement)
     ASSERT_TRUE(corrida.ok()) << corrida.abertura().paraRegisto().toStdString();
     const int antes = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt();
     EXPECT_LT(corrida.cn().Execute(QStringLiteral("INSERT INTO CCorrente (IdEntidade, ValorDebCC) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
-                                                  "SELECT n + 1 FROM c WHERE n < 30000) SELECT 1, length(group_concat(hex(zeroblob(1000)))) FROM c")),
+                                                  "SELECT n + 1 FROM c WHERE n < 1000) SELECT 1, length(group_concat(hex(zeroblob(30000)))) FROM c")),
               0);
     EXPECT_TRUE(corrida.cn().lastError().contains(db::mensagemTrabalhoSemMemoria())) << corrida.cn().lastError().toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
