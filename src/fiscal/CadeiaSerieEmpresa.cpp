@@ -103,10 +103,24 @@ QString comoApagar(bool sqlite, int quantas)
         .arg(uma ? QStringLiteral("a apagar") : QStringLiteral("as apagar"), QLatin1String(kApagarForjadas));
 }
 
-QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo)
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo, bool genuinas)
 {
     const QString quem = f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login;
     const QString quando = f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado;
+    if (genuinas && !serieDoTipo.isEmpty() && serieDoTipo != f.serie) {
+        // Deleted by the owner alone: the start's deletion keeps every row the company signed.
+        const QString dono = sqlite ? QString() : QStringLiteral(" ") + comoApagar(false, quantas);
+        if (quantas == 1)
+            return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 com a assinatura da empresa guardada no registo da "
+                                  "série %2 (escrita por %3%4): é a cópia de um documento verdadeiro de outra série, não conta para a série %2 e não "
+                                  "fecha nenhuma série nem pára nenhuma venda.%5")
+                .arg(numeroNaSerie(f.serie, f.numero), serieDoTipo, quem, quando, dono);
+        return QStringLiteral("O registo dos números emitidos da empresa tem %1 linhas de %2 com a assinatura da empresa guardadas no registo da série %3 "
+                              "(escritas por %4, a primeira%5): são cópias de um documento verdadeiro de outra série, não contam para a série %3 e não "
+                              "fecham nenhuma série nem param nenhuma venda.%6")
+            .arg(quantas)
+            .arg(numeroNaSerie(f.serie, f.numero), serieDoTipo, quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando, dono);
+    }
     // A row filed under a type of another series (a genuine one copied there, as like as not).
     const QString onde = serieDoTipo.isEmpty() || serieDoTipo == f.serie
                              ? QString()
@@ -133,13 +147,14 @@ RegistoEmitidos::Forjada grupoForjada(const RegistoEmpresa::Entrada& x)
     return RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false, 0, 0};
 }
 
-void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
+void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x, bool genuina)
 {
     const QString lida = forjadaLida(x);
     if (e.forjadasVistas.contains(lida)) return;
     e.forjadasVistas.insert(lida);
     const RegistoEmitidos::Forjada novo = grupoForjada(x);
     const QString k = novo.chave();
+    if (genuina) e.forjadasGenuinas.insert(k);
     const int vistas = ++e.forjadasNoProcesso[k];
     auto& forjadas = registo(e).forjadas;
     auto it = forjadas.find(k);

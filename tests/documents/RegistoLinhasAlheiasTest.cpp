@@ -293,9 +293,11 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
 }
 
 // A genuine row of the register (its text, the company's signature) filed again by a till's
-// login under a series that has not sold, and under the next number of its own: both are
-// forged rows, since the text the signature covers names another series or number. The unused
-// series signs its first document, the own one its next, nothing is closed.
+// login under a series that has not sold, and under the next number of its own: neither counts,
+// since the text the signature covers names another series or number. The one under the other
+// type is told as what it is (the company's signature, another series' document), the other as
+// a row that does not verify. The unused series signs its first document, the own one its
+// next, nothing is closed.
 TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAForgedOne)
 {
     const qint32 p1 = serie(QStringLiteral("P1"));
@@ -311,8 +313,14 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     EXPECT_EQ(outroNumero.first, !pg()) << outroNumero.second;
     const Arranque a = arranca();
     EXPECT_EQ(a.paradas.toStdString(), "");
-    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
-    EXPECT_EQ(a.avisos.filter(QStringLiteral("guardada no registo da série FS P2")).size(), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 0) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("tem uma linha de FS P1/1 com a assinatura da empresa guardada no registo da série FS P2 (escrita por %1")
+                                  .arg(quem()))
+                  .size(),
+              1)
+        << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("é a cópia de um documento verdadeiro de outra série")).size(), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/2"), quem()), pg() ? 0 : 1) << a.avisos.join(u'\n').toStdString();
     const Escrito primeiro = escreve({p2});
     EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
     EXPECT_EQ(primeiro.numero, 1);
