@@ -378,11 +378,19 @@ namespace {
 // checked against its limit while it works.
 sqlite3_mem_methods g_alocador{};
 std::atomic<long long> g_usada{0};
+std::atomic<long long> g_maxima{0};
 std::atomic<bool> g_contada{false};
+void cresce(long long n)
+{
+    const long long agora = g_usada.fetch_add(n, std::memory_order_relaxed) + n;
+    long long m = g_maxima.load(std::memory_order_relaxed);
+    while (agora > m && !g_maxima.compare_exchange_weak(m, agora, std::memory_order_relaxed)) {
+    }
+}
 void* contaMalloc(int n)
 {
     void* p = g_alocador.xMalloc(n);
-    if (p) g_usada.fetch_add(g_alocador.xSize(p), std::memory_order_relaxed);
+    if (p) cresce(g_alocador.xSize(p));
     return p;
 }
 void contaFree(void* p)
@@ -394,7 +402,7 @@ void* contaRealloc(void* p, int n)
 {
     const int antes = p ? g_alocador.xSize(p) : 0;
     void* q = g_alocador.xRealloc(p, n);
-    if (q) g_usada.fetch_add(g_alocador.xSize(q) - antes, std::memory_order_relaxed);
+    if (q) cresce(g_alocador.xSize(q) - antes);
     return q;
 }
 int contaSize(void* p) { return g_alocador.xSize(p); }
@@ -404,6 +412,12 @@ void contaShutdown(void* a) { g_alocador.xShutdown(a); }
 } // namespace
 
 long long memoriaMotor() { return g_contada.load() ? g_usada.load(std::memory_order_relaxed) : sqlite3_memory_used(); }
+
+long long memoriaMotorMaxima(bool repoe)
+{
+    if (!g_contada.load()) return sqlite3_memory_highwater(repoe ? 1 : 0);
+    return repoe ? g_maxima.exchange(g_usada.load(std::memory_order_relaxed)) : g_maxima.load(std::memory_order_relaxed);
+}
 
 void configuraMotor()
 {

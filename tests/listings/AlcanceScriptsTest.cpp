@@ -8,6 +8,7 @@
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
+#include "db/SqliteFuncoes.h"
 #include "fiscal/NovaSerie.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <optional>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -286,12 +286,12 @@ TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
             if (relogio) relogio->avanca(400);
             return false;
         });
-        const long long memoria = sqlite3_memory_used();
-        sqlite3_memory_highwater(1);
+        const long long memoria = db::sqlite::memoriaMotor();
+        db::sqlite::memoriaMotorMaxima(true);
         EXPECT_LT(corrida.cn().Execute(c.sql), 0);
         // What the engine took for it stays within the limits (it once ran to 3.67 GB).
         if (!pg)
-            EXPECT_LT(sqlite3_memory_highwater(0) - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
+            EXPECT_LT(db::sqlite::memoriaMotorMaxima() - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
         EXPECT_TRUE(corrida.cn().lastError().startsWith(QStringLiteral("Comando interrompido: passou o limite"))) << corrida.cn().lastError().toStdString();
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
         // The run goes on after it.
