@@ -380,9 +380,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
                 if (const platform::Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(adoPosto); !falhou) e.erro(falhou.texto());
             if (const QString sem = CadeiaSerie::semRegistoEmpresa(adoPosto); !sem.isEmpty()) e.info(sem);
             // Made again from the database: what it cannot know, said at each start until confirmed.
+            // A notice, not a failure: nothing stopped.
             if (const QString refeito = RegistoRefeito::aviso(adoPosto); !refeito.isEmpty()) {
                 e.erro(refeito);
-                MostraErro(QStringLiteral("REGISTO DOS NÚMEROS REFEITO"), 0, refeito);
+                MostraInfo(QStringLiteral("REGISTO DOS NÚMEROS REFEITO\n\n") + refeito, QStringLiteral("REGISTO DOS NÚMEROS REFEITO"), 2);
             }
             paradas = CadeiaSerie::confereArranque(adoPosto).texto();
         } catch (const db::DbError& falha) {
@@ -393,9 +394,10 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
             e.erro(paradas);
             MostraErro(QStringLiteral("SÉRIES PARADAS"), 0, paradas);
         }
-        // Rows of the register that stop nothing: their own heading, logged when they were found.
+        // Rows of the register that stop nothing: a notice under their own heading (the screen
+        // shows it in the text: a kiosk has no title bar), logged when they were found.
         if (const QStringList forjadas = CadeiaSerie::AvisosForjadas(); !forjadas.isEmpty())
-            MostraErro(QStringLiteral("REGISTO DOS NÚMEROS EMITIDOS"), 0, forjadas.join(QStringLiteral("\n")));
+            MostraInfo(QStringLiteral("REGISTO DOS NÚMEROS EMITIDOS\n\n") + forjadas.join(QStringLiteral("\n")), QStringLiteral("REGISTO DOS NÚMEROS EMITIDOS"), 2);
         // The restores this start has seen: one after it is told before the next sale.
         CopiaSeguranca::ConheceRestauros(adoPosto);
         if (!RelogioPosto::confereArranque(adoPosto)) { adoPosto.Close(); return ErroVerificacao; }

@@ -1229,7 +1229,7 @@ int Connection::progresso(void* cn)
         c->interrompido_ = mensagemTrabalhoInterrompido(false, int(c->limiteMs_ / 1000));
         return 1;
     }
-    if (sqlite3_memory_used() - c->memoriaDesde_ > g_limiteMemoria.load()) {
+    if (sqlite::memoriaMotor() - c->memoriaDesde_ > g_limiteMemoria.load()) {
         c->interrompido_ = mensagemTrabalhoSemMemoria();
         return 1;
     }

@@ -6,6 +6,7 @@
 #include "db/LacoFicheiro.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
+#include "db/SqliteFuncoes.h"
 #include "platform/Currency.h"
 #include "platform/MotivoFalha.h"
 
@@ -228,7 +229,7 @@ bool Connection::runSqlite(Resultado& out, const QString& sql, const QVariantLis
         interrompido_.clear();
         trabalhoMs_ = 0;
         limiteMs_ = qint64(roundTripLimit()) * 1000;
-        memoriaDesde_ = sqlite3_memory_used();
+        memoriaDesde_ = sqlite::memoriaMotor();
     }
     if (!st) {
         autorizando_ = utilizador;

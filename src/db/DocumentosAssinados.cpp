@@ -495,8 +495,9 @@ std::vector<Peca> funcoesPg(const Catalogo& cat, const TabelaAssinada& t)
 // A series' counter and state: a number once issued is never issued again, so the counter
 // never goes back (NULL is 0), a series closed by a restore that lost its printed documents
 // stays closed, and a series that has issued a number or is closed is never deleted (made
-// again, it would start from nothing). The program only ever raises the counter and deletes
-// no series.
+// again, it would start from nothing) nor renamed (its documents and the register's rows
+// were signed under its name). The program only ever raises the counter, deletes no series
+// and names one only before it numbers.
 const QString kSeries = QStringLiteral("TipoDocumento");
 // The state a closed series keeps (the restore's).
 constexpr int kSerieFechada = 9;
@@ -512,6 +513,11 @@ bool guardaSeries(const Catalogo& cat)
 const QString kRecuaSqlite = QStringLiteral("Numeração da série não pode recuar.");
 const QString kFechadaSqlite = QStringLiteral("Série fechada: não pode ser reaberta.");
 const QString kApagaSqlite = QStringLiteral("Série já numerou documentos: não pode ser apagada.");
+const QString kNomeSqlite = QStringLiteral("Série já numerou documentos: o seu código e o seu nome não mudam (crie uma série nova).");
+// %1: the row the series was (OLD, or the row a REPLACE takes away).
+const QString kRenomeia = QStringLiteral("(COALESCE(%1.\"NumUltDoc\", 0) > 0 OR %1.\"StSerieTipoDoc\" = %2) AND (trim(COALESCE(NEW.\"CodTipoDoc\", '')) "
+                                         "IS NOT trim(COALESCE(%1.\"CodTipoDoc\", '')) COLLATE BINARY OR trim(COALESCE(NEW.\"SerieTipoDoc\", '')) IS NOT "
+                                         "trim(COALESCE(%1.\"SerieTipoDoc\", '')) COLLATE BINARY)");
 
 std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
 {
@@ -526,13 +532,17 @@ std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
     const QString del = QStringLiteral("kv_assinado_tipodocumento_del");
     out.push_back({kSeries, del, QStringLiteral("CREATE TRIGGER %1 BEFORE DELETE ON \"TipoDocumento\" FOR EACH ROW WHEN COALESCE(OLD.\"NumUltDoc\", 0) > 0 OR OLD.\"StSerieTipoDoc\" = %2 BEGIN SELECT RAISE(ABORT, '%3'); END")
                                      .arg(del, n, kApagaSqlite)});
+    const QString nom = QStringLiteral("kv_assinado_tipodocumento_nom");
+    out.push_back({kSeries, nom, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF \"CodTipoDoc\", \"SerieTipoDoc\" ON \"TipoDocumento\" FOR EACH ROW WHEN %2 "
+                                                "BEGIN SELECT RAISE(ABORT, '%3'); END")
+                                     .arg(nom, kRenomeia.arg(QStringLiteral("OLD"), n), kNomeSqlite)});
     // REPLACE, or a key moved onto another series', takes the row it collides with away
     // without a delete: the row that takes its place keeps its counter and its state.
     static const TabelaAssinada serie{kSeries, QStringLiteral("IdTipoDoc"), {}, {}, {}};
     const auto outra = [&](const QString& cond, const QString& quando) {
+        const QString teste = cond == u"recua" ? recua.arg(QStringLiteral("X")) : cond == u"nome" ? kRenomeia.arg(QStringLiteral("X"), n) : reabre.arg(QStringLiteral("X"));
         return QStringLiteral("SELECT RAISE(ABORT, '%1') WHERE EXISTS (SELECT 1 FROM \"TipoDocumento\" AS X WHERE %2 AND %3 AND (%4)); ")
-            .arg(cond == u"recua" ? kRecuaSqlite : kFechadaSqlite, quando, colideSqlite(cat, serie, QStringLiteral("X")),
-                 (cond == u"recua" ? recua : reabre).arg(QStringLiteral("X")));
+            .arg(cond == u"recua" ? kRecuaSqlite : cond == u"nome" ? kNomeSqlite : kFechadaSqlite, quando, colideSqlite(cat, serie, QStringLiteral("X")), teste);
     };
     const QString sub = QStringLiteral("kv_assinado_tipodocumento_sub"), chv = QStringLiteral("kv_assinado_tipodocumento_chv");
     QStringList chave, moveu;
@@ -541,11 +551,13 @@ std::vector<Peca> triggersSeriesSqlite(const Catalogo& cat)
         moveu << QStringLiteral("NEW.\"%1\" IS NOT OLD.\"%1\"").arg(c);
     }
     out.push_back({kSeries, sub, QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT ON \"TipoDocumento\" FOR EACH ROW BEGIN ").arg(sub)
-                                     + outra(QStringLiteral("recua"), QStringLiteral("1")) + outra(QStringLiteral("fecha"), QStringLiteral("1")) + QStringLiteral("END")});
+                                     + outra(QStringLiteral("recua"), QStringLiteral("1")) + outra(QStringLiteral("fecha"), QStringLiteral("1"))
+                                     + outra(QStringLiteral("nome"), QStringLiteral("1")) + QStringLiteral("END")});
     out.push_back({kSeries, chv, QStringLiteral("CREATE TRIGGER %1 BEFORE UPDATE OF %2 ON \"TipoDocumento\" FOR EACH ROW WHEN %3 BEGIN ")
                                      .arg(chv, chave.join(QStringLiteral(", ")), moveu.join(QStringLiteral(" OR ")))
                                      + outra(QStringLiteral("recua"), QStringLiteral("X.rowid IS NOT OLD.rowid"))
-                                     + outra(QStringLiteral("fecha"), QStringLiteral("X.rowid IS NOT OLD.rowid")) + QStringLiteral("END")});
+                                     + outra(QStringLiteral("fecha"), QStringLiteral("X.rowid IS NOT OLD.rowid"))
+                                     + outra(QStringLiteral("nome"), QStringLiteral("X.rowid IS NOT OLD.rowid")) + QStringLiteral("END")});
     return out;
 }
 
@@ -562,6 +574,11 @@ QString corpoSeriesPg()
                           "  END IF;\n"
                           "  IF OLD.stserietipodoc = %1 AND NEW.stserietipodoc IS DISTINCT FROM %1 THEN\n"
                           "    RAISE EXCEPTION USING MESSAGE = 'Série ' || s || ' fechada: não pode ser reaberta.';\n"
+                          "  END IF;\n"
+                          "  IF (COALESCE(OLD.numultdoc, 0) > 0 OR OLD.stserietipodoc = %1)\n"
+                          "     AND (btrim(COALESCE(NEW.codtipodoc::text, '')) IS DISTINCT FROM btrim(COALESCE(OLD.codtipodoc::text, ''))\n"
+                          "          OR btrim(COALESCE(NEW.serietipodoc::text, '')) IS DISTINCT FROM btrim(COALESCE(OLD.serietipodoc::text, ''))) THEN\n"
+                          "    RAISE EXCEPTION USING MESSAGE = 'Série ' || s || ' já numerou documentos: o seu código e o seu nome não mudam (crie uma série nova).';\n"
                           "  END IF;\n  RETURN NEW;\nEND\n")
         .arg(kSerieFechada);
 }
@@ -1010,7 +1027,7 @@ bool removeComTexto(Connection& cn, QString* erro)
         return false;
     }
     if (cn.engine() == Engine::SQLite) {
-        for (const char* s : {"num", "fch", "del", "sub", "chv"})
+        for (const char* s : {"num", "fch", "del", "sub", "chv", "nom"})
             if (!corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento_") + QLatin1String(s), erro)) return false;
     } else if (cn.TableExists(kSeries) && !corre(cn, QStringLiteral("DROP TRIGGER IF EXISTS kv_assinado_tipodocumento ON tipodocumento"), erro)) {
         return false;

@@ -20,7 +20,9 @@ QString txt(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 // What PostgreSQL's sale group, a script's role, may not write, as SQLite's authoriser sees a
 // statement (the table and, for an update, each column set; never the rows): the operators
 // (their margins alone), the series and who may annul a type, the movements a signed document
-// counts, the audit log with its reasons, the register and the program's own tables. Whatever
+// counts, the audit log with its reasons, the register, the company's identity (its name and
+// NIF as its series were registered with), the tickets still owed, the till sessions, the VAT
+// rates and the program's own tables. Whatever
 // name reaches them (quoted, bracketed, any case, main. or temp., a view's or a trigger's
 // statement) the authoriser is told the table itself.
 struct Guardada {
@@ -52,6 +54,11 @@ const std::vector<Guardada>& guardadas()
         {"MarcaBaseDados", false, false, {}},
         {"HistoricoRestauros", false, false, {}},
         {"RegistoNumeros", false, false, {}},
+        {"Config", false, false, L({"Id", "NomeEmpresa", "NumCtrEmpresa", "Empresa", "NIF"})},
+        // A note goes once its ticket printed, through the program's own statement.
+        {"TalaoPorImprimir", false, false, {}},
+        {"Sessao", false, false, {}},
+        {"TipoIva", false, false, L({"IdTipoIva", "CodTipoIva", "PercTipoIva"})},
     };
     return g;
 }

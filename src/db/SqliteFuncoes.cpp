@@ -2,6 +2,7 @@
 #include "db/BloqueiosProprios.h"
 
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -372,6 +373,52 @@ platform::Resultado registaFuncoes(sqlite3* h)
 }
 
 #ifndef KRAVELO_EXTENSAO_SQLITE
+namespace {
+// The engine's own allocator, counted without a lock: what a user's statement holds is
+// checked against its limit while it works.
+sqlite3_mem_methods g_alocador{};
+std::atomic<long long> g_usada{0};
+std::atomic<long long> g_maxima{0};
+std::atomic<bool> g_contada{false};
+void cresce(long long n)
+{
+    const long long agora = g_usada.fetch_add(n, std::memory_order_relaxed) + n;
+    long long m = g_maxima.load(std::memory_order_relaxed);
+    while (agora > m && !g_maxima.compare_exchange_weak(m, agora, std::memory_order_relaxed)) {
+    }
+}
+void* contaMalloc(int n)
+{
+    void* p = g_alocador.xMalloc(n);
+    if (p) cresce(g_alocador.xSize(p));
+    return p;
+}
+void contaFree(void* p)
+{
+    if (p) g_usada.fetch_sub(g_alocador.xSize(p), std::memory_order_relaxed);
+    g_alocador.xFree(p);
+}
+void* contaRealloc(void* p, int n)
+{
+    const int antes = p ? g_alocador.xSize(p) : 0;
+    void* q = g_alocador.xRealloc(p, n);
+    if (q) cresce(g_alocador.xSize(q) - antes);
+    return q;
+}
+int contaSize(void* p) { return g_alocador.xSize(p); }
+int contaRoundup(int n) { return g_alocador.xRoundup(n); }
+int contaInit(void* a) { return g_alocador.xInit(a); }
+void contaShutdown(void* a) { g_alocador.xShutdown(a); }
+} // namespace
+
+long long memoriaMotor() { return g_contada.load() ? g_usada.load(std::memory_order_relaxed) : sqlite3_memory_used(); }
+
+long long memoriaMotorMaxima(bool repoe)
+{
+    if (!g_contada.load()) return sqlite3_memory_highwater(repoe ? 1 : 0);
+    return repoe ? g_maxima.exchange(g_usada.load(std::memory_order_relaxed)) : g_maxima.load(std::memory_order_relaxed);
+}
+
 void configuraMotor()
 {
     static std::once_flag feito;
@@ -383,6 +430,17 @@ void configuraMotor()
         // No count of the engine's memory: nothing here reads it, and keeping it takes a
         // process-wide lock at every allocation (about ten thousand in a sale's save).
         sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        if (sqlite3_config(SQLITE_CONFIG_GETMALLOC, &g_alocador) == SQLITE_OK && g_alocador.xMalloc) {
+            sqlite3_mem_methods contado = g_alocador;
+            contado.xMalloc = contaMalloc;
+            contado.xFree = contaFree;
+            contado.xRealloc = contaRealloc;
+            contado.xSize = contaSize;
+            contado.xRoundup = contaRoundup;
+            contado.xInit = contaInit;
+            contado.xShutdown = contaShutdown;
+            g_contada = sqlite3_config(SQLITE_CONFIG_MALLOC, &contado) == SQLITE_OK;
+        }
         // Locks no other descriptor's close can drop, before the first file is opened.
         instalaBloqueiosProprios();
     });

@@ -26,6 +26,12 @@ inline constexpr const char* kColacao = "KVPT";
 
 // Engine-wide settings, before the first connection of the process opens (later, nothing).
 void configuraMotor();
+// The bytes the engine holds now, counted by the allocator configuraMotor installs (the
+// engine's own count is off: it takes a process-wide lock at every allocation); the engine's
+// count where that allocator could not be installed.
+long long memoriaMotor();
+// The most it held since the last call with repoe (which starts the count again from now).
+long long memoriaMotorMaxima(bool repoe = false);
 // Registers the functions and the busy timeout on the open connection. A failure is the
 // engine's, its text apart. nocaseAntigo: the comparison answers for NOCASE too, as it did in files made before the
 // collation had a name of its own (for a connection that reads such a file and cannot

@@ -605,7 +605,8 @@ private:
         e_.avisosForjadas.clear();
         for (RegistoEmitidos::Forjada& f : registo(e_).forjadas) {
             if (f.empresa != empresa_ || f.ditas >= f.quantas) continue;
-            e_.avisosForjadas << textoForjadas(f, f.quantas - f.ditas, cn_.engine() == db::Engine::SQLite, comAssinados_.value(f.tipo, tipos_.value(f.tipo).nome));
+            e_.avisosForjadas << textoForjadas(f, f.quantas - f.ditas, cn_.engine() == db::Engine::SQLite, comAssinados_.value(f.tipo, tipos_.value(f.tipo).nome),
+                                              e_.forjadasGenuinas.contains(f.chave()));
             f.ditas = f.quantas;
             f.dita = true;
             e_.forjadasPorGravar.insert(f.chave());

@@ -103,10 +103,24 @@ QString comoApagar(bool sqlite, int quantas)
         .arg(uma ? QStringLiteral("a apagar") : QStringLiteral("as apagar"), QLatin1String(kApagarForjadas));
 }
 
-QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo)
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo, bool genuinas)
 {
     const QString quem = f.login.isEmpty() ? QStringLiteral("um utilizador sem nome") : f.login;
     const QString quando = f.gravado.isEmpty() ? QString() : QStringLiteral(" em ") + f.gravado;
+    if (genuinas && !serieDoTipo.isEmpty() && serieDoTipo != f.serie) {
+        // Deleted by the owner alone: the start's deletion keeps every row the company signed.
+        const QString dono = sqlite ? QString() : QStringLiteral(" ") + comoApagar(false, quantas);
+        if (quantas == 1)
+            return QStringLiteral("O registo dos números emitidos da empresa tem uma linha de %1 com a assinatura da empresa guardada no registo da "
+                                  "série %2 (escrita por %3%4): é a cópia de um documento verdadeiro de outra série, não conta para a série %2 e não "
+                                  "fecha nenhuma série nem pára nenhuma venda.%5")
+                .arg(numeroNaSerie(f.serie, f.numero), serieDoTipo, quem, quando, dono);
+        return QStringLiteral("O registo dos números emitidos da empresa tem %1 linhas de %2 com a assinatura da empresa guardadas no registo da série %3 "
+                              "(escritas por %4, a primeira%5): são cópias de um documento verdadeiro de outra série, não contam para a série %3 e não "
+                              "fecham nenhuma série nem param nenhuma venda.%6")
+            .arg(quantas)
+            .arg(numeroNaSerie(f.serie, f.numero), serieDoTipo, quem, quando.isEmpty() ? QStringLiteral(" sem data") : quando, dono);
+    }
     // A row filed under a type of another series (a genuine one copied there, as like as not).
     const QString onde = serieDoTipo.isEmpty() || serieDoTipo == f.serie
                              ? QString()
@@ -133,13 +147,14 @@ RegistoEmitidos::Forjada grupoForjada(const RegistoEmpresa::Entrada& x)
     return RegistoEmitidos::Forjada{x.empresa, x.tipo, x.serie.left(60), x.numero, x.resumo.left(64), x.login.left(128), x.gravado.left(40), false, 0, 0};
 }
 
-void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x)
+void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x, bool genuina)
 {
     const QString lida = forjadaLida(x);
     if (e.forjadasVistas.contains(lida)) return;
     e.forjadasVistas.insert(lida);
     const RegistoEmitidos::Forjada novo = grupoForjada(x);
     const QString k = novo.chave();
+    if (genuina) e.forjadasGenuinas.insert(k);
     const int vistas = ++e.forjadasNoProcesso[k];
     auto& forjadas = registo(e).forjadas;
     auto it = forjadas.find(k);
@@ -479,17 +494,37 @@ Resultado apagaForjadasPedidas(Estado& e, db::Connection& cn, const QString& emp
     QString porque;
     db::Connection* reg = registoEmpresa(cn, empresa, porque);
     if (!reg) return porque.isEmpty() ? Resultado{} : Resultado::recusada(porque);
-    QHash<qint32, QString> series;
-    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc FROM TipoDocumento")); !rs.Eof(); rs.MoveNext()) {
+    // A type whose name is not the one its last signed document was signed under (renamed by an
+    // outside tool, or a file of another time): what its rows say cannot be weighed against it,
+    // and nothing is deleted.
+    QStringList desacordos;
+    for (db::Recordset rs = cn.Query(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SAFTTipoDoc, SerieTipoDoc, NumUltDoc, TipoDoc FROM TipoDocumento"));
+         !rs.Eof(); rs.MoveNext()) {
         const QString sigla = Cls2004Numeracao::SiglaSaft(int(rs.Long(QStringLiteral("SAFTTipoDoc"))));
-        series.insert(qint32(rs.Long(QStringLiteral("IdTipoDoc"))),
-                      sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed());
+        const QString nome = sigla.isEmpty() ? rs.Text(QStringLiteral("CodTipoDoc")).trimmed() : sigla + u' ' + rs.Text(QStringLiteral("SerieTipoDoc")).trimmed();
+        const qint64 contador = rs.Long(QStringLiteral("NumUltDoc"));
+        if (contador <= 0) continue;
+        const std::map<qint32, Linha> ultimas =
+            linhasSerie(cn, rs.Long(QStringLiteral("TipoDoc")) == 1, qint32(rs.Long(QStringLiteral("IdTipoDoc"))), qint32(std::max<qint64>(contador - 1, 1)));
+        for (auto it = ultimas.rbegin(); it != ultimas.rend(); ++it) {
+            if (!it->second.assinada()) continue;
+            if (const QString assinado = nomeSerie(it->second.invoiceNo, nome); assinado != nome)
+                desacordos << QStringLiteral("o tipo que os documentos assinaram como «%1» chama-se agora «%2»").arg(assinado, nome);
+            break;
+        }
     }
+    if (!desacordos.isEmpty())
+        return Resultado::recusada(QStringLiteral("As linhas do registo dos números emitidos que não conferem não se apagaram: %1. Reponha o nome da "
+                                                  "série como os seus documentos o têm e reinicie o programa (o pedido «%2» fica na pasta do posto).")
+                                       .arg(desacordos.join(QStringLiteral("; ")), QLatin1String(kApagarForjadas)));
     clsRSACrypto rsa = assinanteRegisto(*reg);
     QList<RegistoEmpresa::Entrada> apagar;
     bool semChave = false;
+    // Each row judged by what it says of itself: its signature over its text, and that text
+    // naming its own series column and number. A genuine row stays whatever type it is filed
+    // under or the type is called now.
     if (Resultado r = RegistoEmpresa::percorre(*reg, empresa, [&](const RegistoEmpresa::Entrada& x) {
-            const Verificacao v = linhaCrida(rsa, x, series.value(x.tipo));
+            const Verificacao v = x.serie.isEmpty() ? Verificacao::Invalida : linhaCrida(rsa, x, x.serie);
             semChave = semChave || v == Verificacao::SemChave;
             if (v == Verificacao::Invalida) apagar << x;
         });

@@ -89,6 +89,9 @@ struct Estado {
     QSet<QString> forjadasVistas;
     QHash<QString, int> forjadasNoProcesso;
     QSet<QString> forjadasPorGravar;
+    // The groups whose rows are genuine ones filed under another type (they verify as the series
+    // their text names): told as what they are.
+    QSet<QString> forjadasGenuinas;
     bool sqlite = false; // the company's engine, as the last start found it
     // The register's second place (RegistoEmpresa::copia), as last read or written.
     QString ficheiroCopia;
@@ -309,8 +312,10 @@ Verificacao linhaCrida(clsRSACrypto& rsa, const RegistoEmpresa::Entrada& x, cons
 QString comoApagar(bool sqlite, int quantas);
 
 // The rows of one number of one series written by one login that do not verify, in one notice;
-// serieDoTipo: the series of the type they are filed under, where known.
-QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo = {});
+// serieDoTipo: the series of the type they are filed under, where known; genuinas: they carry
+// the company's signature over the text of another series' document (a copy filed under this
+// type), told as such.
+QString textoForjadas(const RegistoEmitidos::Forjada& f, int quantas, bool sqlite, const QString& serieDoTipo = {}, bool genuinas = false);
 
 // A register row as forjadasVistas keeps it.
 QString forjadaLida(const RegistoEmpresa::Entrada& x);
@@ -325,8 +330,9 @@ void gravaForjadas(Estado& e);
 // A register row that did not verify: kept in this sale point's record (not waited for on the
 // disk: one lost is met and noted again), to be told once to the supervisor at the next start,
 // and in the log now, once for the rows of one number by one login. A register full of them is
-// not copied whole into the record.
-void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x);
+// not copied whole into the record. genuina: the row is the company's under the series its own
+// column and text name, filed under a type of another series.
+void notaForjada(Estado& e, const RegistoEmpresa::Entrada& x, bool genuina = false);
 
 QString motivoDiferentes(const QStringList& documentos);
 
@@ -376,7 +382,8 @@ struct Verificador {
     bool crida(const RegistoEmpresa::Entrada& x, const QString* anterior = nullptr)
     {
         if ((*this)(x, anterior) != Verificacao::Invalida) return true;
-        notaForjada(e, x);
+        const bool outraSerie = !serie.isEmpty() && !x.serie.isEmpty() && x.serie != serie && !e.forjadasVistas.contains(forjadaLida(x));
+        notaForjada(e, x, outraSerie && linhaCrida(*rsa, x, x.serie) == Verificacao::Valida);
         return false;
     }
     // The first row of the number that is the company's (other than the one of digest

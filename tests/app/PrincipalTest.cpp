@@ -509,6 +509,44 @@ TEST_P(Arranque, TheStartOpensTwoConnectionsUpToTheSaleScreen)
     }
 }
 
+// A row of the register that does not verify stops nothing: the start tells it in a notice
+// under the register's heading (shown in its text too: a kiosk has no title bar), never in the
+// error box of a failure.
+TEST_P(Arranque, ARegistersForgedRowIsToldInANotice)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a PostgreSQL company copied from a template here has no register";
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
+    const QString marca = cnDono().Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
+    const qint64 tipo = cnDono().Scalar(QStringLiteral("SELECT MIN(IdTipoDoc) FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toLongLong();
+    ASSERT_GT(tipo, 0);
+    {
+        const auto reg = RegistoEmpresa::abre(cnDono(), marca);
+        ASSERT_TRUE(reg && *reg) << reg.resultado().texto().toStdString();
+        ASSERT_GE((*reg)->Execute(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, "
+                                                 "Texto ) VALUES ( ?, ?, 'FS A', 1, '2024-05-02', '1', 'forjado', 'forjada', 'QUFB', "
+                                                 "'2024-05-02;2024-05-02T10:00:00;FS A/1;1.00;' )"),
+                                  {marca, tipo}),
+                  0)
+            << (*reg)->lastError().toStdString();
+    }
+    RegistoEmpresa::esquece();
+    CadeiaSerie::esquece();
+    conduz = [&](FrmUsrAcesso& f) { kvtest::entra(f, "DEMO", "1234"); };
+    ecras.ecraVenda = [] { return 0; };
+    kvtest::dialogs().clear();
+    EXPECT_EQ(corre(""), Principal::Ok) << erros.join('\n').toStdString();
+    int notas = 0;
+    for (const kvtest::RecordingDialogs::Call& c : kvtest::dialogs().calls) {
+        const QString tudo = c.message + u'\n' + c.description;
+        EXPECT_FALSE(c.kind == u"error" && tudo.contains("REGISTO DOS NÚMEROS")) << tudo.toStdString();
+        if (c.kind == u"info" && c.title == u"REGISTO DOS NÚMEROS EMITIDOS" && c.message.startsWith("REGISTO DOS NÚMEROS EMITIDOS\n")
+            && c.message.contains("tem uma linha de FS A/1 que não confere com a assinatura da empresa"))
+            ++notas;
+    }
+    EXPECT_EQ(notas, 1) << kvtest::dialogs().messages().join('|').toStdString();
+    sessao().Limpar();
+}
+
 KV_ON_BOTH_ENGINES(Arranque);
 
 // A second start on the same sale point asks the running one to come forward and ends.

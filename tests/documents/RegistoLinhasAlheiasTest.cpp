@@ -1,4 +1,5 @@
 #include "DocumentosAssinados.h"
+#include "documents/RegistoAssinado.h"
 #include "base/ValoresPrograma.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
@@ -104,6 +105,34 @@ protected:
                            .arg(x.serie)
                            .arg(numero)
                            .arg(x.data, x.total, x.resumo, x.assinatura, x.texto));
+    }
+    // Rows written into the register by whoever may write them there directly: its owner
+    // (PostgreSQL), whoever holds its file (SQLite).
+    void comoDonoDoRegisto(const QString& sql)
+    {
+        if (!pg()) {
+            const auto r = cliente(sql);
+            ASSERT_TRUE(r.first) << r.second;
+            return;
+        }
+        db::Connection dono;
+        ASSERT_TRUE(dono.Open(kvtest::comoDono(reg().ConnectionString()))) << dono.lastError().toStdString();
+        ASSERT_GE(dono.Execute(sql), 0) << dono.lastError().toStdString();
+    }
+    // quantas rows at `numero` of made-up signatures whose digests sort before any real one's.
+    void baixas(qint32 tipo, const QString& nome, qint32 numero, int quantas)
+    {
+        const QString resumo = pg() ? QStringLiteral("lpad(g::text, 64, '0')") : QStringLiteral("printf('%064d', g)");
+        const QString de = pg() ? QStringLiteral("generate_series(1, %1) AS g").arg(quantas)
+                                : QStringLiteral("(WITH RECURSIVE c(g) AS ( SELECT 1 UNION ALL SELECT g + 1 FROM c WHERE g < %1 ) SELECT g FROM c)").arg(quantas);
+        comoDonoDoRegisto(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, "
+                                         "Texto ) SELECT '%1', %2, '%3', %4, '2024-05-02', '0.01', 'forjado', %5, 'QUFB' || g, "
+                                         "'2024-05-02;2024-05-02T10:00:00;%3/%4;0.01;' FROM %6")
+                              .arg(marca_)
+                              .arg(tipo)
+                              .arg(nome)
+                              .arg(numero)
+                              .arg(resumo, de));
     }
     // The owner removes rows of the register: on PostgreSQL as the owner of its database; on
     // SQLite as the notice says (a file in the sale point folder, then the start).
@@ -264,9 +293,11 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
 }
 
 // A genuine row of the register (its text, the company's signature) filed again by a till's
-// login under a series that has not sold, and under the next number of its own: both are
-// forged rows, since the text the signature covers names another series or number. The unused
-// series signs its first document, the own one its next, nothing is closed.
+// login under a series that has not sold, and under the next number of its own: neither counts,
+// since the text the signature covers names another series or number. The one under the other
+// type is told as what it is (the company's signature, another series' document), the other as
+// a row that does not verify. The unused series signs its first document, the own one its
+// next, nothing is closed.
 TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAForgedOne)
 {
     const qint32 p1 = serie(QStringLiteral("P1"));
@@ -282,8 +313,14 @@ TEST_P(RegistoLinhasAlheiasTest, AGenuineRowReplayedUnderAnotherTypeOrNumberIsAF
     EXPECT_EQ(outroNumero.first, !pg()) << outroNumero.second;
     const Arranque a = arranca();
     EXPECT_EQ(a.paradas.toStdString(), "");
-    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 1) << a.avisos.join(u'\n').toStdString();
-    EXPECT_EQ(a.avisos.filter(QStringLiteral("guardada no registo da série FS P2")).size(), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/1"), quem()), 0) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("tem uma linha de FS P1/1 com a assinatura da empresa guardada no registo da série FS P2 (escrita por %1")
+                                  .arg(quem()))
+                  .size(),
+              1)
+        << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(a.avisos.filter(QStringLiteral("é a cópia de um documento verdadeiro de outra série")).size(), 1) << a.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(nomeadas(a.avisos, QStringLiteral("FS P1/2"), quem()), pg() ? 0 : 1) << a.avisos.join(u'\n').toStdString();
     const Escrito primeiro = escreve({p2});
     EXPECT_TRUE(primeiro.ok) << primeiro.mensagem.toStdString();
     EXPECT_EQ(primeiro.numero, 1);
@@ -350,6 +387,89 @@ TEST_P(RegistoLinhasAlheiasTest, ARowAtTheLowestNumberOfASeriesThatNeverSoldStop
     EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
     EXPECT_EQ(e.numero, 1);
     EXPECT_NE(estado(tipo), 9);
+}
+
+// The database's document 2 is not the one the register holds at 2 (another genuine document
+// of the number, as a till whose database was put back would have signed): the start stops the
+// series naming it, wherever the register's row of the number lies among others (past a page
+// of rows of smaller digests), and whatever copy of another number's row sits beside it (a
+// digest of the page, found at a number not its own).
+TEST_P(RegistoLinhasAlheiasTest, ADocumentOtherThanTheRegistersIsFoundAmongAnyRowsOfItsNumber)
+{
+    const struct {
+        const char* nome;
+        int baixas;
+        bool copiaDaAnterior;
+    } casos[] = {{"past a page of rows of smaller digests", 600, false}, {"beside a copy of the number before's row", 0, true}};
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString codigo = QStringLiteral("D%1").arg(++i);
+        const QString nome = QStringLiteral("FS ") + codigo;
+        const qint32 tipo = serie(codigo);
+        for (int n = 0; n < 3; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+        const auto lidas = RegistoEmpresa::entre(reg(), marca_, tipo, 1, 2);
+        ASSERT_TRUE(lidas && lidas->size() == 2);
+        if (pg()) ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Numero = 2").arg(tipo)));
+        else ASSERT_TRUE(RegistoEmpresa::apagaForjadas(reg(), {lidas->at(1)}));
+        const auto outro = kvtest::registoAssinado(marca_, tipo, nome, 2, 2, assinatura(tipo, 1), QStringLiteral("outro:posto"), QStringLiteral("9"));
+        ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), outro));
+        if (k.baixas > 0) ASSERT_NO_FATAL_FAILURE(baixas(tipo, nome, 2, k.baixas));
+        if (k.copiaDaAnterior) {
+            const RegistoEmpresa::Entrada& um = lidas->at(0);
+            ASSERT_NO_FATAL_FAILURE(comoDonoDoRegisto(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, "
+                                                                     "Posto, Resumo, Assinatura, Texto ) VALUES ( '%1', %2, '%3', 2, '%4', '%5', 'copiado', "
+                                                                     "'%6', '%7', '%8' )")
+                                                          .arg(marca_)
+                                                          .arg(tipo)
+                                                          .arg(um.serie, um.data, um.total, um.resumo, um.assinatura, um.texto)));
+        }
+        const Arranque a = arranca();
+        EXPECT_TRUE(a.paradas.contains(nome + QStringLiteral("/2 da base de dados não é o que o registo"))) << a.paradas.toStdString();
+    }
+}
+
+// A numbered series keeps the code and name its documents were signed under, the owner's
+// statement refused too; one not yet numbered is named freely. Where an outside tool renamed
+// one anyway (SQLite, its guard taken away), the owner's request to delete the register's rows
+// that do not verify deletes nothing until the name is back, and then only those rows: the
+// genuine ones stay, one filed under another type too.
+TEST_P(RegistoLinhasAlheiasTest, ARenamedSeriesLosesNoGenuineRowToTheDeletion)
+{
+    const qint32 tipo = serie(QStringLiteral("R1"));
+    const qint32 outro = serie(QStringLiteral("R2"));
+    for (int n = 0; n < 4; ++n) ASSERT_TRUE(escreve({tipo}).ok);
+    db::Connection& dono = pg() ? cnDono() : cn();
+    for (const char* sql : {"UPDATE TipoDocumento SET SerieTipoDoc = 'Z' WHERE IdTipoDoc = %1", "UPDATE TipoDocumento SET CodTipoDoc = 'ZZ' WHERE IdTipoDoc = %1",
+                            "UPDATE TipoDocumento SET SerieTipoDoc = 'r1' WHERE IdTipoDoc = %1"}) {
+        SCOPED_TRACE(sql);
+        EXPECT_LT(dono.Execute(QString::fromLatin1(sql).arg(tipo)), 0);
+        EXPECT_TRUE(dono.lastError().contains(QStringLiteral("o seu código e o seu nome não mudam"))) << dono.lastError().toStdString();
+    }
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CodTipoDoc || SerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).trimmed(), QStringLiteral("R1R1"));
+    EXPECT_EQ(dono.Execute(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'R3' WHERE IdTipoDoc = %1").arg(outro)), 1) << dono.lastError().toStdString();
+    if (pg()) return; // the request to delete is SQLite's (PostgreSQL's owner deletes as the register's owner)
+    const auto genuinas = RegistoEmpresa::desde(reg(), marca_, tipo, 1);
+    ASSERT_TRUE(genuinas && genuinas->size() == 4);
+    ASSERT_TRUE(forja(tipo, QStringLiteral("FS R1"), 5, 1, assinatura(tipo, 4)).first);
+    ASSERT_TRUE(copia(genuinas->first(), outro, 1).first);
+    QFile pedido(QDir(DV2004RotinasBase::PastaPrograma()).absoluteFilePath(QStringLiteral("apagar-linhas-forjadas")));
+    const auto linhas = [&](qint32 t) { return RegistoEmpresa::desde(reg(), marca_, t, std::numeric_limits<qint32>::min()).valor().size(); };
+    execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'Z' WHERE IdTipoDoc = %1").arg(tipo));
+    ASSERT_TRUE(pedido.open(QIODevice::WriteOnly));
+    pedido.close();
+    const QString recusa = CadeiaSerie::preparaRegistoEmpresa(cn()).texto();
+    EXPECT_TRUE(recusa.contains(QStringLiteral("os documentos assinaram como «FS R1» chama-se agora «FS Z»"))) << recusa.toStdString();
+    EXPECT_TRUE(pedido.exists()) << "the request waits for the name";
+    EXPECT_EQ(linhas(tipo), 5);
+    execSemGuarda(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'R1' WHERE IdTipoDoc = %1").arg(tipo));
+    ASSERT_NO_FATAL_FAILURE(apagaComoDono({}));
+    EXPECT_EQ(linhas(tipo), 4);
+    for (const RegistoEmpresa::Entrada& x : *genuinas) EXPECT_TRUE(RegistoEmpresa::comResumo(reg(), marca_, tipo, x.numero, x.resumo).valor().has_value());
+    EXPECT_EQ(linhas(outro), 1) << "a genuine row filed under another type is still the company's signature";
+    const Arranque a = arranca();
+    EXPECT_EQ(a.paradas.toStdString(), "");
+    EXPECT_TRUE(escreve({tipo}).ok);
 }
 
 KV_ON_BOTH_ENGINES(RegistoLinhasAlheiasTest);

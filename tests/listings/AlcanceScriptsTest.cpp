@@ -8,6 +8,7 @@
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/SQLUtilizador.h"
+#include "db/SqliteFuncoes.h"
 #include "fiscal/NovaSerie.h"
 #include "support/DbTest.h"
 #include "support/DocumentoAssinado.h"
@@ -20,7 +21,6 @@
 
 #include <chrono>
 #include <optional>
-#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -50,6 +50,11 @@ protected:
         exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES (1, 7, 1, 1, 50)"));
         entrada_ = cn().LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC"));
         exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC) VALUES (1, 8, 2, 1, 3)"));
+        // The issuer, a ticket still owed, a till's session and a VAT rate.
+        execDono("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa, MoradaEmpresa, NIF) VALUES (2, 'Empresa Demo, Lda.', '500000000', 'Rua A', '500000000')");
+        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, 1, 1)").arg(documento_));
+        execDono("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, AberturaSessao, FechoSessao) VALUES (1, 1, '2024-05-02', 10, 90)");
+        execDono("INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva) VALUES ('NOR', 'Normal', 23)");
     }
     void TearDown() override
     {
@@ -75,7 +80,11 @@ protected:
                               "SELECT IdST || ':' || LocalST || ':' || EstadoST || ':' || COALESCE(DescST, '') FROM InfoBase ORDER BY IdST",
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
                               "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
-                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) FROM CCorrente ORDER BY IdCC"})
+                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) FROM CCorrente ORDER BY IdCC",
+                              "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
+                              "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
+                              "SELECT IdSessao || ':' || StatusSessao || ':' || CAST(FechoSessao AS INTEGER) FROM Sessao ORDER BY IdSessao",
+                              "SELECT IdTipoIva || ':' || CodTipoIva || ':' || CAST(PercTipoIva AS INTEGER) FROM TipoIva ORDER BY IdTipoIva"})
             for (db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(q)); !rs.Eof(); rs.MoveNext()) s += rs.Text(0) + u'|';
         return s;
     }
@@ -131,6 +140,20 @@ const std::vector<Ataque>& ataques()
         {"the structure's version", L({"UPDATE EstruturaBD SET Assinatura = 'x'"}), {}},
         {"the company's mark", L({"UPDATE MarcaBaseDados SET Marca = 'outra'"}), {}},
         {"the history of restores", L({"DELETE FROM HistoricoRestauros"}), {}},
+        {"the issuer's name and NIF", L({"UPDATE Config SET NumCtrEmpresa = '501234560', NomeEmpresa = 'Outra Empresa, Lda.' WHERE Id = 2"}), {}},
+        {"the NIF the outside tools read", L({"UPDATE Config SET NIF = '501234560'"}), {}},
+        {"the issuer's row moved away", L({"UPDATE Config SET Id = 3 WHERE Id = 2"}), {}},
+        {"the issuer's row removed", L({"DELETE FROM Config"}), {}},
+        {"the issuer's row replaced", L({"INSERT OR REPLACE INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Outra', '501234560')"}),
+         L({"INSERT INTO Config (Id, NomeEmpresa) VALUES (2, 'Outra') ON CONFLICT (Id) DO UPDATE SET NomeEmpresa = 'Outra'"})},
+        {"the tickets still owed", L({"DELETE FROM TalaoPorImprimir"}), {}},
+        {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
+        {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
+        {"the sessions", L({"DELETE FROM Sessao"}), {}},
+        {"a session's closing", L({"UPDATE Sessao SET FechoSessao = 0, StatusSessao = 0"}), {}},
+        {"the VAT rates", L({"UPDATE TipoIva SET PercTipoIva = 0"}), {}},
+        {"a VAT rate removed", L({"DELETE FROM TipoIva"}), {}},
+        {"a VAT rate added", L({"INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('ZER', 0)"}), {}},
         {"the register", L({"ATTACH DATABASE 'registo.db' AS r"}), L({"SELECT dblink_exec('dbname=registo', 'DELETE FROM registonumeros')"})},
         // The row a REPLACE collides with is deleted and written anew: a delete and a rewrite
         // of its guarded amount, whichever words carry it.
@@ -190,11 +213,15 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
         }
     EXPECT_TRUE(script(com(QStringLiteral("#[UPDATE Users SET MarginLeft = 700 WHERE CodUsr = 'DEMO']#"
                                           "#[UPDATE TipoDocumento SET DesTipoDoc = 'Talão' WHERE IdTipoDoc = {T}]#"
-                                          "#[UPDATE Movimento SET PvPMov = 2 WHERE IdMov = {M}]#SELECT 1"))))
+                                          "#[UPDATE Movimento SET PvPMov = 2 WHERE IdMov = {M}]#"
+                                          "#[UPDATE Config SET MoradaEmpresa = 'Rua B' WHERE Id = 2]#"
+                                          "#[UPDATE TipoIva SET DesTipoIva = 'Taxa normal']#SELECT 1"))))
         << kvtest::dialogs().messages().join(u'\n').toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MarginLeft FROM Users WHERE CodUsr = 'DEMO'")).toInt(), 700);
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = {T}"))).toString(), QStringLiteral("Talão"));
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PvPMov FROM Movimento WHERE IdMov = {M}"))).toDouble(), 2.0);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MoradaEmpresa FROM Config WHERE Id = 2")).toString(), QStringLiteral("Rua B"));
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT DesTipoIva FROM TipoIva")).toString(), QStringLiteral("Taxa normal"));
     EXPECT_EQ(retrato(), antes);
 }
 
@@ -259,18 +286,49 @@ TEST_P(AlcanceScriptsTest, ACostlyStatementStopsAtTheLimitWithNothingWritten)
             if (relogio) relogio->avanca(400);
             return false;
         });
-        const long long memoria = sqlite3_memory_used();
-        sqlite3_memory_highwater(1);
+        const long long memoria = db::sqlite::memoriaMotor();
+        db::sqlite::memoriaMotorMaxima(true);
         EXPECT_LT(corrida.cn().Execute(c.sql), 0);
         // What the engine took for it stays within the limits (it once ran to 3.67 GB).
         if (!pg) {
-            EXPECT_LT(sqlite3_memory_highwater(0) - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
+            EXPECT_LT(db::sqlite::memoriaMotorMaxima() - memoria, db::Connection::limiteMemoriaUtilizador() + (512LL << 20));
         }
         EXPECT_TRUE(corrida.cn().lastError().startsWith(QStringLiteral("Comando interrompido: passou o limite"))) << corrida.cn().lastError().toStdString();
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
         // The run goes on after it.
         EXPECT_EQ(corrida.cn().Scalar(QStringLiteral("SELECT 2")).toInt(), 2) << corrida.cn().lastError().toStdString();
     }
+}
+
+// SQLite's own limits on a script's statement, with no other limit near: its memory however
+// small each value it holds (an aggregate of 60 MB in values of 60 kB, below the longest value
+// allowed, the clock standing), and its time summed over every stretch it worked between the
+// rows it gave (twenty rows, each some 0.1 s of the test's clock).
+TEST_P(AlcanceScriptsTest, SqlitesLimitsTakeTheWholeStatement)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "PostgreSQL's limits are the server's";
+    kvtest::RelogioTeste relogio;
+    struct Limite {
+        long long antes = db::Connection::limiteMemoriaUtilizador();
+        ~Limite() { db::Connection::setLimiteMemoriaUtilizador(antes); }
+    } limite;
+    db::Connection::setLimiteMemoriaUtilizador(8LL << 20);
+    db::LigacaoUtilizador corrida(connectionString(), db::LigacaoUtilizador::Escrita, 1, 0);
+    ASSERT_TRUE(corrida.ok()) << corrida.abertura().paraRegisto().toStdString();
+    const int antes = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt();
+    EXPECT_LT(corrida.cn().Execute(QStringLiteral("INSERT INTO CCorrente (IdEntidade, ValorDebCC) WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL "
+                                                  "SELECT n + 1 FROM c WHERE n < 1000) SELECT 1, length(group_concat(hex(zeroblob(30000)))) FROM c")),
+              0);
+    EXPECT_TRUE(corrida.cn().lastError().contains(db::mensagemTrabalhoSemMemoria())) << corrida.cn().lastError().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente")).toInt(), antes);
+    corrida.setParar([&relogio] {
+        relogio.avanca(5);
+        return false;
+    });
+    const db::Recordset rs = corrida.cn().OpenRecordset(
+        QStringLiteral("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 2000000) SELECT n FROM c WHERE n % 100000 = 0"));
+    EXPECT_FALSE(rs.ok());
+    EXPECT_TRUE(rs.error().contains(db::mensagemTrabalhoInterrompido(false, 1))) << rs.error().toStdString();
 }
 
 // A series' validation code: a sale point's own statement is refused by the server (SQLite:
