@@ -41,9 +41,14 @@ QStringList MesasDe(const QString& valor, int depois, QString* erro);
 // Empty code, with *erro, when it does not read.
 Operador OperadorDe(const QString& valor, QString* erro);
 
-// Why these operators (beside the codes already taken) or tables cannot be made; empty when
-// they can.
-QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados = {});
+// Why these operators (beside the codes already taken) or tables (beside the names the company's
+// tables already have) cannot be made; empty when they can.
+QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados = {},
+                      const QStringList& mesasTomadas = {});
+
+// The names the company's tables go by (abbreviation and designation, each table's both): a
+// table made later is refused one of them, or the tables screen shows two keys alike.
+platform::ResultadoDe<QStringList> NomesMesas(db::Connection& cn);
 
 // The shop's staff and tables made on an open company (the owner's login on PostgreSQL: no
 // sale point writes an operator), in one unit: the operators as the supervisor is kept, each

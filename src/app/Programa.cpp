@@ -1000,7 +1000,9 @@ int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadore
         }
     }
     for (EmpresaPropria::Operador& o : operadores) o.senha = QStringLiteral("????");
-    if (const QString r = EmpresaPropria::RecusaPessoal(operadores, mesas); !r.isEmpty()) {
+    // Refused before any password is asked: a name a table has, as a code an operator has.
+    const platform::ResultadoDe<QStringList> nomesMesas = EmpresaPropria::NomesMesas(cn);
+    if (const QString r = EmpresaPropria::RecusaPessoal(operadores, mesas, {}, nomesMesas ? *nomesMesas : QStringList()); !r.isEmpty()) {
         mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
         return ErroUso;
     }

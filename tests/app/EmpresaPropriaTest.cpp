@@ -183,6 +183,18 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
     ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaPessoal(cn(), eva, EmpresaPropria::MesasDe(QStringLiteral("2"), 3, &erro))));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT AbrevMesa FROM Mesa WHERE CodMesa = 'M05'")).toString().trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE CodUsr = 'EVA'")).toInt(), 1);
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaPessoal(cn(), {}, {QStringLiteral("Esplanada 1")})));
+    // Every table made has its room as its group: the import of a till's tables list finds them.
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa WHERE ObsMesa = 'Sala'")).toInt(), 6);
+
+    // A name a table of the company has (by its short name or its designation, any case) is
+    // refused, and nothing is made.
+    for (const char* nome : {"Esplanada 1", "esplanada 1", "Mesa 2", "4"}) {
+        const platform::Resultado r = EmpresaPropria::AcrescentaPessoal(cn(), {}, {QString::fromUtf8(nome)});
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << nome;
+        EXPECT_TRUE(r.texto().contains(QStringLiteral("já tem uma mesa"))) << nome << ": " << r.texto().toStdString();
+    }
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa")).toInt(), 6);
 }
 
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
@@ -202,6 +214,14 @@ TEST(EmpresaPropriaPessoal, OptionsReadAndRefused)
     EXPECT_EQ(rui.codigo, QStringLiteral("RUI"));
     EXPECT_EQ(rui.nome, QStringLiteral("Costa, Rui"));
     EXPECT_TRUE(rui.supervisor);
+    // The README's own form: three parts, the last the level.
+    for (const auto& [valor, supervisor] : {std::pair{"X,Nome,supervisor", true}, std::pair{"X,Nome,Supervisor ", true},
+                                            std::pair{"X,Nome,operador", false}}) {
+        const EmpresaPropria::Operador o = EmpresaPropria::OperadorDe(QString::fromUtf8(valor), &erro);
+        EXPECT_EQ(o.codigo, QStringLiteral("X")) << valor;
+        EXPECT_EQ(o.nome, QStringLiteral("Nome")) << valor;
+        EXPECT_EQ(o.supervisor, supervisor) << valor;
+    }
     EXPECT_FALSE(EmpresaPropria::OperadorDe(QStringLiteral("ANA,Ana"), &erro).supervisor);
     EXPECT_TRUE(EmpresaPropria::OperadorDe(QStringLiteral("ANA"), &erro).codigo.isEmpty());
 
