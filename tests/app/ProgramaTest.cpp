@@ -319,6 +319,30 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     EXPECT_TRUE(inalteradas());
 }
 
+// The new folder's own station files stand: only those it lacks come from the first one's.
+TEST(Programa, NovoPostoNaoEscreveSobreOsFicheirosDaPastaNova)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    QDir().mkpath(segundo);
+    QStringList proprios;
+    for (const QFileInfo& f : QDir(primeiro).entryInfoList({"CFG*.txt"}, QDir::Files))
+        if (f.fileName().compare("CFGPOSTO.txt", Qt::CaseInsensitive) != 0) proprios << f.fileName();
+    ASSERT_GE(proprios.size(), 2);
+    const QString seu = proprios.takeFirst();
+    {
+        QFile f(segundo + "/" + seu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GRUPO;;P99;Da pasta nova;0;0;0;1\r\n");
+    }
+    const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    EXPECT_EQ(bytes(segundo + "/" + seu), QByteArray("GRUPO;;P99;Da pasta nova;0;0;0;1\r\n")) << seu.toStdString();
+    for (const QString& f : proprios) EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f.toStdString();
+}
+
 // One command makes a further sale point of an existing company from the first one's folder
 // and a copy of its settings (as from another machine: another settings folder and secret):
 // the keys copied, not made, the pass phrase kept under the new machine's secret, the company

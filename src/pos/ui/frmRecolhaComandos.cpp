@@ -491,10 +491,7 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& c
 
 bool frmRecolha::AbrirGaveta()
 {
-    const impressao::Relato r = Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma());
-    impressao::Mostra(r.avisos);
-    if (!r) MostraMsgBox(r.resultado.texto(), 64, QString());
-    return r.ok();
+    return impressao::MostraGaveta(Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()));
 }
 
 // ---- leaving ---------------------------------------------------------------------------------
