@@ -1066,8 +1066,12 @@ QString comoCriarEmpresa(const QString& pasta)
 QString usoDoPrograma()
 {
     return QStringLiteral(
-        "Utilização: kravelo [--posto <pasta do posto>] [<nome do posto>]\n"
+        "Utilização: kravelo [--posto <pasta do posto>] [U:[<código>]] [AUTO] [PROD] [FTETESTE]\n"
         "  Sem opções, abre o posto de venda da pasta ./demo (ou a de KRAVELO_POSTO).\n"
+        "  U:[<código>]                                  entra com esse operador, sem o ecrã de entrada\n"
+        "  AUTO                                          mostra primeiro uma janela com um botão de arranque\n"
+        "  PROD                                          posto de produção (sem sessão de caixa)\n"
+        "  FTETESTE                                      a ferramenta de assinatura de PDF em modo de teste\n"
         "  --create-demo <pasta> [--dono <ficheiro>]   cria a empresa de demonstração\n"
         "  --nova-empresa <pasta> --nome \"<nome>\" --nif <NIF> --morada \"<morada>\" --codigo-postal \"<código postal>\"\n"
         "      --localidade <localidade> --serie <tipo>=<código de validação da AT> [--serie ...] [--supervisor <código>]\n"
@@ -1082,7 +1086,7 @@ QString usoDoPrograma()
         "  --repor <ficheiro> --posto <pasta> [--dono <ficheiro>] [--de-fora] [--confirmo <código>]\n"
         "                                                repõe uma cópia de segurança\n"
         "  --levantar-espera <código> --posto <pasta> [--dono <ficheiro>]   levanta a espera de um operador\n"
-        "  --verificar-assinaturas                       confere as assinaturas dos documentos\n"
+        "  --verificar-assinaturas [--posto <pasta>]     confere as assinaturas dos documentos\n"
         "  --help, -h                                    mostra esta ajuda e termina\n"
         "  --dono <ficheiro>: a ligação do dono da base de dados, só em PostgreSQL (em SQLite não é precisa).");
 }

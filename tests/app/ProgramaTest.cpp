@@ -76,8 +76,10 @@ TEST(Programa, HelpPrintsTheUsageAndEnds)
         EXPECT_FALSE(s.crashed) << args.join(' ').toStdString();
         EXPECT_EQ(s.code, 0) << s.err.toStdString();
         EXPECT_TRUE(s.out.startsWith(QStringLiteral("Utilização: kravelo"))) << s.out.toStdString();
-        for (const char* opcao : {"--nova-empresa", "--create-demo", "--novo-posto", "--posto", "--help"})
-            EXPECT_TRUE(s.out.contains(QLatin1String(opcao))) << opcao;
+        for (const char* opcao : {"--nova-empresa", "--create-demo", "--novo-posto", "--posto", "--help", "U:[<código>]", " AUTO ", " PROD ",
+                                  " FTETESTE ", "--verificar-assinaturas [--posto <pasta>]"})
+            EXPECT_TRUE(s.out.contains(QString::fromUtf8(opcao))) << opcao;
+        EXPECT_FALSE(s.out.contains(QStringLiteral("<nome do posto>"))) << "a word the program does not read";
         EXPECT_FALSE(QFileInfo::exists(posto)) << "no sale point made";
     }
 }
