@@ -216,6 +216,8 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
 }
 
 // The checkout given up before the document: the account as it was on the screen.
+const QString FechoConta::kSemLinhas = QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR");
+
 bool FechoConta::naoConfirmado(const Fecho& f)
 {
     if (carregaContaMesa) carregaContaMesa(f.conta);
@@ -419,8 +421,14 @@ bool FechoConta::linhas(Fecho& f)
     venda.mTotalIva = Currency();
     QString mensagem;
     if (!PrepararLinhasConta(f.emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
-                             vk.PagParcial, mensagem, mesas->MesaCredito()))
+                             vk.PagParcial, mensagem, mesas->MesaCredito())) {
+        // An account shown with an amount and found with no line: another sale point took its
+        // lines since (sold it, or moved them); the screen shows it again as it is.
+        if (!f.emissaoConta && !f.totalEcra.isZero() && mensagem == kSemLinhas)
+            mensagem += QStringLiteral("\rA CONTA %1 FOI PAGA (OU ESVAZIADA) NOUTRO POSTO DEPOIS DE MOSTRADA: não há nada a cobrar aqui.")
+                            .arg(f.nomeConta.trimmed().isEmpty() ? f.conta.trimmed() : f.nomeConta.trimmed());
         return saidaCedo(f, mensagem);
+    }
     // The lines read must be those whose total was shown and accepted: an account changed
     // at another sale point since (a line ordered, the table paid and opened again) is not
     // billed for the old amount; the operator sees the new total and checks out again. (A
@@ -820,7 +828,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         contexto().Executou = true;
     } else {
         totalIliquido = totalDesconto = totalIva = Currency();
-        mensagem = QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR");
+        mensagem = kSemLinhas;
     }
     return resultado;
 }

@@ -149,6 +149,7 @@ private:
     // The one box of a sale's document left unprinted: the failure's heading and cause (none
     // known: none), the notices held in the moment, the way to print it again.
     static QString textoPorImprimir(const platform::Resultado& falha);
+    static const QString kSemLinhas; // an account with no line to bill
     QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
     // what follows the commit; and how it ends.

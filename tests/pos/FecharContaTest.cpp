@@ -490,6 +490,23 @@ TEST_P(FecharContaTest, MesaPagaNoutroPostoEAbertaDeNovoNaoSeCobraPeloTotalAntig
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
 }
 
+// The table sold at another sale point after this one showed it: its Total says so, keeping
+// the Part's words, and bills nothing.
+TEST_P(FecharContaTest, MesaPagaNoutroPostoDizQueFoiPagaLa)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    kvtest::EstacaoVenda outro(c2, ids_, QStringLiteral("M1"));
+    ASSERT_TRUE(outro.vende());
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    const QString dito = kvtest::dialogs().messages()[0];
+    EXPECT_TRUE(dito.startsWith(QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR\r"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("FOI PAGA (OU ESVAZIADA) NOUTRO POSTO"))) << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
+}
+
 // Another sale point sells the table (a coffee ordered first, then every line taken) and its
 // sale is not yet stored when this one reads the account: the refusal waits for that sale and
 // gives what is left to pay, nothing, not what the other sale took.
