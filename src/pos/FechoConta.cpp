@@ -85,6 +85,9 @@ FechoConta::FechoConta()
         const platform::Resultado& f = r.resultado();
         if (r.ok() || f.tipo() == platform::Falha::Cancelada || f.texto().isEmpty()) return Impresso(impressao::Mostra(r));
         impressao::Mostra(r.antes());
+        // The error log keeps what the error dialog would have written to it.
+        if (f.tipo() != platform::Falha::Recusada || !f.textoMotor().isEmpty())
+            DV2004RotinasBase::GravaLogErro(f.texto(), r.caixa() ? r.caixa()->numero : 0, f.textoMotor());
         RotinasPosto::MostraMsgBox(textoPorImprimir(f), 48);
         return Impresso::dito();
     };
