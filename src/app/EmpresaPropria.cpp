@@ -115,7 +115,62 @@ platform::Resultado gravaMesas(db::Connection& c, const QStringList& mesas, cons
     return platform::Resultado::feito();
 }
 
+// Each type's series given its AT code: through the series' one writer (which refuses a code
+// another series has, or a series that numbered), registered and sealed anew. jaTem (the
+// company's later command): series A only, and the types named whose series A has a code
+// already, or that have none, are listed there and not written; null: every row of the type.
+platform::Resultado registaSeries(db::Connection& c, const QHash<QString, QString>& codigos, const QString& hoje, QStringList* jaTem)
+{
+    using platform::Resultado;
+    db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, ATSerieTipoDoc FROM TipoDocumento"));
+    if (!rs.ok()) return c.ultimaFalha();
+    QSet<QString> vistos;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString tipo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed().toUpper();
+        if (!codigos.contains(tipo)) continue;
+        // Later, the company's own series only: a till's own series has its code from its making.
+        if (jaTem && rs.Text(QStringLiteral("SerieTipoDoc")).trimmed().toUpper() != u"A") continue;
+        vistos.insert(tipo);
+        if (jaTem && !rs.Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty()) {
+            *jaTem << tipo;
+            continue;
+        }
+        const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
+        const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
+                                                               int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
+        if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
+        if (c.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
+                      {kSerieRegistada, selo, hoje, id})
+            < 0)
+            return c.ultimaFalha();
+    }
+    if (jaTem)
+        for (auto i = codigos.cbegin(); i != codigos.cend(); ++i)
+            if (!vistos.contains(i.key())) *jaTem << i.key();
+    return Resultado::feito();
+}
+
 } // namespace
+
+platform::Resultado AcrescentaSeries(db::Connection& cn, const QList<QPair<QString, QString>>& series)
+{
+    using platform::Resultado;
+    if (series.isEmpty()) return Resultado::feito();
+    if (const QString r = RecusaSeries(series); !r.isEmpty()) return Resultado::recusada(r);
+    QHash<QString, QString> codigos;
+    for (const auto& [tipo, c] : series) codigos.insert(tipo.trimmed().toUpper(), c.trimmed().toUpper());
+    db::Transaccao unidade(cn);
+    if (!unidade.ok()) return cn.ultimaFalha();
+    QStringList jaTem;
+    if (Resultado r = registaSeries(cn, codigos, QDate::currentDate().toString(Qt::ISODate), &jaTem); !r) return r;
+    // A code already given is changed by no command: the series' history is the AT's.
+    if (!jaTem.isEmpty())
+        return Resultado::recusada(QStringLiteral("A série A destes tipos já tem código de validação da AT (ou o tipo não existe): %1. Nada foi "
+                                                  "mudado.")
+                                       .arg(jaTem.join(QStringLiteral(", "))));
+    if (!unidade.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
+}
 
 QStringList MesasDe(const QString& valor, int depois, QString* erro)
 {
@@ -290,21 +345,7 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                                     "WHERE ATSerieTipoDoc LIKE 'DEMO%'"),
                      {}))
                 return c.ultimaFalha();
-            db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc FROM TipoDocumento"));
-            if (!rs.ok()) return c.ultimaFalha();
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const QString tipo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed().toUpper();
-                if (!codigos.contains(tipo)) continue;
-                const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
-                const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
-                                                                       int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
-                // The code through the series' one writer, which also refuses one another series has.
-                if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
-                if (!faz(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
-                         {kSerieRegistada, selo, hoje, id}))
-                    return c.ultimaFalha();
-            }
-            return Resultado::feito();
+            return registaSeries(c, codigos, hoje, nullptr);
         });
     if (!r) return r;
     if (!unidade.Commit()) return cn.ultimaFalha();

@@ -55,6 +55,11 @@ platform::ResultadoDe<QStringList> NomesMesas(db::Connection& cn);
 // table in the room "Sala" after the ones there are. Refused with RecusaPessoal's reasons.
 platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>& operadores, const QStringList& mesas);
 
+// Gives each type's series A its AT validation code on an open company where it has none (a type
+// left without one by `--nova-empresa`, which issues nothing until it has), in one unit: refused
+// with RecusaSeries' reasons, or when a type named has a code already (nothing changed).
+platform::Resultado AcrescentaSeries(db::Connection& cn, const QList<QPair<QString, QString>>& series);
+
 // The tables' key list a station shows (CFGME.Txt's lines): every active table of the company,
 // by room, in the order they were made.
 platform::ResultadoDe<QStringList> ListaMesas(db::Connection& cn);

@@ -197,6 +197,37 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa")).toInt(), 6);
 }
 
+// A type left without its AT code at the making gets it later, once: registered and sealed as
+// at the making; a type that has one, a code another series has or a malformed one refused,
+// nothing changed.
+TEST_P(EmpresaPropriaDb, CodigoDaSerieDadoDepois)
+{
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), dados())));
+    const auto estado = [&](const char* tipo) {
+        return cn().Query(QStringLiteral("SELECT ATSerieTipoDoc, StSerieTipoDoc, ChaveTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1' AND SerieTipoDoc = 'A'")
+                              .arg(QLatin1String(tipo)));
+    };
+    ASSERT_TRUE(estado("GR").Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty());
+    struct Recusa {
+        const char* tipo;
+        const char* codigo;
+        const char* razao;
+    };
+    for (const Recusa& r : {Recusa{"FS", "BBJFJ2K6JF", "já tem código"}, Recusa{"GR", "AAJFJ2K6JF", "já é o da série FS A"},
+                            Recusa{"GR", "X1", "não tem a forma"}}) {
+        const platform::Resultado feito = EmpresaPropria::AcrescentaSeries(cn(), {{QString::fromLatin1(r.tipo), QString::fromLatin1(r.codigo)}});
+        EXPECT_EQ(feito.tipo(), platform::Falha::Recusada) << r.codigo;
+        EXPECT_TRUE(feito.texto().contains(QString::fromUtf8(r.razao))) << r.codigo << ": " << feito.texto().toStdString();
+        EXPECT_TRUE(estado("GR").Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty()) << r.codigo;
+        EXPECT_EQ(estado("FS").Text(QStringLiteral("ATSerieTipoDoc")).trimmed(), QStringLiteral("AAJFJ2K6JF")) << r.codigo;
+    }
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaSeries(cn(), {{QStringLiteral("gr"), QStringLiteral("ccjfj2k6jf")}})));
+    const db::Recordset gr = estado("GR");
+    EXPECT_EQ(gr.Text(QStringLiteral("ATSerieTipoDoc")).trimmed(), QStringLiteral("CCJFJ2K6JF"));
+    EXPECT_EQ(gr.Long(QStringLiteral("StSerieTipoDoc")), 1);
+    EXPECT_FALSE(gr.Text(QStringLiteral("ChaveTipoDoc")).trimmed().isEmpty());
+}
+
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
 
 // What the command line gives the staff and the tables, and what is refused.

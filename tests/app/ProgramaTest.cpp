@@ -149,6 +149,26 @@ TEST(Programa, BadStaffOrTablesMakeNothing)
     EXPECT_TRUE(s.err.contains(QStringLiteral("--acrescentar precisa de --operador"))) << s.err.toStdString();
 }
 
+// A shop's company made with one series' code: the command names the way to give the others
+// theirs, and that way works (a second time for the same type is refused).
+TEST(Programa, CodigoDaSerieEmFaltaPeloComandoQueONomeia)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("loja");
+    const QByteArray senha("4321\n");
+    const kvtest::Saida feita = kvtest::corre({"--nova-empresa", posto, "--nome", "Loja", "--nif", "503504564", "--serie", "FS=AAJFJ4VH"},
+                                              dir.filePath("cfg"), {}, 60000, {}, &senha);
+    ASSERT_EQ(feita.code, 0) << feita.err.toStdString();
+    EXPECT_TRUE(feita.out.contains(QStringLiteral("kravelo --acrescentar %1 --serie <tipo>=<código>").arg(QDir(posto).absolutePath())))
+        << feita.out.toStdString();
+    const kvtest::Saida gr = kvtest::corre({"--acrescentar", posto, "--serie", "GR=CCJFJ4VH"}, dir.filePath("cfg"));
+    EXPECT_EQ(gr.code, 0) << gr.err.toStdString();
+    EXPECT_TRUE(gr.out.contains(QStringLiteral("série GR A com o código de validação CCJFJ4VH"))) << gr.out.toStdString();
+    const kvtest::Saida outra = kvtest::corre({"--acrescentar", posto, "--serie", "GR=DDJFJ4VH"}, dir.filePath("cfg"));
+    EXPECT_EQ(outra.code, 64);
+    EXPECT_TRUE(outra.err.contains(QStringLiteral("já tem código de validação"))) << outra.err.toStdString();
+}
+
 TEST(Programa, BadConnectionFilesEndCleanly)
 {
     QTemporaryDir dir;
