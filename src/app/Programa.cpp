@@ -707,7 +707,10 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
                             "tipo).")
                  .arg(++n)
                  .arg(cfg, de);
-    t += QStringLiteral("\n%1. Um número e um nome seus em %2, diferentes dos do primeiro posto.").arg(++n).arg(cfg);
+    t += QStringLiteral("\n%1. Um código de posto seu em %2 (COD_S=<código>, o código a que os comandos remotos se dirigem), diferente "
+                        "do do primeiro posto.")
+             .arg(++n)
+             .arg(cfg);
     return t;
 }
 

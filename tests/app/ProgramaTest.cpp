@@ -380,7 +380,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     // It says what is still this sale point's own to set, never that a demo company was made.
     EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("Um número e um nome seus"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Um código de posto seu em ") + QDir(segundo).absolutePath() + QStringLiteral("/CFGPOSTO.txt (COD_S="))) << s.out.toStdString();
     // A till of its own, made in the company and named in its settings; the steps in order.
     EXPECT_TRUE(bytes(segundo + "/CFGPOSTO.txt").contains("CAIXA=CX2")) << bytes(segundo + "/CFGPOSTO.txt").toStdString();
     EXPECT_TRUE(bytes(primeiro + "/CFGPOSTO.txt").contains("CAIXA=CX1"));
@@ -390,7 +390,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
         EXPECT_EQ(cn.Scalar("SELECT DescContaB FROM Contabanco WHERE CodContaB = 'CX2'").toString(), "Caixa 2");
     }
     const qsizetype caixa = s.out.indexOf(QStringLiteral("A caixa do posto: CX2")), serie = s.out.indexOf(QStringLiteral("ATCUD")),
-                    nome = s.out.indexOf(QStringLiteral("Um número e um nome seus"));
+                    nome = s.out.indexOf(QStringLiteral("Um código de posto seu"));
     EXPECT_TRUE(caixa > 0 && serie > caixa && nome > serie) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;
