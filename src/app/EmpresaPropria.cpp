@@ -85,7 +85,8 @@ platform::Resultado gravaOperador(db::Connection& c, const QString& codigoDado, 
 
 // The tables named, in the room "Sala" (made when missing), coded on from the highest "M<n>"
 // the company has: the sale screen shows a table of the station's list only when the company
-// has it.
+// has it. Their group is the room's name too: the import of a till's tables list groups by it
+// and leaves out a table without one.
 platform::Resultado gravaMesas(db::Connection& c, const QStringList& mesas, const QString& hoje)
 {
     if (mesas.isEmpty()) return platform::Resultado::feito();
@@ -105,8 +106,8 @@ platform::Resultado gravaMesas(db::Connection& c, const QStringList& mesas, cons
         const QString codigo = QStringLiteral("M%1").arg(++ultima, 2, 10, QLatin1Char('0'));
         const QString texto = nome.trimmed();
         const bool numero = !texto.isEmpty() && texto.toInt() > 0 && QString::number(texto.toInt()) == texto;
-        if (c.Execute(QStringLiteral("INSERT INTO Mesa (CodMesa, AbrevMesa, DescMesa, IdLocalizacao, Registo, ControloUser, ControloData) "
-                                     "SELECT ?, ?, ?, IdLocalizacao, ?, 'SYS', ? FROM Localizacao WHERE DescLocalizacao = 'Sala'"),
+        if (c.Execute(QStringLiteral("INSERT INTO Mesa (CodMesa, AbrevMesa, DescMesa, ObsMesa, IdLocalizacao, Registo, ControloUser, ControloData) "
+                                     "SELECT ?, ?, ?, DescLocalizacao, IdLocalizacao, ?, 'SYS', ? FROM Localizacao WHERE DescLocalizacao = 'Sala'"),
                       {codigo, texto, numero ? QStringLiteral("Mesa ") + texto : texto, hoje, hoje})
             != 1)
             return c.ultimaFalha();
@@ -114,7 +115,62 @@ platform::Resultado gravaMesas(db::Connection& c, const QStringList& mesas, cons
     return platform::Resultado::feito();
 }
 
+// Each type's series given its AT code: through the series' one writer (which refuses a code
+// another series has, or a series that numbered), registered and sealed anew. jaTem (the
+// company's later command): series A only, and the types named whose series A has a code
+// already, or that have none, are listed there and not written; null: every row of the type.
+platform::Resultado registaSeries(db::Connection& c, const QHash<QString, QString>& codigos, const QString& hoje, QStringList* jaTem)
+{
+    using platform::Resultado;
+    db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, ATSerieTipoDoc FROM TipoDocumento"));
+    if (!rs.ok()) return c.ultimaFalha();
+    QSet<QString> vistos;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString tipo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed().toUpper();
+        if (!codigos.contains(tipo)) continue;
+        // Later, the company's own series only: a till's own series has its code from its making.
+        if (jaTem && rs.Text(QStringLiteral("SerieTipoDoc")).trimmed().toUpper() != u"A") continue;
+        vistos.insert(tipo);
+        if (jaTem && !rs.Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty()) {
+            *jaTem << tipo;
+            continue;
+        }
+        const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
+        const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
+                                                               int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
+        if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
+        if (c.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
+                      {kSerieRegistada, selo, hoje, id})
+            < 0)
+            return c.ultimaFalha();
+    }
+    if (jaTem)
+        for (auto i = codigos.cbegin(); i != codigos.cend(); ++i)
+            if (!vistos.contains(i.key())) *jaTem << i.key();
+    return Resultado::feito();
+}
+
 } // namespace
+
+platform::Resultado AcrescentaSeries(db::Connection& cn, const QList<QPair<QString, QString>>& series)
+{
+    using platform::Resultado;
+    if (series.isEmpty()) return Resultado::feito();
+    if (const QString r = RecusaSeries(series); !r.isEmpty()) return Resultado::recusada(r);
+    QHash<QString, QString> codigos;
+    for (const auto& [tipo, c] : series) codigos.insert(tipo.trimmed().toUpper(), c.trimmed().toUpper());
+    db::Transaccao unidade(cn);
+    if (!unidade.ok()) return cn.ultimaFalha();
+    QStringList jaTem;
+    if (Resultado r = registaSeries(cn, codigos, QDate::currentDate().toString(Qt::ISODate), &jaTem); !r) return r;
+    // A code already given is changed by no command: the series' history is the AT's.
+    if (!jaTem.isEmpty())
+        return Resultado::recusada(QStringLiteral("A série A destes tipos já tem código de validação da AT (ou o tipo não existe): %1. Nada foi "
+                                                  "mudado.")
+                                       .arg(jaTem.join(QStringLiteral(", "))));
+    if (!unidade.Commit()) return cn.ultimaFalha();
+    return Resultado::feito();
+}
 
 QStringList MesasDe(const QString& valor, int depois, QString* erro)
 {
@@ -156,7 +212,8 @@ Operador OperadorDe(const QString& valor, QString* erro)
     return o;
 }
 
-QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados)
+QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados,
+                      const QStringList& mesasTomadas)
 {
     QStringList r;
     QSet<QString> codigos;
@@ -172,11 +229,14 @@ QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesa
         if (o.senha.size() < 4) r << QStringLiteral("A senha do operador %1 deve ter pelo menos 4 caracteres.").arg(codigo);
     }
     if (mesas.size() > kMaximoMesas) r << QStringLiteral("São mais de %1 mesas.").arg(kMaximoMesas);
-    QSet<QString> nomes;
+    QSet<QString> nomes, tomadas;
+    for (const QString& m : mesasTomadas) tomadas.insert(m.trimmed().toUpper());
     for (const QString& m : mesas) {
         const QString nome = m.trimmed();
         if (nome.isEmpty()) r << QStringLiteral("Uma das mesas não tem nome.");
         else if (nome.size() > 20) r << QStringLiteral("O nome da mesa %1 tem mais de 20 caracteres.").arg(nome);
+        else if (tomadas.contains(nome.toUpper()))
+            r << QStringLiteral("A empresa já tem uma mesa %1: dê à nova outro nome.").arg(nome);
         else if (nomes.contains(nome.toUpper())) r << QStringLiteral("A mesa %1 foi dada duas vezes.").arg(nome);
         nomes.insert(nome.toUpper());
     }
@@ -285,21 +345,7 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                                     "WHERE ATSerieTipoDoc LIKE 'DEMO%'"),
                      {}))
                 return c.ultimaFalha();
-            db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, SAFTTipoDoc FROM TipoDocumento"));
-            if (!rs.ok()) return c.ultimaFalha();
-            for (; !rs.Eof(); rs.MoveNext()) {
-                const QString tipo = rs.Text(QStringLiteral("CodTipoDoc")).trimmed().toUpper();
-                if (!codigos.contains(tipo)) continue;
-                const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
-                const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
-                                                                       int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
-                // The code through the series' one writer, which also refuses one another series has.
-                if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
-                if (!faz(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
-                         {kSerieRegistada, selo, hoje, id}))
-                    return c.ultimaFalha();
-            }
-            return Resultado::feito();
+            return registaSeries(c, codigos, hoje, nullptr);
         });
     if (!r) return r;
     if (!unidade.Commit()) return cn.ultimaFalha();
@@ -315,7 +361,9 @@ platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>&
         if (!rs.ok()) return cn.ultimaFalha();
         for (; !rs.Eof(); rs.MoveNext()) tomados << rs.Text(0).trimmed();
     }
-    if (const QString r = RecusaPessoal(operadores, mesas, tomados); !r.isEmpty()) return Resultado::recusada(r);
+    const platform::ResultadoDe<QStringList> mesasTomadas = NomesMesas(cn);
+    if (!mesasTomadas) return mesasTomadas.resultado();
+    if (const QString r = RecusaPessoal(operadores, mesas, tomados, *mesasTomadas); !r.isEmpty()) return Resultado::recusada(r);
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     db::Transaccao unidade(cn);
     if (!unidade.ok()) return cn.ultimaFalha();
@@ -324,6 +372,17 @@ platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>&
         if (Resultado feito = gravaOperador(cn, o.codigo, o.nome, o.senha, o.supervisor, hoje); !feito) return feito;
     if (!unidade.Commit()) return cn.ultimaFalha();
     return Resultado::feito();
+}
+
+platform::ResultadoDe<QStringList> NomesMesas(db::Connection& cn)
+{
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT AbrevMesa, DescMesa FROM Mesa"));
+    if (!rs.ok()) return cn.ultimaFalha();
+    QStringList nomes;
+    for (; !rs.Eof(); rs.MoveNext())
+        for (const int c : {0, 1})
+            if (const QString n = rs.Text(c).trimmed(); !n.isEmpty()) nomes << n;
+    return nomes;
 }
 
 platform::ResultadoDe<QStringList> ListaMesas(db::Connection& cn)

@@ -41,14 +41,24 @@ QStringList MesasDe(const QString& valor, int depois, QString* erro);
 // Empty code, with *erro, when it does not read.
 Operador OperadorDe(const QString& valor, QString* erro);
 
-// Why these operators (beside the codes already taken) or tables cannot be made; empty when
-// they can.
-QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados = {});
+// Why these operators (beside the codes already taken) or tables (beside the names the company's
+// tables already have) cannot be made; empty when they can.
+QString RecusaPessoal(const QList<Operador>& operadores, const QStringList& mesas, const QStringList& codigosTomados = {},
+                      const QStringList& mesasTomadas = {});
+
+// The names the company's tables go by (abbreviation and designation, each table's both): a
+// table made later is refused one of them, or the tables screen shows two keys alike.
+platform::ResultadoDe<QStringList> NomesMesas(db::Connection& cn);
 
 // The shop's staff and tables made on an open company (the owner's login on PostgreSQL: no
 // sale point writes an operator), in one unit: the operators as the supervisor is kept, each
 // table in the room "Sala" after the ones there are. Refused with RecusaPessoal's reasons.
 platform::Resultado AcrescentaPessoal(db::Connection& cn, const QList<Operador>& operadores, const QStringList& mesas);
+
+// Gives each type's series A its AT validation code on an open company where it has none (a type
+// left without one by `--nova-empresa`, which issues nothing until it has), in one unit: refused
+// with RecusaSeries' reasons, or when a type named has a code already (nothing changed).
+platform::Resultado AcrescentaSeries(db::Connection& cn, const QList<QPair<QString, QString>>& series);
 
 // The tables' key list a station shows (CFGME.Txt's lines): every active table of the company,
 // by room, in the order they were made.

@@ -610,9 +610,12 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
                              propria->mesas.size() > 1 ? QStringLiteral("%1 mesas").arg(propria->mesas.size()) : QStringLiteral("uma mesa"),
                              propria->supervisor.trimmed().toUpper());
         if (const QStringList falta = EmpresaPropria::TiposSemCodigo(*propria); !falta.isEmpty())
-            t += QStringLiteral(" Sem código de validação da AT, estes tipos não emitem documentos: %1 (dê-lhes o código com --serie "
-                                "<tipo>=<código> ao criar a empresa).")
-                     .arg(falta.join(QStringLiteral(", ")));
+            t += QStringLiteral(" Sem código de validação da AT, estes tipos não emitem documentos: %1 (dê-lhes o código, com o "
+                                "programa fechado, com kravelo --acrescentar %2 --serie <tipo>=<código>%3).")
+                     .arg(falta.join(QStringLiteral(", ")), dir,
+                          db::parseConnectionString(DescodificaSenhaLigacao(LerLigacaoInstalacao(dir))).engine == db::Engine::PostgreSQL
+                              ? QStringLiteral(" --dono <ficheiro com a ligação do dono>")
+                              : QString());
         mainEscreve(stdout, t);
     } else if (!outroPosto) {
         mainEscreve(stdout, QStringLiteral("Empresa de demonstração em %1").arg(dir));
@@ -705,7 +708,10 @@ QString textoNovoPosto(const QString& dir, const QString& de, const QString& cai
                             "tipo).")
                  .arg(++n)
                  .arg(cfg, de);
-    t += QStringLiteral("\n%1. Um número e um nome seus em %2, diferentes dos do primeiro posto.").arg(++n).arg(cfg);
+    t += QStringLiteral("\n%1. Um código de posto seu em %2 (COD_S=<código>, o código a que os comandos remotos se dirigem), diferente "
+                        "do do primeiro posto.")
+             .arg(++n)
+             .arg(cfg);
     return t;
 }
 
@@ -969,11 +975,17 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
 // operator): on PostgreSQL by the owner's login, on SQLite on the sale point's file; each
 // operator's password read as the supervisor's at the making; the new tables written into this
 // folder's tables list too, so the tables screen shows what was made.
-int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadores, const QString& mesasDadas, const QString& ficheiroDono)
+int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadores, const QString& mesasDadas, const QString& ficheiroDono,
+                const QList<QPair<QString, QString>>& series)
 {
     const QString dir = QDir(folder).absolutePath();
-    if (operadores.isEmpty() && mesasDadas.isEmpty()) {
-        mainEscreve(stderr, QStringLiteral("--acrescentar precisa de --operador <código>,<nome>[,supervisor] ou de --mesas <quantas ou nomes>."));
+    if (operadores.isEmpty() && mesasDadas.isEmpty() && series.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("--acrescentar precisa de --operador <código>,<nome>[,supervisor], de --mesas <quantas ou nomes> "
+                                           "ou de --serie <tipo>=<código de validação da AT>."));
+        return ErroUso;
+    }
+    if (const QString r = EmpresaPropria::RecusaSeries(series); !r.isEmpty()) {
+        mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
         return ErroUso;
     }
     int saida = Ok;
@@ -1001,7 +1013,9 @@ int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadore
         }
     }
     for (EmpresaPropria::Operador& o : operadores) o.senha = QStringLiteral("????");
-    if (const QString r = EmpresaPropria::RecusaPessoal(operadores, mesas); !r.isEmpty()) {
+    // Refused before any password is asked: a name a table has, as a code an operator has.
+    const platform::ResultadoDe<QStringList> nomesMesas = EmpresaPropria::NomesMesas(cn);
+    if (const QString r = EmpresaPropria::RecusaPessoal(operadores, mesas, {}, nomesMesas ? *nomesMesas : QStringList()); !r.isEmpty()) {
         mainEscreve(stderr, QStringLiteral("Nada foi criado:\n") + r);
         return ErroUso;
     }
@@ -1011,6 +1025,18 @@ int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadore
             mainEscreve(stderr, erro);
             return ErroUso;
         }
+    // The series first: a code refused leaves the staff and tables unmade too.
+    if (const platform::Resultado r = EmpresaPropria::AcrescentaSeries(cn, series); !r) {
+        mainEscreve(stderr, QStringLiteral("Nada foi criado: %1").arg(db::maskPassword(r.paraRegisto())));
+        return r.tipo() == platform::Falha::Recusada ? int(ErroUso) : int(ErroLigacao);
+    }
+    QStringList feito;
+    for (const auto& [tipo, codigo] : series)
+        feito << QStringLiteral("série %1 A com o código de validação %2").arg(tipo.trimmed().toUpper(), codigo.trimmed().toUpper());
+    if (operadores.isEmpty() && mesas.isEmpty()) {
+        mainEscreve(stdout, QStringLiteral("Criados: %1.").arg(feito.join(QStringLiteral("; "))));
+        return Ok;
+    }
     if (const platform::Resultado r = EmpresaPropria::AcrescentaPessoal(cn, operadores, mesas); !r) {
         mainEscreve(stderr, QStringLiteral("Nada foi criado: %1").arg(db::maskPassword(r.paraRegisto())));
         return r.tipo() == platform::Falha::Recusada ? int(ErroUso) : int(ErroLigacao);
@@ -1018,7 +1044,6 @@ int acrescentar(const QString& folder, QList<EmpresaPropria::Operador> operadore
     // On the server the passwords become the verifiers the login asks for, and the levels known.
     if (const platform::Resultado r = EntradaUtilizador::PreparaDoDono(cn); !r)
         mainEscreve(stderr, db::maskPassword(r.paraRegisto()));
-    QStringList feito;
     for (const EmpresaPropria::Operador& o : operadores) feito << QStringLiteral("operador %1").arg(o.codigo.trimmed().toUpper());
     if (!mesas.isEmpty()) {
         const platform::ResultadoDe<QStringList> depois = EmpresaPropria::ListaMesas(cn);
@@ -1065,15 +1090,20 @@ QString comoCriarEmpresa(const QString& pasta)
 QString usoDoPrograma()
 {
     return QStringLiteral(
-        "Utilização: kravelo [--posto <pasta do posto>] [<nome do posto>]\n"
+        "Utilização: kravelo [--posto <pasta do posto>] [U:[<código>]] [AUTO] [PROD] [FTETESTE]\n"
         "  Sem opções, abre o posto de venda da pasta ./demo (ou a de KRAVELO_POSTO).\n"
+        "  U:[<código>]                                  entra com esse operador, sem o ecrã de entrada\n"
+        "  AUTO                                          mostra primeiro uma janela com um botão de arranque\n"
+        "  PROD                                          posto de produção (sem sessão de caixa)\n"
+        "  FTETESTE                                      a ferramenta de assinatura de PDF em modo de teste\n"
         "  --create-demo <pasta> [--dono <ficheiro>]   cria a empresa de demonstração\n"
         "  --nova-empresa <pasta> --nome \"<nome>\" --nif <NIF> --morada \"<morada>\" --codigo-postal \"<código postal>\"\n"
         "      --localidade <localidade> --serie <tipo>=<código de validação da AT> [--serie ...] [--supervisor <código>]\n"
         "      [--nome-supervisor \"<nome>\"] [--operador <código>,\"<nome>\"[,supervisor] ...] [--mesas <quantas, ou nomes>]\n"
         "      [--dono <ficheiro>]                      cria a empresa da sua loja (as senhas são pedidas)\n"
         "  --acrescentar <pasta> [--operador <código>,\"<nome>\"[,supervisor] ...] [--mesas <quantas, ou nomes>]\n"
-        "      [--dono <ficheiro>]                      acrescenta operadores e mesas à empresa\n"
+        "      [--serie <tipo>=<código de validação da AT> ...] [--dono <ficheiro>]\n"
+        "                                                acrescenta operadores, mesas e os códigos das séries em falta\n"
         "  --novo-posto <pasta> --de <pasta do primeiro posto> [--definicoes-de <pasta>] [--dono <ficheiro>]\n"
         "      [--serie <tipo>=<código de validação da AT> ...]   acrescenta um posto\n"
         "  --actualizar <pasta> --dono <ficheiro>        actualiza a estrutura e os direitos (PostgreSQL)\n"
@@ -1081,7 +1111,7 @@ QString usoDoPrograma()
         "  --repor <ficheiro> --posto <pasta> [--dono <ficheiro>] [--de-fora] [--confirmo <código>]\n"
         "                                                repõe uma cópia de segurança\n"
         "  --levantar-espera <código> --posto <pasta> [--dono <ficheiro>]   levanta a espera de um operador\n"
-        "  --verificar-assinaturas                       confere as assinaturas dos documentos\n"
+        "  --verificar-assinaturas [--posto <pasta>]     confere as assinaturas dos documentos\n"
         "  --help, -h                                    mostra esta ajuda e termina\n"
         "  --dono <ficheiro>: a ligação do dono da base de dados, só em PostgreSQL (em SQLite não é precisa).");
 }
@@ -1241,7 +1271,7 @@ int Programa::Entrada(int argc, char** argv)
         return criarPosto(novoPosto, origemPosto, definicoesOrigem, dono, propria.series);
     }
     if (!demo.isEmpty()) return criarDemo(demo, dono);
-    if (!acrescenta.isEmpty()) return acrescentar(acrescenta, propria.operadores, mesasDadas, dono);
+    if (!acrescenta.isEmpty()) return acrescentar(acrescenta, propria.operadores, mesasDadas, dono, propria.series);
     if (!novaEmpresa.isEmpty()) {
         if (!mesasDadas.isEmpty()) {
             QString erro;

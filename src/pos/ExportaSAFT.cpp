@@ -7,7 +7,10 @@
 #include "platform/MotivoFalha.h"
 #include "platform/TextFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace ExportaSAFT {
 
@@ -59,10 +62,22 @@ platform::Resultado EscreveParametros(const QString& pasta, int16_t versao, cons
     return {};
 }
 
+QString Caminho(int exportador)
+{
+    const QString nome = Programa(exportador);
+    QStringList pastas{DV2004RotinasBase::PastaPrograma()};
+    if (QCoreApplication::instance()) pastas << QCoreApplication::applicationDirPath();
+    for (const QString& pasta : pastas)
+        for (const QString& n : {nome, nome + QStringLiteral(".exe")})
+            if (const QFileInfo f(QDir(pasta).filePath(n)); f.isFile() && f.isExecutable()) return f.absoluteFilePath();
+    return QStandardPaths::findExecutable(nome);
+}
+
 QString LinhaComando(int exportador, const QDate& sessao, const QString& chave)
 {
     const QString pasta = DV2004RotinasBase::PastaPrograma();
-    QString linha = ArgumentoLinha(pasta + u'\\' + Programa(exportador) + QStringLiteral(".exe"));
+    const QString achado = Caminho(exportador);
+    QString linha = ArgumentoLinha(achado.isEmpty() ? pasta + u'\\' + Programa(exportador) + QStringLiteral(".exe") : achado);
     const QString ano = QString::number(sessao.year());
     switch (exportador) {
     case 4: {

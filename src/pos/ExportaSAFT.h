@@ -23,7 +23,12 @@ QString ChaveExecucao(const QString& etiqueta, const QDateTime& quando, const QS
 // left as it was).
 platform::Resultado EscreveParametros(const QString& pasta, int16_t versao, const QString& chave);
 
-// The exporter's command line for the session date (year and month of the period).
+// Where the exporter is: the sale point folder, beside the program, then the PATH (as its name,
+// or its name and ".exe"); empty when none has it.
+QString Caminho(int exportador);
+
+// The exporter's command line for the session date (year and month of the period); the program
+// where Caminho finds it, else named in the sale point folder (its run then says it is missing).
 QString LinhaComando(int exportador, const QDate& sessao, const QString& chave);
 
 } // namespace ExportaSAFT

@@ -79,10 +79,17 @@ FechoConta::FechoConta()
                  const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
         QString mail, ficheiro;
-        // Told before the sale's own word that its document went unprinted.
-        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
-                                                                    false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(),
-                                                                    true, true, -1, paginas));
+        const impressao::Impressao r = Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
+                                                                          false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(),
+                                                                          true, true, -1, paginas);
+        const platform::Resultado& f = r.resultado();
+        if (r.ok() || f.tipo() == platform::Falha::Cancelada || f.texto().isEmpty()) return Impresso(impressao::Mostra(r));
+        impressao::Mostra(r.antes());
+        // The error log keeps what the error dialog would have written to it.
+        if (f.tipo() != platform::Falha::Recusada || !f.textoMotor().isEmpty())
+            DV2004RotinasBase::GravaLogErro(f.texto(), r.caixa() ? r.caixa()->numero : 0, f.textoMotor());
+        RotinasPosto::MostraMsgBox(textoPorImprimir(f), 48);
+        return Impresso::dito();
     };
     adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
         try {
@@ -212,6 +219,8 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
 }
 
 // The checkout given up before the document: the account as it was on the screen.
+const QString FechoConta::kSemLinhas = QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR");
+
 bool FechoConta::naoConfirmado(const Fecho& f)
 {
     if (carregaContaMesa) carregaContaMesa(f.conta);
@@ -415,8 +424,14 @@ bool FechoConta::linhas(Fecho& f)
     venda.mTotalIva = Currency();
     QString mensagem;
     if (!PrepararLinhasConta(f.emissaoConta, venda.mTotalIliquido, venda.mTotalDesconto, venda.mTotalIva, vk.PercentagemDesconto,
-                             vk.PagParcial, mensagem, mesas->MesaCredito()))
+                             vk.PagParcial, mensagem, mesas->MesaCredito())) {
+        // An account shown with an amount and found with no line: another sale point took its
+        // lines since (sold it, or moved them); the screen shows it again as it is.
+        if (!f.emissaoConta && !f.totalEcra.isZero() && mensagem == kSemLinhas)
+            mensagem += QStringLiteral("\rA CONTA %1 FOI PAGA (OU ESVAZIADA) NOUTRO POSTO DEPOIS DE MOSTRADA: não há nada a cobrar aqui.")
+                            .arg(f.nomeConta.trimmed().isEmpty() ? f.conta.trimmed() : f.nomeConta.trimmed());
         return saidaCedo(f, mensagem);
+    }
     // The lines read must be those whose total was shown and accepted: an account changed
     // at another sale point since (a line ordered, the table paid and opened again) is not
     // billed for the old amount; the operator sees the new total and checks out again. (A
@@ -514,7 +529,7 @@ void FechoConta::aposCommit(const Fecho& f)
         mUltimoGrupoMesa = mesas->GrupoMesaActual();
         // Drawer and ticket are most often one printer: one that does not answer is
         // waited for once, not once for each.
-        SaidaRaw::Momento momento;
+        SaidaRaw::Momento momento(true);
         passo([&] {
             if (p.AbreSempre() && gavetaVenda_ && !terminalProducao && abrirGaveta) abrirGaveta();
         });
@@ -535,6 +550,8 @@ void FechoConta::aposCommit(const Fecho& f)
                 PorImprimir::impresso(venda.mIdDocumento);
             }
         });
+        // The drawer's notice no print box took (the ticket printed, or none is printed).
+        for (const QString& aviso : SaidaRaw::Momento::tomaAdiados()) RotinasPosto::MostraMsgBox(aviso, 64);
     }
     passo([&] {
         if (f.taxFree.TaxFree && executaTaxFree) executaTaxFree(venda.mIdDocumento);
@@ -814,7 +831,7 @@ bool FechoConta::PrepararLinhasConta(bool emissaoConta, Currency& totalIliquido,
         contexto().Executou = true;
     } else {
         totalIliquido = totalDesconto = totalIva = Currency();
-        mensagem = QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR");
+        mensagem = kSemLinhas;
     }
     return resultado;
 }
@@ -955,9 +972,30 @@ QString FechoConta::filtroVenda() const { return QStringLiteral("IdDocumento = %
 bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora)
 {
     (void)tipoImp; // the sale only prints (kind 1)
-    if (imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage())) return true;
-    RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    if (!imprime) return false;
+    const Impresso r = imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage());
+    if (r) return true;
+    if (!r.ditoPorImprimir) RotinasPosto::MostraMsgBox(textoPorImprimir({}), 64);
     return false;
+}
+
+QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
+{
+    QStringList t;
+    const QString causa = falha.textoMotor().trimmed();
+    if (!falha.ok()) {
+        t << falha.texto();
+        if (!causa.isEmpty()) t << causa;
+    }
+    for (const QString& aviso : SaidaRaw::Momento::tomaAdiados()) {
+        // "A GAVETA NÃO ABRIU.\r(<output>: <cause>)": its cause once, when it is the ticket's.
+        QString porque = aviso.section(u'\r', 1).trimmed();
+        if (porque.startsWith(u'(') && porque.endsWith(u')')) porque = porque.mid(1, porque.size() - 2);
+        t << (!porque.isEmpty() && causa.contains(porque) ? aviso.section(u'\r', 0, 0) : aviso);
+    }
+    t << QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento» no menu, ou na "
+                        "próxima entrada no programa, que o oferece.");
+    return t.join(u'\r');
 }
 
 // What aposCommit will print, read ahead with the model it will print with.
@@ -991,8 +1029,8 @@ bool FechoConta::ReimprimeUltimoDocumento(qint16 tipoImp)
         tipo = &outro;
     }
     const bool modelo = !mUltimoModelo.isEmpty();
-    return imprime(*tipo, QStringLiteral("IdDocumento = %1").arg(mUltimoIdDocumento), modelo ? mUltimoModelo : QString(),
-                   modelo ? mUltimaImpressora : QString(), mUltimoGrupoMesa, posto->PageByPage());
+    return bool(imprime(*tipo, QStringLiteral("IdDocumento = %1").arg(mUltimoIdDocumento), modelo ? mUltimoModelo : QString(),
+                        modelo ? mUltimaImpressora : QString(), mUltimoGrupoMesa, posto->PageByPage()));
 }
 
 bool FechoConta::ImprimirSenhas(qint16 tipoImp)

@@ -69,10 +69,26 @@ public:
     std::function<void(const QString&)> carregaContaMesa;
     std::function<void(Currency)> visorTotal;        // the pole display
     std::function<bool()> abrirGaveta;
+    // What a print dispatch came to: printed, or not; and whether its own box already told the
+    // operator the document stands stored and unprinted, and how to print it (then the sale
+    // says nothing more). A hook answering true or false tells nothing of the kind.
+    struct Impresso {
+        Impresso(bool feito) : ok(feito) {} // NOLINT: a hook's true or false
+        static Impresso dito()
+        {
+            Impresso i(false);
+            i.ditoPorImprimir = true;
+            return i;
+        }
+        explicit operator bool() const { return ok; }
+        bool ok = false;
+        bool ditoPorImprimir = false;
+    };
     // The print dispatch of one stored document (type, filter, model, printer, table group,
     // page by page); false when it failed (it has shown its own message). Default: the
-    // program's dispatch.
-    std::function<bool(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
+    // program's dispatch, whose failure is one box: the failure's heading, the printer and the
+    // cause, the drawer's notice held meanwhile, and the way to print it again.
+    std::function<Impresso(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
     // The read the print of a saved sale will make (type, filter, model), sent as its unit is
     // stored so that the server answers it while the registers of issued numbers are written;
     // it must not throw. Default: the text driver's, where the model prints through it.
@@ -130,6 +146,10 @@ private:
     bool moveNumerario(const ClsMultiPag& pagamentos) const;
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
+    // The one box of a sale's document left unprinted: the failure's heading and cause (none
+    // known: none), the notices held in the moment, the way to print it again.
+    static QString textoPorImprimir(const platform::Resultado& falha);
+    static const QString kSemLinhas; // an account with no line to bill
     QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
     // what follows the commit; and how it ends.

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "platform/VbError.h"
 #include "print/RotinasImpressao.h"
+#include "print/SaidaRaw.h"
 
 namespace impressao {
 
@@ -57,6 +58,15 @@ Avisos avisosDe(const Impressao& r, const QString& titulo)
 bool Mostra(const Impressao& r, const QString& titulo)
 {
     Mostra(avisosDe(r, titulo));
+    return r.ok();
+}
+
+bool MostraGaveta(const Relato& r)
+{
+    Mostra(r.avisos);
+    // Most often the ticket's own printer: one box for both, not one for each.
+    if (!r && r.resultado.tipo() == platform::Falha::Motor && SaidaRaw::Momento::JuntaAvisos()) SaidaRaw::Momento::adia(r.resultado.texto());
+    else if (!r) RotinasPosto::MostraMsgBox(r.resultado.texto(), 64, QString());
     return r.ok();
 }
 

@@ -89,6 +89,10 @@ Avisos avisosDe(const Impressao& r, const QString& titulo = QStringLiteral("Dorv
 // The screens' telling of a print: avisosDe in their boxes. True when it printed.
 bool Mostra(const Impressao& r, const QString& titulo = QStringLiteral("Dorvamelix"));
 void Mostra(const Avisos& avisos);
+// A drawer's opening told as the till tells it: its notices, then its failure in a box; within
+// a sale's moment (SaidaRaw::Momento joining notices) an output's failure is held for the
+// ticket's box instead. Whether it opened.
+bool MostraGaveta(const Relato& r);
 
 // Asked after a print that could not be sent: true to try it again.
 using Repetir = std::function<bool(const platform::Resultado& falha)>;

@@ -501,6 +501,10 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
                 if (const platform::Resultado r = diario.aEntregar(originais); !r) return falha(r);
             try {
                 s.saida.Fecha();
+            } catch (const platform::VbError& e) {
+                if (!originais.isEmpty() && diario.naoSaiu) diario.naoSaiu(originais);
+                // The printer's definition named before the cause (which names its output).
+                throw platform::VbError(e.number(), QStringLiteral("Impressora %1: %2").arg(impressora.isEmpty() ? modelo : impressora, e.description()));
             } catch (...) {
                 if (!originais.isEmpty() && diario.naoSaiu) diario.naoSaiu(originais);
                 throw;

@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <QFile>
 #include <QHash>
+#include <QStringList>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -38,7 +40,9 @@ using platform::Resultado;
 // The outputs that failed in the current moment ("host:port" -> failure).
 struct EstadoMomento {
     int abertos = 0;
+    int juntam = 0;
     QHash<QString, Resultado> falhas;
+    QStringList adiados;
 };
 EstadoMomento& momento()
 {
@@ -47,12 +51,24 @@ EstadoMomento& momento()
 }
 } // namespace
 
-SaidaRaw::Momento::Momento() { ++momento().abertos; }
+SaidaRaw::Momento::Momento(bool juntaAvisos) : junta_(juntaAvisos)
+{
+    ++momento().abertos;
+    if (junta_) ++momento().juntam;
+}
 
 SaidaRaw::Momento::~Momento()
 {
-    if (--momento().abertos == 0) momento().falhas.clear();
+    if (junta_) --momento().juntam;
+    if (--momento().abertos == 0) {
+        momento().falhas.clear();
+        momento().adiados.clear();
+    }
 }
+
+bool SaidaRaw::Momento::JuntaAvisos() { return momento().juntam > 0; }
+void SaidaRaw::Momento::adia(const QString& aviso) { momento().adiados << aviso; }
+QStringList SaidaRaw::Momento::tomaAdiados() { return std::exchange(momento().adiados, {}); }
 
 SaidaRaw::SaidaRaw(QString destino, QString pasta) : destino_(std::move(destino)), pasta_(std::move(pasta))
 {
@@ -92,7 +108,18 @@ Resultado SaidaRaw::Escreve(const QByteArray& bytes)
         if (!enviado && m.abertos > 0) m.falhas.insert(chave, enviado);
         return enviado;
     }
-    if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) return cups(d.mid(5).trimmed(), bytes);
+    if (d.startsWith(QLatin1String("cups:"), Qt::CaseInsensitive)) {
+        const QString fila = d.mid(5).trimmed();
+        EstadoMomento& m = momento();
+        const QString chave = QStringLiteral("cups:") + fila;
+        if (m.abertos > 0 && m.falhas.contains(chave)) {
+            const Resultado primeira = m.falhas.value(chave);
+            return Resultado::falha(primeira.tipo(), primeira.texto() + QStringLiteral(" (não tentada de novo)"), primeira.textoMotor());
+        }
+        Resultado enviado = cups(fila, bytes);
+        if (!enviado && m.abertos > 0) m.falhas.insert(chave, enviado);
+        return enviado;
+    }
     if (!EPasta(d)) return ficheiro(bytes);
     return GravaNumerado(caminho(), QStringLiteral("prn"), bytes).resultado();
 }
@@ -263,9 +290,55 @@ Resultado SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& by
     return s.envia(bytes, limite());
 }
 
+namespace {
+
+// The scheduler's word on the queue, read in the C locale: a stopped queue takes the job and
+// holds it, so lp's success says nothing of the ticket. Empty when the queue prints, or when
+// the scheduler cannot tell (lp then says why).
+QString filaParada(const QString& fila)
+{
+    DV2004RotinasBase::PedidoFerramenta pedido;
+    pedido.programa = QStringLiteral("lpstat");
+    pedido.argumentos = {QStringLiteral("-p"), fila};
+    pedido.ambiente = {QStringLiteral("LC_ALL=C"), QStringLiteral("LANG=C")};
+    pedido.guardaSaida = true;
+    pedido.limiteSegundos = DV2004RotinasBase::LimiteTipo(DV2004RotinasBase::TipoFerramenta::Impressao);
+    pedido.texto = QStringLiteral("A consultar a fila %1...").arg(fila);
+    const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
+    if (!r.ok()) return {};
+    return SaidaRaw::CausaFilaParada(fila, QString::fromLocal8Bit(r.saida));
+}
+
+// lp's English answers the operator meets, in Portuguese with the way on.
+QString causaLp(const QString& fila, const QString& erro)
+{
+    if (erro.contains(QLatin1String("not accepting jobs")))
+        return QStringLiteral("a fila %1 do CUPS recusa trabalhos (foi fechada com cupsreject): abra-a com cupsaccept %1 (%2)").arg(fila, erro);
+    if (erro.contains(QLatin1String("does not exist")))
+        return QStringLiteral("a fila %1 não existe no CUPS: veja o nome em lpstat -p (%2)").arg(fila, erro);
+    return erro;
+}
+
+} // namespace
+
+QString SaidaRaw::CausaFilaParada(const QString& fila, const QString& lpstat)
+{
+    const QStringList linhas = lpstat.split(u'\n');
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString l = linhas[i].trimmed();
+        if (!l.startsWith(QStringLiteral("printer ") + fila + u' ') || !l.contains(QLatin1String(" disabled"))) continue;
+        // The scheduler's reason, on the next line, indented.
+        const QString razao = i + 1 < linhas.size() && linhas[i + 1].startsWith(u'\t') ? linhas[i + 1].trimmed() : QString();
+        return QStringLiteral("a fila %1 do CUPS está parada%2: o talão não foi entregue. Retome-a com cupsenable %1 e imprima-o de novo")
+            .arg(fila, razao.isEmpty() || razao == u"reason unknown" ? QString() : QStringLiteral(" (%1)").arg(razao));
+    }
+    return {};
+}
+
 Resultado SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
 {
     if (fila.isEmpty()) return Resultado::recusada(QStringLiteral("Fila de impressão em falta."));
+    if (const QString parada = filaParada(fila); !parada.isEmpty()) return Resultado::falha(Falha::Motor, parada);
     DV2004RotinasBase::PedidoFerramenta pedido;
     pedido.programa = QStringLiteral("lp");
     pedido.argumentos = {QStringLiteral("-d"), fila, QStringLiteral("-o"), QStringLiteral("raw")};
@@ -275,7 +348,9 @@ Resultado SaidaRaw::cups(const QString& fila, const QByteArray& bytes)
     pedido.texto = QStringLiteral("A entregar a impressão à fila %1...").arg(fila);
     const DV2004RotinasBase::ResultadoFerramenta r = DV2004RotinasBase::ExecutaFerramenta(pedido);
     if (r.ok()) return {};
-    return Resultado::falha(Falha::Motor, r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty() ? r.erroPadrao : r.descricao);
+    return Resultado::falha(Falha::Motor, r.estado == DV2004RotinasBase::ResultadoFerramenta::Terminou && !r.erroPadrao.isEmpty()
+                                              ? causaLp(fila, r.erroPadrao)
+                                              : r.descricao);
 }
 
 Resultado SaidaRaw::ficheiro(const QByteArray& bytes)

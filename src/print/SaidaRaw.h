@@ -32,16 +32,30 @@ public:
     static platform::ResultadoDe<QString> GravaNumerado(const QString& pasta, const QString& extensao, const QByteArray& bytes);
 
     // One operator action that sends to several outputs (a sale's drawer, then its ticket):
-    // while a Momento lives, a TCP output that failed is not tried again and fails at once
-    // with its first reason, so a printer that does not answer holds the screen once.
-    // Nestable; the failures are forgotten when the outermost one ends.
+    // while a Momento lives, a TCP or CUPS output that failed is not tried again and fails at
+    // once with its first reason, so a printer that does not answer holds the screen once.
+    // Nestable; the failures are forgotten when the outermost one ends. Opened to join the
+    // notices (juntaAvisos), a notice of the action's first step (the drawer that did not open)
+    // may be held (adia) for its last step's box to tell (tomaAdiados); what the action's owner
+    // took from neither it tells on its own.
     class Momento {
     public:
-        Momento();
+        explicit Momento(bool juntaAvisos = false);
         ~Momento();
         Momento(const Momento&) = delete;
         Momento& operator=(const Momento&) = delete;
+        static bool JuntaAvisos();
+        static void adia(const QString& aviso);
+        static QStringList tomaAdiados();
+
+    private:
+        bool junta_;
     };
+
+    // The cause a stopped queue reads as, from `lpstat -p <fila>` in the C locale ("printer X
+    // disabled since ...", its reason on the next line): Portuguese, naming the queue and the
+    // way on; empty when the text says no such thing.
+    static QString CausaFilaParada(const QString& fila, const QString& lpstat);
 
     static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
 

@@ -38,6 +38,10 @@ struct clsMoveStock::RegistoMovimento {
 Currency clsMoveStock::CalcularCustoVenda() const
 {
     // Cost of sale: the average cost times the quantity, held as money (nearest, ties to even).
+    // A quantity of four decimals or fewer (all a line keeps) is multiplied exactly: in double,
+    // 30,2687 x 0,5 lands just below its tie 15,13435 and would go down.
+    const Currency q = Currency::fromDouble(qt);
+    if (q.toDouble() == qt) return PMCVenda * q;
     return PMCVenda.mulDouble(qt);
 }
 

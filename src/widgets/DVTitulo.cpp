@@ -124,16 +124,26 @@ void DVTitulo::layoutControl()
     imgFundo_->setGeometry(0, 0, frFundo_->width(), frFundo_->height());
     imgFundo_->lower();
     for (QLabel* l : {lblPrograma_, lblLicenca_}) l->resize(3 * in.width(), l->sizeHint().height());
-    // A strip lower than the design look (a 500-twip title row) keeps its first line readable:
-    // the logo shrinks to the panel's height and the program line is centred beside it.
+    // A strip lower than the design look (the sale screen's maximised logo strip) keeps the
+    // program and the company readable: the logo shrinks to the panel's height and the two
+    // lines stand beside it, one over the other where they fit, else one after the other.
     const bool compacto = frFundo_->height() < twipsParaPx(860);
     label2_->setVisible(!compacto);
-    lblLicenca_->setVisible(!compacto);
+    lblLicenca_->setVisible(true);
     if (compacto) {
         const int h = std::max(1, frFundo_->height() - 4);
         logo_->setGeometry(2, 2, h, h);
-        lblPrograma_->move(h + 8, (frFundo_->height() - lblPrograma_->height()) / 2);
+        const int ap = lblPrograma_->height(), al = lblLicenca_->height();
+        if (ap + al <= frFundo_->height()) {
+            const int topo = (frFundo_->height() - ap - al) / 2;
+            lblPrograma_->move(h + 8, topo);
+            lblLicenca_->move(h + 8, topo + ap);
+        } else {
+            lblPrograma_->move(h + 8, (frFundo_->height() - ap) / 2);
+            lblLicenca_->move(h + 8 + lblPrograma_->sizeHint().width() + twipsParaPx(300), (frFundo_->height() - al) / 2);
+        }
     } else {
+        lblLicenca_->move(twipsParaPx(840), twipsParaPx(540));
         logo_->setGeometry(twipsParaPx(30), twipsParaPx(30), twipsParaPx(780), twipsParaPx(780));
         lblPrograma_->move(twipsParaPx(840), twipsParaPx(60));
     }
@@ -146,8 +156,8 @@ void DVTitulo::Refresh()
     update();
 }
 
-void DVTitulo::setPrograma(const QString& t) { lblPrograma_->setText(t); notifica("Programa"); }
-void DVTitulo::setLicenca(const QString& t) { lblLicenca_->setText(t); notifica("Licenca"); }
+void DVTitulo::setPrograma(const QString& t) { lblPrograma_->setText(t); layoutControl(); notifica("Programa"); }
+void DVTitulo::setLicenca(const QString& t) { lblLicenca_->setText(t); layoutControl(); notifica("Licenca"); }
 void DVTitulo::setProgramaCor(quint32 c) { programaCor_ = c; pintaTextos(); notifica("ProgramaCor"); }
 void DVTitulo::setLicencaCor(quint32 c) { licencaCor_ = c; pintaTextos(); notifica("LicencaCor"); }
 void DVTitulo::setProgramaFont(const QFont& f) { lblPrograma_->setFont(f); layoutControl(); notifica("ProgramaFont"); }

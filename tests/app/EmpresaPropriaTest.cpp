@@ -183,6 +183,49 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
     ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaPessoal(cn(), eva, EmpresaPropria::MesasDe(QStringLiteral("2"), 3, &erro))));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT AbrevMesa FROM Mesa WHERE CodMesa = 'M05'")).toString().trimmed(), QStringLiteral("5"));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE CodUsr = 'EVA'")).toInt(), 1);
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaPessoal(cn(), {}, {QStringLiteral("Esplanada 1")})));
+    // Every table made has its room as its group: the import of a till's tables list finds them.
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa WHERE ObsMesa = 'Sala'")).toInt(), 6);
+
+    // A name a table of the company has (by its short name or its designation, any case) is
+    // refused, and nothing is made.
+    for (const char* nome : {"Esplanada 1", "esplanada 1", "Mesa 2", "4"}) {
+        const platform::Resultado r = EmpresaPropria::AcrescentaPessoal(cn(), {}, {QString::fromUtf8(nome)});
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << nome;
+        EXPECT_TRUE(r.texto().contains(QStringLiteral("já tem uma mesa"))) << nome << ": " << r.texto().toStdString();
+    }
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa")).toInt(), 6);
+}
+
+// A type left without its AT code at the making gets it later, once: registered and sealed as
+// at the making; a type that has one, a code another series has or a malformed one refused,
+// nothing changed.
+TEST_P(EmpresaPropriaDb, CodigoDaSerieDadoDepois)
+{
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), dados())));
+    const auto estado = [&](const char* tipo) {
+        return cn().Query(QStringLiteral("SELECT ATSerieTipoDoc, StSerieTipoDoc, ChaveTipoDoc FROM TipoDocumento WHERE CodTipoDoc = '%1' AND SerieTipoDoc = 'A'")
+                              .arg(QLatin1String(tipo)));
+    };
+    ASSERT_TRUE(estado("GR").Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty());
+    struct Recusa {
+        const char* tipo;
+        const char* codigo;
+        const char* razao;
+    };
+    for (const Recusa& r : {Recusa{"FS", "BBJFJ2K6JF", "já tem código"}, Recusa{"GR", "AAJFJ2K6JF", "já é o da série FS A"},
+                            Recusa{"GR", "X1", "não tem a forma"}}) {
+        const platform::Resultado feito = EmpresaPropria::AcrescentaSeries(cn(), {{QString::fromLatin1(r.tipo), QString::fromLatin1(r.codigo)}});
+        EXPECT_EQ(feito.tipo(), platform::Falha::Recusada) << r.codigo;
+        EXPECT_TRUE(feito.texto().contains(QString::fromUtf8(r.razao))) << r.codigo << ": " << feito.texto().toStdString();
+        EXPECT_TRUE(estado("GR").Text(QStringLiteral("ATSerieTipoDoc")).trimmed().isEmpty()) << r.codigo;
+        EXPECT_EQ(estado("FS").Text(QStringLiteral("ATSerieTipoDoc")).trimmed(), QStringLiteral("AAJFJ2K6JF")) << r.codigo;
+    }
+    ASSERT_TRUE(kvtest::feito(EmpresaPropria::AcrescentaSeries(cn(), {{QStringLiteral("gr"), QStringLiteral("ccjfj2k6jf")}})));
+    const db::Recordset gr = estado("GR");
+    EXPECT_EQ(gr.Text(QStringLiteral("ATSerieTipoDoc")).trimmed(), QStringLiteral("CCJFJ2K6JF"));
+    EXPECT_EQ(gr.Long(QStringLiteral("StSerieTipoDoc")), 1);
+    EXPECT_FALSE(gr.Text(QStringLiteral("ChaveTipoDoc")).trimmed().isEmpty());
 }
 
 KV_ON_BOTH_ENGINES(EmpresaPropriaDb);
@@ -202,6 +245,14 @@ TEST(EmpresaPropriaPessoal, OptionsReadAndRefused)
     EXPECT_EQ(rui.codigo, QStringLiteral("RUI"));
     EXPECT_EQ(rui.nome, QStringLiteral("Costa, Rui"));
     EXPECT_TRUE(rui.supervisor);
+    // The README's own form: three parts, the last the level.
+    for (const auto& [valor, supervisor] : {std::pair{"X,Nome,supervisor", true}, std::pair{"X,Nome,Supervisor ", true},
+                                            std::pair{"X,Nome,operador", false}}) {
+        const EmpresaPropria::Operador o = EmpresaPropria::OperadorDe(QString::fromUtf8(valor), &erro);
+        EXPECT_EQ(o.codigo, QStringLiteral("X")) << valor;
+        EXPECT_EQ(o.nome, QStringLiteral("Nome")) << valor;
+        EXPECT_EQ(o.supervisor, supervisor) << valor;
+    }
     EXPECT_FALSE(EmpresaPropria::OperadorDe(QStringLiteral("ANA,Ana"), &erro).supervisor);
     EXPECT_TRUE(EmpresaPropria::OperadorDe(QStringLiteral("ANA"), &erro).codigo.isEmpty());
 

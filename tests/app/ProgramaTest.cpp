@@ -76,8 +76,10 @@ TEST(Programa, HelpPrintsTheUsageAndEnds)
         EXPECT_FALSE(s.crashed) << args.join(' ').toStdString();
         EXPECT_EQ(s.code, 0) << s.err.toStdString();
         EXPECT_TRUE(s.out.startsWith(QStringLiteral("Utilização: kravelo"))) << s.out.toStdString();
-        for (const char* opcao : {"--nova-empresa", "--create-demo", "--novo-posto", "--posto", "--help"})
-            EXPECT_TRUE(s.out.contains(QLatin1String(opcao))) << opcao;
+        for (const char* opcao : {"--nova-empresa", "--create-demo", "--novo-posto", "--posto", "--help", "U:[<código>]", " AUTO ", " PROD ",
+                                  " FTETESTE ", "--verificar-assinaturas [--posto <pasta>]"})
+            EXPECT_TRUE(s.out.contains(QString::fromUtf8(opcao))) << opcao;
+        EXPECT_FALSE(s.out.contains(QStringLiteral("<nome do posto>"))) << "a word the program does not read";
         EXPECT_FALSE(QFileInfo::exists(posto)) << "no sale point made";
     }
 }
@@ -146,6 +148,26 @@ TEST(Programa, BadStaffOrTablesMakeNothing)
     const kvtest::Saida s = kvtest::corre({"--acrescentar", posto}, dir.filePath("cfg"));
     EXPECT_EQ(s.code, 64);
     EXPECT_TRUE(s.err.contains(QStringLiteral("--acrescentar precisa de --operador"))) << s.err.toStdString();
+}
+
+// A shop's company made with one series' code: the command names the way to give the others
+// theirs, and that way works (a second time for the same type is refused).
+TEST(Programa, CodigoDaSerieEmFaltaPeloComandoQueONomeia)
+{
+    QTemporaryDir dir;
+    const QString posto = dir.filePath("loja");
+    const QByteArray senha("4321\n");
+    const kvtest::Saida feita = kvtest::corre({"--nova-empresa", posto, "--nome", "Loja", "--nif", "503504564", "--serie", "FS=AAJFJ4VH"},
+                                              dir.filePath("cfg"), {}, 60000, {}, &senha);
+    ASSERT_EQ(feita.code, 0) << feita.err.toStdString();
+    EXPECT_TRUE(feita.out.contains(QStringLiteral("kravelo --acrescentar %1 --serie <tipo>=<código>").arg(QDir(posto).absolutePath())))
+        << feita.out.toStdString();
+    const kvtest::Saida gr = kvtest::corre({"--acrescentar", posto, "--serie", "GR=CCJFJ4VH"}, dir.filePath("cfg"));
+    EXPECT_EQ(gr.code, 0) << gr.err.toStdString();
+    EXPECT_TRUE(gr.out.contains(QStringLiteral("série GR A com o código de validação CCJFJ4VH"))) << gr.out.toStdString();
+    const kvtest::Saida outra = kvtest::corre({"--acrescentar", posto, "--serie", "GR=DDJFJ4VH"}, dir.filePath("cfg"));
+    EXPECT_EQ(outra.code, 64);
+    EXPECT_TRUE(outra.err.contains(QStringLiteral("já tem código de validação"))) << outra.err.toStdString();
 }
 
 TEST(Programa, BadConnectionFilesEndCleanly)
@@ -320,6 +342,30 @@ TEST(Programa, AGivenKeyPairIsNeverReplaced)
     EXPECT_TRUE(inalteradas());
 }
 
+// The new folder's own station files stand: only those it lacks come from the first one's.
+TEST(Programa, NovoPostoNaoEscreveSobreOsFicheirosDaPastaNova)
+{
+    QTemporaryDir dir;
+    const QString primeiro = dir.filePath("posto1"), segundo = dir.filePath("posto2");
+    const Saida demo = corre({"--create-demo", primeiro}, dir.filePath("cfg1"));
+    ASSERT_EQ(demo.code, 0) << demo.err.toStdString();
+    QDir().mkpath(segundo);
+    QStringList proprios;
+    for (const QFileInfo& f : QDir(primeiro).entryInfoList({"CFG*.txt"}, QDir::Files))
+        if (f.fileName().compare("CFGPOSTO.txt", Qt::CaseInsensitive) != 0) proprios << f.fileName();
+    ASSERT_GE(proprios.size(), 2);
+    const QString seu = proprios.takeFirst();
+    {
+        QFile f(segundo + "/" + seu);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("GRUPO;;P99;Da pasta nova;0;0;0;1\r\n");
+    }
+    const Saida s = corre({"--novo-posto", segundo, "--de", primeiro, "--definicoes-de", dir.filePath("cfg1")}, dir.filePath("cfg2"));
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    EXPECT_EQ(bytes(segundo + "/" + seu), QByteArray("GRUPO;;P99;Da pasta nova;0;0;0;1\r\n")) << seu.toStdString();
+    for (const QString& f : proprios) EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f.toStdString();
+}
+
 // One command makes a further sale point of an existing company from the first one's folder
 // and a copy of its settings (as from another machine: another settings folder and secret):
 // the keys copied, not made, the pass phrase kept under the new machine's secret, the company
@@ -335,7 +381,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
     // It says what is still this sale point's own to set, never that a demo company was made.
     EXPECT_FALSE(s.out.contains(QStringLiteral("Empresa de demonstração"))) << s.out.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("Posto de venda em ") + QDir(segundo).absolutePath())) << s.out.toStdString();
-    EXPECT_TRUE(s.out.contains(QStringLiteral("Um número e um nome seus"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Um código de posto seu em ") + QDir(segundo).absolutePath() + QStringLiteral("/CFGPOSTO.txt (COD_S="))) << s.out.toStdString();
     // A till of its own, made in the company and named in its settings; the steps in order.
     EXPECT_TRUE(bytes(segundo + "/CFGPOSTO.txt").contains("CAIXA=CX2")) << bytes(segundo + "/CFGPOSTO.txt").toStdString();
     EXPECT_TRUE(bytes(primeiro + "/CFGPOSTO.txt").contains("CAIXA=CX1"));
@@ -345,7 +391,7 @@ TEST(Programa, AFurtherSalePointIsMadeByOneCommandWithTheFirstOnesKeys)
         EXPECT_EQ(cn.Scalar("SELECT DescContaB FROM Contabanco WHERE CodContaB = 'CX2'").toString(), "Caixa 2");
     }
     const qsizetype caixa = s.out.indexOf(QStringLiteral("A caixa do posto: CX2")), serie = s.out.indexOf(QStringLiteral("ATCUD")),
-                    nome = s.out.indexOf(QStringLiteral("Um número e um nome seus"));
+                    nome = s.out.indexOf(QStringLiteral("Um código de posto seu"));
     EXPECT_TRUE(caixa > 0 && serie > caixa && nome > serie) << s.out.toStdString();
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem", "InstDV.txt"})
         EXPECT_EQ(bytes(segundo + "/" + f), bytes(primeiro + "/" + f)) << f;

@@ -183,11 +183,11 @@ TEST_P(TeclasJornada, MenuRespondeEmTodosOsEstados)
         espera.start();
         while (espera.elapsed() < 30000 && j.classeTopo() == u"frmRecolha") j.pausa(100);
         t.comDono(QStringLiteral("failed print"));
-        // The print's own failure, then the sale's word that its document is stored unprinted.
+        // The print's failure in the sale's word that its document is stored unprinted.
         bool naoImpresso = false;
         for (int i = 0; i < 5 && j.classeTopo() != u"frmRecolha"; ++i) {
             t.comDono(QStringLiteral("failed print"));
-            if (j.ve(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."))) {
+            if (!j.procuraTexto({QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO")}).isEmpty()) {
                 naoImpresso = true;
                 j.toca(QStringLiteral("Fechar"));
             } else {

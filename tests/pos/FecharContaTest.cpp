@@ -297,7 +297,9 @@ TEST_P(FecharContaTest, FalhaDeImpressaoNaoDesfazAVendaEAvisaOOperador)
     imprimeOk_ = false;
     pagaEmDinheiro(eur("30"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
-    EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO.")});
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento»")))
+        << kvtest::dialogs().messages()[0].toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QStringLiteral("1"));
     EXPECT_EQ(fecho_->mUltimoIdDocumento, fecho_->venda.mIdDocumento);
 }
@@ -486,6 +488,23 @@ TEST_P(FecharContaTest, MesaPagaNoutroPostoEAbertaDeNovoNaoSeCobraPeloTotalAntig
     EXPECT_EQ(numUltDoc(tipo_), 1);
     vendaBate(qint32(coluna(QStringLiteral("SELECT IdDocumento FROM Documento")).toInt()), total_);
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")), QStringLiteral("1"));
+}
+
+// The table sold at another sale point after this one showed it: its Total says so, keeping
+// the Part's words, and bills nothing.
+TEST_P(FecharContaTest, MesaPagaNoutroPostoDizQueFoiPagaLa)
+{
+    db::Connection c2;
+    ASSERT_TRUE(c2.Open(connectionString()));
+    kvtest::EstacaoVenda outro(c2, ids_, QStringLiteral("M1"));
+    ASSERT_TRUE(outro.vende());
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(fecho_->FecharConta(false, false, QString(), false, Currency(-1)));
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    const QString dito = kvtest::dialogs().messages()[0];
+    EXPECT_TRUE(dito.startsWith(QStringLiteral("TALÃO SEM LINHAS PARA REGISTAR\r"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("FOI PAGA (OU ESVAZIADA) NOUTRO POSTO"))) << dito.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), QStringLiteral("1"));
 }
 
 // Another sale point sells the table (a coffee ordered first, then every line taken) and its
@@ -1022,32 +1041,27 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     });
     estacao_->posto.setAbreSempre(true);
     // As the till's screen opens it and tells a failure.
-    fecho_->abrirGaveta = [this] {
-        const impressao::Relato r = Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder());
-        impressao::Mostra(r.avisos);
-        if (!r) RotinasPosto::MostraMsgBox(r.resultado.texto(), 64, QString());
-        return r.ok();
-    };
+    fecho_->abrirGaveta = [this] { return impressao::MostraGaveta(Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder())); };
     // The printer is back by the time the ticket would go: a second try would reach it.
     QTcpServer impressora;
+    const auto programa = FechoConta().imprime;
     fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
         EXPECT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
-        qint16 tipoImp = 1;
-        QString mail, ficheiro;
-        bool paginas = false;
-        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(t, filtro, tipoImp, QStringLiteral("IdDocumento"), QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"),
-                                                  false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(), true, true, -1, paginas));
+        return programa(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"), grupo, false);
     };
     pagaEmDinheiro(eur("50"));
     ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
     EXPECT_FALSE(impressora.waitForNewConnection(300)) << "the ticket was tried again on the dead output";
     const auto& c = kvtest::dialogs().calls;
-    ASSERT_EQ(c.size(), 3u) << kvtest::dialogs().messages().join(u'|').toStdString();
-    EXPECT_TRUE(c[0].message.startsWith(QStringLiteral("A GAVETA NÃO ABRIU.\r(") + saida + QStringLiteral(": ")))
-        << c[0].message.toStdString();
-    EXPECT_EQ(c[1].kind, QStringLiteral("error"));
-    EXPECT_TRUE(c[1].description.startsWith(saida + QStringLiteral(": "))) << c[1].description.toStdString();
-    EXPECT_EQ(c[2].message, QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."));
+    // One box: the failure's heading, the printer and its output with the cause, the drawer,
+    // and the way to print it again.
+    ASSERT_EQ(c.size(), 1u) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QStringList linhas = c[0].message.split(u'\r');
+    ASSERT_EQ(linhas.size(), 4) << c[0].message.toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Impressora TALAOTCP: ") + saida + QStringLiteral(": "))) << linhas[1].toStdString();
+    EXPECT_EQ(linhas[2], QStringLiteral("A GAVETA NÃO ABRIU."));
+    EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento»")));
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("0"));
 }
 

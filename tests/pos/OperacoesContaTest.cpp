@@ -15,6 +15,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <atomic>
 #include <thread>
 
@@ -278,6 +281,34 @@ TEST_P(OperacoesContaTest, ComandosRemotosExecutamUmaVez)
 }
 
 KV_ON_BOTH_ENGINES(OperacoesContaTest);
+
+// The exporter found where the README says: the sale point folder, then the PATH (beside the
+// program is the test's own folder, left alone); not found anywhere, said empty.
+TEST(ExportaSAFTTest, ExportadorNaPastaDoPostoOuNoPath)
+{
+    QTemporaryDir posto, caminho;
+    const QString pastaAntes = DV2004RotinasBase::Valores().PastaPrograma;
+    const QByteArray pathAntes = qgetenv("PATH");
+    const auto repoe = qScopeGuard([&] {
+        DV2004RotinasBase::Valores().PastaPrograma = pastaAntes;
+        qputenv("PATH", pathAntes);
+    });
+    DV2004RotinasBase::Valores().PastaPrograma = posto.path();
+    qputenv("PATH", caminho.path().toLocal8Bit());
+    EXPECT_TRUE(ExportaSAFT::Caminho(302).isEmpty());
+    const auto executavel = [](const QString& f) {
+        QFile e(f);
+        ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+        e.write("#!/bin/sh\n");
+        e.close();
+        e.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    executavel(QDir(caminho.path()).filePath(QStringLiteral("TolvFiscal302")));
+    EXPECT_EQ(ExportaSAFT::Caminho(302), QDir(caminho.path()).filePath(QStringLiteral("TolvFiscal302")));
+    EXPECT_TRUE(ExportaSAFT::LinhaComando(302, QDate(2026, 7, 15), QString()).startsWith(QDir(caminho.path()).filePath(QStringLiteral("TolvFiscal302 "))));
+    executavel(QDir(posto.path()).filePath(QStringLiteral("TolvFiscal302.exe")));
+    EXPECT_EQ(ExportaSAFT::Caminho(302), QDir(posto.path()).filePath(QStringLiteral("TolvFiscal302.exe")));
+}
 
 // The exporter's parameter file and command lines.
 TEST(ExportaSAFTTest, FicheiroDeParametrosELinhasDeComando)

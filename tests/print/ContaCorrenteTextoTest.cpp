@@ -212,6 +212,20 @@ TEST_P(ContaCorrenteTextoTest, QrCommandCarriesTheDocumentsQrText)
     EXPECT_FALSE(saida().contains(QByteArray("\x1d\x28\x6b", 3))) << kvtest::legivel(saida());
 }
 
+// A receipt's original whose QR code (and so its ATCUD) cannot be made is not printed at all:
+// nothing sent, not marked, the number named with the cause.
+TEST_P(ContaCorrenteTextoTest, OriginalSemCodigoQRNadaEnvia)
+{
+    execSemGuarda("UPDATE TipoDocumento SET SAFTTipoDoc = 19 WHERE IdTipoDoc = 10");
+    assinaturas_[4] = QStringLiteral("curta");
+    imprime(10, 4);
+    EXPECT_FALSE(QFile::exists(QDir(folder()).filePath("cc.prn"))) << kvtest::legivel(saida());
+    EXPECT_EQ(impresso(4), 0);
+    QString dito;
+    for (const auto& c : kvtest::dialogs().calls) dito += c.message + u'|' + c.description + u'|';
+    EXPECT_TRUE(dito.contains(QStringLiteral("O ORIGINAL DE RC 1/1 NÃO FOI IMPRESSO"))) << dito.toStdString();
+}
+
 // A credit note with lines (template layout) and the two fixed layouts of the same document.
 TEST_P(ContaCorrenteTextoTest, CreditNoteTemplateAndFixedLayouts)
 {

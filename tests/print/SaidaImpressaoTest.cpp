@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -164,4 +165,61 @@ TEST(SaidaImpressao, FailureIsToldWithItsNumberAndDescription)
         }
     }
     kvtest::dialogs().clear();
+}
+
+namespace {
+// A CUPS tool on the test command's scheduler: whether it ended well.
+bool ferramentaCups(const QString& programa, const QStringList& argumentos, QString* saida = nullptr)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (saida) *saida = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    return ok;
+}
+} // namespace
+
+// A queue of the test scheduler as the day makes it: printing, stopped (it would take and hold
+// the job) and refusing: each stopped or refusing one said in Portuguese with the way on, and
+// nothing left in it to come out later.
+TEST(SaidaImpressao, FilaDoCupsParadaOuFechadaEDita)
+{
+    const QString teste = qEnvironmentVariable("KRAVELO_TEST_CUPS");
+    if (teste.isEmpty()) GTEST_SKIP() << "no test CUPS scheduler here (scripts/test.sh starts one where cupsd can run)";
+    const QString fila = QStringLiteral("KV-SAIDA-RAW");
+    QString dito;
+    ASSERT_TRUE(ferramentaCups(QStringLiteral("lpadmin"), {QStringLiteral("-p"), fila, QStringLiteral("-E"), QStringLiteral("-v"),
+                                                          QStringLiteral("kvpdf:") + QDir(teste.section(u':', 1)).filePath(QStringLiteral("saida-raw.prn")),
+                                                          QStringLiteral("-m"), QStringLiteral("raw")},
+                               &dito))
+        << dito.toStdString();
+    struct Tira {
+        QString fila;
+        ~Tira() { ferramentaCups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), fila}); }
+    } tira{fila};
+    SaidaRaw s(QStringLiteral("cups:") + fila);
+    EXPECT_TRUE(s.Escreve("\x1b@talao\n").ok());
+
+    ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Sem papel"), fila}));
+    platform::Resultado r = s.Escreve("\x1b@parada\n");
+    EXPECT_FALSE(r.ok());
+    for (const char* parte : {"KV-SAIDA-RAW do CUPS está parada (Sem papel)", "cupsenable KV-SAIDA-RAW"})
+        EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QString::fromUtf8(parte))) << SaidaRaw::Mensagem(r).toStdString();
+    QString fila0;
+    ferramentaCups(QStringLiteral("lpstat"), {QStringLiteral("-o"), fila}, &fila0);
+    EXPECT_FALSE(fila0.contains(fila)) << "a job held in the stopped queue: " << fila0.toStdString();
+    {
+        // One action: the stopped queue asked once, its first reason given again.
+        SaidaRaw::Momento m;
+        const platform::Resultado a = s.Escreve("a"), b = s.Escreve("b");
+        EXPECT_FALSE(a.ok() || b.ok());
+        EXPECT_TRUE(b.texto().endsWith(QStringLiteral("(não tentada de novo)"))) << b.texto().toStdString();
+    }
+
+    ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsenable"), {fila}));
+    ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsreject"), {fila}));
+    r = s.Escreve("\x1b@fechada\n");
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QStringLiteral("recusa trabalhos"))) << SaidaRaw::Mensagem(r).toStdString();
+    EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QStringLiteral("cupsaccept KV-SAIDA-RAW"))) << SaidaRaw::Mensagem(r).toStdString();
 }

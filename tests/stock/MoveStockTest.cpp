@@ -63,7 +63,7 @@ protected:
         ms.GereStock = true;
         ms.setExistenciaNegativa(false);
         ms.TemArmazens = true;
-        ms.PMCVenda = Currency(5);
+        ms.PMCVenda = pmcVenda;
         ms.Reserva = entidade != 2 && operacao == 12;
         ms.DataEntregaEnc = QStringLiteral("2024-05-20");
     }
@@ -89,6 +89,7 @@ protected:
     }
 
     qint32 a1 = 0, a2 = 0, produto = 0, cliente = 0, fornecedor = 0, doc = 0, linha = 0;
+    Currency pmcVenda = Currency(5);
 };
 
 struct CasoOperacao {
@@ -173,6 +174,22 @@ TEST_P(MoveStockTest, InternalOperationCodes)
             EXPECT_FALSE(ms.ActExi);
         }
     }
+}
+
+// The cost of sale is the average cost times the quantity, exact, to four decimals ties to
+// even: 30,2687 x 0,5 = 15,13435 is 15,1344 (in double it lands below its tie: 15,1343).
+TEST_P(MoveStockTest, CustoDaVendaArredondaOEmpateDaQuintaCasa)
+{
+    pmcVenda = Currency::fromText(QStringLiteral("30.2687"));
+    db::Transaccao t(cn());
+    ASSERT_TRUE(t.ok());
+    clsMoveStock ms;
+    prepara(ms, 1, 10, 0, 0.5, 5);
+    ASSERT_TRUE(kvtest::feito(ms.ActualizaStock()));
+    ASSERT_TRUE(t.Commit());
+    const db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT CustoVendaMov FROM Movimento"));
+    ASSERT_EQ(m.RecordCount(), 1);
+    EXPECT_EQ(m.Cur(QStringLiteral("CustoVendaMov")), Currency::fromText(QStringLiteral("15.1344")));
 }
 
 TEST_P(MoveStockTest, SaleCountersMovementAndGuard)

@@ -6,6 +6,7 @@
 #include "widgets/DVVisto3D.h"
 #include "platform/VbError.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,6 +57,32 @@ TEST(DVTitulo, LayoutColoursAndEvents)
     u.WriteProperties(c);
     EXPECT_EQ(c.ReadProperty("BorderColor", 0u).toUInt(), 0x0000FF00u);
     EXPECT_FLOAT_EQ(c.ReadProperty("Risco", 0.0f).toFloat(), 3);
+}
+
+// The sale screen's maximised logo strip (1125 twips high, lower than the design look): the
+// program and the company both show, inside the strip, neither over the other.
+TEST(DVTitulo, FaixaBaixaMostraProgramaEEmpresa)
+{
+    DVTitulo t;
+    t.resize(800, 75);
+    t.setPrograma(QStringLiteral("GESTÃO DORVAMELIX v1.0.0 KV"));
+    t.setLicenca(QStringLiteral("Café Central, Lda"));
+    t.show();
+    QLabel* programa = nullptr;
+    QLabel* empresa = nullptr;
+    for (QLabel* l : t.frFundo()->findChildren<QLabel*>()) {
+        if (l->text() == t.Programa()) programa = l;
+        if (l->text() == t.Licenca()) empresa = l;
+    }
+    ASSERT_TRUE(programa && empresa);
+    for (QLabel* l : {programa, empresa}) {
+        EXPECT_TRUE(l->isVisibleTo(&t)) << l->text().toStdString();
+        EXPECT_GE(l->y(), 0) << l->text().toStdString();
+        EXPECT_LE(l->y() + l->height(), t.frFundo()->height()) << l->text().toStdString();
+    }
+    const QRect p(programa->pos(), programa->sizeHint()), e(empresa->pos(), empresa->sizeHint());
+    EXPECT_FALSE(p.intersects(e));
+    kvtest::gravaImagem(&t, "DVTitulo-faixa-baixa");
 }
 
 TEST(DVFrame3D, InnerAreaTitleRowAndEvents)

@@ -54,6 +54,14 @@ platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagem(const QString&
     }
 }
 
+bool LeParametro(const QString& nome, int n, const QString& pasta)
+{
+    cls2004ListaDOS lista;
+    lista.setPasta(pasta);
+    const auto bytes = platform::readFile(QDir(lista.pasta()).filePath(nome + QStringLiteral(".txt")), platform::limits::settings);
+    return bytes && bytes->contains(QStringLiteral("{P:%1}").arg(n).toLatin1());
+}
+
 platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao,
                                                                        const QDate& data, db::Connection* cn, const QString& pasta)
 {

@@ -27,6 +27,10 @@ void setPausas(cls2004ListaDOS::PausasImpressao p);
 platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagem(const QString& nome, Cls2004ListaParSql& parametros, db::Connection* cn,
                                                                   const QString& pasta = {});
 
+// Whether the listing's statement reads the caller's parameter n ("{P:<n>}", the session's is 6):
+// false when its file does not read (its print then says why).
+bool LeParametro(const QString& nome, int n, const QString& pasta = {});
+
 // The same with the till's parameters.
 platform::ResultadoDe<cls2004ListaDOS::Impressa> ImprimirListagemCaixa(const QString& nome, const QString& caixa, qint32 sessao,
                                                                        const QDate& data, db::Connection* cn, const QString& pasta = {});

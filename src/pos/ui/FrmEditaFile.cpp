@@ -16,6 +16,7 @@
 #include "widgets/TeclaTeclado.h"
 
 #include <QAbstractTableModel>
+#include <algorithm>
 #include <functional>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QSet>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -136,12 +138,14 @@ FrmEditaFile::FrmEditaFile(db::Connection* cn, QWidget* parent) : QDialog(parent
         BtOpt[size_t(i)] = new widgets::BtnEnh(this);
         BtOpt[size_t(i)]->setCaption(QString::fromUtf8(textos[i]));
         BtOpt[size_t(i)]->setToolTip(QString::fromUtf8(dicas[i]));
-        BtOpt[size_t(i)]->setMinimumSize(80, 56);
+        BtOpt[size_t(i)]->setMinimumSize(64, 56);
         g->addWidget(BtOpt[size_t(i)], 2, i);
         connect(BtOpt[size_t(i)], &widgets::BtnEnh::clicked, this, [this, i] { Comando(i); });
     }
     g->addWidget(widgets::TeclaTeclado(this), 3, 0, 1, 2);
-    resize(960, 620);
+    // No wider than the till's screen: ten keys in a row on an 800-pixel screen, each reachable.
+    const QRect ecra = screen() ? screen()->availableGeometry() : QRect(0, 0, 960, 620);
+    resize(std::min(960, ecra.width()), std::min(620, ecra.height()));
     // Initial state.
     GridDados->hide();
     BtOpt[1]->setEnabled(true);
@@ -299,6 +303,12 @@ void FrmEditaFile::ConfigurarGrelha(int tipo)
 
 void FrmEditaFile::GravarLista(const QString& caminho)
 {
+    if (TipoFiltro == 1 && !temMesa()
+        && MostraMsgBox(QStringLiteral("A LISTA DE MESAS NÃO TEM NENHUMA MESA: guardada assim, o posto fica sem mesas e o ecrã de venda "
+                                       "diz FALTA PELO MENOS UMA MESA. Deseja guardá-la sem mesas?"),
+                        36, QStringLiteral("Visualização de Ficheiros"))
+               != 6)
+        return;
     QString erro;
     const platform::Resultado r = lista_.GravarLista(caminho);
     if (!r) erro = r.texto();
@@ -320,6 +330,13 @@ void FrmEditaFile::GravarLista(const QString& caminho)
                      48, QStringLiteral("Visualização de Ficheiros"));
     // The list stays loaded and saveable: a later edit is saved by Guardar, not lost.
     bGravouFile = true;
+}
+
+bool FrmEditaFile::temMesa() const
+{
+    for (int r = 1; r <= lista_.NumLinhas(); ++r)
+        if (!lista_.celula(r, ListaBotoes::Codigo).trimmed().isEmpty()) return true;
+    return false;
 }
 
 QStringList FrmEditaFile::mesasForaDaEmpresa()
@@ -377,6 +394,9 @@ void FrmEditaFile::closeEvent(QCloseEvent* e)
 void FrmEditaFile::Importar()
 {
     clsPostoVenda& p = postoActual();
+    // A filter that selects nothing leaves the list as it was and says so: an empty list saved
+    // would take every key off the screen.
+    const ListaBotoes antes = lista_;
     try {
         if (!cn_) throw db::DbError(0, QStringLiteral("Sem ligação à base de dados."));
         if (TipoFiltro == 0) {
@@ -393,6 +413,17 @@ void FrmEditaFile::Importar()
             d.exec();
             if (!d.bOk) return;
             lista_.PreencherMesas(*cn_, filtro);
+        }
+        if (lista_.NumLinhas() == 0) {
+            lista_ = antes;
+            refresca();
+            MostraMsgBox(TipoFiltro == 0 ? QStringLiteral("O FILTRO NÃO ENCONTROU NENHUM PRODUTO: a lista ficou como estava. Alargue os "
+                                                          "intervalos do filtro.")
+                                         : QStringLiteral("O FILTRO NÃO ENCONTROU NENHUMA MESA: a lista ficou como estava. Com GRUPO "
+                                                          "«Grupo» fica de fora a mesa sem grupo: escolha GRUPO «Localização» ou alargue "
+                                                          "os intervalos do filtro."),
+                         48, QStringLiteral("Visualização de Ficheiros"));
+            return;
         }
         Alterou();
         refresca();

@@ -58,6 +58,7 @@ private:
     QString vista() const;
     // The codes of the tables list that the company has no table (in a room in use) for.
     QStringList mesasForaDaEmpresa();
+    bool temMesa() const; // a line of the list names a table
 
     db::Connection* cn_;
     ListaBotoes lista_;

@@ -491,10 +491,7 @@ void frmRecolha::ImprimirListagemCaixa(const QString& ficheiro, const QString& c
 
 bool frmRecolha::AbrirGaveta()
 {
-    const impressao::Relato r = Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma());
-    impressao::Mostra(r.avisos);
-    if (!r) MostraMsgBox(r.resultado.texto(), 64, QString());
-    return r.ok();
+    return impressao::MostraGaveta(Brel2004Rotinas::AbrirGaveta(posto().ModeloGaveta(), pastaPrograma()));
 }
 
 // ---- leaving ---------------------------------------------------------------------------------
@@ -698,7 +695,16 @@ void frmRecolha::ImprimeRelatorioPosto(int n)
     bag.InserirParametro(3, posto().CaixaCodigo());
     bag.InserirParametro(4, primeiro.toString(QStringLiteral("yyyy-MM-dd")));
     bag.InserirParametro(5, primeiro.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd")));
-    // No session open: an id no document carries, not the 0 of those kept outside any session.
+    // No session open: a report of the session has nothing to list, and says so; another one
+    // gets an id no document carries, not the 0 of those kept outside any session.
+    if (sessao().SessaoPrincipalID <= 0 && ListagemTexto::LeParametro(posto().RelNome(n).trimmed(), 6)) {
+        MostraMsgBox(QStringLiteral("NÃO HÁ SESSÃO DE CAIXA ABERTA: «%1» é da sessão e não foi impresso. Abra o caixa («Caixa», "
+                                    "«Abertura do Caixa») e imprima-o então.")
+                         .arg(posto().RelMenu(n).trimmed()),
+                     48, QString());
+        update();
+        return;
+    }
     bag.InserirParametro(6, sessao().SessaoPrincipalID > 0 ? qint32(sessao().SessaoPrincipalID) : qint32(-1));
     AvisosListagemTexto::mostra(ListagemTexto::ImprimirListagem(posto().RelNome(n).trimmed(), bag, &ligacao()), 16);
     update();

@@ -183,6 +183,8 @@ static void preencheGrelha(QTableWidget* g, const ColunaConta* colunas, int n, d
         }
         // The description takes what the panel leaves.
         h->setSectionResizeMode(3, QHeaderView::Stretch);
+        // A row is one line high: a figure is never broken at its comma ("0,\n250").
+        g->setWordWrap(false);
     }
     g->setSortingEnabled(false);
     g->setRowCount(rs.RecordCount());

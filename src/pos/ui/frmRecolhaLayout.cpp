@@ -121,7 +121,9 @@ void frmRecolha::DesenhaEcra()
     passo([&] { T{frMsg}.mover(0, 0, aW, aH - 1900); });
     passo([&] { T{QR1}.setL(T{FrFundo}.W() - T{QR1}.W() - 120); T{QR1}.setT(T{FrFundo}.H() - T{QR1}.H() - 120); });
     passo([&] {
-        FrLogo->setPrograma(config::empresa().AppTitulo);
+        // The logo strip stands for the title row it replaces: the same program line.
+        const QString programa = config::empresa().AppTitulo.trimmed();
+        FrLogo->setPrograma(programa.isEmpty() ? Fundo->TituloTexto().trimmed() : programa);
         FrLogo->setLicenca(config::empresa().EmpresaNome);
         // The window's own title names the company its tickets name, not a placeholder.
         Fundo->setLicenca(config::empresa().EmpresaNome);
@@ -145,7 +147,8 @@ void frmRecolha::DesenhaEcra()
     passo([&] { T{frScreen}.mover(0, 0, dW, dH); });
     passo([&] { T{frRegisto}.setL(p.ContaEsquerda() ? 0 : T{frFicha}.W()); });
     passo([&] {
-        TituloS->setPrograma(config::empresa().AppTitulo);
+        const QString programa = config::empresa().AppTitulo.trimmed();
+        TituloS->setPrograma(programa.isEmpty() ? Fundo->TituloTexto().trimmed() : programa);
         TituloS->setLicenca(config::empresa().EmpresaNome);
     });
     passo([&] { T{frFicha}.setL(p.ContaEsquerda() ? T{frRegisto}.W() : 0); T{frFicha}.setT(0); });

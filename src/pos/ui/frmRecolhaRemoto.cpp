@@ -31,8 +31,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QStandardPaths>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -255,10 +253,10 @@ void frmRecolha::GeraSAFT(int exportador)
 {
     const QString nome = ExportaSAFT::Programa(exportador);
     // The file is made by an outside program: missing, it is said before anything is asked.
-    const QString programa = QDir(DV2004RotinasBase::PastaPrograma()).filePath(nome);
-    if (!QFileInfo(programa).isExecutable() && QStandardPaths::findExecutable(nome).isEmpty()) {
-        MostraMsgBox(QStringLiteral("O ficheiro mensal de vendas não pode ser gerado neste posto: falta o programa %1 na pasta %2.")
-                         .arg(nome, DV2004RotinasBase::PastaPrograma()),
+    if (ExportaSAFT::Caminho(exportador).isEmpty()) {
+        MostraMsgBox(QStringLiteral("O ficheiro mensal de vendas não pode ser gerado neste posto: falta o programa %1. Ponha-o na pasta do "
+                                    "posto (%2), ao lado do programa (%3) ou numa pasta do PATH.")
+                         .arg(nome, DV2004RotinasBase::PastaPrograma(), QCoreApplication::applicationDirPath()),
                      48, QStringLiteral("Criar Ficheiro SAFT"));
         return;
     }

@@ -116,6 +116,35 @@ TEST_P(EditorListaBotoes, MesaQueAEmpresaNaoTemEDitaAoGravar)
     EXPECT_TRUE(f.readAll().contains("X99"));
 }
 
+// "Guardar" on a tables list left with no table asks first: "Não" leaves the till's file as it
+// was, "Sim" saves it so.
+TEST_P(EditorListaBotoes, ListaDeMesasVaziaSoSeGuardaPerguntando)
+{
+    FrmEditaFile w(&cn());
+    w.Comando(1);
+    ASSERT_TRUE(w.bCarregouFile);
+    QFile f(QDir(pasta).filePath(postoActual().FileMesas() + QStringLiteral(".Txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+    for (int r = 1; r <= w.Linhas().NumLinhas(); ++r) escreve(w, r - 1, ListaBotoes::Codigo, QString());
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    w.Comando(2);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith(QStringLiteral("A LISTA DE MESAS NÃO TEM NENHUMA MESA")));
+    EXPECT_FALSE(w.bGravouFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+    f.close();
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    w.Comando(2);
+    EXPECT_TRUE(w.bGravouFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_NE(f.readAll(), antes);
+}
+
 KV_ON_BOTH_ENGINES(EditorListaBotoes);
 
 } // namespace

@@ -224,6 +224,26 @@ TEST_P(EntradaPedidos, TeclasDeProdutoEnchemAContaDaMesa)
     kvtest::gravaEcra(f.get(), "pedidos-mesas-ocupadas");
 }
 
+// A weighed quantity (0,250) reads whole in the account, on one line, as ordered and once the
+// account is read again.
+TEST_P(EntradaPedidos, QuantidadePesadaLeSeInteira)
+{
+    f->SeleccionaMesa(botaoMesa("3"));
+    prime("Café");
+    ASSERT_EQ(linhas(), 1);
+    exec("UPDATE MesaPedidoLinha SET QtArtLinPM = 0.25 WHERE CodMesa = 'M03'");
+    f->CarregaContaMesa(f->ObjMesas.MesaActual(), false, true);
+    ASSERT_EQ(linhas(), 1);
+    EXPECT_EQ(celula(0, "QtArtLinPM"), QStringLiteral("0,250"));
+    int coluna = -1;
+    for (int c = 0; c < f->GridPag->columnCount(); ++c)
+        if (f->GridPag->horizontalHeaderItem(c)->data(Qt::UserRole).toString() == u"QtArtLinPM") coluna = c;
+    ASSERT_GE(coluna, 0);
+    EXPECT_FALSE(f->GridPag->wordWrap()) << "a number broken over two lines";
+    const QFontMetrics fm(f->GridPag->font());
+    EXPECT_GE(f->GridPag->columnWidth(coluna), fm.horizontalAdvance(QStringLiteral("0,250")) + 6) << "the quantity cut";
+}
+
 // The refusals of a key press: no table, a blocked table, a sold-out product.
 // A product key adds its line's row to the grid; the grid then reads as a reload of the
 // whole account would show it. A line another sale point ordered meanwhile (or removed) is

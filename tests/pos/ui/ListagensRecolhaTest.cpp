@@ -100,8 +100,8 @@ TEST_P(ListagensRecolha, StationReportSlotsPrintTheirTextListings)
     EXPECT_TRUE(kvtest::dialogs().messages().join(u'|').startsWith(QStringLiteral("Listagem Inválida ou não existente.")));
     EXPECT_EQ(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta)).size(), 1);
 }
-// With no till session open a report of the session's sales lists none: not the documents
-// kept outside any session (the demo's order).
+// With no till session open a report of the session's sales says so and prints nothing: not
+// an empty job, nor the documents kept outside any session (the demo's order).
 TEST_P(ListagensRecolha, SessionReportWithNoSessionOpenListsNoDocument)
 {
     ASSERT_TRUE(ListagemTexto::EscreverDemo(pasta));
@@ -112,10 +112,9 @@ TEST_P(ListagensRecolha, SessionReportWithNoSessionOpenListsNoDocument)
     kvtest::limpaTrabalhos(ImpressorasDemo::PastaTalao(pasta));
     kvtest::dialogs().clear();
     f->ImprimeRelatorioPosto(2);
-    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const QByteArray papel = kvtest::trabalhos(ImpressorasDemo::PastaTalao(pasta));
-    EXPECT_FALSE(papel.contains("ENC A/1")) << papel.toStdString();
-    EXPECT_FALSE(papel.contains("221,40")) << papel.toStdString();
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith(QStringLiteral("NÃO HÁ SESSÃO DE CAIXA ABERTA"))) << kvtest::dialogs().messages()[0].toStdString();
+    EXPECT_TRUE(kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(pasta)).isEmpty());
 }
 KV_ON_BOTH_ENGINES(ListagensRecolha);
 
