@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -500,11 +501,11 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
 
 // The bytes of a file as another process reads them (a descriptor of the live file closed in
 // this process would drop the connection's locks).
-QByteArray resumoExterno(const QString& f)
+std::string resumoExterno(const QString& f)
 {
     QProcess p;
     p.start("sha256sum", {f});
-    return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput().left(64) : QByteArray("ilegível");
+    return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput().left(64).toStdString() : std::string("ilegível");
 }
 
 // Sales waiting for the idle checkpoint when an older copy is written over the file, another
@@ -548,7 +549,7 @@ TEST(LacoFicheiro, TheIdleCheckpointWritesNothingWhenTheFileOrItsIndexIsAnother)
         }
         // Where the sale point's own file is now.
         const QString proprio = c.qual == OutroFicheiro ? longe : f;
-        const QByteArray ficheiro = resumoExterno(proprio), diario = resumoExterno(f + "-wal"), posto = resumoExterno(f);
+        const std::string ficheiro = resumoExterno(proprio), diario = resumoExterno(f + "-wal"), posto = resumoExterno(f);
         EXPECT_FALSE(venda.GravaNoFicheiroAgora());
         EXPECT_EQ(resumoExterno(proprio), ficheiro) << "the idle checkpoint wrote into the file";
         EXPECT_EQ(resumoExterno(f + "-wal"), diario) << "the idle checkpoint wrote into the journal";

@@ -179,7 +179,7 @@ TEST_P(SessaoCaixa, OpenedAndClosedOnTheDatabasesDate)
     }
     ASSERT_TRUE(abre(QDate::currentDate(), Currency::fromText("10"), 1).ok());
     const qint32 id = s.SessaoPrincipalID;
-    EXPECT_EQ(linha(QStringLiteral("ControloData")).Text(QStringLiteral("ControloData")).left(10), dia);
+    EXPECT_EQ(linha(QStringLiteral("ControloData")).Text(QStringLiteral("ControloData")).left(10).toStdString(), dia.toStdString());
     {
         db::Transaccao t(cn());
         const platform::Resultado fecho = s.FecharSessao(7, 1, 0, 0, 0);
@@ -188,7 +188,7 @@ TEST_P(SessaoCaixa, OpenedAndClosedOnTheDatabasesDate)
     }
     const db::Recordset r = cn().Query(QStringLiteral("SELECT StatusSessao, ControloData FROM Sessao WHERE IdSessao = %1").arg(id));
     EXPECT_EQ(r.Long(QStringLiteral("StatusSessao")), 1);
-    EXPECT_EQ(r.Text(QStringLiteral("ControloData")).left(10), dia);
+    EXPECT_EQ(r.Text(QStringLiteral("ControloData")).left(10).toStdString(), dia.toStdString()) << "the closing's date";
 }
 
 TEST_P(SessaoCaixa, WithoutTillNothingIsReadOrWritten)
