@@ -417,6 +417,7 @@ private:
                         parar(tipo, serie, motivoNumero(l.invoiceNo, l.numero, t->contador));
                         continue;
                     }
+                    tipos_[tipo].contador = agora.Long(QStringLiteral("NumUltDoc"));
                 }
                 const std::map<qint32, Linha> ant = linhasSerie(cn_, cc, tipo, l.numero - 1);
                 const auto a = ant.find(l.numero - 1);
@@ -487,6 +488,8 @@ private:
         if (ultima->numero == 0 && !comAssinados_.contains(tipo)) return true;
         const QString serie = comAssinados_.value(tipo, t->nome);
         const Comparacao c = comparaEmpresa(e_, cn_, rsa_, t->cc, empresa_, tipo, serie, t->contador, nullptr, true);
+        // Another sale point's sale since the counter was read: the steps after this one take it.
+        if (c.contador > t->contador) tipos_[tipo].contador = c.contador;
         if (!c.falha.isEmpty()) {
             porque_ = c.falha;
             return false;

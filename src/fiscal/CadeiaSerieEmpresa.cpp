@@ -353,6 +353,14 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
         else h = *a;
         return bool(a);
     };
+    // The start's counter was read before the register: another sale point's sale stored and
+    // registered since is past it, and is no loss. Read again now, after the register's row
+    // (a row is appended only once its document is stored).
+    if (h.numero > contador && inteira) {
+        const db::Recordset agora = cn.Query(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {qlonglong(tipo)});
+        if (!agora.Eof()) contador = std::max<qint64>(contador, agora.Long(QStringLiteral("NumUltDoc")));
+    }
+    c.contador = contador;
     if (h.numero > contador) {
         const Perdidos p = perdidosAcima(verificador, cn, cc, *reg, empresa, tipo, nome, contador);
         if (!p.falha.isEmpty()) {

@@ -173,6 +173,7 @@ struct Comparacao {
     QHash<qint32, QString> assinaturas;     // and the signatures the database holds of them
     qint32 visto = 0;                       // the register's last number of the company's, as found
     RegistoEmpresa::Entrada topo;           // and its row
+    qint64 contador = 0;                    // the series' counter it was compared with
 };
 
 // The register against the rows this sale point kept of it in its second place: a series whose

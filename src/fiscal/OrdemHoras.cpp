@@ -30,10 +30,16 @@ QString horaRecua(const Elo& documento, const Elo& anterior)
 {
     if (atras(documento, anterior) == 0) return {};
     const QString numero = anterior.numeroSaft.trimmed().isEmpty() ? QStringLiteral("n.º %1").arg(anterior.numero) : anterior.numeroSaft.trimmed();
+    const qsizetype barra = numero.lastIndexOf(u'/');
+    const QString serie = barra > 0 ? QStringLiteral("a série %1").arg(numero.left(barra)) : QStringLiteral("a série");
+    // Either clock may be the wrong one: this one behind, or the one that saved the document
+    // before it ahead (a clock put right since). Both are said, each with its way on.
     return QStringLiteral("A hora de gravação deste documento (%1) é anterior à do documento %2 (%3), o anterior da série: as horas de uma série só "
-                          "andam para a frente, e nada foi gravado. Acerte a data e a hora deste computador (ou do servidor da base de "
-                          "dados) e repita.")
-        .arg(mostra(documento.gravado.trimmed()), numero, mostra(anterior.gravado.trimmed()));
+                          "andam para a frente, e nada foi gravado. Se o relógio deste computador (ou o do servidor da base de dados) está "
+                          "atrasado, acerte a data e a hora e repita. Se está certo, %4 tem documentos datados à frente (%2, de %3): venda "
+                          "nesta série a partir dessa data e hora, ou um supervisor cria uma série nova, com o seu próprio código de "
+                          "validação da AT (ATCUD), em «Configurar Empresa», separador «Séries», e venda nela.")
+        .arg(mostra(documento.gravado.trimmed()), numero, mostra(anterior.gravado.trimmed()), serie);
 }
 
 platform::ResultadoDe<bool> acertaHora(db::Connection& cn, const db::Recordset& lidas, qint32 tipo, qint32 numero, qint32 documento,

@@ -14,7 +14,8 @@ namespace fiscal {
 // The system-entry time of a series only goes forward: a document saved before the one ahead
 // of it in its series (a clock set back, or another till's set ahead) is not signed, since
 // that time is part of the signed text and of what the tax authority reads. Empty when
-// `documento` may follow `anterior`; else why not, with the way on (set the clock, repeat).
+// `documento` may follow `anterior`; else why not, with the ways on (a clock behind set right;
+// a clock right: the series from the document ahead's time, or a new series with its AT code).
 // Times as the chain reads them ("yyyy-MM-ddTHH:mm:ss"); one that is blank is not compared.
 QString horaRecua(const Elo& documento, const Elo& anterior);
 

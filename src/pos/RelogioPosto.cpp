@@ -87,7 +87,13 @@ Leitura doFicheiro(db::Connection& cn, qint32 id, const QString& caixa)
     l.empresa = docAtras || !sessaoAtras ? documento : sessao;
     l.atras = docAtras || sessaoAtras;
     if (l.atras) l.documentos = docAtras;
-    if (docAtras && sessaoAtras) l.sessao = sessao;
+    if (docAtras && sessaoAtras) {
+        l.sessao = sessao;
+        // Whether this till still has that session open, and whether the company has another
+        // till at all: a lone till is told of no other.
+        l.sessaoAberta = !texto(cn, QStringLiteral("SELECT MAX(S.IdSessao) FROM Sessao AS S WHERE S.StatusSessao = 0 AND %1").arg(meu), {chave}).isEmpty();
+        l.outrosCaixas = !texto(cn, QStringLiteral("SELECT MAX(S.IdSessao) FROM Sessao AS S WHERE NOT (%1)").arg(meu), {chave}).isEmpty();
+    }
     if (l.atras || !documento.isValid()) return l;
     l.outroCaixa = texto(cn,
                          QStringLiteral("SELECT B.CodContaB FROM Sessao AS S INNER JOIN Contabanco AS B ON B.IdContaB = S.IdCaixaSessao "
@@ -146,15 +152,19 @@ QString mensagem(const Leitura& l)
                     .arg(mostra(l.posto),
                          l.documentos ? QStringLiteral("do último documento da empresa") : QStringLiteral("da última sessão de caixa deste posto"),
                          mostra(l.empresa), acerte);
-    if (l.documentos && l.sessao.isValid())
+    if (l.documentos && l.sessao.isValid()) {
         // This till's own sessions are ahead too: none opens before that day, whatever the series.
+        const QString serieNova = QStringLiteral("numa série nova com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": "
+                                                 "\"Série nova\", \"Código de validação da AT\", \"Criar série nova\")");
+        const QString sessaoDia = l.sessao.date().toString(QStringLiteral("dd-MM-yyyy"));
         r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
                             "numeram documentos com data anterior; as sessões deste caixa também estão datadas de %2, e uma sessão nova "
-                            "não se abre com data anterior. Este caixa vende a partir de %2; até lá outro caixa vende numa série nova "
-                            "com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "
-                            "\"Código de validação da AT\", \"Criar série nova\").")
-                 .arg(dia, l.sessao.date().toString(QStringLiteral("dd-MM-yyyy")));
-    else if (l.documentos)
+                            "não se abre com data anterior. Este caixa vende a partir de %2")
+                 .arg(dia, sessaoDia);
+        if (l.sessaoAberta) r += QStringLiteral("; até lá vende, na sessão que tem aberta, %1.").arg(serieNova);
+        else if (l.outrosCaixas) r += QStringLiteral("; até lá outro caixa vende %1.").arg(serieNova);
+        else r += u'.';
+    } else if (l.documentos)
         r += QStringLiteral("Se está certo (foi acertado depois de andar adiantado): há documentos datados de %1, e as suas séries não "
                             "numeram documentos com data anterior. Para vender já, um supervisor cria para o tipo de documento uma série "
                             "nova com o seu próprio código AT (\"Configurar Empresa\", separador \"Séries\": \"Série nova\", "

@@ -36,6 +36,8 @@ struct Leitura {
     QString outroCaixa;  // SQLite: the till whose open session shows the company at work
     bool documentos = false; // SQLite, behind: the company's documents (else this till's session)
     QDateTime sessao;        // SQLite, behind: this till's latest session, when it is behind it too
+    bool sessaoAberta = false; // and that session still open
+    bool outrosCaixas = false; // and another till of the company has had a session
     bool desviado() const { return atras || frente; }
     // Away by what the company's records hint (SQLite), not by a clock of its own: asked.
     bool inferido() const { return desviado() && !servidor; }

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -498,30 +499,70 @@ TEST(LacoFicheiro, ACopyWrittenOverTheOpenFileIsFoundAtTheNextUnit)
     }
 }
 
-// An older copy written over the file while sales wait for the idle checkpoint: the idle time
-// looks at the file first and lays no journal over the copy; the sale point stops, the copy is
-// left as it was, and the next sale is refused saying why.
-TEST(LacoFicheiro, TheIdleCheckpointLaysNoJournalOverACopyPutInTheFilesPlace)
+// The bytes of a file as another process reads them (a descriptor of the live file closed in
+// this process would drop the connection's locks).
+std::string resumoExterno(const QString& f)
 {
-    QTemporaryDir dir;
-    const QString f = dir.filePath("kravelo.db"), antiga = dir.filePath("antiga.db");
-    db::Connection venda;
-    criaEAbre(f, {&venda});
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(vendeLaco(venda, "V1"));
-    ASSERT_TRUE(venda.GravaNoFicheiroAgora());
-    ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "");
-    ASSERT_TRUE(vendeLaco(venda, "V2"));
-    ASSERT_TRUE(venda.GravaNoFicheiroAgora());
-    ASSERT_TRUE(vendeLaco(venda, "V3"));
-    ASSERT_TRUE(venda.GravacaoPendente());
-    ASSERT_EQ(QProcess::execute("cp", {antiga, f}), 0);
-    EXPECT_FALSE(venda.GravaNoFicheiroAgora());
-    EXPECT_FALSE(vendeLaco(venda, "V4"));
-    EXPECT_TRUE(venda.lastError().contains("o conteúdo voltou atrás")) << venda.lastError().toStdString();
-    venda.Close();
-    EXPECT_EQ(externoLaco(f, "PRAGMA quick_check"), "ok");
-    EXPECT_EQ(vendasLaco(f).split(',').filter(QRegularExpression("^V")).join(','), "V1");
+    QProcess p;
+    p.start("sha256sum", {f});
+    return p.waitForFinished(30000) && p.exitCode() == 0 ? p.readAllStandardOutput().left(64).toStdString() : std::string("ilegível");
+}
+
+// Sales waiting for the idle checkpoint when an older copy is written over the file, another
+// file is put under its name (the file itself moved away) or its index (-shm) is deleted: the
+// idle time writes nothing, neither into the file the sale point holds nor into the journal
+// beside the name, and the next sale is refused saying why; a copy put there is left as it
+// was, and no acknowledged sale is lost from the sale point's own file.
+TEST(LacoFicheiro, TheIdleCheckpointWritesNothingWhenTheFileOrItsIndexIsAnother)
+{
+    enum Caso { CopiaPorCima, OutroFicheiro, IndiceApagado };
+    const struct {
+        const char* caso;
+        Caso qual;
+        const char* texto;
+    } casos[] = {
+        {"cópia mais antiga escrita por cima", CopiaPorCima, "o conteúdo voltou atrás"},
+        {"outro ficheiro com o nome do da empresa", OutroFicheiro, "foi movido ou substituído por outro enquanto o programa o usava"},
+        {"índice do diário apagado", IndiceApagado, "O índice do diário da base de dados"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QTemporaryDir dir;
+        const QString f = dir.filePath("kravelo.db"), longe = dir.filePath("longe.db"), antiga = dir.filePath("antiga.db");
+        db::Connection venda;
+        criaEAbre(f, {&venda});
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(vendeLaco(venda, "V1"));
+        ASSERT_TRUE(venda.GravaNoFicheiroAgora());
+        ASSERT_EQ(externoLaco(f, QStringLiteral(".backup '%1'").arg(antiga)), "");
+        ASSERT_TRUE(vendeLaco(venda, "V2"));
+        ASSERT_TRUE(venda.GravaNoFicheiroAgora());
+        ASSERT_TRUE(vendeLaco(venda, "V3"));
+        ASSERT_TRUE(venda.GravacaoPendente());
+        switch (c.qual) {
+        case CopiaPorCima: ASSERT_EQ(QProcess::execute("cp", {antiga, f}), 0); break;
+        case OutroFicheiro:
+            ASSERT_TRUE(QFile::rename(f, longe));
+            ASSERT_TRUE(QFile::copy(antiga, f));
+            break;
+        case IndiceApagado: ASSERT_TRUE(QFile::remove(f + "-shm")); break;
+        }
+        // Where the sale point's own file is now.
+        const QString proprio = c.qual == OutroFicheiro ? longe : f;
+        const std::string ficheiro = resumoExterno(proprio), diario = resumoExterno(f + "-wal"), posto = resumoExterno(f);
+        EXPECT_FALSE(venda.GravaNoFicheiroAgora());
+        EXPECT_EQ(resumoExterno(proprio), ficheiro) << "the idle checkpoint wrote into the file";
+        EXPECT_EQ(resumoExterno(f + "-wal"), diario) << "the idle checkpoint wrote into the journal";
+        EXPECT_FALSE(vendeLaco(venda, "V4"));
+        EXPECT_TRUE(venda.lastError().contains(c.texto)) << venda.lastError().toStdString();
+        venda.Close();
+        if (c.qual != IndiceApagado) {
+            EXPECT_EQ(resumoExterno(f), posto) << "the copy put there was written";
+            EXPECT_EQ(vendasLaco(soOFicheiro(f)).split(',').filter(QRegularExpression("^V")).join(','), "V1");
+        }
+        EXPECT_EQ(externoLaco(proprio, "PRAGMA quick_check"), "ok");
+        EXPECT_EQ(vendasLaco(proprio).split(',').filter(QRegularExpression("^V")).join(','), c.qual == CopiaPorCima ? "V1" : "V1,V2,V3");
+    }
 }
 
 // The company file deleted while the program sells: the next sale is refused, the message

@@ -575,6 +575,8 @@ TEST_P(DeixadasSemTalaoJornada, DoisPostosMortosEntreOCommitEOTalao)
     const Originais originais = umOriginalCada(postos, docs);
     EXPECT_EQ(verificaSeries(a), int(docs.size()));
     EXPECT_DOUBLE_EQ(stock(a, QStringLiteral("CAF001")), cafe0 - double(docs.size()));
+    // Nothing was lost: no start closed a series, whatever order the two started, sold and died in.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE StSerieTipoDoc = 9")).toInt(), 0) << "a series was closed";
     std::cout << "[ figures  ] 2 sale points, " << rondas << " rounds, " << mortes << " kills: " << c.texto(originais) << "; " << docs.size() << " sales, "
               << relogio.elapsed() / 1000 << " s" << std::endl;
 }

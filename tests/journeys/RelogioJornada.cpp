@@ -366,44 +366,76 @@ TEST(RelogioMeiaNoiteJornada, DezMinutosAtrasVendeNoDiaDoServidor)
 // SQLite, a lone till whose clock ran a day ahead while it opened its session and sold, then
 // put right: its start says what is true (documents and its session dated ahead: the series
 // cannot number, nor a session open, before that day) and the ways on, and asks; "Não" ends
-// it, "Sim" goes on to the login.
+// it, "Sim" goes on to the login. Its session left open, the sale "Sim" leads to is refused
+// naming the document dated ahead and the ways on (this series from its time, or a new series
+// with its AT code); its session closed first, nothing opens before that day. Neither speaks
+// of another till: the shop has one.
 TEST(RelogioAcertadoJornada, SozinhoAdiantadoEAcertadoDizOQueEVerdade)
 {
     if (const QString s = semFusos(); !s.isEmpty()) GTEST_SKIP() << s.toStdString();
-    Jornada a(jornada::Motor::SQLite);
-    if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
-    QString erro;
-    ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
-    a.defineFuso(QStringLiteral("RLG-24"));
-    const int vendeu = a.corre({}, [&](Jornada& a) {
-        a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        a.abreCaixa(QStringLiteral("50"));
-        jornada::cafePeloTotal(a, QStringLiteral("3"));
-        a.terminaPrograma();
-    });
-    ASSERT_EQ(vendeu, 0) << a.registo().toStdString();
-    const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd-MM-yyyy"));
+    for (const bool fechada : {false, true}) {
+        SCOPED_TRACE(fechada ? "session closed first" : "session left open");
+        Jornada a(jornada::Motor::SQLite);
+        if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
+        QString erro;
+        ASSERT_TRUE(a.criaDemo(&erro)) << erro.toStdString();
+        a.defineFuso(QStringLiteral("RLG-24"));
+        const int vendeu = a.corre({}, [&](Jornada& a) {
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            a.abreCaixa(QStringLiteral("50"));
+            jornada::cafePeloTotal(a, QStringLiteral("3"));
+            if (fechada) jornada::fechaCaixa(a);
+            a.terminaPrograma();
+        });
+        ASSERT_EQ(vendeu, 0) << a.registo().toStdString();
+        const QString amanha = QDate::currentDate().addDays(1).toString(QStringLiteral("dd-MM-yyyy"));
+        const QString gravado = a.valor(QStringLiteral("SELECT SUBSTR(InsertDate, 1, 19) FROM Documento WHERE SAFT_TxtNo = 'FS A/1'")).toString();
+        ASSERT_EQ(gravado.size(), 19) << gravado.toStdString();
 
-    a.defineFuso(QString());
-    QString dito;
-    const int nao = a.corre({}, [&](Jornada& a) {
-        dito = leAvisoRelogio(a);
-        a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
-    });
-    EXPECT_EQ(nao, 5) << a.registo().toStdString();
-    for (const QString& parte : {QStringLiteral("atrás do último documento da empresa"), acerte(), QStringLiteral("há documentos datados de ") + amanha,
-                                 QStringLiteral("\"Configurar Empresa\", separador \"Séries\""), QStringLiteral("Código de validação da AT"),
-                                 QStringLiteral("as sessões deste caixa também estão datadas de ") + amanha,
-                                 QStringLiteral("Este caixa vende a partir de ") + amanha, QStringLiteral("O relógio deste computador está certo?")})
-        EXPECT_TRUE(dito.contains(parte)) << parte.toStdString() << "\n" << dito.toStdString();
-    const int sim = a.corre({}, [&](Jornada& a) {
-        a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
-        a.toca(QStringLiteral("Sim"));
-        a.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
-        a.toca(QStringLiteral("Terminar Programa"));
-        a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
-    });
-    EXPECT_EQ(sim, 6) << a.registo().toStdString();
+        a.defineFuso(QString());
+        QString dito;
+        const int nao = a.corre({}, [&](Jornada& a) {
+            dito = leAvisoRelogio(a);
+            a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+        });
+        EXPECT_EQ(nao, 5) << a.registo().toStdString();
+        QStringList partes{QStringLiteral("atrás do último documento da empresa"), acerte(), QStringLiteral("há documentos datados de ") + amanha,
+                           QStringLiteral("as sessões deste caixa também estão datadas de ") + amanha,
+                           QStringLiteral("Este caixa vende a partir de ") + amanha, QStringLiteral("O relógio deste computador está certo?")};
+        if (!fechada) partes << QStringLiteral("\"Configurar Empresa\", separador \"Séries\"") << QStringLiteral("Código de validação da AT");
+        for (const QString& parte : std::as_const(partes)) EXPECT_TRUE(dito.contains(parte)) << parte.toStdString() << "\n" << dito.toStdString();
+        EXPECT_FALSE(dito.contains(QStringLiteral("outro caixa"))) << dito.toStdString();
+        jornada::Tentativa tentada;
+        const int sim = a.corre({}, [&](Jornada& a) {
+            a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+            a.toca(QStringLiteral("Sim"));
+            a.esperaJanela(QStringLiteral("Entrada em Sessão"), 60000);
+            if (fechada) {
+                a.toca(QStringLiteral("Terminar Programa"));
+                a.esperaQue([&] { return !a.aCorrer(); }, QStringLiteral("the program's end"), 60000);
+                return;
+            }
+            a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+            // The open session's date, ahead of this clock, is told first.
+            a.esperaJanela(QStringLiteral("frmMsgBox"), 60000);
+            jornada::Tentativa sessao;
+            jornada::fechaAvisos(a, sessao);
+            EXPECT_TRUE(sessao.avisos.contains(QStringLiteral("DATA DA SESSÃO DIFERENTE DA DATA DO SISTEMA"))) << sessao.avisos.toStdString();
+            tentada = jornada::tentaVenda(a, QStringLiteral("4"));
+            a.terminaPrograma();
+        });
+        EXPECT_EQ(sim, fechada ? 6 : 0) << a.registo().toStdString();
+        if (fechada) continue;
+        // The refusal: the document dated ahead by number and time, and the ways on.
+        EXPECT_FALSE(tentada.vendeu);
+        const QString ahead = QStringLiteral("documento FS A/1 (%1 %2)").arg(gravado.left(10), gravado.mid(11, 8));
+        for (const QString& parte : {serieRecua(), ahead, QStringLiteral("a série FS A tem documentos datados à frente"),
+                                     QStringLiteral("venda nesta série a partir dessa data e hora"), QStringLiteral("série nova"),
+                                     QStringLiteral("código de validação da AT (ATCUD)"), QStringLiteral("«Configurar Empresa», separador «Séries»")})
+            EXPECT_TRUE(tentada.avisos.contains(parte)) << parte.toStdString() << "\n" << tentada.avisos.toStdString();
+        EXPECT_FALSE(tentada.avisos.contains(QStringLiteral("outro caixa"))) << tentada.avisos.toStdString();
+        EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM " JORNADA_VENDAS)).toInt(), 1);
+    }
 }
 
 // SQLite, two tills: the right one (CX1) at work, the other a day ahead. Asked at its start,

@@ -1643,6 +1643,35 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
     EXPECT_TRUE(imprime(outra, notasB, d).contains("Original"));
 }
 
+// Two sale points of one machine, each in its own folder: a sale A left without its ticket is
+// owed by A's start alone; B's start, in the other folder, offers nothing of it.
+TEST_P(FecharContaTest, UmaVendaSemTalaoSoEDevidaPeloPostoDaSuaPasta)
+{
+    const auto repoe = pastaDePosto();
+    const QString notasA = PorImprimir::caminho();
+    const QString notasB = notasDeOutroPosto();
+    const qint32 d = vendeSemTalao();
+    const QList<PorImprimir::Nota> deA = PorImprimir::daBase(cn(), notasA);
+    ASSERT_EQ(deA.size(), 1);
+    EXPECT_EQ(deA.first().documento, d);
+    EXPECT_TRUE(PorImprimir::daBase(cn(), notasB).isEmpty());
+    const auto paraB = PorImprimir::pendentes(cn(), notasB);
+    ASSERT_TRUE(paraB);
+    EXPECT_TRUE(paraB->isEmpty());
+    {
+        const QString pasta = DV2004RotinasBase::Valores().PastaPrograma;
+        DV2004RotinasBase::Valores().PastaPrograma = QFileInfo(notasB).absolutePath();
+        const auto volta = qScopeGuard([pasta] { DV2004RotinasBase::Valores().PastaPrograma = pasta; });
+        kvtest::dialogs().clear();
+        PorImprimir::avisaArranque(cn(), estacao_->posto);
+        EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    const auto paraA = PorImprimir::pendentes(cn(), notasA);
+    ASSERT_TRUE(paraA);
+    ASSERT_EQ(paraA->size(), 1);
+    EXPECT_EQ(paraA->first().nota.documento, d);
+}
+
 // Two connections claiming the same documents (and the same receipts) at the same moment, many
 // times over: exactly one of them holds each original, whichever comes first.
 TEST_P(FecharContaTest, ReservaDoOriginalEmDuasLigacoesAoMesmoTempo)

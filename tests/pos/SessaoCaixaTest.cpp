@@ -6,6 +6,7 @@
 #include "support/DbTest.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDateTime>
 #include <QThread>
 #include <thread>
 
@@ -159,6 +160,35 @@ TEST_P(SessaoCaixa, OpensLoadsAndClosesWithTheWorkingDate)
     // The next session of the till opens again.
     EXPECT_TRUE(abre(QDate::currentDate(), 0, 1));
     EXPECT_NE(s.SessaoPrincipalID, id);
+}
+
+// The opening's and the closing's control dates are the server's on PostgreSQL (its day set
+// apart from this machine's by its time zone), this till's on SQLite, which has no other clock.
+TEST_P(SessaoCaixa, OpenedAndClosedOnTheDatabasesDate)
+{
+    const bool servidor = engine() == db::Engine::PostgreSQL;
+    if (servidor) {
+        // A zone that puts the server's date a day off this machine's (UTC), whatever the hour.
+        const bool tarde = QDateTime::currentDateTimeUtc().time().hour() >= 12;
+        ASSERT_GE(cn().Execute(tarde ? QStringLiteral("SET TimeZone = 'SRV-13'") : QStringLiteral("SET TimeZone = 'SRV+13'")), 0);
+    }
+    const QString dia = servidor ? cn().Scalar(QStringLiteral("SELECT to_char(CURRENT_DATE, 'YYYY-MM-DD')")).toString()
+                                 : QDate::currentDate().toString(Qt::ISODate);
+    if (servidor) {
+        ASSERT_NE(dia, QDate::currentDate().toString(Qt::ISODate));
+    }
+    ASSERT_TRUE(abre(QDate::currentDate(), Currency::fromText("10"), 1).ok());
+    const qint32 id = s.SessaoPrincipalID;
+    EXPECT_EQ(linha(QStringLiteral("ControloData")).Text(QStringLiteral("ControloData")).left(10).toStdString(), dia.toStdString());
+    {
+        db::Transaccao t(cn());
+        const platform::Resultado fecho = s.FecharSessao(7, 1, 0, 0, 0);
+        ASSERT_TRUE(fecho) << fecho.paraRegisto().toStdString();
+        ASSERT_TRUE(t.Commit());
+    }
+    const db::Recordset r = cn().Query(QStringLiteral("SELECT StatusSessao, ControloData FROM Sessao WHERE IdSessao = %1").arg(id));
+    EXPECT_EQ(r.Long(QStringLiteral("StatusSessao")), 1);
+    EXPECT_EQ(r.Text(QStringLiteral("ControloData")).left(10).toStdString(), dia.toStdString()) << "the closing's date";
 }
 
 TEST_P(SessaoCaixa, WithoutTillNothingIsReadOrWritten)
