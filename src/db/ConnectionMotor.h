@@ -28,6 +28,7 @@ struct ErroMotor {
     QString accao;    // e.g. "Unable to fetch row"
     QString mensagem; // the engine's message
     QString codigo;
+    QString severidade{}; // PostgreSQL's, untranslated (FATAL: the server ends the session)
     bool valido() const { return !accao.isEmpty() || !mensagem.isEmpty() || !codigo.isEmpty(); }
     QString texto() const
     {

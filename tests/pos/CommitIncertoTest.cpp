@@ -3,6 +3,7 @@
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "support/RecordingDialogs.h"
+#include "support/ProxyPg.h"
 #include "support/ServidorParado.h"
 
 #include <QElapsedTimer>
@@ -47,6 +48,13 @@ protected:
         return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
     }
     QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
+    // A server back is tried again at once, not after the usual interval, until the guard goes.
+    static auto tentaJa()
+    {
+        const int intervalo = db::Connection::intervaloNovaTentativa();
+        db::Connection::setIntervaloNovaTentativa(1);
+        return qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    }
     // The numbers of the fixture's series in the register, and those the database holds.
     QString registados()
     {
@@ -116,9 +124,7 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
     // The server back is tried again at once, not after the usual interval.
-    const int intervalo = db::Connection::intervaloNovaTentativa();
-    db::Connection::setIntervaloNovaTentativa(1);
-    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    const auto repoe = tentaJa();
     for (const bool correu : {true, false}) {
         SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
         CadeiaSerie::esquece();
@@ -178,9 +184,7 @@ struct AvisoDesiste final : db::AvisoEspera {
 TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server session outliving its connection";
-    const int intervalo = db::Connection::intervaloNovaTentativa();
-    db::Connection::setIntervaloNovaTentativa(1);
-    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    const auto repoe = tentaJa();
     QString cs;
     auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
     ASSERT_TRUE(proxy);
@@ -214,6 +218,52 @@ TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
     ASSERT_TRUE(a.vende()) << avisos().toStdString();
     EXPECT_EQ(numUltDoc(tipo_), n);
     EXPECT_EQ(registados(), guardados());
+}
+
+// PostgreSQL: the server's answer to the sale's COMMIT changed, after the server stored it, at
+// each point a session ended by the server or the network leaves it: an error after the
+// completion and before the ready message (a restart's FATAL 57P01), in its place, the
+// connection closed in the middle of the completion or after it, an error the server gives
+// while it goes on. The sale is told sold (nothing said), registered and printed once, every time.
+TEST_P(CommitIncertoTest, AStoredSaleIsToldSoldWhateverTheServerSaysInPlaceOfOrAfterItsCommit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's answers changed on the wire";
+    const auto repoe = tentaJa();
+    QString cs;
+    auto proxy = kvtest::ProxyPg::de(connectionString(), &cs);
+    ASSERT_TRUE(proxy);
+    db::Connection c2;
+    c2.CommandTimeout = 20;
+    ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
+    kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    using G = kvtest::ProxyPg::Golpe;
+    const kvtest::ProxyPg::Erro fatal;
+    const kvtest::ProxyPg::Erro interno{"ERROR", "XX000", "could not write to file \"pg_xact/0000\""};
+    const kvtest::ProxyPg::Erro cancelada{"ERROR", "57014", "canceling statement due to user request"};
+    const std::pair<G, kvtest::ProxyPg::Erro> casos[] = {{G::ErroDepois, fatal}, {G::ErroEmVez, fatal},   {G::CortaAMeio, fatal},
+                                                         {G::CortaDepois, fatal}, {G::ErroEmVez, interno}, {G::ErroEmVez, cancelada}};
+    int disparos = 0;
+    for (const auto& [golpe, erro] : casos) {
+        SCOPED_TRACE(std::string(kvtest::ProxyPg::nome(golpe)) + ": " + erro.severidade + " " + erro.codigo);
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.lancaConta());
+        const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+        const int impressas = a.impressoes;
+        proxy->arma(golpe, QRegularExpression(QStringLiteral("^\\s*INSERT INTO Documento\\b"), QRegularExpression::CaseInsensitiveOption), erro);
+        EXPECT_TRUE(a.vende()) << avisos().toStdString();
+        EXPECT_EQ(proxy->disparos(), ++disparos);
+        EXPECT_EQ(avisos(), QString());
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        EXPECT_EQ(noRegisto(n), 1);
+        EXPECT_EQ(a.impressoes, impressas + 1);
+        if (HasFailure()) return;
+    }
+    // The series sells on, through the same connection.
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(registados(), guardados());
+    EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
 }
 
 // The connection lost at each statement of a sale in turn, before the statement was sent and
