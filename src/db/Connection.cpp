@@ -306,10 +306,19 @@ PGresult* Connection::esperaRespostaPg(int commitEm)
         }
         PGresult* r = PQgetResult(pg_);
         if (!r) break;
-        if (respostas_) respostas_->push_back(respostaCommitPg(r, qsizetype(respostas_->size()) == commitEm));
-        PQclear(ultimo);
-        ultimo = r;
         const ExecStatusType estado = PQresultStatus(r);
+        bool guarda = true;
+        if (respostas_) {
+            // What follows a commit's completion only ends the session: the completion is the answer.
+            guarda = desfechoCommit(*respostas_) != DesfechoCommit::Gravado;
+            respostas_->push_back(respostaCommitPg(r, qsizetype(respostas_->size()) == commitEm));
+        }
+        if (guarda) {
+            PQclear(ultimo);
+            ultimo = r;
+        } else {
+            PQclear(r);
+        }
         if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH || PQstatus(pg_) == CONNECTION_BAD)
             break;
     }

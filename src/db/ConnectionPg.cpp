@@ -500,7 +500,14 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        PGresult* r = respostaPg(enviaPg(*p, v, foraDeUnidadePg()));
+        // Outside a unit the statement commits by itself: its completion stands whatever follows
+        // it, and a session the server ended after it is found by the next call.
+        const bool sozinha = foraDeUnidadePg();
+        std::vector<RespostaCommit> respostas;
+        if (sozinha && frames_.empty()) respostas_ = &respostas;
+        PGresult* r = respostaPg(enviaPg(*p, v, sozinha), 0);
+        respostas_ = nullptr;
+        if (terminaDepois(respostas)) perdida_ = true;
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -961,10 +968,7 @@ bool Connection::poeDesfechoPg(const std::vector<RespostaCommit>& respostas, boo
 {
     desfecho_ = desfechoCommit(respostas);
     // The server ends the session: it said so (FATAL), or the connection ended.
-    const bool termina = !pg_ || PQstatus(pg_) != CONNECTION_OK
-                         || std::any_of(respostas.begin(), respostas.end(), [](const RespostaCommit& r) {
-                                return r.tipo == RespostaCommit::Tipo::Fim || (r.tipo == RespostaCommit::Tipo::Erro && terminaSessao(r.severidade));
-                            });
+    const bool termina = !pg_ || PQstatus(pg_) != CONNECTION_OK || sessaoTerminada(respostas);
     switch (desfecho_) {
     case DesfechoCommit::Gravado:
         // The next call finds the session gone and opens another; this unit is stored.

@@ -38,6 +38,13 @@ DesfechoCommit desfechoCommit(const std::vector<RespostaCommit>& respostas)
     return recusada ? DesfechoCommit::NaoGravado : DesfechoCommit::Desconhecido;
 }
 
+bool sessaoTerminada(const std::vector<RespostaCommit>& respostas)
+{
+    for (const RespostaCommit& r : respostas)
+        if (r.tipo == RespostaCommit::Tipo::Fim || (r.tipo == RespostaCommit::Tipo::Erro && terminaSessao(r.severidade))) return true;
+    return false;
+}
+
 RespostaCommit respostaCommitPg(const PGresult* r, bool doCommit)
 {
     RespostaCommit a;

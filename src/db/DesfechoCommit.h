@@ -38,6 +38,13 @@ bool recusaSimples(const QString& severidade, const QString& codigo);
 bool terminaSessao(const QString& severidade);
 
 DesfechoCommit desfechoCommit(const std::vector<RespostaCommit>& respostas);
+// The server ended the session among these answers (a FATAL or PANIC error, or the connection's end).
+bool sessaoTerminada(const std::vector<RespostaCommit>& respostas);
+// Stored, and the session ended after it: only the next call finds it gone.
+inline bool terminaDepois(const std::vector<RespostaCommit>& respostas)
+{
+    return desfechoCommit(respostas) == DesfechoCommit::Gravado && sessaoTerminada(respostas);
+}
 
 // A libpq result as one of the answers above (null: the connection ended).
 RespostaCommit respostaCommitPg(const PGresult* r, bool doCommit);

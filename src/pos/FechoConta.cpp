@@ -75,14 +75,19 @@ FechoConta::FechoConta()
     docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
     venda.regras = &regras;
-    imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
-                 const QString& grupo, bool paginas) {
+    imprime = [this](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+                     const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
         QString mail, ficheiro;
-        // Told before the sale's own word that its document went unprinted.
-        return impressao::Mostra(Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
-                                                                    false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(),
-                                                                    true, true, -1, paginas));
+        const impressao::Impressao r = Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
+                                                                          false, QString(), grupo, -1, -1, mail, ficheiro, false, 0, Currency(),
+                                                                          true, true, -1, paginas);
+        if (r || r.caixa() || r.resultado().tipo() == platform::Falha::Cancelada) return impressao::Mostra(r);
+        // Why it did not print goes in the sale's own word that its document is stored: a box
+        // of its own would say to repeat what is done.
+        impressao::Mostra(r.antes());
+        causaImpressao_ = platform::semRepetir(r.resultado().texto());
+        return false;
     };
     adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
         try {
@@ -955,8 +960,19 @@ QString FechoConta::filtroVenda() const { return QStringLiteral("IdDocumento = %
 bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora)
 {
     (void)tipoImp; // the sale only prints (kind 1)
-    if (imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage())) return true;
-    RotinasPosto::MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64);
+    causaImpressao_.clear();
+    try {
+        if (imprime && imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage())) return true;
+    } catch (const std::exception& e) {
+        // The print's read met the connection's end after the commit: the sale stands.
+        const QString texto = QString::fromUtf8(e.what());
+        DV2004RotinasBase::GravaLogErro(QStringLiteral("FALHA A IMPRIMIR"), 0, texto);
+        causaImpressao_ = platform::semRepetir(texto);
+    }
+    RotinasPosto::MostraMsgBox(causaImpressao_.isEmpty()
+                                   ? QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO.")
+                                   : QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO (%1). PODE IMPRIMI-LO DE NOVO.").arg(causaImpressao_),
+                               64);
     return false;
 }
 

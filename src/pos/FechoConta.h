@@ -130,6 +130,7 @@ private:
     bool moveNumerario(const ClsMultiPag& pagamentos) const;
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
+    QString causaImpressao_; // why the last print of imprime did not print, told with the sale's own word
     QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
     // what follows the commit; and how it ends.

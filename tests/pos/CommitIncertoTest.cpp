@@ -228,14 +228,11 @@ TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
 TEST_P(CommitIncertoTest, AStoredSaleIsToldSoldWhateverTheServerSaysInPlaceOfOrAfterItsCommit)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's answers changed on the wire";
-    const auto repoe = tentaJa();
-    QString cs;
-    auto proxy = kvtest::ProxyPg::de(connectionString(), &cs);
-    ASSERT_TRUE(proxy);
-    db::Connection c2;
-    c2.CommandTimeout = 20;
-    ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
-    kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
+    kvtest::LigacaoAtraves l;
+    QString porque;
+    ASSERT_TRUE(l.abre(connectionString(), &porque)) << porque.toStdString();
+    kvtest::ProxyPg* proxy = l.proxy.get();
+    kvtest::EstacaoVenda a(l.cn, ids_, QStringLiteral("B1"));
     ASSERT_TRUE(a.vende()) << avisos().toStdString();
     using G = kvtest::ProxyPg::Golpe;
     const kvtest::ProxyPg::Erro fatal;

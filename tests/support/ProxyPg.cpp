@@ -114,9 +114,10 @@ ProxyPg::~ProxyPg()
         if (fd >= 0) ::close(fd);
 }
 
-void ProxyPg::arma(Golpe g, const QRegularExpression& naUnidade, const ErroPg& erro)
+void ProxyPg::arma(Golpe g, const QRegularExpression& naUnidade, const ErroPg& erro, const QRegularExpression& alvo)
 {
     std::lock_guard l(m_);
+    alvo_ = alvo;
     armado_ = true;
     golpe_ = g;
     naUnidade_ = naUnidade;
@@ -183,7 +184,7 @@ bool ProxyPg::doServidor(Par& p, const std::string& m)
     ErroPg erro;
     {
         std::lock_guard l(m_);
-        const bool alvo = armado_ && tipo == 'C' && pxECommit(texto)
+        const bool alvo = armado_ && tipo == 'C' && (alvo_.pattern().isEmpty() ? pxECommit(texto) : texto.contains(alvo_))
                           && (naUnidade_.pattern().isEmpty() || !unidade.filter(naUnidade_).isEmpty());
         if (!alvo) {
             pxEscreve(p.c, m);
@@ -294,6 +295,29 @@ void ProxyPg::corre()
         ::close(p->c);
         ::close(p->s);
     }
+}
+
+LigacaoAtraves::LigacaoAtraves() : intervalo_(db::Connection::intervaloNovaTentativa()) { db::Connection::setIntervaloNovaTentativa(1); }
+
+LigacaoAtraves::~LigacaoAtraves()
+{
+    cn.Close();
+    proxy.reset();
+    db::Connection::setIntervaloNovaTentativa(intervalo_);
+}
+
+bool LigacaoAtraves::abre(const QString& connectionString, QString* porque)
+{
+    QString cs;
+    proxy = ProxyPg::de(connectionString, &cs);
+    if (!proxy) {
+        *porque = QStringLiteral("o proxy não abriu");
+        return false;
+    }
+    cn.CommandTimeout = 20;
+    if (cn.Open(cs)) return true;
+    *porque = cn.lastError();
+    return false;
 }
 
 } // namespace kvtest

@@ -1,4 +1,6 @@
 #pragma once
+#include "db/Connection.h"
+
 #include <QRegularExpression>
 #include <QString>
 
@@ -42,8 +44,10 @@ public:
 
     int porta() const { return porta_; }
     // Once, at the next such COMMIT: naUnidade is matched against the unit's statements' texts.
-    // After a FATAL or PANIC error both sides are closed; after any other the rest passes on.
-    void arma(Golpe g, const QRegularExpression& naUnidade = {}, const ErroPg& erro = ErroPg());
+    // alvo, when given, names the statement whose completion is changed instead of the COMMIT
+    // (one that commits by itself, outside a unit). After a FATAL or PANIC error both sides are
+    // closed; after any other the rest passes on.
+    void arma(Golpe g, const QRegularExpression& naUnidade = {}, const ErroPg& erro = ErroPg(), const QRegularExpression& alvo = {});
     int disparos() const { return disparos_; }
 
 private:
@@ -62,10 +66,28 @@ private:
     std::mutex m_;
     bool armado_ = false;
     Golpe golpe_ = Golpe::ErroEmVez;
-    QRegularExpression naUnidade_;
+    QRegularExpression naUnidade_, alvo_;
     ErroPg erro_;
     std::atomic<int> disparos_{0};
     std::thread fio_;
+};
+
+// A sale point's connection of its own through a ProxyPg to the server of a connection string;
+// while it lives, a lost connection is opened again at once, not after the usual interval.
+class LigacaoAtraves {
+public:
+    LigacaoAtraves();
+    ~LigacaoAtraves();
+    LigacaoAtraves(const LigacaoAtraves&) = delete;
+    LigacaoAtraves& operator=(const LigacaoAtraves&) = delete;
+    // False with why (the proxy, or the open's error).
+    bool abre(const QString& connectionString, QString* porque);
+
+    std::unique_ptr<ProxyPg> proxy;
+    db::Connection cn;
+
+private:
+    int intervalo_ = 0;
 };
 
 } // namespace kvtest
