@@ -244,7 +244,8 @@ bool Connection::esperaPropria(qint64 ms, int limite)
     if (!g_aviso || g_avisando || ms < kAvisoAposMs) return true;
     avisouPropria_ = true;
     g_avisando = true;
-    const bool continua = g_aviso->aguarda(params_.engine == Engine::PostgreSQL ? enderecoPg(params_) : params_.file, int(ms / 1000), limite);
+    const bool continua = params_.engine == Engine::PostgreSQL ? g_aviso->aguardaResposta(enderecoPg(params_), int(ms / 1000), limite)
+                                                               : g_aviso->aguarda(params_.file, int(ms / 1000), limite);
     g_avisando = false;
     return continua;
 }

@@ -71,6 +71,9 @@ class AvisoEspera {
 public:
     virtual ~AvisoEspera() = default;
     virtual bool aguarda(const QString& servidor, int segundos, int limite) = 0;
+    // A wait for the PostgreSQL server's answer (servidor its address), not for another sale
+    // point's hold on a SQLite file.
+    virtual bool aguardaResposta(const QString& servidor, int segundos, int limite) { return aguarda(servidor, segundos, limite); }
     virtual void fim() = 0;
 };
 

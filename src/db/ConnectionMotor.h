@@ -198,7 +198,7 @@ public:
         if (!avisa || relogio_.elapsed() < kAvisoAposMs) return 0;
         avisado_ = true;
         g_avisando = true;
-        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
+        const bool continua = g_aviso->aguardaResposta(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
         g_avisando = false;
         if (continua) return 0;
         cn_.cancelada_ = true;

@@ -1,6 +1,7 @@
 #include "VendaDb.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
+#include "fiscal/PortaFiscal.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "support/RecordingDialogs.h"
 #include "support/ProxyPg.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 namespace {
 
@@ -46,6 +48,14 @@ protected:
             return -1;
         }
         return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
+    }
+    // Who the register says signed number n: the sale point itself, not a copy the next signature made.
+    QString postoNoRegisto(qint32 n)
+    {
+        const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        const auto reg = RegistoEmpresa::abre(cn(), marca);
+        if (!reg || !*reg) return reg.resultado().texto();
+        return (*reg)->Query(QStringLiteral("SELECT Posto FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, n}).Text(0);
     }
     QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
     // A server back is tried again at once, not after the usual interval, until the guard goes.
@@ -261,6 +271,54 @@ TEST_P(CommitIncertoTest, AStoredSaleIsToldSoldWhateverTheServerSaysInPlaceOfOrA
     ASSERT_TRUE(a.vende()) << avisos().toStdString();
     EXPECT_EQ(registados(), guardados());
     EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
+}
+
+// PostgreSQL: a sale's COMMIT held on the server (a deferred check waits on a lock) while the
+// connection is cut, and its lookup given up because the session that sent it still lives: the
+// number waits for a later lookup. Looked up again while that session lives, it is not judged:
+// the commit may still land. Once it has landed and the session is gone, the number is found
+// stored and registered.
+TEST_P(CommitIncertoTest, APendingNumberIsNotJudgedWhileTheSessionThatMayCommitItLives)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a commit held on the server";
+    const auto repoe = tentaJa();
+    exec(QStringLiteral("CREATE FUNCTION kv_retem() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_advisory_xact_lock(424242); RETURN NULL; END$$"));
+    exec(QStringLiteral("CREATE CONSTRAINT TRIGGER kv_retem AFTER INSERT ON Documento DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kv_retem()"));
+    db::Connection c2;
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(connectionString())) << c2.lastError().toStdString();
+    kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    ASSERT_TRUE(a.lancaConta());
+    const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+    db::Connection tranca;
+    ASSERT_TRUE(tranca.Open(connectionString())) << tranca.lastError().toStdString();
+    ASSERT_TRUE(tranca.Scalar(QStringLiteral("SELECT pg_advisory_lock(424242)")).isValid()) << tranca.lastError().toStdString();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(a.vende());
+    EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos().contains(QStringLiteral("não Gravado")))
+        << avisos().toStdString();
+    EXPECT_EQ(noRegisto(n), 0);
+    // The commit still held: a lookup now would find nothing.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(), 0);
+    const int sessao = c2.sessaoDoCommitDesconhecido();
+    ASSERT_NE(sessao, 0);
+    fiscal::confirmaPendentes(c2);
+    EXPECT_EQ(noRegisto(n), 0);
+    // The commit lands; its session, its client gone, ends.
+    ASSERT_TRUE(tranca.Scalar(QStringLiteral("SELECT pg_advisory_unlock(424242)")).isValid()) << tranca.lastError().toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (coluna(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(sessao)) != u"0" && relogio.elapsed() < 30000)
+        QThread::msleep(20);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(), 1);
+    // The next sale looks it up first: stored, its number is registered before its own.
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(noRegisto(n), 1);
+    EXPECT_FALSE(postoNoRegisto(n).isEmpty() || postoNoRegisto(n).contains(QStringLiteral("copiado"))) << postoNoRegisto(n).toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), n + 1);
+    EXPECT_EQ(registados(), guardados());
 }
 
 // The connection lost at each statement of a sale in turn, before the statement was sent and

@@ -139,7 +139,9 @@ TEST_P(VendaConcorrenteTest, PostoMortoAMeioDaVendaDeixaDocumentoInteiroOuNada)
         SCOPED_TRACE(i);
         // A COMMIT the child sent before it died may still be running on its server session:
         // what the company holds is read once that session is gone, as a lookup reads it.
-        if (engine() == db::Engine::PostgreSQL) ASSERT_TRUE(semSessoes(pid)) << "the killed sale point's server session did not end";
+        if (engine() == db::Engine::PostgreSQL) {
+            ASSERT_TRUE(semSessoes(pid)) << "the killed sale point's server session did not end";
+        }
         verificaTudo({QStringLiteral("K1")}, i == mortes - 1);
         if (HasFatalFailure()) return;
         vendidas = vendas_;
