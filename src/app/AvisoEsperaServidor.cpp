@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+
 AvisoEsperaServidor::~AvisoEsperaServidor() { delete janela_; }
 
 void AvisoEsperaServidor::cria()
@@ -33,12 +35,27 @@ bool fioDoEcra() { return QCoreApplication::instance() && QThread::currentThread
 
 bool AvisoEsperaServidor::aguarda(const QString& servidor, int segundos, int limite)
 {
+    // A SQLite company file, named by its path: another sale point holds its write lock.
+    return mostra(QStringLiteral("A aguardar que outro posto liberte a base de dados %1 (%2 de %3 segundos).")
+                      .arg(servidor)
+                      .arg(std::min(segundos, limite))
+                      .arg(limite));
+}
+
+bool AvisoEsperaServidor::aguardaResposta(const QString& servidor, int segundos, int limite)
+{
+    // Past its limit the call is being given up: the count stops there.
+    return mostra(QStringLiteral("A aguardar resposta do servidor de base de dados %1 (%2 de %3 segundos).")
+                      .arg(servidor)
+                      .arg(std::min(segundos, limite))
+                      .arg(limite));
+}
+
+bool AvisoEsperaServidor::mostra(const QString& texto)
+{
     if (!fioDoEcra()) return true;
     if (!janela_) cria();
-    // A SQLite company file is named by its path: another sale point holds its write lock.
-    const QString t = servidor.startsWith(u'/') ? QStringLiteral("A aguardar que outro posto liberte a base de dados %1 (%2 de %3 segundos).")
-                                                : QStringLiteral("A aguardar resposta do servidor de base de dados %1 (%2 de %3 segundos).");
-    texto_->setText(t.arg(servidor).arg(segundos).arg(limite));
+    texto_->setText(texto);
     if (!janela_->isVisible()) {
         cancelado_ = false;
         janela_->adjustSize();

@@ -19,6 +19,7 @@ public:
     AvisoEsperaServidor& operator=(const AvisoEsperaServidor&) = delete;
 
     bool aguarda(const QString& servidor, int segundos, int limite) override;
+    bool aguardaResposta(const QString& servidor, int segundos, int limite) override;
     void fim() override;
 
     // The notice's window and its parts while it exists (for tests).
@@ -28,6 +29,7 @@ public:
 
 private:
     void cria();
+    bool mostra(const QString& texto);
     QPointer<QWidget> janela_;
     QLabel* texto_ = nullptr;
     QPushButton* cancelar_ = nullptr;

@@ -244,7 +244,8 @@ bool Connection::esperaPropria(qint64 ms, int limite)
     if (!g_aviso || g_avisando || ms < kAvisoAposMs) return true;
     avisouPropria_ = true;
     g_avisando = true;
-    const bool continua = g_aviso->aguarda(params_.engine == Engine::PostgreSQL ? enderecoPg(params_) : params_.file, int(ms / 1000), limite);
+    const bool continua = params_.engine == Engine::PostgreSQL ? g_aviso->aguardaResposta(enderecoPg(params_), int(ms / 1000), limite)
+                                                               : g_aviso->aguarda(params_.file, int(ms / 1000), limite);
     g_avisando = false;
     return continua;
 }
@@ -257,11 +258,14 @@ void Connection::fimEsperaPropria()
     g_avisando = false;
 }
 
-PGresult* Connection::respostaPg(int enviado)
+PGresult* Connection::respostaPg(int enviado, int commitEm)
 {
-    if (!enviado) return nullptr;
+    if (!enviado) {
+        if (respostas_) respostas_->push_back({});
+        return nullptr;
+    }
     contaIda();
-    return esperaRespostaPg();
+    return esperaRespostaPg(commitEm);
 }
 
 void Connection::recebeEnviadaPg()
@@ -292,7 +296,7 @@ void Connection::recebeEnviadaPg()
     PQclear(r);
 }
 
-PGresult* Connection::esperaRespostaPg()
+PGresult* Connection::esperaRespostaPg(int commitEm)
 {
     Espera espera(*this, roundTripLimit());
     PGresult* ultimo = nullptr;
@@ -303,12 +307,23 @@ PGresult* Connection::esperaRespostaPg()
         }
         PGresult* r = PQgetResult(pg_);
         if (!r) break;
-        PQclear(ultimo);
-        ultimo = r;
         const ExecStatusType estado = PQresultStatus(r);
+        bool guarda = true;
+        if (respostas_) {
+            // What follows a commit's completion only ends the session: the completion is the answer.
+            guarda = desfechoCommit(*respostas_) != DesfechoCommit::Gravado;
+            respostas_->push_back(respostaCommitPg(r, qsizetype(respostas_->size()) == commitEm));
+        }
+        if (guarda) {
+            PQclear(ultimo);
+            ultimo = r;
+        } else {
+            PQclear(r);
+        }
         if (estado == PGRES_COPY_IN || estado == PGRES_COPY_OUT || estado == PGRES_COPY_BOTH || PQstatus(pg_) == CONNECTION_BAD)
             break;
     }
+    if (respostas_ && PQstatus(pg_) == CONNECTION_BAD) respostas_->push_back({});
     return ultimo;
 }
 
@@ -1190,7 +1205,8 @@ void Connection::setError(const ErroMotor& e)
     if (lastError_.isEmpty()) lastError_ = QStringLiteral("Database error");
     // What the operator can act on (a full disk, a lost server...) first, in Portuguese; the
     // engine's text stays after it for the technician.
-    const bool perdida = pg_ && PQstatus(pg_) != CONNECTION_OK;
+    // A FATAL error ends the session even before its end is read from the socket.
+    const bool perdida = pg_ && (PQstatus(pg_) != CONNECTION_OK || terminaSessao(e.severidade));
     const platform::Causa causa = params_.engine == Engine::SQLite ? platform::causaSqlite(int(lastErrorNumber_))
                                   : perdida && e.codigo.isEmpty()  ? platform::causaPostgres(QStringLiteral("08006"))
                                                                    : platform::causaPostgres(e.codigo);
@@ -1286,6 +1302,8 @@ bool Connection::runSimple(const QString& sql, const std::vector<Instrucao>* ant
         parado(textoParado());
         return false;
     }
+    const bool commit = sql == u"COMMIT";
+    if (commit) desfecho_ = DesfechoCommit::NaoGravado; // until it is sent
     QString fault;
     int perda = 0;
     const bool injectable = !sql.startsWith(u"ROLLBACK") && !sql.startsWith(u"RELEASE");
@@ -1314,43 +1332,39 @@ bool Connection::runSimple(const QString& sql, const std::vector<Instrucao>* ant
         const int rc = e.st ? sqlite3_step(e.st) : SQLITE_DONE;
         if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
             setError(erroSqlite(sqlite_, "Unable to fetch row", rc));
+            // The engine's handle broken at its commit: whether it reached the file is not known.
+            if (commit) desfecho_ = perdida_ ? DesfechoCommit::Desconhecido : DesfechoCommit::NaoGravado;
             return false;
         }
         if (perda == 2) {
             // Ran, and the handle goes before the caller hears so.
             e.liberta();
             cortaLigacao();
+            if (commit) desfecho_ = DesfechoCommit::Desconhecido;
             return semMotor();
         }
+        if (commit) desfecho_ = DesfechoCommit::Gravado;
         return true;
     }
-    if (!pg_) return semMotor();
-    if (beginPendente_) {
+    if (!pg_) {
+        if (commit && perda) desfecho_ = DesfechoCommit::Desconhecido;
+        return semMotor();
+    }
+    if (commit) {
+        if (!commitPg(antes, perda)) return false;
+    } else if (beginPendente_) {
         beginPendente_ = false;
         // A unit that sent nothing has nothing to end on the server.
-        if (perda == 0 && (sql == u"COMMIT" || sql == u"ROLLBACK")) return true;
+        if (perda == 0 && sql == u"ROLLBACK") return true;
         PGresult* res = respostaPg(PQsendQuery(pg_, ("BEGIN; " + sql).toUtf8().constData()));
         const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
         if (!ok) setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
         PQclear(res);
         return ok;
-    }
-    if (antes && !antes->empty()) {
-        if (!commitComAntesPg(*antes)) return false;
     } else {
-        // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
-        // per connection), both prepared at the first that is sent alone.
-        const char* fixa = sql == u"BEGIN" ? "kv_begin" : sql == u"COMMIT" ? "kv_commit" : nullptr;
-        if (fixa && !fixasPg_) {
-            PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
-            const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
-            PQclear(b);
-            PGresult* c = ok ? respostaPg(PQsendPrepare(pg_, "kv_commit", "COMMIT", 0, nullptr)) : nullptr;
-            fixasPg_ = PQresultStatus(c) == PGRES_COMMAND_OK;
-            PQclear(c);
-        }
-        PGresult* res = respostaPg(fixa && fixasPg_ ? PQsendQueryPrepared(pg_, fixa, 0, nullptr, nullptr, nullptr, 0)
-                                                    : PQsendQuery(pg_, sql.toUtf8().constData()));
+        if (sql == u"BEGIN") preparaFixasPg();
+        PGresult* res = respostaPg(sql == u"BEGIN" && fixasPg_ ? PQsendQueryPrepared(pg_, "kv_begin", 0, nullptr, nullptr, nullptr, 0)
+                                                             : PQsendQuery(pg_, sql.toUtf8().constData()));
         const ExecStatusType estado = PQresultStatus(res);
         if (!res || (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK)) {
             setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
@@ -1361,6 +1375,7 @@ bool Connection::runSimple(const QString& sql, const std::vector<Instrucao>* ant
     }
     if (perda == 2) {
         // Ran, and the answer is lost with the connection (with whatever was read after it).
+        if (commit) desfecho_ = DesfechoCommit::Desconhecido;
         largaAntecipadas();
         cortaLigacao();
         PQconsumeInput(pg_);
@@ -2178,12 +2193,15 @@ bool Connection::fechaFrame(bool commit)
                 if (leitura.activa) enviaSemEsperar(leitura.sql, leitura.params);
                 return true;
             }
-            if (perdida_) {
-                // Sent, and the connection went before its answer came: it may be stored.
+            if (desfecho_ == DesfechoCommit::Desconhecido) {
+                // Sent, and its completion never came: it may be stored.
                 commitDesconhecido_ = true;
                 consultaPendente_ = true;
+                // The session that sent it answered and lives on: nothing of it is on its way.
+                if (!perdida_) sessaoDoCommit_ = 0;
                 setError(lastErrorNumber_,
-                         QStringLiteral("A ligação à base de dados perdeu-se ao confirmar a transacção: não se sabe se ficou gravada. (%1)")
+                         (perdida_ ? QStringLiteral("A ligação à base de dados perdeu-se ao confirmar a transacção: não se sabe se ficou gravada. (%1)")
+                                   : QStringLiteral("O servidor de base de dados não confirmou a transacção: não se sabe se ficou gravada. (%1)"))
                              .arg(lastError_));
                 lastSql_ = QStringLiteral("COMMIT");
                 return false;

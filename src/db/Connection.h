@@ -1,5 +1,6 @@
 #pragma once
 #include "db/ConnectionString.h"
+#include "db/DesfechoCommit.h"
 #include "db/cls2004MotorSQL.h"
 #include "db/FicheirosVivos.h"
 #include "db/LacoFicheiro.h"
@@ -70,6 +71,9 @@ class AvisoEspera {
 public:
     virtual ~AvisoEspera() = default;
     virtual bool aguarda(const QString& servidor, int segundos, int limite) = 0;
+    // A wait for the PostgreSQL server's answer (servidor its address), not for another sale
+    // point's hold on a SQLite file.
+    virtual bool aguardaResposta(const QString& servidor, int segundos, int limite) { return aguarda(servidor, segundos, limite); }
     virtual void fim() = 0;
 };
 
@@ -516,7 +520,7 @@ private:
     // PostgreSQL: the answer of what was just sent (enviado: the PQsend* result), waited for
     // as PQexec waits (the last result; null when nothing was sent), with the notice told
     // while it takes long.
-    pg_result* respostaPg(int enviado);
+    pg_result* respostaPg(int enviado, int commitEm = -1);
     static void contaIda();
     class Espera;
     bool avisouPropria_ = false;
@@ -595,16 +599,23 @@ private:
     Enviada comCommit_; // what leComCommit keeps for the unit's COMMIT
     std::vector<Instrucao> antesDoCommit_; // what juntaAntesDoCommit keeps, in order
     bool falhouAntesDoCommit_ = false;
-    // PostgreSQL: the COMMIT and the writes joined before it in one round trip; true when the
-    // commit stored the unit.
-    bool commitComAntesPg(const std::vector<Instrucao>& antes);
+    // PostgreSQL: the unit's COMMIT (with the writes joined before it, in one round trip), its
+    // outcome read from its answers by desfechoCommit into desfecho_; true when stored.
+    bool commitPg(const std::vector<Instrucao>* antes, int perda);
+    void preparaFixasPg(); // kv_begin and kv_commit, once a connection
+    // The outcome put on the connection: the session the server ended is given up (silently
+    // when the unit is stored: only the next call finds it and opens another).
+    bool poeDesfechoPg(const std::vector<RespostaCommit>& respostas, bool ok);
+    DesfechoCommit desfecho_ = DesfechoCommit::NaoGravado; // the last COMMIT's
+    std::vector<RespostaCommit>* respostas_ = nullptr;     // a COMMIT's round trip: its answers, in order
     // runSimple, for a COMMIT with the writes juntaAntesDoCommit kept.
     bool runSimple(const QString& sql, const std::vector<Instrucao>* antes);
     // The answer of the read sent ahead, waited for under one round trip's limit and kept as
     // Antecipa keeps its answers (for the call that asks it next); a refused one is not kept.
     void recebeEnviadaPg();
     // The answer of what was sent, read to its end (the caller limits the wait).
-    pg_result* esperaRespostaPg();
+    // commitEm: which result is the COMMIT's, when respostas_ gathers them.
+    pg_result* esperaRespostaPg(int commitEm = -1);
     std::vector<pg_result*>* guardaPg_ = nullptr; // lotePg hands its results here instead of clearing them
     bool beginPendente_ = false; // PostgreSQL: the unit is open here, its BEGIN not yet sent
     bool emCopia_ = false;       // PostgreSQL: a COPY FROM STDIN waits for its data

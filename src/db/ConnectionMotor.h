@@ -28,6 +28,7 @@ struct ErroMotor {
     QString accao;    // e.g. "Unable to fetch row"
     QString mensagem; // the engine's message
     QString codigo;
+    QString severidade{}; // PostgreSQL's, untranslated (FATAL: the server ends the session)
     bool valido() const { return !accao.isEmpty() || !mensagem.isEmpty() || !codigo.isEmpty(); }
     QString texto() const
     {
@@ -197,7 +198,7 @@ public:
         if (!avisa || relogio_.elapsed() < kAvisoAposMs) return 0;
         avisado_ = true;
         g_avisando = true;
-        const bool continua = g_aviso->aguarda(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
+        const bool continua = g_aviso->aguardaResposta(enderecoPg(cn_.params_), int(relogio_.elapsed() / 1000), limite_);
         g_avisando = false;
         if (continua) return 0;
         cn_.cancelada_ = true;

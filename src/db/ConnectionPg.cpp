@@ -303,7 +303,7 @@ ErroMotor erroPg(PGconn* c, const char* texto, const PGresult* r, bool doResulta
         codigo = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
         msg += QStringLiteral("(%1)").arg(codigo);
     }
-    return {QLatin1String(texto), msg, codigo};
+    return {QLatin1String(texto), msg, codigo, r ? QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED)) : QString()};
 }
 
 bool Connection::Resultado::seguintePg()
@@ -500,7 +500,14 @@ bool Connection::runPg(Resultado& out, const QString& sql, const QVariantList& p
             if (!tolerant) failUnit(unitRoot());
             return false;
         }
-        PGresult* r = respostaPg(enviaPg(*p, v, foraDeUnidadePg()));
+        // Outside a unit the statement commits by itself: its completion stands whatever follows
+        // it, and a session the server ended after it is found by the next call.
+        const bool sozinha = foraDeUnidadePg();
+        std::vector<RespostaCommit> respostas;
+        if (sozinha && frames_.empty()) respostas_ = &respostas;
+        PGresult* r = respostaPg(enviaPg(*p, v, sozinha), 0);
+        respostas_ = nullptr;
+        if (terminaDepois(respostas)) perdida_ = true;
         const ExecStatusType estado = PQresultStatus(r);
         if (r && (estado == PGRES_TUPLES_OK || estado == PGRES_COMMAND_OK)) {
             if (changesStructure(sql)) cache_->stale = true;
@@ -624,8 +631,13 @@ bool Connection::lotePgOuve(const LotePg& envio, std::vector<long long>& contage
         };
         // Each statement's result, then the null that ends it; the sync's own result last.
         // After a failure the server skips the rest up to the sync (PGRES_PIPELINE_ABORTED).
+        // A COMMIT's round trip hands each answer on in order: its outcome is read from them.
+        const auto anota = [this](const PGresult* r, bool doCommit) {
+            if (respostas_) respostas_->push_back(respostaCommitPg(r, doCommit));
+        };
         for (size_t k = 0; k < enviar; ++k) {
             PGresult* r = seguinte();
+            anota(r, lote[k].sql == u"COMMIT");
             if (!r) {
                 if (falhada < 0) {
                     erro = erroPg(pg_, "Unable to send query", nullptr);
@@ -659,11 +671,14 @@ bool Connection::lotePgOuve(const LotePg& envio, std::vector<long long>& contage
                 obsoleta = falhaPg(erro, r, lote[k].sql);
             }
             PQclear(r);
-            while (PGresult* mais = seguinte())
+            while (PGresult* mais = seguinte()) {
+                anota(mais, false);
                 PQclear(mais);
+            }
         }
         if (PQstatus(pg_) != CONNECTION_BAD) {
             PGresult* fim = seguinte();
+            if (fim && PQresultStatus(fim) != PGRES_PIPELINE_SYNC) anota(fim, false);
             if (PQresultStatus(fim) != PGRES_PIPELINE_SYNC && falhada < 0) {
                 erro = erroPg(pg_, "Unable to send query", fim);
                 falhada = qsizetype(enviar) - 1;
@@ -671,6 +686,7 @@ bool Connection::lotePgOuve(const LotePg& envio, std::vector<long long>& contage
             PQclear(fim);
         }
     }
+    if (respostas_ && (!enviado || PQstatus(pg_) == CONNECTION_BAD)) respostas_->push_back({}); // the connection ended
     if (PQexitPipelineMode(pg_) != 1 && falhada < 0) {
         erro = erroPg(pg_, "Unable to send query", nullptr);
         falhada = qsizetype(enviar) - 1;
@@ -882,24 +898,92 @@ bool Connection::juntaAntesDoCommit(const Instrucao& escrita)
     return true;
 }
 
-bool Connection::commitComAntesPg(const std::vector<Instrucao>& antes)
+void Connection::preparaFixasPg()
 {
-    std::vector<PGresult*> resultados;
-    std::vector<long long> contagens;
-    std::vector<Instrucao> lote = antes;
+    // BEGIN and COMMIT, twice in every transaction, run prepared (the server parses them once
+    // per connection), both prepared at the first that is sent alone.
+    if (fixasPg_) return;
+    PGresult* b = respostaPg(PQsendPrepare(pg_, "kv_begin", "BEGIN", 0, nullptr));
+    const bool ok = PQresultStatus(b) == PGRES_COMMAND_OK;
+    PQclear(b);
+    PGresult* c = ok ? respostaPg(PQsendPrepare(pg_, "kv_commit", "COMMIT", 0, nullptr)) : nullptr;
+    fixasPg_ = PQresultStatus(c) == PGRES_COMMAND_OK;
+    PQclear(c);
+}
+
+bool Connection::commitPg(const std::vector<Instrucao>* antes, int perda)
+{
+    std::vector<RespostaCommit> respostas;
+    // One statement's round trip: its answers gathered in order, the COMMIT's the commitEm-th.
+    const auto umaIda = [&](int enviado, int commitEm) {
+        respostas_ = &respostas;
+        PGresult* res = respostaPg(enviado, commitEm);
+        respostas_ = nullptr;
+        const ExecStatusType estado = PQresultStatus(res);
+        const bool ok = res && (estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK);
+        // Told only when not stored: what follows a completion only ends the session.
+        if (!ok && desfechoCommit(respostas) != DesfechoCommit::Gravado)
+            setError(res ? erroPg(pg_, "Unable to create query", res) : erroPg(pg_, "Unable to send query", nullptr));
+        PQclear(res);
+        return ok;
+    };
+    if (std::exchange(beginPendente_, false)) {
+        // A unit that sent nothing has nothing to end on the server.
+        if (perda == 0) {
+            desfecho_ = DesfechoCommit::Gravado;
+            return true;
+        }
+        return poeDesfechoPg(respostas, umaIda(PQsendQuery(pg_, "BEGIN; COMMIT"), 1));
+    }
+    if (!antes || antes->empty()) {
+        preparaFixasPg();
+        return poeDesfechoPg(respostas, umaIda(fixasPg_ ? PQsendQueryPrepared(pg_, "kv_commit", 0, nullptr, nullptr, nullptr, 0)
+                                                          : PQsendQuery(pg_, "COMMIT"),
+                                               0));
+    }
+    std::vector<Instrucao> lote = *antes;
     lote.push_back({QStringLiteral("COMMIT"), {}});
-    guardaPg_ = &resultados;
+    LotePg envio;
+    std::vector<long long> contagens;
     // The COMMIT and what goes before it already put to the fault injection.
-    const bool ok = lotePg(lote, contagens, lote.size());
-    guardaPg_ = nullptr;
-    // Each statement answered hands its result here: short of the COMMIT's own, a statement
-    // before it failed (the server skipped the COMMIT), the COMMIT failed, or the answer was
-    // lost.
-    const size_t commit = antes.size();
-    if (!ok && !perdida_) falhouAntesDoCommit_ = resultados.size() < commit;
-    for (PGresult* r : resultados)
-        PQclear(r);
-    return ok;
+    if (!lotePgEnvia(lote, lote.size(), envio)) {
+        // Refused before anything went.
+        falhouAntesDoCommit_ = true;
+        desfecho_ = perdida_ ? DesfechoCommit::Desconhecido : DesfechoCommit::NaoGravado;
+        return false;
+    }
+    respostas_ = &respostas;
+    const bool ok = lotePgOuve(envio, contagens);
+    respostas_ = nullptr;
+    const bool gravado = poeDesfechoPg(respostas, ok);
+    // Refused short of the COMMIT's own answer: a statement before it failed, the COMMIT skipped.
+    falhouAntesDoCommit_ = desfecho_ == DesfechoCommit::NaoGravado
+                           && std::none_of(respostas.begin(), respostas.end(), [](const RespostaCommit& r) {
+                                  return r.doCommit && r.tipo != RespostaCommit::Tipo::Saltada;
+                              });
+    return gravado;
+}
+
+bool Connection::poeDesfechoPg(const std::vector<RespostaCommit>& respostas, bool ok)
+{
+    desfecho_ = desfechoCommit(respostas);
+    // The server ends the session: it said so (FATAL), or the connection ended.
+    const bool termina = !pg_ || PQstatus(pg_) != CONNECTION_OK || sessaoTerminada(respostas);
+    switch (desfecho_) {
+    case DesfechoCommit::Gravado:
+        // The next call finds the session gone and opens another; this unit is stored.
+        if (termina) perdida_ = true;
+        if (!ok) setError(0, QString());
+        return true;
+    case DesfechoCommit::NaoGravado:
+        // The server had failed the unit before: its COMMIT ended it as a ROLLBACK.
+        if (ok) setError(-2147217900, QStringLiteral("O servidor de base de dados desfez a transacção ao confirmá-la: nada ficou gravado."));
+        return false;
+    case DesfechoCommit::Desconhecido:
+        if (termina && !perdida_) perdeu();
+        return false;
+    }
+    return false;
 }
 
 } // namespace db

@@ -56,6 +56,7 @@ KV_PQ(ExecStatusType, PQresultStatus, PGRES_FATAL_ERROR, (const PGresult* r), (r
 KV_PQ(char*, PQresultErrorMessage, vazio, (const PGresult* r), (r))
 KV_PQ(char*, PQresultErrorField, nullptr, (const PGresult* r, int campo), (r, campo))
 KV_PQ(char*, PQcmdTuples, vazio, (PGresult * r), (r))
+KV_PQ(char*, PQcmdStatus, vazio, (PGresult * r), (r))
 KV_PQ(int, PQntuples, 0, (const PGresult* r), (r))
 KV_PQ(int, PQnfields, 0, (const PGresult* r), (r))
 KV_PQ(int, PQnparams, 0, (const PGresult* r), (r))

@@ -1,5 +1,7 @@
 #include "platform/MotivoFalha.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 
@@ -283,6 +285,17 @@ QString semTextoMotor(const QString& mensagem)
     }
     r += QStringView(mensagem).mid(i);
     return r;
+}
+
+QString semRepetir(const QString& mensagem)
+{
+    QString t = semTextoMotor(mensagem).trimmed();
+    // "<cause>: <way on>, e repita." or "<what failed>; <way on> e repita.": the part before it.
+    for (qsizetype i; (i = t.indexOf(QStringLiteral("repita"), 0, Qt::CaseInsensitive)) >= 0;) {
+        const qsizetype corte = std::max(t.lastIndexOf(u':', i), t.lastIndexOf(u';', i));
+        t = corte > 0 ? t.left(corte).trimmed() : QString();
+    }
+    return t;
 }
 
 QString mensagemSistema(int errnum, const QString& oQueFalhou)

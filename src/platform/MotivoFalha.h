@@ -41,6 +41,9 @@ QString comCausa(const Causa& causa, const QString& textoMotor);
 // What the operator is shown of a message: every engine's text that mensagemFalha or comCausa
 // put in brackets left out (the technician reads it in the log), the rest as it is.
 QString semTextoMotor(const QString& mensagem);
+// What failed, told of a thing that is done and must not be done again (a stored sale whose
+// ticket did not print): semTextoMotor's text without the way on that says to repeat.
+QString semRepetir(const QString& mensagem);
 // A message put together by mensagemFalha or comCausa as a failure of the kind given: the
 // operator's part, and the whole message as the engine's words when it had any.
 Resultado falhaDaMensagem(Falha tipo, const QString& mensagem);

@@ -75,8 +75,8 @@ FechoConta::FechoConta()
     docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
     venda.regras = &regras;
-    imprime = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
-                 const QString& grupo, bool paginas) {
+    imprime = [this](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+                     const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
         QString mail, ficheiro;
         const impressao::Impressao r = Brel2004Rotinas::ImprimirDocumento(tipo, filtro, tipoImp, QStringLiteral("IdDocumento"), modelo, impressora,
@@ -973,9 +973,16 @@ bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const Q
 {
     (void)tipoImp; // the sale only prints (kind 1)
     if (!imprime) return false;
-    const Impresso r = imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage());
-    if (r) return true;
-    if (!r.ditoPorImprimir) RotinasPosto::MostraMsgBox(textoPorImprimir({}), 64);
+    try {
+        const Impresso r = imprime(docEmUso, filtroVenda(), modelo, impressora, mesas->GrupoMesaActual(), posto->PageByPage());
+        if (r) return true;
+        if (!r.ditoPorImprimir) RotinasPosto::MostraMsgBox(textoPorImprimir({}), 64);
+    } catch (const std::exception& e) {
+        // The print's read met the connection's end after the commit: the sale stands.
+        const QString texto = QString::fromUtf8(e.what());
+        DV2004RotinasBase::GravaLogErro(QStringLiteral("FALHA A IMPRIMIR"), 0, texto);
+        RotinasPosto::MostraMsgBox(textoPorImprimir(platform::Resultado::falha(platform::Falha::Motor, QStringLiteral("FALHA A IMPRIMIR"), texto)), 48);
+    }
     return false;
 }
 
@@ -984,8 +991,9 @@ QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
     QStringList t;
     const QString causa = falha.textoMotor().trimmed();
     if (!falha.ok()) {
-        t << falha.texto();
-        if (!causa.isEmpty()) t << causa;
+        // The sale is stored: a cause that says to repeat would have the cashier sell it again.
+        t << platform::semRepetir(falha.texto());
+        if (!causa.isEmpty()) t << platform::semRepetir(causa);
     }
     for (const QString& aviso : SaidaRaw::Momento::tomaAdiados()) {
         // "A GAVETA NÃO ABRIU.\r(<output>: <cause>)": its cause once, when it is the ticket's.

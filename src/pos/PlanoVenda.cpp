@@ -11,6 +11,7 @@
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/EscritaDocumento.h"
+#include "fiscal/PortaFiscal.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "platform/MotivoFalha.h"
 #include "platform/Relogio.h"
@@ -94,6 +95,9 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
         db::Connection& cn;
         ~Adiantada() { RegistoEmpresa::largaAdiantada(cn); }
     } adiantada{*mAdoPosto};
+    // A number signed here whose lookup could not be made is looked up again first: found
+    // stored, the register names this sale point, not a copy the next signature would make.
+    fiscal::confirmaPendentes(*mAdoPosto);
     if (t.SAFTAssinar(mDataDocumento)) RegistoEmpresa::adiantaUltima(*mAdoPosto, t.IdTipoDoc());
     if (regras) regras->EsquecerRespostas();
     // Which payments are cash is read once, before the transaction: nothing the save writes

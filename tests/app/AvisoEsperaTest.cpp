@@ -18,13 +18,21 @@ struct OperadorDesiste final : db::AvisoEspera {
     bool visivel = false;
     bool aguarda(const QString& servidor, int segundos, int limite) override
     {
-        if (++chamadas == 4) {
-            textoVisto = aviso.texto()->text();
-            visivel = aviso.janela()->isVisible();
-            kvtest::gravaEcra(aviso.janela(), QStringLiteral("AvisoEsperaServidor"));
-            QTest::mouseClick(aviso.cancelar(), Qt::LeftButton);
-        }
+        toca();
         return aviso.aguarda(servidor, segundos, limite);
+    }
+    bool aguardaResposta(const QString& servidor, int segundos, int limite) override
+    {
+        toca();
+        return aviso.aguardaResposta(servidor, segundos, limite);
+    }
+    void toca()
+    {
+        if (++chamadas != 4) return;
+        textoVisto = aviso.texto()->text();
+        visivel = aviso.janela()->isVisible();
+        kvtest::gravaEcra(aviso.janela(), QStringLiteral("AvisoEsperaServidor"));
+        QTest::mouseClick(aviso.cancelar(), Qt::LeftButton);
     }
     void fim() override { aviso.fim(); }
 };
@@ -59,11 +67,26 @@ TEST(AvisoEsperaServidor, ShowsTheServerAndCancelGivesTheWaitUp)
     EXPECT_LT(ms, 5000);
     EXPECT_TRUE(operador.visivel);
     const QString servidor = QStringLiteral("127.0.0.1:%1").arg(proxy->porta());
-    EXPECT_TRUE(operador.textoVisto.contains(servidor) && operador.textoVisto.contains("de 30 segundos"))
+    EXPECT_TRUE(operador.textoVisto.startsWith("A aguardar resposta do servidor de base de dados") && operador.textoVisto.contains(servidor)
+                && operador.textoVisto.contains("de 30 segundos"))
         << operador.textoVisto.toStdString();
     EXPECT_EQ(operador.aviso.cancelar()->text(), "Cancelar");
     EXPECT_EQ(operador.chamadas, 4);
     EXPECT_FALSE(operador.aviso.janela()->isVisible());
     EXPECT_TRUE(cn.lastError().contains("cancelada pelo operador") && cn.lastError().contains(servidor))
         << cn.lastError().toStdString();
+}
+
+// The server's answer waited for on a server reached by its socket folder (a path, as a SQLite
+// file's name is) is told as the server's answer, never as another sale point's lock; the
+// seconds stop at the limit while the call is being given up past it.
+TEST(AvisoEsperaServidor, AWaitForTheServersAnswerSaysSoAndStopsAtItsLimit)
+{
+    AvisoEsperaServidor aviso;
+    EXPECT_TRUE(aviso.aguardaResposta(QStringLiteral("/var/run/postgresql:5432"), 46, 45));
+    EXPECT_EQ(aviso.texto()->text(), QStringLiteral("A aguardar resposta do servidor de base de dados /var/run/postgresql:5432 (45 de 45 segundos)."));
+    aviso.fim();
+    EXPECT_TRUE(aviso.aguarda(QStringLiteral("/lojas/empresa.kvdb"), 3, 10));
+    EXPECT_EQ(aviso.texto()->text(), QStringLiteral("A aguardar que outro posto liberte a base de dados /lojas/empresa.kvdb (3 de 10 segundos)."));
+    aviso.fim();
 }

@@ -8,6 +8,7 @@
 #include "fiscal/RegistoEmpresa.h"
 #include "posting/ClsGeraRecibo.h"
 #include "support/Feito.h"
+#include "support/ProxyPg.h"
 #include "support/ServidorParado.h"
 
 #include <QScopeGuard>
@@ -176,6 +177,40 @@ TEST_P(ReciboIncertoTest, AReceiptWhoseLookupCouldNotBeMadeIsLookedUpBeforeTheNe
         EXPECT_FALSE(posto(n).contains(QStringLiteral("copiado"))) << posto(n).toStdString();
         serieAberta();
     }
+}
+
+// PostgreSQL: the server's answer to the receipt's COMMIT changed after the server stored it
+// (an error after the completion and before the ready message, in its place, the connection
+// closed in the middle of the completion or after it): the receipt is done and registered once,
+// every time, and the series goes on.
+TEST_P(ReciboIncertoTest, AStoredReceiptIsDoneWhateverTheServerSaysInPlaceOfOrAfterItsCommit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's answers changed on the wire";
+    kvtest::LigacaoAtraves l;
+    QString porque;
+    ASSERT_TRUE(l.abre(connectionString(), &porque)) << porque.toStdString();
+    db::Connection& c2 = l.cn;
+    kvtest::ProxyPg* proxy = l.proxy.get();
+    ASSERT_TRUE(kvtest::feito(recibo(c2)));
+    using G = kvtest::ProxyPg::Golpe;
+    const kvtest::ErroPg interno{"ERROR", "XX000", "could not write to file"};
+    const std::pair<G, kvtest::ErroPg> casos[] = {{G::ErroDepois, {}}, {G::ErroEmVez, {}}, {G::CortaAMeio, {}}, {G::CortaDepois, {}}, {G::ErroEmVez, interno}};
+    int disparos = 0;
+    for (const auto& [golpe, erro] : casos) {
+        SCOPED_TRACE(std::string(kvtest::ProxyPg::nome(golpe)) + ": " + erro.severidade + " " + erro.codigo);
+        const qint32 n = ultimo() + 1;
+        proxy->arma(golpe, QRegularExpression(QStringLiteral("^\\s*UPDATE CCorrente SET SAFT_TxtNo\\b"), QRegularExpression::CaseInsensitiveOption), erro);
+        const platform::Resultado r = recibo(c2);
+        EXPECT_EQ(proxy->disparos(), ++disparos);
+        EXPECT_TRUE(r.ok()) << r.paraRegisto().toStdString();
+        EXPECT_EQ(ultimo(), n);
+        EXPECT_EQ(registados(), guardados());
+        EXPECT_FALSE(posto(n).contains(QStringLiteral("copiado"))) << posto(n).toStdString();
+        if (HasFailure()) return;
+    }
+    ASSERT_TRUE(kvtest::feito(recibo(c2)));
+    EXPECT_EQ(registados(), guardados());
+    serieAberta();
 }
 
 KV_ON_BOTH_ENGINES(ReciboIncertoTest);

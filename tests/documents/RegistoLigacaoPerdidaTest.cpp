@@ -2,6 +2,7 @@
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/RegistoEmpresa.h"
+#include "support/ProxyPg.h"
 
 #include <QScopeGuard>
 
@@ -121,6 +122,38 @@ TEST_P(RegistoLigacaoPerdidaTest, AnAppendWhoseAnswerWasLostIsLookedUpNeverAStop
         serieAberta();
         if (HasFailure()) return;
     }
+}
+
+// The server's answer to the append changed after the server stored it (an error after
+// the completion and before the ready message, in its place, the connection closed in the middle
+// of the completion or after it): the document stands, its row is the append's own (not a copy
+// the next signature made), and the series signs on.
+TEST_P(RegistoLigacaoPerdidaTest, AStoredAppendStandsWhateverTheServerSaysInPlaceOfOrAfterItsCommit)
+{
+    kvtest::LigacaoAtraves l;
+    QString porque;
+    ASSERT_TRUE(l.abre(connectionString(), &porque)) << porque.toStdString();
+    db::Connection& c2 = l.cn;
+    kvtest::ProxyPg* proxy = l.proxy.get();
+    ASSERT_TRUE(escreve({tipo_}, &c2).ok);
+    using G = kvtest::ProxyPg::Golpe;
+    int disparos = 0;
+    for (const G golpe : {G::ErroDepois, G::ErroEmVez, G::CortaAMeio, G::CortaDepois}) {
+        SCOPED_TRACE(kvtest::ProxyPg::nome(golpe));
+        const qint32 n = numUltDoc(tipo_) + 1;
+        // The append is one statement that commits by itself.
+        proxy->arma(golpe, {}, kvtest::ErroPg(), QRegularExpression(QStringLiteral("RegistaNumero")));
+        const Escrito e = escreve({tipo_}, &c2);
+        EXPECT_EQ(proxy->disparos(), ++disparos);
+        EXPECT_TRUE(e.ok) << e.mensagem.toStdString();
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        EXPECT_EQ(registados(), guardados());
+        EXPECT_FALSE(posto(n).contains(QStringLiteral("copiado"))) << posto(n).toStdString();
+        serieAberta();
+        if (HasFailure()) return;
+    }
+    EXPECT_TRUE(escreve({tipo_}, &c2).ok);
+    EXPECT_EQ(registados(), guardados());
 }
 
 KV_ON_BOTH_ENGINES(RegistoLigacaoPerdidaTest);

@@ -1,13 +1,16 @@
 #include "VendaDb.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
+#include "fiscal/PortaFiscal.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "support/RecordingDialogs.h"
+#include "support/ProxyPg.h"
 #include "support/ServidorParado.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QThread>
 
 namespace {
 
@@ -46,7 +49,22 @@ protected:
         }
         return (*reg)->Scalar(QStringLiteral("SELECT COUNT(*) FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, numero}).toInt();
     }
+    // Who the register says signed number n: the sale point itself, not a copy the next signature made.
+    QString postoNoRegisto(qint32 n)
+    {
+        const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+        const auto reg = RegistoEmpresa::abre(cn(), marca);
+        if (!reg || !*reg) return reg.resultado().texto();
+        return (*reg)->Query(QStringLiteral("SELECT Posto FROM RegistoNumeros WHERE IdTipoDoc = ? AND Numero = ?"), {tipo_, n}).Text(0);
+    }
     QString avisos() const { return kvtest::dialogs().messages().join(u'|'); }
+    // A server back is tried again at once, not after the usual interval, until the guard goes.
+    static auto tentaJa()
+    {
+        const int intervalo = db::Connection::intervaloNovaTentativa();
+        db::Connection::setIntervaloNovaTentativa(1);
+        return qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    }
     // The numbers of the fixture's series in the register, and those the database holds.
     QString registados()
     {
@@ -116,9 +134,7 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that stops letting sale points in";
     // The server back is tried again at once, not after the usual interval.
-    const int intervalo = db::Connection::intervaloNovaTentativa();
-    db::Connection::setIntervaloNovaTentativa(1);
-    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    const auto repoe = tentaJa();
     for (const bool correu : {true, false}) {
         SCOPED_TRACE(correu ? "the commit ran" : "the commit never reached the server");
         CadeiaSerie::esquece();
@@ -178,9 +194,7 @@ struct AvisoDesiste final : db::AvisoEspera {
 TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server session outliving its connection";
-    const int intervalo = db::Connection::intervaloNovaTentativa();
-    db::Connection::setIntervaloNovaTentativa(1);
-    const auto repoe = qScopeGuard([intervalo] { db::Connection::setIntervaloNovaTentativa(intervalo); });
+    const auto repoe = tentaJa();
     QString cs;
     auto proxy = kvtest::ServidorParado::proxyDe(connectionString(), &cs);
     ASSERT_TRUE(proxy);
@@ -213,6 +227,97 @@ TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
     kvtest::dialogs().clear();
     ASSERT_TRUE(a.vende()) << avisos().toStdString();
     EXPECT_EQ(numUltDoc(tipo_), n);
+    EXPECT_EQ(registados(), guardados());
+}
+
+// PostgreSQL: the server's answer to the sale's COMMIT changed, after the server stored it, at
+// each point a session ended by the server or the network leaves it: an error after the
+// completion and before the ready message (a restart's FATAL 57P01), in its place, the
+// connection closed in the middle of the completion or after it, an error the server gives
+// while it goes on. The sale is told sold (nothing said), registered and printed once, every time.
+TEST_P(CommitIncertoTest, AStoredSaleIsToldSoldWhateverTheServerSaysInPlaceOfOrAfterItsCommit)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's answers changed on the wire";
+    kvtest::LigacaoAtraves l;
+    QString porque;
+    ASSERT_TRUE(l.abre(connectionString(), &porque)) << porque.toStdString();
+    kvtest::ProxyPg* proxy = l.proxy.get();
+    kvtest::EstacaoVenda a(l.cn, ids_, QStringLiteral("B1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    using G = kvtest::ProxyPg::Golpe;
+    const kvtest::ProxyPg::Erro fatal;
+    const kvtest::ProxyPg::Erro interno{"ERROR", "XX000", "could not write to file \"pg_xact/0000\""};
+    const kvtest::ProxyPg::Erro cancelada{"ERROR", "57014", "canceling statement due to user request"};
+    const std::pair<G, kvtest::ProxyPg::Erro> casos[] = {{G::ErroDepois, fatal}, {G::ErroEmVez, fatal},   {G::CortaAMeio, fatal},
+                                                         {G::CortaDepois, fatal}, {G::ErroEmVez, interno}, {G::ErroEmVez, cancelada}};
+    int disparos = 0;
+    for (const auto& [golpe, erro] : casos) {
+        SCOPED_TRACE(std::string(kvtest::ProxyPg::nome(golpe)) + ": " + erro.severidade + " " + erro.codigo);
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.lancaConta());
+        const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+        const int impressas = a.impressoes;
+        proxy->arma(golpe, QRegularExpression(QStringLiteral("^\\s*INSERT INTO Documento\\b"), QRegularExpression::CaseInsensitiveOption), erro);
+        EXPECT_TRUE(a.vende()) << avisos().toStdString();
+        EXPECT_EQ(proxy->disparos(), ++disparos);
+        EXPECT_EQ(avisos(), QString());
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        EXPECT_EQ(noRegisto(n), 1);
+        EXPECT_EQ(a.impressoes, impressas + 1);
+        if (HasFailure()) return;
+    }
+    // The series sells on, through the same connection.
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(registados(), guardados());
+    EXPECT_TRUE(CadeiaSerie::SerieAberta(cn(), tipo_)) << CadeiaSerie::SerieAberta(cn(), tipo_).texto().toStdString();
+}
+
+// PostgreSQL: a sale's COMMIT held on the server (a deferred check waits on a lock) while the
+// connection is cut, and its lookup given up because the session that sent it still lives: the
+// number waits for a later lookup. Looked up again while that session lives, it is not judged:
+// the commit may still land. Once it has landed and the session is gone, the number is found
+// stored and registered.
+TEST_P(CommitIncertoTest, APendingNumberIsNotJudgedWhileTheSessionThatMayCommitItLives)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a commit held on the server";
+    const auto repoe = tentaJa();
+    exec(QStringLiteral("CREATE FUNCTION kv_retem() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN PERFORM pg_advisory_xact_lock(424242); RETURN NULL; END$$"));
+    exec(QStringLiteral("CREATE CONSTRAINT TRIGGER kv_retem AFTER INSERT ON Documento DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION kv_retem()"));
+    db::Connection c2;
+    c2.CommandTimeout = 2;
+    ASSERT_TRUE(c2.Open(connectionString())) << c2.lastError().toStdString();
+    kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    ASSERT_TRUE(a.lancaConta());
+    const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+    db::Connection tranca;
+    ASSERT_TRUE(tranca.Open(connectionString())) << tranca.lastError().toStdString();
+    ASSERT_TRUE(tranca.Scalar(QStringLiteral("SELECT pg_advisory_lock(424242)")).isValid()) << tranca.lastError().toStdString();
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(a.vende());
+    EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos().contains(QStringLiteral("não Gravado")))
+        << avisos().toStdString();
+    EXPECT_EQ(noRegisto(n), 0);
+    // The commit still held: a lookup now would find nothing.
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(), 0);
+    const int sessao = c2.sessaoDoCommitDesconhecido();
+    ASSERT_NE(sessao, 0);
+    fiscal::confirmaPendentes(c2);
+    EXPECT_EQ(noRegisto(n), 0);
+    // The commit lands; its session, its client gone, ends.
+    ASSERT_TRUE(tranca.Scalar(QStringLiteral("SELECT pg_advisory_unlock(424242)")).isValid()) << tranca.lastError().toStdString();
+    QElapsedTimer relogio;
+    relogio.start();
+    while (coluna(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = %1").arg(sessao)) != u"0" && relogio.elapsed() < 30000)
+        QThread::msleep(20);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo_).arg(n)).toInt(), 1);
+    // The next sale looks it up first: stored, its number is registered before its own.
+    kvtest::dialogs().clear();
+    ASSERT_TRUE(a.vende()) << avisos().toStdString();
+    EXPECT_EQ(noRegisto(n), 1);
+    EXPECT_FALSE(postoNoRegisto(n).isEmpty() || postoNoRegisto(n).contains(QStringLiteral("copiado"))) << postoNoRegisto(n).toStdString();
+    EXPECT_EQ(numUltDoc(tipo_), n + 1);
     EXPECT_EQ(registados(), guardados());
 }
 

@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
 #include <atomic>
 #include <iostream>
 #include <thread>
@@ -54,6 +55,17 @@ protected:
             EXPECT_TRUE(linhas == u"0" || linhas == u"4") << c.toStdString() << ": " << linhas.toStdString();
         }
         vendas_ = n;
+    }
+    // PostgreSQL: no server session of the process pid is left (their names carry it).
+    bool semSessoes(qint64 pid)
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        while (coluna(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE application_name LIKE 'kravelo %1 %'").arg(pid)) != u"0") {
+            if (relogio.elapsed() > 60000) return false;
+            QThread::msleep(20);
+        }
+        return true;
     }
     int vendas_ = 0;
 };
@@ -123,8 +135,14 @@ TEST_P(VendaConcorrenteTest, PostoMortoAMeioDaVendaDeixaDocumentoInteiroOuNada)
         ASSERT_TRUE(filho.waitForStarted());
         QByteArray saida;
         ASSERT_TRUE(kvtest::esperaPor(filho, saida, "pronto", 20000)) << "the child did not start:\n" << saida.toStdString();
+        const qint64 pid = filho.processId();
         ASSERT_TRUE(morte.mata(filho, saida)) << "the child stopped selling:\n" << saida.toStdString();
         SCOPED_TRACE(i);
+        // A COMMIT the child sent before it died may still be running on its server session:
+        // what the company holds is read once that session is gone, as a lookup reads it.
+        if (engine() == db::Engine::PostgreSQL) {
+            ASSERT_TRUE(semSessoes(pid)) << "the killed sale point's server session did not end";
+        }
         verificaTudo({QStringLiteral("K1")}, i == mortes - 1);
         if (HasFatalFailure()) return;
         vendidas = vendas_;

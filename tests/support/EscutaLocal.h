@@ -23,4 +23,19 @@ inline int escutaLocal(int* porta)
     return fd;
 }
 
+// A TCP connection to host (numeric IPv4) at port; -1 on failure.
+inline int ligaTcp(const char* host, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    ::inet_pton(AF_INET, host, &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace kvtest

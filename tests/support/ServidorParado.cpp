@@ -67,19 +67,6 @@ bool pgAceita(int fd)
     return true;
 }
 
-int pgLigaA(const QString& host, int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    ::inet_pton(AF_INET, host.toLatin1().constData(), &a.sin_addr);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 } // namespace
 
@@ -185,7 +172,7 @@ void ServidorParado::corre()
                 ++ligacoes_;
                 int s = -1;
                 if (proxy_) {
-                    if (!novasMudas_) s = pgLigaA(host_, portaDestino_);
+                    if (!novasMudas_) s = ligaTcp(host_.toLatin1().constData(), portaDestino_);
                 }
                 else if (!pgAceita(c)) {
                     ::close(c);
