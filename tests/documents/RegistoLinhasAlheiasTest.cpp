@@ -410,11 +410,16 @@ TEST_P(RegistoLinhasAlheiasTest, ADocumentOtherThanTheRegistersIsFoundAmongAnyRo
         for (int n = 0; n < 3; ++n) ASSERT_TRUE(escreve({tipo}).ok);
         const auto lidas = RegistoEmpresa::entre(reg(), marca_, tipo, 1, 2);
         ASSERT_TRUE(lidas && lidas->size() == 2);
-        if (pg()) ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Numero = 2").arg(tipo)));
-        else ASSERT_TRUE(RegistoEmpresa::apagaForjadas(reg(), {lidas->at(1)}));
+        if (pg()) {
+            ASSERT_NO_FATAL_FAILURE(apagaComoDono(QStringLiteral("IdTipoDoc = %1 AND Numero = 2").arg(tipo)));
+        } else {
+            ASSERT_TRUE(RegistoEmpresa::apagaForjadas(reg(), {lidas->at(1)}));
+        }
         const auto outro = kvtest::registoAssinado(marca_, tipo, nome, 2, 2, assinatura(tipo, 1), QStringLiteral("outro:posto"), QStringLiteral("9"));
         ASSERT_TRUE(RegistoEmpresa::acrescenta(reg(), outro));
-        if (k.baixas > 0) ASSERT_NO_FATAL_FAILURE(baixas(tipo, nome, 2, k.baixas));
+        if (k.baixas > 0) {
+            ASSERT_NO_FATAL_FAILURE(baixas(tipo, nome, 2, k.baixas));
+        }
         if (k.copiaDaAnterior) {
             const RegistoEmpresa::Entrada& um = lidas->at(0);
             ASSERT_NO_FATAL_FAILURE(comoDonoDoRegisto(QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, "
