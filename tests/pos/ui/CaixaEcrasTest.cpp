@@ -1,3 +1,4 @@
+#include <ctime>
 #include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -305,7 +306,7 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 }
 
 // PostgreSQL: the server's clock dates the session, whatever this one says. The server at
-// 00:03 (its time zone set so) and this clock some way from it: a few minutes is nothing, ten
+// 00:03 (its time zone set so, this computer's too) and this clock some way from it: a few minutes is nothing, ten
 // minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
 // zone, it says) is told and dates by the server, half a day refuses. The session the screen
 // opens, and the date of a till with none, are the server's day.
@@ -323,11 +324,26 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
     const QDateTime servidor = utc.addSecs(desvio * 60);
     const QDate dia = servidor.date();
     ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'HH24:MI')")).toString(), QStringLiteral("00:03"));
-    // This clock at the server's wall time moved by `minutos`.
-    const auto aqui = [&](qint64 minutos) {
-        const QDateTime w = servidor.addSecs(minutos * 60);
-        return QDateTime(w.date(), w.time(), Qt::LocalTime).toMSecsSinceEpoch();
-    };
+    // This computer in the server's zone (the clocks are compared by their absolute time: a
+    // computer in another zone reads another wall time, and that is no clock set wrong).
+    struct Fuso {
+        QByteArray antes = qgetenv("TZ");
+        bool tinha = qEnvironmentVariableIsSet("TZ");
+        ~Fuso()
+        {
+            if (tinha) qputenv("TZ", antes);
+            else qunsetenv("TZ");
+            tzset();
+        }
+    } fuso;
+    qputenv("TZ", QStringLiteral("KVT%1%2:%3")
+                      .arg(desvio > 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                      .arg(std::abs(desvio) / 60, 2, 10, QLatin1Char('0'))
+                      .arg(std::abs(desvio) % 60, 2, 10, QLatin1Char('0'))
+                      .toLatin1());
+    tzset();
+    // This clock at the server's time moved by `minutos`.
+    const auto aqui = [&](qint64 minutos) { return utc.addSecs(minutos * 60).toMSecsSinceEpoch(); };
     struct Caso {
         qint64 minutos;
         bool recusa, aviso;
@@ -395,7 +411,7 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     QString dito = RelogioPosto::confere(cn());
     EXPECT_TRUE(dito.contains(QStringLiteral("atrás da última sessão de caixa deste posto"))) << dito.toStdString();
     EXPECT_FALSE(dito.contains(QStringLiteral("Série nova"))) << dito.toStdString();
-    exec(QStringLiteral("DELETE FROM Sessao"));
+    execDono(QStringLiteral("DELETE FROM Sessao"));
 
     // Documents dated ahead (the series cannot number before them): the way on named.
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, '%1 10:00:00')").arg(amanha));
@@ -619,7 +635,7 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
     for (const kvtest::SequenciaPad& c : kvtest::sequenciasPad()) {
         SCOPED_TRACE(c.teclas);
         exec("DELETE FROM MovimentoContaB");
-        exec("DELETE FROM Sessao");
+        execDono("DELETE FROM Sessao");
         sessao().SessaoPrincipalID = 0;
         sessao().SessaoNumero = 0;
         impressos.clear();
@@ -880,7 +896,7 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
     {
         // A series a restore closed is shown for what it is and cannot be taken: an open one
         // is the current one.
-        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
+        execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
         p.setTipoDocSel(0);
         frmSelecionaDoc f;
         f.Carrega();
