@@ -67,7 +67,9 @@ platform::Resultado gravaOperador(db::Connection& c, const QString& codigoDado, 
 {
     using platform::Resultado;
     const QString codigo = codigoDado.trimmed().toUpper();
-    const QString senha = crypto::SenhaGuardada::Cria(senhaDada.toUpper());
+    // The verifier the server keeps, never the salted hash a proof is made from: this is what
+    // travels as the statement's parameter (and what a server's statement log would hold).
+    const QString senha = crypto::SenhaGuardada::Verificador(senhaDada.toUpper());
     const auto nivel = crypto::Cls2001Criptar::Encripta(supervisor ? QStringLiteral("111") : QStringLiteral("000"), codigo);
     const auto numero = crypto::Cls2001Criptar::Encripta(codigo, users::cls2004UserFact::ChaveNumUsr());
     if (senha.isEmpty() || !nivel || !numero)

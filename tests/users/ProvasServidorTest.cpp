@@ -428,6 +428,33 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     superIntacto();
 }
 
+// A challenge's answer and a try's verdict each count within the server's two minutes: one
+// asked after its window ran out on the server's clock (the session's own rows of the owner,
+// set back by the owner in its own session) is refused, however right the answer, and the
+// try's failure stays counted; within them the same answer passes.
+TEST_P(ProvasServidor, AChallengeOrATryPastItsTwoMinutesIsRefused)
+{
+    db::Connection& dono = cnDono();
+    const QByteArray k = chave("SUPER", "9999");
+    const QString atrasa = QStringLiteral("UPDATE pg_temp.%1 SET ate = clock_timestamp() - interval '1 second' WHERE quem = 'SUPER'");
+    for (const char* tabela : {"kv_desafios", "kv_provas"}) {
+        SCOPED_TRACE(tabela);
+        limpaSuper();
+        const QString prova = responde(dono, "SUPER", k);
+        const bool desafio = QLatin1String(tabela) == QLatin1String("kv_desafios");
+        if (desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        ASSERT_EQ(dono.Scalar("SELECT kv_operador_tenta('SUPER', ?, 'psql')", {prova}).toInt(), 0) << dono.lastError().toStdString();
+        if (!desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        EXPECT_NE(dono.Scalar("SELECT kv_operador_decide('SUPER')").toInt(), 0);
+        EXPECT_EQ(falhasSuper(), 1);
+        EXPECT_NE(dono.Scalar("SELECT kv_operador_julga('SUPER', ?, 'psql')", {prova}).toInt(), 0) << "no leave";
+    }
+    limpaSuper();
+    EXPECT_EQ(julga(dono, "SUPER", responde(dono, "SUPER", k)), 0);
+    EXPECT_EQ(falhasSuper(), 0);
+    superIntacto();
+}
+
 // The leave to annul a signed document or receipt needs, besides the acting operator's own
 // answer, his right to annul its type as the screens judge it (the type used by all, or his
 // own row of it with the right to write; the type not locked); the sale login widens none of
