@@ -529,7 +529,7 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p)
         << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaSeries(n.esquema, n.p) << sqlGuardaLinhasVenda(n.esquema) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
-        << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
+        << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador) << sqlLimiteLigacoes(n.p);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));

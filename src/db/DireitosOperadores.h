@@ -55,6 +55,10 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p);
 // What else of a sale point's rows its login writes only as its screens do: the company's
 // name and NIF in Config (the owner's), the VAT rates (no screen), no session deleted.
 QStringList sqlGuardaLinhasVenda(const QString& esquema);
+// Each of the company's sale logins limited to its share of the server's connections, with
+// kFolgaDono kept beyond them for the owner.
+QString sqlLimiteLigacoes(const PapeisEmpresa& p);
+constexpr int kFolgaDono = 5;
 constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

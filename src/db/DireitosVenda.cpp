@@ -57,6 +57,29 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
     } + sqlSoExecutam(QStringLiteral("%1.kv_serie_fecha(bigint, bigint, text, text, text)").arg(esquema), {p.venda});
 }
 
+QString sqlLimiteLigacoes(const PapeisEmpresa& p)
+{
+    // The server's connections a login may take, shared among the company's sale logins, with
+    // room kept for the owner (and the server's reserved ones): no till's login, from its own
+    // program or from psql, fills the server for the others. A login the owner may not change
+    // (or that another session changes at the same time) is told, not failed on.
+    return QStringLiteral("DO $kv$ DECLARE r record; n integer; l integer; BEGIN "
+                          "SELECT count(*) INTO n FROM pg_roles g WHERE g.rolcanlogin AND NOT g.rolsuper AND NOT g.rolcreaterole AND g.rolname <> current_user "
+                          "AND pg_has_role(g.oid, '%1', 'MEMBER') AND left(g.rolname, %3) <> '%2' AND left(g.rolname, %5) <> '%4'; "
+                          "l := greatest((current_setting('max_connections')::integer - current_setting('superuser_reserved_connections')::integer - %6) "
+                          "/ greatest(n, 1), 1); "
+                          "FOR r IN SELECT g.rolname FROM pg_roles g WHERE g.rolcanlogin AND NOT g.rolsuper AND NOT g.rolcreaterole AND g.rolname <> current_user "
+                          "AND pg_has_role(g.oid, '%1', 'MEMBER') AND left(g.rolname, %3) <> '%2' AND left(g.rolname, %5) <> '%4' AND g.rolconnlimit <> l LOOP "
+                          "BEGIN EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', r.rolname, l); "
+                          "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'O limite de ligações de % não foi posto: %', r.rolname, SQLERRM; END; "
+                          "END LOOP; END $kv$")
+        .arg(p.venda, p.corrida)
+        .arg(p.corrida.size())
+        .arg(p.sql)
+        .arg(p.sql.size())
+        .arg(kFolgaDono);
+}
+
 QStringList sqlGuardaLinhasVenda(const QString& esquema)
 {
     return {

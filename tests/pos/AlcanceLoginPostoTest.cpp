@@ -6,6 +6,7 @@
 // program relies on: the next connection keeps the server's time zone and dates by the
 // server's clock.
 #include "VendaDb.h"
+#include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "pos/RelogioPosto.h"
@@ -133,6 +134,18 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     }
     QString erro;
     EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 RESET TimeZone").arg(base), erro)) << erro.toStdString();
+}
+
+// The sale login's connections are limited, within what the server has once its reserved
+// ones and the owner's room are kept.
+TEST_P(AlcanceLoginPostoTest, TheSaleLoginsConnectionsLeaveTheOwnerRoom)
+{
+    const int limite = cn().Scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user")).toInt();
+    const int servidor = cn().Scalar(QStringLiteral("SELECT current_setting('max_connections')::integer - "
+                                                    "current_setting('superuser_reserved_connections')::integer"))
+                             .toInt();
+    EXPECT_GT(limite, 0);
+    EXPECT_LE(limite, servidor - db::kFolgaDono);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AlcanceLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
