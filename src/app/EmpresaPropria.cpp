@@ -296,7 +296,7 @@ platform::Resultado Criar(db::Connection& cn, const Dados& d, bool estrutura)
                 const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
                                                                        int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
                 // The code through the series' one writer, which also refuses one another series has.
-                if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
+                if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo), {}, selo); !escrito) return escrito;
                 if (!faz(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
                          {kSerieRegistada, selo, hoje, id}))
                     return c.ultimaFalha();

@@ -46,6 +46,10 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
             + QStringLiteral(
                        "IF cod !~ '%2' THEN RETURN format('O código de validação da AT tem de %3 a %4 letras e algarismos: %s não serve.', "
                        "coalesce(btrim(codigo), '')); END IF; "
+                       // Without the program's seal for it the series would read corrupted to every
+                       // till: nothing is written.
+                       "IF coalesce(btrim(selo), '') = '' THEN RETURN 'O código de validação da AT de uma série só é escrito com o selo que o "
+                       "programa lhe faz: dê-o no ecrã das séries do programa (Configurar Empresa, separador Séries).'; END IF; "
                        "PERFORM pg_advisory_xact_lock(hashtext('kv_serie_codigo')); "
                        "SELECT btrim(x.codtipodoc::text) AS t, btrim(coalesce(x.serietipodoc::text, '')) AS n, coalesce(x.numultdoc, 0) AS u, "
                        "upper(btrim(coalesce(x.atserietipodoc::text, ''))) AS a INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
@@ -57,7 +61,7 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p)
                        // A series that numbered keeps its code: by its counter, or by a document of it (a counter put back).
                        "IF s.a <> '' AND s.a <> cod AND (s.u > 0 OR EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = tipo)) THEN RETURN format('A série %s %s já numerou documentos com o "
                        "código de validação %s: o código não se muda.', s.t, s.n, s.a); END IF; "
-                       "UPDATE %1.tipodocumento SET atserietipodoc = cod, chavetipodoc = CASE WHEN s.u = 0 THEN coalesce(selo, chavetipodoc) ELSE chavetipodoc END WHERE idtipodoc = tipo; "
+                       "UPDATE %1.tipodocumento SET atserietipodoc = cod, chavetipodoc = CASE WHEN s.u = 0 THEN btrim(selo) ELSE chavetipodoc END WHERE idtipodoc = tipo; "
                        "RETURN ''; END $kv$"))
             .arg(esquema, forma)
             .arg(kCodigoATMinimo)

@@ -205,8 +205,17 @@ platform::Resultado FechaSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ulti
 platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor, const QString& selo)
 {
     const QString codigo = codigoDado.trimmed().toUpper(), quem = supervisor.trimmed().toUpper();
-    if (cn.engine() == db::Engine::PostgreSQL)
-        return peloServidor(cn, QStringLiteral("kv_serie_codigo"), {idTipoDoc, codigo}, quem, {selo.isEmpty() ? QVariant() : QVariant(selo)});
+    if (cn.engine() == db::Engine::PostgreSQL) {
+        // The seal goes with the code: made here over the series as it stands when not given.
+        QString s = selo;
+        if (s.isEmpty()) {
+            db::Recordset r = cn.OpenRecordset(QStringLiteral("SELECT SerieTipoDoc, SAFTTipoDoc, StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+            if (!r.ok()) return cn.ultimaFalha();
+            if (!r.Eof())
+                s = Cls2004Numeracao::GerarChaveSerie(r.Text(0).trimmed(), r.Value(1).toInt(), codigo, r.Value(2).toInt(), idTipoDoc);
+        }
+        return peloServidor(cn, QStringLiteral("kv_serie_codigo"), {idTipoDoc, codigo}, quem, {s.isEmpty() ? QVariant() : QVariant(s)});
+    }
     // SQLite has no logins: whoever holds the file is its owner (the command line); a screen's
     // operator writes it only as the supervisor who logged in here with his password. User SQL
     // may not write the column (the connection's guard).

@@ -50,7 +50,8 @@ platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, co
 // of the server judged by the server with his level (SQLite: the operator in session, a
 // supervisor). Recusada with the reason.
 // selo: the series' seal made with the code (PostgreSQL: written with it, on a series that has
-// not numbered; SQLite: the caller writes it).
+// not numbered; made here over the series' row when not given, as the server refuses a code
+// without one; SQLite: the caller writes it).
 platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo, const QString& supervisor = {}, const QString& selo = {});
 
 // The series closed for every sale point, its counter raised to ultimo (PostgreSQL: the owner's

@@ -21,6 +21,7 @@ struct Ataque {
     const char* sql; // {T}: the series' type
     bool recusado;   // refused by the server (else it runs and changes nothing)
     const char* motivo = "";
+    bool dono = false; // as the owner (else as the sale login)
 };
 
 const std::vector<Ataque>& ataques()
@@ -33,6 +34,8 @@ const std::vector<Ataque>& ataques()
         {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu nome e o seu tipo não se mudam"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
+        {"the series' code without its seal", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false},
+        {"the series' code without its seal, as the owner", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false, "", true},
         {"the company's identity", "UPDATE config SET numctrempresa = '501234560', nomeempresa = 'Outra Empresa, Lda.' WHERE id = 2", true,
          "só são escritos pelo dono"},
         {"the company's row deleted", "DELETE FROM config WHERE id = 2", true, "não se apagam"},
@@ -93,7 +96,7 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
         SCOPED_TRACE(a.oque);
         const QString antes = retrato();
         QString erro;
-        const bool correu = kvtest::clienteExterno(cn(), QString::fromUtf8(a.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro);
+        const bool correu = kvtest::clienteExterno(a.dono ? cnDono() : cn(), QString::fromUtf8(a.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro);
         EXPECT_EQ(correu, !a.recusado) << erro.toStdString();
         if (a.recusado) EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
         EXPECT_EQ(retrato(), antes);

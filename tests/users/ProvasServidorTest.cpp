@@ -303,7 +303,7 @@ TEST_P(ProvasServidor, AWrongAnswerCountsWhateverTheCallersTransactionDoes)
         {"a wait lifted", "SELECT kv_operador_levanta('SUPER', '%1', 'DEMO', 'psql')", "1", "-1"},
         {"a signed document's annulment", "SELECT kv_assinado_autoriza(" + doc + ", 'SUPER', '%1', 'psql')", "1", "-1"},
         {"a signed receipt's annulment", "SELECT kv_recibo_autoriza(" + rec + ", 'SUPER', '%1', 'psql')", "1", "-1"},
-        {"a series' code", "SELECT kv_serie_codigo(" + QString::number(tipo) + ", 'ZZZZ9999', 'SUPER', '%1', 'psql')", "",
+        {"a series' code", "SELECT kv_serie_codigo(" + QString::number(tipo) + ", 'ZZZZ9999', 'SUPER', '%1', 'psql', 'selo')", "",
          "O servidor não confirmou a senha do supervisor SUPER: o código de validação da AT de uma série só é escrito por um supervisor "
          "(entre de novo com a sua senha) ou pelo dono da base de dados."},
     };
