@@ -998,12 +998,16 @@ bool Connection::openPg(int timeout)
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
     // The same round trip says whether this role may make objects in the company's schema,
-    // and sets the server's own time zone (the one it was installed with, which no login can
-    // set for itself, unlike TimeZone): every sale point dates by the same wall time.
+    // and sets the server's own time zone, which no login sets for itself (a role's own
+    // TimeZone is open to every role): the database's (ALTER DATABASE, its owner's), else the
+    // one the server was installed with. Every sale point dates by the same wall time.
     RoundTrip r(*this);
     PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
                                                      "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
-                                                     "set_config('TimeZone', current_setting('log_timezone'), false)"));
+                                                     "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
+                                                     "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
+                                                     "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
+                                                     "current_setting('log_timezone')), false)"));
     criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
                          ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
                          : -1;

@@ -104,21 +104,10 @@ Leitura doServidor(db::Connection& cn)
 {
     Leitura l;
     l.servidor = true;
-    // The server's wall time in the zone the connection pinned (the one documents are dated
-    // in), and its absolute time, which no zone setting turns.
-    const QStringList lido = texto(cn, QStringLiteral("SELECT to_char(x, 'YYYY-MM-DD HH24:MI:SS') || '|' || floor(extract(epoch FROM x))::bigint "
-                                                      "FROM (SELECT clock_timestamp() AS x) AS t"))
-                                 .split(u'|');
-    QDate d;
-    QTime t;
-    platform::AgoraLocal(d, t);
-    const qint64 meu = platform::AgoraMs() / 1000;
-    l.posto = parede(d, QTime(t.hour(), t.minute(), t.second()));
-    bool ok = false;
-    const qint64 deles = lido.size() == 2 ? lido[1].trimmed().toLongLong(&ok) : 0;
-    l.empresa = ok ? deTexto(lido[0]) : QDateTime();
+    l.empresa = deTexto(texto(cn, QStringLiteral("SELECT to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')")));
+    l.posto = agora();
     if (!l.empresa.isValid()) return l;
-    const qint64 s = l.desvio = meu - deles;
+    const qint64 s = l.empresa.secsTo(l.posto);
     if (s >= kRecusa || s <= -kRecusa) (s < 0 ? l.atras : l.frente) = true;
     else l.aviso = s > kMinutos || s < -kMinutos;
     return l;
@@ -181,7 +170,7 @@ QString mensagem(const Leitura& l)
 QString mensagemAviso(const Leitura& l)
 {
     if (!l.aviso) return {};
-    const qint64 s = l.servidor ? l.desvio : l.empresa.secsTo(l.posto);
+    const qint64 s = l.empresa.secsTo(l.posto);
     const qint64 minutos = ((s < 0 ? -s : s) + 30) / 60;
     const QString quanto = minutos < 120 ? QStringLiteral("%1 minutos").arg(minutos) : QStringLiteral("%1 horas").arg(minutos / 60);
     QString r = QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "

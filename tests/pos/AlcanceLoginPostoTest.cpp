@@ -105,7 +105,8 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
 }
 
 // A login's own time zone default does not reach the program: the next connection dates by
-// the server's zone and clock, and neither it nor another sale point is refused.
+// the server's zone and clock (its own, no database zone being set), and neither it nor
+// another sale point is refused.
 TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
 {
     vende(cn(), 1);
@@ -120,10 +121,12 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
         db::Connection nova;
         ASSERT_TRUE(nova.Open(connectionString())) << nova.lastError().toStdString();
         EXPECT_EQ(nova.Scalar(QStringLiteral("SHOW TimeZone")).toString(), servidor);
-        const platform::ResultadoDe<RelogioPosto::Leitura> l = RelogioPosto::le(nova);
-        ASSERT_TRUE(l) << l.resultado().texto().toStdString();
-        EXPECT_FALSE(l->desviado());
-        EXPECT_FALSE(l->aviso) << RelogioPosto::mensagemAviso(*l).toStdString();
+        // Its clock read as the other sale point's: the same server's time, the same verdict.
+        const platform::ResultadoDe<RelogioPosto::Leitura> l = RelogioPosto::le(nova), outro = RelogioPosto::le(cn());
+        ASSERT_TRUE(l && outro) << l.resultado().texto().toStdString();
+        EXPECT_LE(std::abs(l->empresa.secsTo(outro->empresa)), 60);
+        EXPECT_EQ(l->desviado(), outro->desviado());
+        EXPECT_EQ(l->aviso, outro->aviso) << RelogioPosto::mensagemAviso(*l).toStdString();
         const int n = cn().Scalar(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt();
         vende(nova, n + 1);
         vende(cn(), n + 2);
