@@ -14,6 +14,9 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QProcess>
+#include <QThread>
+
 namespace {
 
 struct Ataque {
@@ -140,6 +143,47 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     }
     QString erro;
     EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 RESET TimeZone").arg(base), erro)) << erro.toStdString();
+}
+
+// A sale that waits past its statement's limit for the series' row another session holds (the
+// numbering takes the row, so the sale login may hold it too) says so in Portuguese, and the
+// next sale once the row is let go goes through.
+TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
+{
+    vende(cn(), 1);
+    const db::ConnectionParams p = cn().params();
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                                        QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"),
+                                        QStringLiteral("BEGIN; SELECT 1 FROM tipodocumento WHERE idtipodoc = %1 FOR UPDATE; SELECT pg_sleep(6) AS kv_retem; COMMIT")
+                                            .arg(tipo_)});
+    ASSERT_TRUE(psql.waitForStarted());
+    // Held once its sleep runs (the lock is taken before it); its text is shown to its own login.
+    bool retido = false;
+    for (int i = 0; i < 200 && !retido; ++i) {
+        retido = cn().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
+                                                "AND pid <> pg_backend_pid()"))
+                     .toInt()
+                 > 0;
+        if (!retido) QThread::msleep(25);
+    }
+    ASSERT_TRUE(retido);
+    db::Connection curta;
+    curta.CommandTimeout = 2;
+    ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+    kvtest::dialogs().clear();
+    {
+        kvtest::EstacaoVenda e(curta, ids_, QStringLiteral("ESPERA"));
+        EXPECT_FALSE(e.vende());
+    }
+    const QString dito = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(dito.contains(QStringLiteral("A base de dados não respondeu a tempo"))) << dito.toStdString();
+    curta.Close();
+    ASSERT_TRUE(psql.waitForFinished(30000));
+    vende(cn(), 2);
 }
 
 // The sale login's connections are limited, within what the server has once its reserved
