@@ -949,7 +949,7 @@ bool Connection::openPg(int timeout)
                             // What else the program's statements rely on, whatever defaults the
                             // login set for itself (ALTER ROLE ... SET is open to every role).
                             " -c standard_conforming_strings=on -c IntervalStyle=postgres -c lock_timeout=0"
-                            " -c idle_in_transaction_session_timeout=0 -c row_security=on -c xmloption=content";
+                            " -c row_security=on -c xmloption=content";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.
