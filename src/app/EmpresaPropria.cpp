@@ -67,7 +67,9 @@ platform::Resultado gravaOperador(db::Connection& c, const QString& codigoDado, 
 {
     using platform::Resultado;
     const QString codigo = codigoDado.trimmed().toUpper();
-    const QString senha = crypto::SenhaGuardada::Cria(senhaDada.toUpper());
+    // The verifier the server keeps, never the salted hash a proof is made from: this is what
+    // travels as the statement's parameter (and what a server's statement log would hold).
+    const QString senha = crypto::SenhaGuardada::Verificador(senhaDada.toUpper());
     const auto nivel = crypto::Cls2001Criptar::Encripta(supervisor ? QStringLiteral("111") : QStringLiteral("000"), codigo);
     const auto numero = crypto::Cls2001Criptar::Encripta(codigo, users::cls2004UserFact::ChaveNumUsr());
     if (senha.isEmpty() || !nivel || !numero)
@@ -138,7 +140,7 @@ platform::Resultado registaSeries(db::Connection& c, const QHash<QString, QStrin
         const qint32 id = qint32(rs.Long(QStringLiteral("IdTipoDoc")));
         const QString selo = Cls2004Numeracao::GerarChaveSerie(rs.Text(QStringLiteral("SerieTipoDoc")).trimmed(),
                                                                int(rs.Long(QStringLiteral("SAFTTipoDoc"))), codigos.value(tipo), kSerieRegistada, id);
-        if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo)); !escrito) return escrito;
+        if (const Resultado escrito = documents::GravaCodigoSerie(c, id, codigos.value(tipo), {}, selo); !escrito) return escrito;
         if (c.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = ?, ChaveTipoDoc = ?, DtSignTipoDoc = ? WHERE IdTipoDoc = ?"),
                       {kSerieRegistada, selo, hoje, id})
             < 0)

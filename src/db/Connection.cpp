@@ -960,11 +960,15 @@ bool Connection::openPg(int timeout)
     QByteArray servidor = "-c statement_timeout=" + QByteArray::number(qint64(limite) * 1000)
                           + " -c client_min_messages=warning"
                             " -c DateStyle=ISO -c bytea_output=escape"
-                            " -c search_path=\"$user\",public";
+                            " -c search_path=\"$user\",public"
+                            // What else the program's statements rely on, whatever defaults the
+                            // login set for itself (ALTER ROLE ... SET is open to every role).
+                            " -c standard_conforming_strings=on -c IntervalStyle=postgres -c lock_timeout=0"
+                            " -c row_security=on -c xmloption=content";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.
-    if (ReadOnly) servidor += " -c default_transaction_read_only=on";
+    servidor += ReadOnly ? " -c default_transaction_read_only=on" : " -c default_transaction_read_only=off";
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
                      senha = params_.password.toUtf8(), espera = QByteArray::number(timeout > 0 ? timeout : 15),
@@ -1008,10 +1012,17 @@ bool Connection::openPg(int timeout)
     socket_ = PQsocket(c);
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
-    // The same round trip says whether this role may make objects in the company's schema.
+    // The same round trip says whether this role may make objects in the company's schema,
+    // and sets the server's own time zone, which no login sets for itself (a role's own
+    // TimeZone is open to every role): the database's (ALTER DATABASE, its owner's), else the
+    // one the server was installed with. Every sale point dates by the same wall time.
     RoundTrip r(*this);
     PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
-                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
+                                                     "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
+                                                     "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
+                                                     "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
+                                                     "current_setting('log_timezone')), false)"));
     criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
                          ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
                          : -1;

@@ -551,9 +551,9 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     // The owner is counted in the sale group (what the sale group may, the owner may).
     sql << QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, cn.Scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString());
     sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p)
-        << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+        << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaSeries(n.esquema, n.p) << sqlGuardaLinhasVenda(n.esquema) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
-        << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador);
+        << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador) << sqlLimiteLigacoes(n.p);
     for (const QString& s : sql)
         if (!executaDireito(cn, s, erro)) {
             if (erro) *erro = QStringLiteral("Direitos da base de dados: %1 [%2]").arg(*erro, s.left(120));

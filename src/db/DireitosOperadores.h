@@ -42,6 +42,23 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 // numbered with another: '' written, else why not. No company login writes the column itself
 // (a new series is inserted without a code and given one through the function).
 QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p);
+// The statements of an owner's function (its caller's answer in actor, prova and posto, a
+// record q declared) that return why not unless the caller is the owner or a supervisor whose
+// answer the server judged; acto: what is refused ("uma série só é fechada ...").
+QString sqlSupervisorOuDono(const QString& esquema, const QString& acto);
+
+// A series' state (StSerieTipoDoc), seal (ChaveTipoDoc) and, once it numbered, its name and
+// type are written by no company login but the owner, and its counter moves only one up. A series is closed for every sale point
+// by the owner's kv_serie_fecha(type, highest number, actor, answer, sale point), for the owner
+// or a supervisor ('' closed, else why not).
+QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p);
+// What else of a sale point's rows its login writes only as its screens do: the company's
+// name and NIF in Config (the owner's), the VAT rates (no screen), no session deleted.
+QStringList sqlGuardaLinhasVenda(const QString& esquema);
+// Each of the company's sale logins limited to its share of the server's connections, with
+// kFolgaDono kept beyond them for the owner.
+QString sqlLimiteLigacoes(const PapeisEmpresa& p);
+constexpr int kFolgaDono = 5;
 constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

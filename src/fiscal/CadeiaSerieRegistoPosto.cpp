@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "fiscal/RegistoEmitidos.h"
+#include "fiscal/NovaSerie.h"
 #include "fiscal/RegistoEmpresa.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/clsCertificarDoc.h"
@@ -161,13 +162,9 @@ QString para(Estado& e, const QString& empresa, qint32 tipo, const QString& seri
 void fechaParaTodos(db::Connection& cn, qint32 tipo, qint32 ultimo)
 {
     db::Connection* c = &cn;
-    cn.aoFimUnidade([c, tipo, ultimo](bool) {
-        c->Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = CASE WHEN COALESCE(NumUltDoc, 0) < %2 THEN %2 "
-                                  "ELSE NumUltDoc END WHERE IdTipoDoc = %3 AND COALESCE(StSerieTipoDoc, 0) <> %1")
-                       .arg(kSerieFechada)
-                       .arg(ultimo)
-                       .arg(tipo));
-    });
+    // On PostgreSQL only the owner's connection closes it here (a sale point's login may not:
+    // its word would close a series for good); every sale point stops it by the register.
+    cn.aoFimUnidade([c, tipo, ultimo](bool) { (void)documents::FechaSerie(*c, tipo, ultimo); });
 }
 
 QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k, const QString& serie, qint32 tipo, qint64 contador,

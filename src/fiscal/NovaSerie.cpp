@@ -142,18 +142,19 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
         return falhou(cn.lastError());
     const qint32 id = qint32(cn.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
     if (id <= 0) return falhou(cn.lastError());
-    if (const platform::Resultado r = GravaCodigoSerie(cn, id, codigo, supervisor); !r) return r;
     const int tipoSaft = rs.Value(QStringLiteral("SAFTTipoDoc")).toInt();
     const QString selo = Cls2004Numeracao::GerarChaveSerie(serie, tipoSaft, codigo, kSerieActiva, id);
+    if (const platform::Resultado r = GravaCodigoSerie(cn, id, codigo, supervisor, selo); !r) return r;
     // Stopped on this sale point only, the old series is closed for every sale point now: the
     // new one replaces it (the database refuses reopening it).
     // Its counter goes to the highest number this sale point printed in it.
-    if (deFechada && !SerieFechadaNaBase(cn, idFechada)
-        && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = ? WHERE IdTipoDoc = ?").arg(CopiaSeguranca::kEstadoSerieFechada),
-                      {std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(), fiscal::ultimoEmitido(cn, idFechada)), idFechada})
-               != 1)
-        return falhou(cn.lastError());
-    if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1
+    if (deFechada && !SerieFechadaNaBase(cn, idFechada))
+        if (const platform::Resultado r = FechaSerie(cn, idFechada, std::max<qlonglong>(rs.Value(QStringLiteral("NumUltDoc")).toLongLong(),
+                                                                                          fiscal::ultimoEmitido(cn, idFechada)),
+                                                     supervisor);
+            !r)
+            return r;
+    if ((cn.engine() != db::Engine::PostgreSQL && cn.Execute(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = ? WHERE IdTipoDoc = ?"), {selo, id}) != 1)
         || cn.Execute(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser, RWDoc, RODoc) SELECT ?, CodUser, RWDoc, RODoc FROM UserDoc WHERE IdTipoDoc = ?"),
                       {id, idFechada})
                < 0
@@ -168,21 +169,52 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
 
 } // namespace
 
-platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor)
+namespace {
+// The owner's series function asked on PostgreSQL, the server judging who acts: its owner, or
+// the supervisor quem by his answer to its challenge (the leave the unit took already, or a
+// new one). Its arguments: antes, the actor, his answer, the sale point, depois. '' done.
+platform::Resultado peloServidor(db::Connection& cn, const QString& funcao, const QVariantList& antes, const QString& quem, const QVariantList& depois = {})
+{
+    QVariant prova;
+    if (!quem.isEmpty()) {
+        const platform::ResultadoDe<QString> p = EntradaUtilizador::ProvaDoOperador(cn, quem);
+        if (!p) return p.resultado();
+        prova = *p;
+    }
+    const QVariantList v = antes + QVariantList{quem.isEmpty() ? QVariant() : QVariant(quem), prova, EntradaUtilizador::PostoActual()} + depois;
+    QStringList marcas;
+    for (qsizetype i = 0; i < v.size(); ++i) marcas << QStringLiteral("?");
+    const QVariant r = cn.Scalar(QStringLiteral("SELECT %1(%2)").arg(funcao, marcas.join(QStringLiteral(", "))), v);
+    if (!r.isValid()) return cn.ultimaFalha();
+    return r.toString().isEmpty() ? platform::Resultado{} : platform::Resultado::recusada(r.toString());
+}
+} // namespace
+
+platform::Resultado FechaSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo, const QString& supervisor)
+{
+    if (cn.engine() == db::Engine::PostgreSQL) return peloServidor(cn, QStringLiteral("kv_serie_fecha"), {idTipoDoc, ultimo}, supervisor.trimmed().toUpper());
+    if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = CASE WHEN COALESCE(NumUltDoc, 0) < ? THEN ? ELSE NumUltDoc END "
+                                  "WHERE IdTipoDoc = ? AND COALESCE(StSerieTipoDoc, 0) <> %1")
+                       .arg(CopiaSeguranca::kEstadoSerieFechada),
+                   {ultimo, ultimo, idTipoDoc})
+        < 0)
+        return cn.ultimaFalha();
+    return {};
+}
+
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor, const QString& selo)
 {
     const QString codigo = codigoDado.trimmed().toUpper(), quem = supervisor.trimmed().toUpper();
     if (cn.engine() == db::Engine::PostgreSQL) {
-        // The server judges who writes: its owner, or the supervisor's answer to its challenge.
-        QVariant prova;
-        if (!quem.isEmpty()) {
-            const platform::ResultadoDe<QString> p = EntradaUtilizador::ProvaDoOperador(cn, quem);
-            if (!p) return p.resultado();
-            prova = *p;
+        // The seal goes with the code: made here over the series as it stands when not given.
+        QString s = selo;
+        if (s.isEmpty()) {
+            db::Recordset r = cn.OpenRecordset(QStringLiteral("SELECT SerieTipoDoc, SAFTTipoDoc, StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+            if (!r.ok()) return cn.ultimaFalha();
+            if (!r.Eof())
+                s = Cls2004Numeracao::GerarChaveSerie(r.Text(0).trimmed(), r.Value(1).toInt(), codigo, r.Value(2).toInt(), idTipoDoc);
         }
-        const QVariant r = cn.Scalar(QStringLiteral("SELECT kv_serie_codigo(?, ?, ?, ?, ?)"),
-                                     {idTipoDoc, codigo, quem.isEmpty() ? QVariant() : QVariant(quem), prova, EntradaUtilizador::PostoActual()});
-        if (!r.isValid()) return cn.ultimaFalha();
-        return r.toString().isEmpty() ? platform::Resultado{} : platform::Resultado::recusada(r.toString());
+        return peloServidor(cn, QStringLiteral("kv_serie_codigo"), {idTipoDoc, codigo}, quem, {s.isEmpty() ? QVariant() : QVariant(s)});
     }
     // SQLite has no logins: whoever holds the file is its owner (the command line); a screen's
     // operator writes it only as the supervisor who logged in here with his password. User SQL

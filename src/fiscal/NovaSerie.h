@@ -49,7 +49,14 @@ platform::ResultadoDe<qint32> NovaSerie(db::Connection& cn, qint32 idFechada, co
 // command line); else that supervisor, logged in on this sale point, his answer to a challenge
 // of the server judged by the server with his level (SQLite: the operator in session, a
 // supervisor). Recusada with the reason.
-platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo, const QString& supervisor = {});
+// selo: the series' seal made with the code (PostgreSQL: written with it, on a series that has
+// not numbered; made here over the series' row when not given, as the server refuses a code
+// without one; SQLite: the caller writes it).
+platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigo, const QString& supervisor = {}, const QString& selo = {});
+
+// The series closed for every sale point, its counter raised to ultimo (PostgreSQL: the owner's
+// kv_serie_fecha, for the owner or the supervisor, as GravaCodigoSerie). Recusada with the reason.
+platform::Resultado FechaSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo, const QString& supervisor = {});
 
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.

@@ -142,6 +142,12 @@ Causa causaPostgres(const QString& s)
                 QStringLiteral("espere que o servidor volte a funcionar e repita")};
     if (s == u"28P01" || s == u"28000") return recusaLogin();
     if (s.startsWith(u"08")) return ligacaoPerdida();
+    // A statement's limit ran out, most often waiting for rows another session holds.
+    if (s == u"57014")
+        return {QStringLiteral("A base de dados não respondeu a tempo"),
+                QStringLiteral("outro posto ou programa pode estar a reter os dados de que a operação precisa; espere um pouco e repita, "
+                               "e se voltar a acontecer chame o técnico")};
+    if (s == u"55P03") return ocupada();
     return {};
 }
 

@@ -149,6 +149,17 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
     QString erro;
     d.mesas = EmpresaPropria::MesasDe(QStringLiteral("3"), 0, &erro);
     ASSERT_TRUE(kvtest::feito(EmpresaPropria::Criar(cn(), d)));
+    // What each operator's statement sent (and the row keeps, as sent): the verifier the
+    // server keeps, never the salted hash a proof is made from (a statement log would hold it).
+    const auto soVerificadores = [&] {
+        db::Recordset s = cn().Query(QStringLiteral("SELECT CodUsr, PasswordUsr FROM Users"));
+        for (; !s.Eof(); s.MoveNext()) {
+            SCOPED_TRACE(s.Text(0).toStdString());
+            EXPECT_TRUE(crypto::SenhaGuardada::EVerificador(s.Text(1).trimmed())) << s.Text(1).toStdString();
+            EXPECT_FALSE(s.Text(1).trimmed().startsWith(QStringLiteral("pbkdf2-sha256$")));
+        }
+    };
+    soVerificadores();
     db::Recordset u = cn().Query(QStringLiteral("SELECT CodUsr, NomeUsr, PasswordUsr, Permissoes FROM Users ORDER BY IdUsr"));
     QStringList codigos;
     for (; !u.Eof(); u.MoveNext()) {
@@ -195,6 +206,7 @@ TEST_P(EmpresaPropriaDb, StaffAndTablesMadeWithTheCompanyAndAfter)
         EXPECT_TRUE(r.texto().contains(QStringLiteral("já tem uma mesa"))) << nome << ": " << r.texto().toStdString();
     }
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Mesa")).toInt(), 6);
+    soVerificadores();
 }
 
 // A type left without its AT code at the making gets it later, once: registered and sealed as

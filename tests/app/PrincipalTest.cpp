@@ -352,7 +352,7 @@ TEST_P(Arranque, UnreadableCompanySettingsEndTheChecks)
     EXPECT_FALSE(clsVunkeCfg::instancia().AdoPosto().IsOpen());
 
     exec("DELETE FROM ConfigParam WHERE FieldCFG = 'BARTAM'");
-    exec("DELETE FROM Config WHERE Id = 2");
+    execDono("DELETE FROM Config WHERE Id = 2");
     kvtest::dialogs().clear();
     EXPECT_EQ(corre(""), Principal::ErroVerificacao);
     EXPECT_EQ(mensagemVerificacao, "Os dados da empresa não foram encontrados na base de dados.");

@@ -78,7 +78,7 @@ void DocumentosAssinados::validaSerie(qint32 tipo)
     Cls2004Numeracao t;
     t.setAdoNum(&cn());
     ASSERT_TRUE(kvtest::feito(t.CarregaDocumento(tipo, QString())));
-    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(tipo));
 }
 
 std::unique_ptr<DocumentosAssinados::Servico> DocumentosAssinados::servico(qint32 tipo, db::Connection* c)

@@ -83,7 +83,7 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     const qint32 outraSerie = tipoSaft(19);
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc, SAFT_TxtNo, SAFT_Assinatura) "
                         "SELECT %1, g, 1, 1, 'FS A/' || g, 'QUJD' FROM generate_series(1, 2000) AS g").arg(outraSerie));
-    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2000 WHERE IdTipoDoc = %1").arg(outraSerie));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2000 WHERE IdTipoDoc = %1").arg(outraSerie));
     // The statistics the server keeps (only the owner gathers them).
     ASSERT_GE(cnDono().Execute(QStringLiteral("ANALYZE Documento")), 0) << cnDono().lastError().toStdString();
     db::Connection outra;

@@ -29,7 +29,7 @@ protected:
         fechada_ = novoTipo({{"CodTipoDoc", "FS"}, {"SerieTipoDoc", "A"}, {"DesTipoDoc", "Fatura Simplificada"}, {"SAFTTipoDoc", 19},
                              {"ATSerieTipoDoc", "DEMOFS01"}, {"NumUltDoc", 7}, {"TodosUsamDoc", 0}});
         aberta_ = novoTipo({{"CodTipoDoc", "FR"}, {"SerieTipoDoc", "A"}, {"SAFTTipoDoc", 27}, {"ATSerieTipoDoc", "DEMOFR01"}});
-        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(fechada_));
+        execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(fechada_));
         exec(QStringLiteral("INSERT INTO UserDoc (IdTipoDoc, CodUser) VALUES (%1, 'DEMO')").arg(fechada_));
         // The series screen's supervisor, logged in here.
         super_ = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
@@ -168,7 +168,7 @@ TEST_P(NovaSerieTest, ASalePointsOwnSeriesGoesOnBesideTheOpenOne)
     EXPECT_TRUE(existe.resultado().texto().contains("já existe")) << existe.resultado().texto().toStdString();
     const auto codigo = documents::SerieDoPosto(cn(), aberta_, "B", "DEMOFS01", super_);
     EXPECT_TRUE(codigo.resultado().texto().contains("já é o da série FS A")) << codigo.resultado().texto().toStdString();
-    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 4 WHERE IdTipoDoc = %1").arg(aberta_));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 4 WHERE IdTipoDoc = %1").arg(aberta_));
     kvtest::CadaFalha f(cn());
     f.tabelas = {"TipoDocumento", "UserDoc", "TipoDocAnexo"};
     f.ignoradas = {"IdTipoDoc"};

@@ -158,7 +158,8 @@ TEST_P(NumeracaoTest, AKeptLoadFollowsEveryChangeMadeByAnotherConnection)
     ASSERT_TRUE(carrega(id));
     EXPECT_EQ(r.Designacao(), QStringLiteral("Primeira"));
     db::Connection outra;
-    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    // As the owner on PostgreSQL: the counter is set by hand.
+    ASSERT_TRUE(outra.Open(connectionStringDono())) << outra.lastError().toStdString();
     const auto muda = [&](const QString& sql, const QVariantList& p) { ASSERT_EQ(outra.Execute(sql, p), 1) << outra.lastError().toStdString(); };
 
     muda(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 41 WHERE IdTipoDoc = ?"), {id});
@@ -433,7 +434,7 @@ TEST_P(NumeracaoTest, TakesConsecutiveNumbersAndNullCounterNeverGivesOne)
     // never goes back once it gave one).
     const qint32 nulo = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FN")}});
     ASSERT_TRUE(carrega(nulo));
-    exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(nulo));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL WHERE IdTipoDoc = %1").arg(nulo));
     for (int i = 0; i < 2; ++i) {
         const platform::ResultadoDe<qint32> n = r.CarregaNovoNumero(D("2024-05-10"));
         EXPECT_EQ(n.resultado().tipo(), Falha::Conflito);
@@ -668,16 +669,16 @@ TEST_P(NumeracaoTest, IssueDateChecks)
     EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2020-01-01"), false), QStringLiteral("Serie não está validada ou está corrompida...")));
 
     // With the seal stored as computed, the series passes while active and fails when not.
-    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(r.SerieChaveGerada()).arg(id));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(r.SerieChaveGerada()).arg(id));
     ASSERT_TRUE(carrega(id));
     ASSERT_FALSE(r.SerieChaveGerada().isEmpty());
     EXPECT_TRUE(kvtest::feito(r.ValidarDataEmiDocumento(D("2024-01-01"), false)));
-    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 2, ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2")
+    execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 2, ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2")
              .arg(Cls2004Numeracao::GerarChaveSerie(QStringLiteral("A"), 1, QStringLiteral("ABCD1234"), 2, id)).arg(id));
     ASSERT_TRUE(carrega(id));
     EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2024-01-01"), false), QStringLiteral("Serie do documento não está ativa...")));
     // A change of the stored series data after the seal was made shows.
-    exec(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'B' WHERE IdTipoDoc = %1").arg(id));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET SerieTipoDoc = 'B' WHERE IdTipoDoc = %1").arg(id));
     ASSERT_TRUE(carrega(id));
     EXPECT_TRUE(recusada(r.ValidarDataEmiDocumento(D("2024-01-01"), false), QStringLiteral("Serie não está validada ou está corrompida...")));
 

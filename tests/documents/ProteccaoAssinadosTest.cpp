@@ -408,9 +408,9 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhaccorrente_nov:O,kv_assinado_linhadocumento:O,"
                              "kv_assinado_linhadocumento_nov:O,kv_assinado_tipodocumento:O,"
                              "kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
-                             "kv_documento_novo:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,"
+                             "kv_documento_novo:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,"
                              "kv_mesa_ligacao:O,kv_mesa_ligacao_fim:O,kv_mesa_ligacao_fim_muda:O,kv_mesa_ligacao_muda:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O,"
-                             "kv_serie_codigo:O,kv_serie_codigo_novo:O,")
+                             "kv_serie_codigo:O,kv_serie_codigo_novo:O,kv_serie_guarda:O,")
                   + QStringList(14, QStringLiteral("kv_sql_guarda:O")).join(u','));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
@@ -573,7 +573,7 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
     const auto linha = [&] {
         return coluna(QStringLiteral("SELECT COALESCE(NumUltDoc, -1) || '/' || COALESCE(StSerieTipoDoc, -1) FROM TipoDocumento") + W);
     };
-    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9") + W);
+    execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9") + W);
     // SQLite's trigger text is fixed: the series is not named there.
     const QString recua = pg ? QStringLiteral("Numeração da série FS A não pode recuar (último número 3).") : QStringLiteral("Numeração da série não pode recuar.");
     const QString fechada = pg ? QStringLiteral("Série FS A fechada: não pode ser reaberta.") : QStringLiteral("Série fechada: não pode ser reaberta.");
@@ -604,12 +604,13 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
         EXPECT_LT(cn().Execute(sql), 0);
         EXPECT_EQ(linha(), QStringLiteral("3/9"));
     }
-    // Left as it is or raised, it passes; so do an open series' states and a new series' first number.
+    // Left as it is or raised, it passes; so do an open series' states and a new series' first number
+    // (on PostgreSQL as the owner: the sale login moves a counter only as the numbering does).
     for (const QString& sql : {QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc, StSerieTipoDoc = 9") + W,
                                QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 5") + W, QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NULL") + N,
                                QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 1") + N, QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 0, NumUltDoc = 1") + N}) {
         QString erro;
-        EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
+        EXPECT_TRUE(kvtest::clienteExterno(pg ? cnDono() : cn(), sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
     }
     EXPECT_EQ(linha(), QStringLiteral("5/9"));
     // A series that never numbered goes as any settings row.

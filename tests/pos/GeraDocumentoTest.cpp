@@ -51,7 +51,7 @@ protected:
         Cls2004Numeracao t;
         t.setAdoNum(&cn());
         EXPECT_TRUE(kvtest::feito(t.CarregaDocumento(id, QString())));
-        exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
+        execDono(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
         return id;
     }
     // A closed, signed simplified invoice of the final consumer: two lines, 24.60.

@@ -596,7 +596,7 @@ TEST_P(GravarVendaTest, CadeiaDaSerieLidaComONumero)
             ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2024-05-01', 1)"),
                                    {tipo, n}),
                       1);
-        ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {k.contador, tipo}), 1);
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {k.contador, tipo}), 1);
         QString msg;
         const bool ok = grava(p->venda, msg);
         if (k.recusa) {
@@ -740,7 +740,7 @@ TEST_P(GravarVendaTest, TaxaDeIvaForaDaTabelaRecusaAVendaComASuaMensagem)
 {
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
-    exec(QStringLiteral("DELETE FROM TipoIva WHERE PercTipoIva = %1").arg(p->venda.mMatrizLinhas[0].colTaxaIva.toString()));
+    execDono(QStringLiteral("DELETE FROM TipoIva WHERE PercTipoIva = %1").arg(p->venda.mMatrizLinhas[0].colTaxaIva.toString()));
     QString msg;
     ASSERT_FALSE(grava(p->venda, msg));
     EXPECT_EQ(msg, QStringLiteral("Linhas com Taxa de IVA inválido (não inserida na tabela de IVA)..."));

@@ -75,7 +75,7 @@ qint32 ProducaoDb::tipoProducao(const QString& codigo, bool saida, bool valor)
     Cls2004Numeracao t;
     t.setAdoNum(&cn());
     EXPECT_TRUE(kvtest::feito(t.CarregaDocumento(id, QString())));
-    exec(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET ChaveTipoDoc = '%1' WHERE IdTipoDoc = %2").arg(t.SerieChaveGerada()).arg(id));
     return id;
 }
 

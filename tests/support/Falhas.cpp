@@ -114,7 +114,8 @@ void CadaFalha::restaura(const QStringList& antes)
         // server writes, by the owner where the guard is (they are no sale login's to delete),
         // the rest on the connection that wrote them (its work tables).
         static const QStringList estornados{QStringLiteral("movimento"), QStringLiteral("ccorrente"), QStringLiteral("movimentocontab"),
-                                            QStringLiteral("tipodocumento"), QStringLiteral("userdoc"), QStringLiteral("infobase")};
+                                            QStringLiteral("tipodocumento"), QStringLiteral("userdoc"), QStringLiteral("infobase"),
+                                            QStringLiteral("sessao"), QStringLiteral("tipoiva"), QStringLiteral("config"), QStringLiteral("talaoporimprimir")};
         db::Transaccao t(cn_);
         ASSERT_TRUE(t.ok()) << cn_.lastError().toStdString();
         std::optional<db::Transaccao> td;

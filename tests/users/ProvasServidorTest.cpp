@@ -303,7 +303,7 @@ TEST_P(ProvasServidor, AWrongAnswerCountsWhateverTheCallersTransactionDoes)
         {"a wait lifted", "SELECT kv_operador_levanta('SUPER', '%1', 'DEMO', 'psql')", "1", "-1"},
         {"a signed document's annulment", "SELECT kv_assinado_autoriza(" + doc + ", 'SUPER', '%1', 'psql')", "1", "-1"},
         {"a signed receipt's annulment", "SELECT kv_recibo_autoriza(" + rec + ", 'SUPER', '%1', 'psql')", "1", "-1"},
-        {"a series' code", "SELECT kv_serie_codigo(" + QString::number(tipo) + ", 'ZZZZ9999', 'SUPER', '%1', 'psql')", "",
+        {"a series' code", "SELECT kv_serie_codigo(" + QString::number(tipo) + ", 'ZZZZ9999', 'SUPER', '%1', 'psql', 'selo')", "",
          "O servidor não confirmou a senha do supervisor SUPER: o código de validação da AT de uma série só é escrito por um supervisor "
          "(entre de novo com a sua senha) ou pelo dono da base de dados."},
     };
@@ -425,6 +425,33 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
     EXPECT_TRUE(kvtest::feito(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER")));
     EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999")));
+    superIntacto();
+}
+
+// A challenge's answer and a try's verdict each count within the server's two minutes: one
+// asked after its window ran out on the server's clock (the session's own rows of the owner,
+// set back by the owner in its own session) is refused, however right the answer, and the
+// try's failure stays counted; within them the same answer passes.
+TEST_P(ProvasServidor, AChallengeOrATryPastItsTwoMinutesIsRefused)
+{
+    db::Connection& dono = cnDono();
+    const QByteArray k = chave("SUPER", "9999");
+    const QString atrasa = QStringLiteral("UPDATE pg_temp.%1 SET ate = clock_timestamp() - interval '1 second' WHERE quem = 'SUPER'");
+    for (const char* tabela : {"kv_desafios", "kv_provas"}) {
+        SCOPED_TRACE(tabela);
+        limpaSuper();
+        const QString prova = responde(dono, "SUPER", k);
+        const bool desafio = QLatin1String(tabela) == QLatin1String("kv_desafios");
+        if (desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        ASSERT_EQ(dono.Scalar("SELECT kv_operador_tenta('SUPER', ?, 'psql')", {prova}).toInt(), 0) << dono.lastError().toStdString();
+        if (!desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        EXPECT_NE(dono.Scalar("SELECT kv_operador_decide('SUPER')").toInt(), 0);
+        EXPECT_EQ(falhasSuper(), 1);
+        EXPECT_NE(dono.Scalar("SELECT kv_operador_julga('SUPER', ?, 'psql')", {prova}).toInt(), 0) << "no leave";
+    }
+    limpaSuper();
+    EXPECT_EQ(julga(dono, "SUPER", responde(dono, "SUPER", k)), 0);
+    EXPECT_EQ(falhasSuper(), 0);
     superIntacto();
 }
 

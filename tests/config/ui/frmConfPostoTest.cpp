@@ -698,7 +698,7 @@ TEST_P(ConfPostoBD, OwnSeriesChosenFromTheOpenOnesAndSavedAsItsLine)
     const auto serieC = documents::SerieDoPosto(cnDono(), fs, "C", "CD34EF56", QString());
     ASSERT_TRUE(serieC) << serieC.resultado().texto().toStdString();
     const qint32 fechada = *serieC;
-    exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = %1").arg(fechada));
+    execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = %1").arg(fechada));
     const auto linhas = [&] { return platform::TextFile::readLines(cfg->CaminhoFicheiroCfg()).value_or(QStringList{"?"}); };
     const QStringList antes = linhas();
 

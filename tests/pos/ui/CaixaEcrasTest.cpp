@@ -395,7 +395,7 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     QString dito = RelogioPosto::confere(cn());
     EXPECT_TRUE(dito.contains(QStringLiteral("atrás da última sessão de caixa deste posto"))) << dito.toStdString();
     EXPECT_FALSE(dito.contains(QStringLiteral("Série nova"))) << dito.toStdString();
-    exec(QStringLiteral("DELETE FROM Sessao"));
+    execDono(QStringLiteral("DELETE FROM Sessao"));
 
     // Documents dated ahead (the series cannot number before them): the way on named.
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, '%1 10:00:00')").arg(amanha));
@@ -619,7 +619,7 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
     for (const kvtest::SequenciaPad& c : kvtest::sequenciasPad()) {
         SCOPED_TRACE(c.teclas);
         exec("DELETE FROM MovimentoContaB");
-        exec("DELETE FROM Sessao");
+        execDono("DELETE FROM Sessao");
         sessao().SessaoPrincipalID = 0;
         sessao().SessaoNumero = 0;
         impressos.clear();
@@ -880,7 +880,7 @@ TEST_P(EcrasCaixa, DocumentTypeChoiceAtPayment)
     {
         // A series a restore closed is shown for what it is and cannot be taken: an open one
         // is the current one.
-        exec(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
+        execDono(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1 WHERE IdTipoDoc = %2").arg(CopiaSeguranca::kEstadoSerieFechada).arg(p.TipoDocID(0)));
         p.setTipoDocSel(0);
         frmSelecionaDoc f;
         f.Carrega();

@@ -1,0 +1,112 @@
+#include "db/DireitosOperadores.h"
+
+namespace db {
+
+namespace {
+// Whether the statement's role is the owner's (inside a trigger: the table's owner).
+const QString kDono = QStringLiteral("pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER')");
+// The series as the messages name it (OLD's code and series).
+const QString kNomeSerie = QStringLiteral("btrim(coalesce(OLD.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(OLD.serietipodoc::text), ''), '')");
+// The state of a series closed for every sale point.
+constexpr int kSerieFechadaVenda = 9;
+} // namespace
+
+QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
+{
+    return QStringList{
+        // A sale point's login writes nothing of a series' state, seal or name (once it
+        // numbered), and moves its counter only as the numbering does: one up. The owner's
+        // functions write the rest.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE s text; BEGIN IF %2 THEN RETURN NEW; END IF; s := %3; "
+                       "IF NEW.stserietipodoc IS DISTINCT FROM OLD.stserietipodoc THEN RAISE EXCEPTION USING MESSAGE = format('O estado da série %s só "
+                       "é mudado pelo programa: uma série fecha-se por um restauro, ou ao criar a série que a substitui, com a senha de um supervisor.', s); END IF; "
+                       "IF NEW.chavetipodoc::text IS DISTINCT FROM OLD.chavetipodoc::text THEN RAISE EXCEPTION USING MESSAGE = format('O selo da série %s só "
+                       "é escrito pelo programa, com o código de validação da AT da série.', s); END IF; "
+                       "IF (coalesce(OLD.numultdoc, 0) > 0 OR OLD.stserietipodoc = %4) AND (NEW.idtipodoc, NEW.codtipodoc::text, NEW.serietipodoc::text, "
+                       "NEW.safttipodoc) IS DISTINCT FROM (OLD.idtipodoc, OLD.codtipodoc::text, OLD.serietipodoc::text, OLD.safttipodoc) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = format('A série %s já numerou documentos: o seu nome e o seu tipo não se mudam (para outro, crie uma série nova).', s); END IF; "
+                       "IF NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NEW.numultdoc IS DISTINCT FROM OLD.numultdoc + 1 THEN "
+                       "RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração de um documento, um número de cada vez (último número %s).', "
+                       "s, coalesce(OLD.numultdoc, 0)); END IF; "
+                       "RETURN NEW; END $kv$")
+            .arg(esquema, kDono, kNomeSerie)
+            .arg(kSerieFechadaVenda),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_guarda() FROM PUBLIC").arg(esquema),
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_serie_guarda ON %1.tipodocumento; "
+                       "CREATE TRIGGER kv_serie_guarda BEFORE UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); END IF; END $kv$")
+            .arg(esquema),
+        // A series closed for every sale point by the owner, by a supervisor's word (the series
+        // a new one replaces) or by a sale point that printed numbers the database lost: its
+        // counter to the highest number printed in it. '' when closed (or it was), else why not.
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_fecha(tipo bigint, ultimo bigint, actor text, prova text, posto text DEFAULT '') "
+                        "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; BEGIN ")
+         // A sale point's own finding needs no supervisor (numbers it printed that the
+         // database lost, which the server cannot judge: only the program holds the company's
+         // key to verify them); a supervisor named is judged.
+         + QStringLiteral("IF coalesce(btrim(actor), '') <> '' THEN ")
+         + sqlSupervisorOuDono(esquema, QStringLiteral("uma série só é fechada para todos os postos"))
+         + QStringLiteral("END IF; ")
+         + QStringLiteral("UPDATE %1.tipodocumento SET stserietipodoc = %2, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0)) "
+                          "WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> %2; "
+                          "IF NOT FOUND AND NOT EXISTS (SELECT 1 FROM %1.tipodocumento WHERE idtipodoc = tipo) THEN "
+                          "RETURN format('O tipo de documento %s não existe.', tipo); END IF; RETURN ''; END $kv$"))
+            .arg(esquema)
+            .arg(kSerieFechadaVenda),
+    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_fecha(bigint, bigint, text, text, text)").arg(esquema), {p.venda});
+}
+
+QString sqlLimiteLigacoes(const PapeisEmpresa& p)
+{
+    // The server's connections a login may take, shared among the company's sale logins, with
+    // room kept for the owner (and the server's reserved ones): no till's login, from its own
+    // program or from psql, fills the server for the others. A login the owner may not change
+    // (or that another session changes at the same time) is told, not failed on.
+    return QStringLiteral("DO $kv$ DECLARE r record; n integer; l integer; BEGIN "
+                          "SELECT count(*) INTO n FROM pg_roles g WHERE g.rolcanlogin AND NOT g.rolsuper AND NOT g.rolcreaterole AND g.rolname <> current_user "
+                          "AND pg_has_role(g.oid, '%1', 'MEMBER') AND left(g.rolname, %3) <> '%2' AND left(g.rolname, %5) <> '%4'; "
+                          "l := greatest((current_setting('max_connections')::integer - current_setting('superuser_reserved_connections')::integer - %6) "
+                          "/ greatest(n, 1), 1); "
+                          "FOR r IN SELECT g.rolname FROM pg_roles g WHERE g.rolcanlogin AND NOT g.rolsuper AND NOT g.rolcreaterole AND g.rolname <> current_user "
+                          "AND pg_has_role(g.oid, '%1', 'MEMBER') AND left(g.rolname, %3) <> '%2' AND left(g.rolname, %5) <> '%4' AND g.rolconnlimit <> l LOOP "
+                          "BEGIN EXECUTE format('ALTER ROLE %I CONNECTION LIMIT %s', r.rolname, l); "
+                          "EXCEPTION WHEN OTHERS THEN RAISE WARNING 'O limite de ligações de % não foi posto: %', r.rolname, SQLERRM; END; "
+                          "END LOOP; END $kv$")
+        .arg(p.venda, p.corrida)
+        .arg(p.corrida.size())
+        .arg(p.sql)
+        .arg(p.sql.size())
+        .arg(kFolgaDono);
+}
+
+QStringList sqlGuardaLinhasVenda(const QString& esquema)
+{
+    return {
+        // The company's identity, as its series were registered with, is the owner's to write
+        // (the sale points write the rest of the company's card, as its screen does; its row is
+        // never deleted); no screen of a sale point changes or deletes a VAT rate; a session is
+        // never deleted.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_linhas_dono() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "BEGIN IF %2 THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                       "IF TG_TABLE_NAME = 'config' THEN "
+                       "IF TG_OP = 'DELETE' THEN RAISE EXCEPTION USING MESSAGE = 'Os dados da empresa não se apagam.'; END IF; "
+                       "IF (NEW.nomeempresa::text, NEW.numctrempresa::text, NEW.id) IS DISTINCT FROM (OLD.nomeempresa::text, OLD.numctrempresa::text, OLD.id) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'O nome e o número de contribuinte da empresa, com que as suas séries foram comunicadas, só são "
+                       "escritos pelo dono da base de dados.'; END IF; RETURN NEW; END IF; "
+                       "IF TG_TABLE_NAME = 'tipoiva' THEN RAISE EXCEPTION USING MESSAGE = 'As taxas de IVA só são mudadas pelo dono da base de dados.'; END IF; "
+                       "RAISE EXCEPTION USING MESSAGE = 'Uma sessão não se apaga.'; END $kv$")
+            .arg(esquema, kDono),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_linhas_dono() FROM PUBLIC").arg(esquema),
+        QStringLiteral("DO $kv$ BEGIN "
+                       "IF to_regclass('%1.config') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.config; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.config FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
+                       "IF to_regclass('%1.tipoiva') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.tipoiva; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.tipoiva FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
+                       "IF to_regclass('%1.sessao') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.sessao; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE DELETE ON %1.sessao FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; END $kv$")
+            .arg(esquema),
+    };
+}
+
+} // namespace db

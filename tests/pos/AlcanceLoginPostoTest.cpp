@@ -1,0 +1,203 @@
+// What a sale point's login does from psql (its password is on every till) reaches no further
+// than the till's screens: each statement of the table, run as the sale login, leaves the
+// series, the company's identity, the VAT rates and the sessions as they were, and the
+// program's next sale on the series still has the next number, its ATCUD and a signature that
+// verifies. A login's own defaults (ALTER ROLE ... SET, open to every role) change nothing the
+// program relies on: the next connection keeps the server's time zone and dates by the
+// server's clock.
+#include "VendaDb.h"
+#include "db/DireitosOperadores.h"
+#include "db/Recordset.h"
+#include "documents/ChavesTeste.h"
+#include "pos/RelogioPosto.h"
+#include "support/LeitorExterno.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+struct Ataque {
+    const char* oque;
+    const char* sql; // {T}: the series' type
+    bool recusado;   // refused by the server (else it runs and changes nothing)
+    const char* motivo = "";
+    bool dono = false; // as the owner (else as the sale login)
+};
+
+const std::vector<Ataque>& ataques()
+{
+    static const std::vector<Ataque> a{
+        {"the series closed", "UPDATE tipodocumento SET stserietipodoc = 9 WHERE idtipodoc = {T}", true, "só é mudado pelo programa"},
+        {"the series' counter moved on", "UPDATE tipodocumento SET numultdoc = numultdoc + 5 WHERE idtipodoc = {T}", true,
+         "só avança pela numeração de um documento"},
+        {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
+        {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
+        {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu nome e o seu tipo não se mudam"},
+        {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
+        {"the series' code without its seal", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false},
+        {"the series' code without its seal, as the owner", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false, "", true},
+        {"the company's identity", "UPDATE config SET numctrempresa = '501234560', nomeempresa = 'Outra Empresa, Lda.' WHERE id = 2", true,
+         "só são escritos pelo dono"},
+        {"the company's row deleted", "DELETE FROM config WHERE id = 2", true, "não se apagam"},
+        {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
+        {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
+        {"the sessions deleted", "DELETE FROM sessao", true, "não se apaga"},
+    };
+    return a;
+}
+
+class AlcanceLoginPostoTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        // The company's card, as the owner's set-up writes it.
+        execDono(QStringLiteral("DELETE FROM Config"));
+        execDono(QStringLiteral("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Empresa de Teste, Lda.', '999999990')"));
+        kvtest::dialogs().clear();
+        users::userFact().CODIGO = QStringLiteral("ADM");
+    }
+    // What the attacks must leave as it was.
+    QString retrato()
+    {
+        QString s;
+        for (const char* sql : {"SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ChaveTipoDoc, ATSerieTipoDoc FROM TipoDocumento",
+                                "SELECT Id, NomeEmpresa, NumCtrEmpresa FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao"}) {
+            db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1"));
+            for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+                for (int i = 0; i < rs.FieldCount(); ++i) s += rs.Text(i) + u'|';
+                s += u'\n';
+            }
+        }
+        return s;
+    }
+    // The program's next sale on the series on connection c: number n, its ATCUD, a signature
+    // that verifies.
+    void vende(db::Connection& c, int n)
+    {
+        kvtest::EstacaoVenda e(c, ids_, QStringLiteral("B%1").arg(n));
+        ASSERT_TRUE(e.vende()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo_));
+        ASSERT_FALSE(d.Eof());
+        EXPECT_EQ(d.Long("NumDocumento"), n);
+        EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
+        QString erro;
+        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
+            << erro.toStdString();
+    }
+};
+
+TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAndTheSeriesSelling)
+{
+    int n = 1;
+    vende(cn(), n);
+    for (const Ataque& a : ataques()) {
+        SCOPED_TRACE(a.oque);
+        const QString antes = retrato();
+        QString erro;
+        const bool correu = kvtest::clienteExterno(a.dono ? cnDono() : cn(), QString::fromUtf8(a.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro);
+        EXPECT_EQ(correu, !a.recusado) << erro.toStdString();
+        if (a.recusado) EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
+        EXPECT_EQ(retrato(), antes);
+        vende(cn(), ++n);
+    }
+}
+
+// A login's own time zone default does not reach the program: the next connection dates by
+// the server's zone and clock (its own, no database zone being set), and neither it nor
+// another sale point is refused.
+TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
+{
+    vende(cn(), 1);
+    const QString base = cn().Scalar(QStringLiteral("SELECT current_database()")).toString();
+    const QString servidor = cn().Scalar(QStringLiteral("SELECT current_setting('log_timezone')")).toString();
+    for (const char* zona : {"Pacific/Noumea", "Pacific/Pago_Pago"}) {
+        SCOPED_TRACE(zona);
+        QString erro;
+        ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 SET TimeZone = '%2'").arg(base, QLatin1String(zona)),
+                                           erro))
+            << erro.toStdString();
+        db::Connection nova;
+        ASSERT_TRUE(nova.Open(connectionString())) << nova.lastError().toStdString();
+        EXPECT_EQ(nova.Scalar(QStringLiteral("SHOW TimeZone")).toString(), servidor);
+        // Its clock read as the other sale point's: the same server's time, the same verdict.
+        const platform::ResultadoDe<RelogioPosto::Leitura> l = RelogioPosto::le(nova), outro = RelogioPosto::le(cn());
+        ASSERT_TRUE(l && outro) << l.resultado().texto().toStdString();
+        EXPECT_LE(std::abs(l->empresa.secsTo(outro->empresa)), 60);
+        EXPECT_EQ(l->desviado(), outro->desviado());
+        EXPECT_EQ(l->aviso, outro->aviso) << RelogioPosto::mensagemAviso(*l).toStdString();
+        const int n = cn().Scalar(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt();
+        vende(nova, n + 1);
+        vende(cn(), n + 2);
+        // Both dated by the server's date in its own zone.
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(DISTINCT DataEmiDocumento) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2")
+                                  .arg(tipo_)
+                                  .arg(n))
+                      .toInt(),
+                  1);
+        nova.Close();
+    }
+    QString erro;
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 RESET TimeZone").arg(base), erro)) << erro.toStdString();
+}
+
+// A sale that waits past its statement's limit for the series' row another session holds (the
+// numbering takes the row, so the sale login may hold it too) says so in Portuguese, and the
+// next sale once the row is let go goes through.
+TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
+{
+    vende(cn(), 1);
+    const db::ConnectionParams p = cn().params();
+    QProcess psql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), p.password);
+    psql.setProcessEnvironment(env);
+    psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                                        QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"),
+                                        QStringLiteral("BEGIN; SELECT 1 FROM tipodocumento WHERE idtipodoc = %1 FOR UPDATE; SELECT pg_sleep(6) AS kv_retem; COMMIT")
+                                            .arg(tipo_)});
+    ASSERT_TRUE(psql.waitForStarted());
+    // Held once its sleep runs (the lock is taken before it); its text is shown to its own login.
+    bool retido = false;
+    for (int i = 0; i < 200 && !retido; ++i) {
+        retido = cn().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
+                                                "AND pid <> pg_backend_pid()"))
+                     .toInt()
+                 > 0;
+        if (!retido) QThread::msleep(25);
+    }
+    ASSERT_TRUE(retido);
+    db::Connection curta;
+    curta.CommandTimeout = 2;
+    ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+    kvtest::dialogs().clear();
+    {
+        kvtest::EstacaoVenda e(curta, ids_, QStringLiteral("ESPERA"));
+        EXPECT_FALSE(e.vende());
+    }
+    const QString dito = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(dito.contains(QStringLiteral("A base de dados não respondeu a tempo"))) << dito.toStdString();
+    curta.Close();
+    ASSERT_TRUE(psql.waitForFinished(30000));
+    vende(cn(), 2);
+}
+
+// The sale login's connections are limited, within what the server has once its reserved
+// ones and the owner's room are kept.
+TEST_P(AlcanceLoginPostoTest, TheSaleLoginsConnectionsLeaveTheOwnerRoom)
+{
+    const int limite = cn().Scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user")).toInt();
+    const int servidor = cn().Scalar(QStringLiteral("SELECT current_setting('max_connections')::integer - "
+                                                    "current_setting('superuser_reserved_connections')::integer"))
+                             .toInt();
+    EXPECT_GT(limite, 0);
+    EXPECT_LE(limite, servidor - db::kFolgaDono);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AlcanceLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+} // namespace
