@@ -101,7 +101,9 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
         QString erro;
         const bool correu = kvtest::clienteExterno(a.dono ? cnDono() : cn(), QString::fromUtf8(a.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro);
         EXPECT_EQ(correu, !a.recusado) << erro.toStdString();
-        if (a.recusado) EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
+        if (a.recusado) {
+            EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
+        }
         EXPECT_EQ(retrato(), antes);
         vende(cn(), ++n);
     }

@@ -442,9 +442,13 @@ TEST_P(ProvasServidor, AChallengeOrATryPastItsTwoMinutesIsRefused)
         limpaSuper();
         const QString prova = responde(dono, "SUPER", k);
         const bool desafio = QLatin1String(tabela) == QLatin1String("kv_desafios");
-        if (desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        if (desafio) {
+            ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        }
         ASSERT_EQ(dono.Scalar("SELECT kv_operador_tenta('SUPER', ?, 'psql')", {prova}).toInt(), 0) << dono.lastError().toStdString();
-        if (!desafio) ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        if (!desafio) {
+            ASSERT_EQ(dono.Execute(atrasa.arg(QLatin1String(tabela))), 1) << dono.lastError().toStdString();
+        }
         EXPECT_NE(dono.Scalar("SELECT kv_operador_decide('SUPER')").toInt(), 0);
         EXPECT_EQ(falhasSuper(), 1);
         EXPECT_NE(dono.Scalar("SELECT kv_operador_julga('SUPER', ?, 'psql')", {prova}).toInt(), 0) << "no leave";
