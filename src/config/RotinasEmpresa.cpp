@@ -67,9 +67,10 @@ platform::Resultado GeraCamposApoioConfig(db::Connection& cn, const QString& men
     }
     if (!ExisteCampo(QStringLiteral("Estab"), cfg, cn) && cn.Execute(QStringLiteral("ALTER TABLE Config ADD Estab %1 NULL").arg(tipo)) < 0)
         return falha();
-    const config::Cls2004Empresa& e = config::empresa();
-    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = %1, Versao = %2, NIF = %3")
-                       .arg(SQLTextoLiteral(e.AppEmpresa), SQLTextoLiteral(e.AppVersao.trimmed()), SQLTextoLiteral(e.AppEmpNCtr))) < 0)
+    // The name and NIF copied from the company's own row (the owner's to write), never from
+    // what this program read of it at its start: a sale point's login writes no other.
+    if (cn.Execute(QStringLiteral("UPDATE Config SET Empresa = COALESCE(TRIM(NomeEmpresa), ''), Versao = %1, NIF = COALESCE(TRIM(NumCtrEmpresa), '')")
+                       .arg(SQLTextoLiteral(config::empresa().AppVersao.trimmed()))) < 0)
         return falha();
     return {};
 }

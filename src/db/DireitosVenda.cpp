@@ -9,6 +9,8 @@ const QString kDono = QStringLiteral("pg_has_role(current_user, (SELECT c.relown
 const QString kNomeSerie = QStringLiteral("btrim(coalesce(OLD.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(OLD.serietipodoc::text), ''), '')");
 // The state of a series closed for every sale point.
 constexpr int kSerieFechadaVenda = 9;
+// The state a new series is made with (0: not yet registered).
+constexpr int kSerieAberta = 1;
 } // namespace
 
 QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
@@ -18,7 +20,18 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
         // numbered), and moves its counter only as the numbering does: one up. The owner's
         // functions write the rest.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
-                       "DECLARE s text; BEGIN IF %2 THEN RETURN NEW; END IF; s := %3; "
+                       "DECLARE s text; BEGIN IF %2 THEN RETURN NEW; END IF; "
+                       // A new series as the program makes one: no number yet, open (or not yet
+                       // registered, as the owner's set-up leaves one without its code), its seal
+                       // written afterwards with its AT code.
+                       "IF TG_OP = 'INSERT' THEN s := btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''); "
+                       "IF coalesce(NEW.numultdoc, 0) <> 0 THEN RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração "
+                       "de um documento: uma série nova começa sem documentos.', s); END IF; "
+                       "IF coalesce(NEW.stserietipodoc, 0) NOT IN (0, %5) THEN RAISE EXCEPTION USING MESSAGE = format('Uma série nova é criada aberta ou por registar: o estado "
+                       "da série %s só é mudado pelo programa.', s); END IF; "
+                       "IF coalesce(NEW.chavetipodoc::text, '') <> '' THEN RAISE EXCEPTION USING MESSAGE = format('O selo da série %s só "
+                       "é escrito pelo programa, com o código de validação da AT da série.', s); END IF; RETURN NEW; END IF; "
+                       "s := %3; "
                        "IF NEW.stserietipodoc IS DISTINCT FROM OLD.stserietipodoc THEN RAISE EXCEPTION USING MESSAGE = format('O estado da série %s só "
                        "é mudado pelo programa: uma série fecha-se por um restauro, ou ao criar a série que a substitui, com a senha de um supervisor.', s); END IF; "
                        "IF NEW.chavetipodoc::text IS DISTINCT FROM OLD.chavetipodoc::text THEN RAISE EXCEPTION USING MESSAGE = format('O selo da série %s só "
@@ -31,11 +44,12 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
                        "s, coalesce(OLD.numultdoc, 0)); END IF; "
                        "RETURN NEW; END $kv$")
             .arg(esquema, kDono, kNomeSerie)
-            .arg(kSerieFechadaVenda),
+            .arg(kSerieFechadaVenda)
+            .arg(kSerieAberta),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_guarda() FROM PUBLIC").arg(esquema),
         QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_serie_guarda ON %1.tipodocumento; "
-                       "CREATE TRIGGER kv_serie_guarda BEFORE UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); END IF; END $kv$")
+                       "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); END IF; END $kv$")
             .arg(esquema),
         // A series closed for every sale point by the owner, by a supervisor's word (the series
         // a new one replaces) or by a sale point that printed numbers the database lost: its
@@ -93,7 +107,13 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "IF TG_OP = 'DELETE' THEN RAISE EXCEPTION USING MESSAGE = 'Os dados da empresa não se apagam.'; END IF; "
                        "IF (NEW.nomeempresa::text, NEW.numctrempresa::text, NEW.id) IS DISTINCT FROM (OLD.nomeempresa::text, OLD.numctrempresa::text, OLD.id) THEN "
                        "RAISE EXCEPTION USING MESSAGE = 'O nome e o número de contribuinte da empresa, com que as suas séries foram comunicadas, só são "
-                       "escritos pelo dono da base de dados.'; END IF; RETURN NEW; END IF; "
+                       "escritos pelo dono da base de dados.'; END IF; "
+                       // Their copies the outside tax tools read: the sale point writes them
+                       // from the company's card, nothing else.
+                       "IF (NEW.empresa::text IS DISTINCT FROM OLD.empresa::text AND coalesce(NEW.empresa::text, '') <> btrim(coalesce(NEW.nomeempresa::text, ''))) "
+                       "OR (NEW.nif::text IS DISTINCT FROM OLD.nif::text AND coalesce(NEW.nif::text, '') <> btrim(coalesce(NEW.numctrempresa::text, ''))) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'A empresa e o NIF que os programas da AT lêem são o nome e o número de contribuinte da empresa: "
+                       "só o dono da base de dados escreve outros.'; END IF; RETURN NEW; END IF; "
                        "IF TG_TABLE_NAME = 'tipoiva' THEN RAISE EXCEPTION USING MESSAGE = 'As taxas de IVA só são mudadas pelo dono da base de dados.'; END IF; "
                        "RAISE EXCEPTION USING MESSAGE = 'Uma sessão não se apaga.'; END $kv$")
             .arg(esquema, kDono),
@@ -102,7 +122,7 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "IF to_regclass('%1.config') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.config; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.config FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.tipoiva') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.tipoiva; "
-                       "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.tipoiva FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE INSERT OR UPDATE OR DELETE ON %1.tipoiva FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.sessao') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.sessao; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE DELETE ON %1.sessao FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; END $kv$")
             .arg(esquema),

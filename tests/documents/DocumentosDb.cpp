@@ -25,12 +25,9 @@ qint32 DocumentosDb::novoTipo(const Colunas& valores)
             if (k2.compare(k, Qt::CaseInsensitive) == 0) { v2 = val; trocado = true; }
         if (!trocado) v.emplace_back(k, val);
     }
-    // A series with its validation code is the installer's, the owner's (a company login
-    // writes the code only through the series' writer).
-    bool codigo = false;
-    for (const auto& [k, val] : v)
-        if (k.compare(QStringLiteral("ATSerieTipoDoc"), Qt::CaseInsensitive) == 0 && !val.toString().trimmed().isEmpty()) codigo = true;
-    db::Connection& c = codigo ? cnDono() : cn();
+    // A fixture's series is the installer's, the owner's (a company login makes a series only
+    // as the program's new series does, its code through the series' writer).
+    db::Connection& c = cnDono();
     const long long n = c.Insert(QStringLiteral("TipoDocumento"), v);
     EXPECT_EQ(n, 1) << c.lastError().toStdString();
     return qint32(c.LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));

@@ -109,7 +109,9 @@ TEST_P(LancadoresTest, TaxFreeCommandLineAndSupportColumns)
     exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (1, 'FT', 1)");
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, SAFT_TxtNo) VALUES (7, 1, ' FT A/15 ')");
     exec("INSERT INTO Documento (IdDocumento, IdTipoDoc) VALUES (8, 1)");
-    exec("INSERT INTO Config (Id) VALUES (2)");
+    // The company's card as the program read it: the support columns are copied from it.
+    exec(QStringLiteral("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, '%1', '%2')")
+             .arg(QString(config::empresa().AppEmpresa).replace(u'\'', QStringLiteral("''")), config::empresa().AppEmpNCtr));
     config::configBase().eTaxFreeNIF = "123";
     config::configBase().eTaxFreePasta = "";
     EXPECT_EQ(Brel2004Rotinas::NomeFicheiroTaxFree(7, cn()), "FT_A15");

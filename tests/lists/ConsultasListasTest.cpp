@@ -28,8 +28,10 @@ protected:
     }
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v)
     {
-        const long long id = cn().InsertIdentity(tabela, chave, v);
-        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << cn().lastError().toStdString();
+        // The VAT rates and series are the installer's.
+        db::Connection& c = tabela == u"TipoIva" || tabela == u"TipoDocumento" ? cnDono() : cn();
+        const long long id = c.InsertIdentity(tabela, chave, v);
+        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << c.lastError().toStdString();
         return qint32(id);
     }
     qint32 tipo(const char* cod, int tipoStock)

@@ -36,14 +36,28 @@ const std::vector<Ataque>& ataques()
         {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
         {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu nome e o seu tipo não se mudam"},
+        // A series made beside it as no screen makes one.
+        {"a new series with numbers already", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
+         "SELECT codtipodoc, 'Z', safttipodoc, 7, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "uma série nova começa sem documentos"},
+        {"a new series closed", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
+         "SELECT codtipodoc, 'Z', safttipodoc, 0, 9 FROM tipodocumento WHERE idtipodoc = {T}", true, "é criada aberta"},
+        {"a new series in a state the program never writes", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
+         "SELECT codtipodoc, 'Z', safttipodoc, 0, 5 FROM tipodocumento WHERE idtipodoc = {T}", true, "é criada aberta"},
+        {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
+         "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
         {"the series' code without its seal", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false},
         {"the series' code without its seal, as the owner", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false, "", true},
         {"the company's identity", "UPDATE config SET numctrempresa = '501234560', nomeempresa = 'Outra Empresa, Lda.' WHERE id = 2", true,
          "só são escritos pelo dono"},
+        {"the company's identity as the tax tools read it", "UPDATE config SET nif = '501234560', empresa = 'Outra Empresa, Lda.' WHERE id = 2", true,
+         "só o dono da base de dados escreve outros"},
+        {"the tax tools' copy written from the company's card, as the program does", "UPDATE config SET empresa = btrim(nomeempresa), nif = btrim(numctrempresa)",
+         false},
         {"the company's row deleted", "DELETE FROM config WHERE id = 2", true, "não se apagam"},
         {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
+        {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
         {"the sessions deleted", "DELETE FROM sessao", true, "não se apaga"},
     };
     return a;
@@ -57,7 +71,8 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         // The company's card, as the owner's set-up writes it.
         execDono(QStringLiteral("DELETE FROM Config"));
-        execDono(QStringLiteral("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Empresa de Teste, Lda.', '999999990')"));
+        execDono(QStringLiteral("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF) VALUES (2, 'Empresa de Teste, Lda.', '999999990', "
+                                "'Empresa de Teste, Lda.', '999999990')"));
         kvtest::dialogs().clear();
         users::userFact().CODIGO = QStringLiteral("ADM");
     }
@@ -66,7 +81,7 @@ protected:
     {
         QString s;
         for (const char* sql : {"SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ChaveTipoDoc, ATSerieTipoDoc FROM TipoDocumento",
-                                "SELECT Id, NomeEmpresa, NumCtrEmpresa FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao"}) {
+                                "SELECT Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao"}) {
             db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1"));
             for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
                 for (int i = 0; i < rs.FieldCount(); ++i) s += rs.Text(i) + u'|';

@@ -593,7 +593,11 @@ bool mudaEstrutura(const QString& sql)
     // operators are made as the installer makes them.
     static const QRegularExpression operadores(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?Users\"?[\\s(]"),
                                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch() || operadores.match(sql).hasMatch();
+    // A fixture's VAT rates and series are the installer's: a sale point adds neither as a
+    // fixture writes them.
+    static const QRegularExpression instalador(QStringLiteral("^\\s*INSERT\\s+INTO\\s+\"?(TipoIva|TipoDocumento)\"?[\\s(]"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch() || operadores.match(sql).hasMatch() || instalador.match(sql).hasMatch();
 }
 } // namespace
 
