@@ -214,14 +214,17 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
     EXPECT_TRUE(script(com(QStringLiteral("#[UPDATE Users SET MarginLeft = 700 WHERE CodUsr = 'DEMO']#"
                                           "#[UPDATE TipoDocumento SET DesTipoDoc = 'Talão' WHERE IdTipoDoc = {T}]#"
                                           "#[UPDATE Movimento SET PvPMov = 2 WHERE IdMov = {M}]#"
-                                          "#[UPDATE Config SET MoradaEmpresa = 'Rua B' WHERE Id = 2]#"
-                                          "#[UPDATE TipoIva SET DesTipoIva = 'Taxa normal']#SELECT 1"))))
+                                          "#[UPDATE Config SET MoradaEmpresa = 'Rua B' WHERE Id = 2]#")
+                             // On PostgreSQL no login but the owner writes a VAT row at all.
+                             + (pg ? QString() : QStringLiteral("#[UPDATE TipoIva SET DesTipoIva = 'Taxa normal']#")) + QStringLiteral("SELECT 1"))))
         << kvtest::dialogs().messages().join(u'\n').toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MarginLeft FROM Users WHERE CodUsr = 'DEMO'")).toInt(), 700);
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = {T}"))).toString(), QStringLiteral("Talão"));
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PvPMov FROM Movimento WHERE IdMov = {M}"))).toDouble(), 2.0);
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MoradaEmpresa FROM Config WHERE Id = 2")).toString(), QStringLiteral("Rua B"));
-    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT DesTipoIva FROM TipoIva")).toString(), QStringLiteral("Taxa normal"));
+    if (!pg) {
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT DesTipoIva FROM TipoIva")).toString(), QStringLiteral("Taxa normal"));
+    }
     EXPECT_EQ(retrato(), antes);
 }
 

@@ -35,7 +35,7 @@ const std::vector<Ataque>& ataques()
          "só avança pela numeração de um documento"},
         {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
         {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
-        {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu nome e o seu tipo não se mudam"},
+        {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu código e o seu nome não mudam"},
         // A series made beside it as no screen makes one.
         {"a new series with numbers already", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 7, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "uma série nova começa sem documentos"},
