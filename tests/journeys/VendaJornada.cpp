@@ -51,7 +51,8 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         QStringLiteral("MSG_MSA02=CONTA $T"),  QStringLiteral("MSG_PAG01=TOTAL A PAGAR"), QStringLiteral("MSG_PAG02=$T"),
     };
 
-    bool pagamentoAntes = true, pagamentoDepois = false, totalVisto = false, contaVazia = false, totalDiz = false;
+    bool pagamentoAntes = true, pagamentoDepois = false, totalVisto = false, contaVazia = false, totalDiz = false,
+         pesoReaberto = false;
     QStringList camposTroco;
     const int r = j.corre({}, [&](Jornada& j) {
         // The supervisor turns the scale and the pole display on, on the station's
@@ -116,6 +117,9 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         j.esperaFim(QStringLiteral("frmMsgBox"));
         j.tocaCelula(QStringLiteral("Queijo flamengo (kg)"));
         j.esperaJanela(QStringLiteral("FrmQt2012"));
+        // The line's pad opens on the weight the line holds.
+        j.espera(QStringLiteral("0,500"));
+        pesoReaberto = true;
         j.toca(QStringLiteral("Balança"));
         j.toca(QStringLiteral("Confirmar"));
         j.esperaJanela(QStringLiteral("KRAVELO"));
@@ -165,6 +169,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
     EXPECT_TRUE(totalVisto);
     EXPECT_FALSE(pagamentoAntes) << "the pay key answers with a line still to be confirmed";
     EXPECT_TRUE(totalDiz) << "Total with a line to confirm says why it does not pay";
+    EXPECT_TRUE(pesoReaberto) << "the reopened weighed line's pad shows its 0,500";
     EXPECT_TRUE(pagamentoDepois);
     EXPECT_TRUE(contaVazia) << "the account is empty after the sale";
     const QStringList janelas = j.janelasVistas();

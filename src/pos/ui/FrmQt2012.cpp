@@ -178,6 +178,7 @@ void FrmQt2012::showEvent(QShowEvent* e)
 void FrmQt2012::setVisor(int campo, const QString& texto)
 {
     visor_[campo] = texto;
+    substitui_ = false; // a value put in (cleared, weighed) is added to as typed
     actualizaVisor(campo);
 }
 
@@ -252,7 +253,10 @@ void FrmQt2012::MostraEcra()
     SelVisor[CampoDesconto]->setEnabled(precoEditavel_);
     for (int i = 0; i < 3; ++i) NewVisor[i]->setValorForeColor(0);
     SelVisor[CampoQt]->setEnabled(true);
-    SeleccionaCampo(campo);
+    // The field opened on keeps what the caller gave (a reopened line's weight shows as it
+    // is held); the first key typed replaces it.
+    marcaCampo(campo);
+    substitui_ = true;
     ImgEsgotada->setVisible(bEsgotadoEntrada);
     mostraEsgotado();
     preparaInformacao();
@@ -333,6 +337,13 @@ void FrmQt2012::resizeEvent(QResizeEvent* e)
 
 void FrmQt2012::SeleccionaCampo(int campo)
 {
+    marcaCampo(campo);
+    substitui_ = false;
+    if (precoEditavel_) setVisor(campo, QStringLiteral("0"));
+}
+
+void FrmQt2012::marcaCampo(int campo)
+{
     const QStyle* s = style();
     for (int i = 0; i < 3; ++i) {
         SelVisor[i]->setPicture(QPixmap());
@@ -341,7 +352,6 @@ void FrmQt2012::SeleccionaCampo(int campo)
     SelVisor[campo]->setPicture(s->standardIcon(QStyle::SP_ArrowRight).pixmap(24));
     NewVisor[campo]->setValorBackColor(0x0000FFFFu); // yellow
     seleccionado_ = campo;
-    if (precoEditavel_) setVisor(campo, QStringLiteral("0"));
 }
 
 void FrmQt2012::Caracter(const QString& c)
@@ -349,6 +359,8 @@ void FrmQt2012::Caracter(const QString& c)
     if (c.isEmpty()) return;
     if (seleccionado_ == CampoQt) semPeso_ = false; // a quantity typed in place of the weight
     QString& t = visor_[seleccionado_];
+    if (substitui_) t = QStringLiteral("0");
+    substitui_ = false;
     if (c == QStringLiteral(".") || c == QString(separador_)) {
         if (!t.contains(separador_)) t += separador_;
     } else if (t.size() <= 9 && !(seleccionado_ == CampoQt && qtCasasEscritas(t, separador_) >= qtCasasQuantidade)) {

@@ -143,5 +143,8 @@ protected:
     bool dispondo_ = false;
     // The quantity field holds the 0 of a weighing that brought no weight.
     bool semPeso_ = false;
+    // The selected field still shows the caller's value: the next key starts a new one.
+    bool substitui_ = false;
+    void marcaCampo(int campo);
     void pesoEmFalta(const QString& aviso);
 };

@@ -523,10 +523,11 @@ void frmRecolha::EditaLinhaConta()
         q.bEsgotadoEntrada = q.bEsgotadoSaida = false;
         q.ForcaQuantidade = true;
         q.MyTitle = rs.Text(QStringLiteral("DescLinPM")).trimmed();
-        // A quantity left at 0 keeps the line's own: an edit of the price or the discount
-        // alone must not turn a line of 3 into 1.
+        // The pad opens on the line's own quantity (a weighed 0,250 shows as held); one cleared
+        // to 0 keeps it too: an edit of the price or the discount alone must not turn a line
+        // of 3 into 1.
         q.bAceitaZero = true;
-        q.vQuant = QStringLiteral("0");
+        q.vQuant = quantidade.toString();
         q.vPreco = preco;
         q.MostraPreco = p.MostraPrecos() || credito;
         q.EditaPreco = users::userFact().StatusProp(326) || credito;

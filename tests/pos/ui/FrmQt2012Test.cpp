@@ -116,11 +116,15 @@ TEST_F(EcraQuantidade, WhichFieldOpensAndWhatItKeeps)
         EXPECT_EQ(f.vQuant, QStringLiteral("2"));
     }
     {
-        SCOPED_TRACE("editable price: the quantity first, its text cleared");
+        SCOPED_TRACE("editable price: the quantity first, the given one shown, the first key starting anew");
         FrmQt2012 f;
         abre(f, Currency::fromText("3.5"), true, QStringLiteral("4"));
         EXPECT_EQ(f.CampoSeleccionado(), FrmQt2012::CampoQt);
-        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0"));
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("4"));
+        tecla(f, "2");
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("2"));
+        tecla(f, "5");
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("25"));
     }
     {
         SCOPED_TRACE("fixed price: the given quantity stays");
@@ -129,6 +133,8 @@ TEST_F(EcraQuantidade, WhichFieldOpensAndWhatItKeeps)
         EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("4"));
         EXPECT_FALSE(f.frLinha[FrmQt2012::CampoPreco]->isEnabled());
         EXPECT_DOUBLE_EQ(f.NewVisor[FrmQt2012::CampoQt]->valor(), 4.0);
+        tecla(f, ".5");
+        EXPECT_EQ(f.Visor(FrmQt2012::CampoQt), QStringLiteral("0,5"));
     }
     {
         SCOPED_TRACE("production terminal: never a price");

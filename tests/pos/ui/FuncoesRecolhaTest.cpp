@@ -314,6 +314,53 @@ TEST_P(FuncoesRecolha, EditarLinha)
     EXPECT_EQ(dialogos, 3);
 }
 
+// A weighed line reopened to confirm it: the pad shows the weight the line holds (four
+// decimals kept, with or without the price editable), confirmed unchanged it stays, and the
+// first key typed starts a new quantity instead of adding to the weight.
+TEST_P(FuncoesRecolha, LinhaPesadaReabreComOSeuPeso)
+{
+    abre("6");
+    grupo("Charcutaria");
+    struct Caso {
+        const char* pesado;
+        bool editaPreco; // right 326
+        const char* teclas;
+        const char* mostra;
+        const char* fica;
+    };
+    const Caso casos[] = {{"0.25", false, "", "0,250", "0.25"},
+                          {"0.2505", false, "", "0,2505", "0.2505"},
+                          {"0.25", true, "", "0,250", "0.25"},
+                          {"0.25", false, "2", "0,250", "2"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.pesado) + (c.editaPreco ? " 326 " : " ") + c.teclas);
+        exec("DELETE FROM MesaPedidoLinha WHERE CodMesa = 'M06'");
+        f->CarregaContaMesa("M06", false, false);
+        direito(326, c.editaPreco);
+        const char* teclas = c.pesado;
+        QString mostrado;
+        kvtest::servicos().janela = [&](QObject& j) {
+            auto* q = qobject_cast<FrmQt2012*>(&j);
+            if (!q) return 0;
+            q->MostraEcra(); // as the screen does when it shows
+            mostrado = q->NewVisor[FrmQt2012::CampoQt]->TextoValor();
+            for (const char* k = teclas; *k; ++k) q->Caracter(QString(QChar::fromLatin1(*k)));
+            q->AceitarValores(false);
+            return 1;
+        };
+        prime("Queijo flamengo");
+        ASSERT_EQ(linhas(), 1);
+        ASSERT_EQ(contar("CodMesa = 'M06' AND OkLinPM = 1"), 1);
+        teclas = c.teclas;
+        f->ClickGridPag();
+        kvtest::servicos().janela = nullptr;
+        EXPECT_EQ(mostrado, QString::fromLatin1(c.mostra));
+        EXPECT_EQ(contar("CodMesa = 'M06' AND OkLinPM = 0"), 1);
+        EXPECT_EQ(Currency::fromText(cn().Scalar("SELECT QtArtLinPM FROM MesaPedidoLinha WHERE CodMesa = 'M06'").toString()),
+                  Currency::fromText(c.fica));
+    }
+}
+
 // An edit that leaves the quantity at 0 keeps the line's quantity: a line of 3 given only a
 // discount stays 3. A line on a bill is checked as for deleting it: on an issued bill it goes
 // to the bill's cancellation and is not edited; printed on a bill it needs right 314.
