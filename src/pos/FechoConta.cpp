@@ -356,7 +356,9 @@ bool FechoConta::pagamento(Fecho& f)
         vk.PagParcial = false;
         if (f.clienteFixo || f.clienteMesa) {
             if (mFichaCliente.mIdEntidade() < 1) return saidaCedo(f, QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE FIXA DESTA MESA"));
-        } else if (mFichaPosto.mIdEntidade() < 1) {
+        } else if (mFichaPosto.mIdEntidade() < 1 && !CarregaClientePosto()) {
+            // Read again first: a read the server's end cut short must not stop the till's
+            // every sale until it is started again.
             return saidaCedo(f, QStringLiteral("DADOS INVÁLIDOS NA ENTIDADE"));
         }
         if (f.clienteFixo || f.clienteMesa || f.clienteEquip) copiaCliente(f.escolhido, mFichaCliente);
@@ -843,6 +845,8 @@ bool FechoConta::CarregaClientePosto()
         const db::Recordset rs = LeituraFicha::Carrega(*mAdoPosto, terminalProducao ? QStringLiteral("Entidade") : QStringLiteral("Cliente"),
                                                        LeituraFicha::Contactos | LeituraFicha::CodigoIva, QStringLiteral("E.CodEntidade = ?"),
                                                        {DV2004RotinasBase::TextoGuardado(posto->EntidadeCodigo())}, f);
+        // A read that failed keeps the card it had: it says nothing of the customer.
+        if (!rs.ok()) return mFichaPosto.mIdEntidade() > 0;
         bool r = false;
         if (rs.Eof()) {
             posto->setVendedorID(0);

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <chrono>
+#include <thread>
+
 // A namespace of its own: the journeys are compiled in unity batches.
 namespace filaparada {
 using jornada::Jornada;
@@ -68,7 +71,8 @@ TEST_P(FilaParadaJornada, TotalNumaFilaParadaDizUmaVezEFicaPorImprimir)
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
         j.assenta();
-        // The printer stops between two sales.
+        // The printer stops between two sales: what the opening printed is out of it first.
+        for (int n = 0; n < 600 && cups(QStringLiteral("lpstat"), {QStringLiteral("-o"), fila}).contains(fila); ++n) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         bool parada = false;
         const QString porque = cups(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Sem papel"), fila}, &parada);
         ASSERT_TRUE(parada) << porque.toStdString();

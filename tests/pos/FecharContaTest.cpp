@@ -292,6 +292,24 @@ TEST_P(FecharContaTest, ContaPagaEmDinheiroComTrocoFicaVendaAssinadaComStockCont
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(id), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
 }
 
+// A read of the till's own customer that failed keeps the card it had, and a till left without
+// one reads it again at its next sale: neither stops every sale until the program starts again.
+TEST_P(FecharContaTest, LeituraFalhadaDoClienteDoPostoNaoParaAsVendas)
+{
+    db::FaultInjection::failMatching(QStringLiteral("FROM Cliente"), &cn());
+    (void)fecho_->CarregaClientePosto();
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_GT(fecho_->mFichaPosto.mIdEntidade(), 0);
+    // Left without one: its code unknown when it was read, known again at the sale.
+    exec(QStringLiteral("UPDATE Cliente SET CodEntidade = 'XCF' WHERE CodEntidade = 'CF'"));
+    EXPECT_FALSE(fecho_->CarregaClientePosto());
+    EXPECT_LT(fecho_->mFichaPosto.mIdEntidade(), 1);
+    exec(QStringLiteral("UPDATE Cliente SET CodEntidade = 'CF' WHERE CodEntidade = 'XCF'"));
+    EXPECT_TRUE(fecho_->FecharConta(false, false, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QStringLiteral("1"));
+}
+
 TEST_P(FecharContaTest, FalhaDeImpressaoNaoDesfazAVendaEAvisaOOperador)
 {
     imprimeOk_ = false;

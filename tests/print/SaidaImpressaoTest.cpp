@@ -199,6 +199,14 @@ TEST(SaidaImpressao, FilaDoCupsParadaOuFechadaEDita)
     } tira{fila};
     SaidaRaw s(QStringLiteral("cups:") + fila);
     EXPECT_TRUE(s.Escreve("\x1b@talao\n").ok());
+    // The first job out of the queue before it stops: one stopped while printing it would hold
+    // it and give the backend's words for the scheduler's reason.
+    for (int n = 0; n < 600; ++n) {
+        QString pendentes;
+        ferramentaCups(QStringLiteral("lpstat"), {QStringLiteral("-o"), fila}, &pendentes);
+        if (!pendentes.contains(fila)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 
     ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Sem papel"), fila}));
     platform::Resultado r = s.Escreve("\x1b@parada\n");
