@@ -1598,7 +1598,8 @@ platform::Resultado restauraPostgres(const QString& ficheiro, const QString& nom
     const QString marca = !copia.marca.isEmpty() ? copia.marca : viva.marca;
     const auto carrega = [&]() -> Resultado {
         db::Transaccao t(cn);
-        if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(limite * 800)) < 0) return cn.ultimaFalha();
+        if (!t.ok() || cn.Execute(QStringLiteral("SET LOCAL lock_timeout = '%1ms'").arg(db::Connection::limiteServidorMs(limite) * 4 / 5)) < 0)
+            return cn.ultimaFalha();
         if (platform::Resultado r = db::removeProteccaoAssinados(cn); !r) return r;
         if (Resultado f = base::restauro::CarregaArquivo(linhas, arquivo, cn, aviso); !f) return f;
         // Taken on the owner's word: its signed documents as they now are in the unit, each

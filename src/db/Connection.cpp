@@ -106,9 +106,6 @@ bool sqliteAvariada(int codigo, bool soLeitura)
     }
 }
 
-// Seconds past the limit before the client cuts a silent server: a healthy server cancels
-// a long statement itself first (statement_timeout) and the connection stays usable.
-constexpr int kRondaFolga = 3;
 
 // The folder of a database file, where the engine writes its journal (WAL and index files).
 bool pastaEscrevivel(const QString& ficheiro)
@@ -123,8 +120,8 @@ void avisoPg(void*, const char* texto) { qWarning("PostgreSQL: %s", QByteArray(t
 
 
 
-// One call's round trips on PostgreSQL: when they take longer than the limit (plus a little,
-// extra seconds more for the open), the server socket is shut from the watchdog thread, the
+// One call's round trips on PostgreSQL: when they take longer than the limit (extra seconds
+// more for the open), the server socket is shut from the watchdog thread, the
 // blocked libpq call returns with an error, and the connection is given up. Only the
 // outermost call of a nest is timed, so no deadline outlives the socket it would cut.
 class Connection::RoundTrip {
@@ -147,7 +144,7 @@ public:
         segundos_ = cn.roundTripLimit() + extraSeconds;
         // While the open runs there is no socket yet: libpq's connect_timeout limits it.
         const int fd = cn.socket_;
-        scope_.arm(std::chrono::seconds(segundos_ + kRondaFolga), [fd] {
+        scope_.arm(std::chrono::seconds(segundos_), [fd] {
             if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
         });
     }
@@ -180,6 +177,13 @@ private:
     bool armado_ = false;
     bool tratado_ = false;
 };
+
+int Connection::limiteServidorMs(int segundos)
+{
+    // A quarter of the limit, a second at most: the server's cancel has the time to arrive.
+    const qint64 ms = qint64(std::max(1, segundos)) * 1000;
+    return int(ms - std::min<qint64>(1000, ms / 4));
+}
 
 int Connection::roundTripLimit() const
 {
@@ -277,7 +281,7 @@ void Connection::recebeEnviadaPg()
     const int segundos = roundTripLimit();
     if (roundTripDepth_ == 0) {
         const int fd = socket_;
-        guarda.arm(std::chrono::seconds(segundos + kRondaFolga), [fd] {
+        guarda.arm(std::chrono::seconds(segundos), [fd] {
             if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
         });
     }
@@ -957,7 +961,7 @@ bool Connection::openPg(int timeout)
     // keep-alives and the kernel's limit on unacknowledged data. The session is set in the
     // start-up packet: no round trip of its own.
     const int limite = roundTripLimit();
-    QByteArray servidor = "-c statement_timeout=" + QByteArray::number(qint64(limite) * 1000)
+    QByteArray servidor = "-c statement_timeout=" + QByteArray::number(limiteServidorMs(limite))
                           + " -c client_min_messages=warning"
                             " -c DateStyle=ISO -c bytea_output=escape"
                             " -c search_path=\"$user\",public"
@@ -972,7 +976,7 @@ bool Connection::openPg(int timeout)
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
                      senha = params_.password.toUtf8(), espera = QByteArray::number(timeout > 0 ? timeout : 15),
-                     tcp = QByteArray::number(qint64(limite + kRondaFolga) * 1000), ssl = params_.sslMode.toUtf8();
+                     tcp = QByteArray::number(qint64(limite) * 1000), ssl = params_.sslMode.toUtf8();
     // Known on the server by process and machine: a restore tells this process's sessions
     // from other sale points' (nomeSessaoPg).
     const QByteArray aplicacao = nomeSessaoPg().toUtf8();

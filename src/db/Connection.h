@@ -101,7 +101,7 @@ public:
 // every round trip (the open included) has a time limit, roundTripLimit(): the server
 // cancels a statement that runs longer (statement_timeout from the first query on), TCP
 // keep-alives notice a dead peer, and a server that stops answering altogether has the
-// connection cut a few seconds after the limit; the call then fails with a message saying
+// connection cut at the limit; the call then fails with a message saying
 // so, the connection is closed, and an open transaction is lost whole on the server
 // (nothing of it is committed).
 // A lost connection (the server restarted or went silent, the network cut; on SQLite the file
@@ -392,6 +392,10 @@ public:
     // Seconds a round trip may take: the string's "Command Timeout", else CommandTimeout,
     // else the program's default (set at start from the settings; 30 until then).
     int roundTripLimit() const;
+    // PostgreSQL: the server's own limit of a statement for a round-trip limit of this many
+    // seconds, a little short of it, so a healthy server cancels a long statement itself (the
+    // connection stays) before the client gives the wait up at its limit.
+    static int limiteServidorMs(int segundos);
     static void setDefaultRoundTripLimit(int seconds);
     static int defaultRoundTripLimit();
     // The name this process's PostgreSQL sessions give the server ("kravelo <pid> <machine>",

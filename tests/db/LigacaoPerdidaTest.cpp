@@ -596,9 +596,10 @@ TEST_F(ServidorParadoAccao, ABatchLeftUnansweredFailsItsUnitAfterOneLimit)
     EXPECT_TRUE(t.Commit()) << cn.lastError().toStdString();
 }
 
-// The server stops answering at a sale's COMMIT: whether it is stored is unknown, and the
-// lookup that follows opens the connection again at once to answer it, not after the retry
-// interval (the operator is told nothing before that answer).
+// The server stops answering at a sale's COMMIT: the wait ends at its limit (not seconds
+// after it), whether it is stored is unknown, and the lookup that follows opens the connection
+// again at once to answer it, not after the retry interval (the operator is told nothing
+// before that answer).
 TEST_F(ServidorParadoAccao, ACommitLeftUnansweredIsLookedUpAtOnce)
 {
     Intervalo intervalo(60000);
@@ -608,8 +609,14 @@ TEST_F(ServidorParadoAccao, ACommitLeftUnansweredIsLookedUpAtOnce)
         ASSERT_TRUE(t.ok());
         ASSERT_EQ(cn.Execute("INSERT INTO Venda VALUES (1, 10)"), 1);
         proxy_->silenciar();
+        QElapsedTimer espera;
+        espera.start();
         EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn.lastError().toStdString();
-        EXPECT_TRUE(cn.lastError().contains("não respondeu")) << cn.lastError().toStdString();
+        const qint64 ms = espera.elapsed();
+        std::cout << "[ wall time ] unanswered COMMIT given up after " << ms << " ms (limit 2000 ms)\n";
+        EXPECT_GE(ms, 2000);
+        EXPECT_LT(ms, 3500);
+        EXPECT_TRUE(cn.lastError().contains("não respondeu em 2 segundos")) << cn.lastError().toStdString();
     }
     proxy_->retomar();
     QElapsedTimer relogio;
@@ -619,6 +626,24 @@ TEST_F(ServidorParadoAccao, ACommitLeftUnansweredIsLookedUpAtOnce)
     EXPECT_EQ(n.toInt(), 0);
     EXPECT_LT(relogio.elapsed(), 3000);
     EXPECT_TRUE(cn.CommitDesconhecido());
+}
+
+// A statement longer than the limit on a server that answers is cancelled by the server
+// itself inside the limit: the call fails by then, and the connection stays (the next read
+// opens nothing).
+TEST_F(ServidorParadoAccao, TheServerCancelsALongStatementBeforeTheLimitAndTheConnectionStays)
+{
+    Intervalo intervalo(60000);
+    const int ligacoes = proxy_->ligacoes();
+    QElapsedTimer espera;
+    espera.start();
+    EXPECT_LT(cn_.Execute("SELECT pg_sleep(10)"), 0);
+    const qint64 ms = espera.elapsed();
+    EXPECT_LT(ms, 3500);
+    EXPECT_TRUE(cn_.lastError().contains("57014") && !cn_.lastError().contains("ligação foi fechada")) << cn_.lastError().toStdString();
+    EXPECT_FALSE(cn_.Perdida());
+    EXPECT_EQ(cn_.Scalar("SELECT COUNT(*) FROM Venda").toInt(), 0) << cn_.lastError().toStdString();
+    EXPECT_EQ(proxy_->ligacoes(), ligacoes);
 }
 
 namespace {
