@@ -105,6 +105,7 @@ public:
     double CambioMoeda = 0;
     QString SiglaMoeda;
     Currency PMCVenda;
+    qint32 ProdutoPMC = 0; // the product PMCVenda was read of (a line's own)
     QString DataEntrega;
     QString DataEntregaEnc;
     bool Reserva = false;

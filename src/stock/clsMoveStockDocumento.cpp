@@ -705,6 +705,7 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     DataEntrega = o.entrega;
                     ReservaProc = o.reservada;
                     PMCVenda = M(rs, c.PMCProduto);
+                    ProdutoPMC = produto;
                     if (ligacoes == 0) docProcessados.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
 
                     if (SemControlo) {

@@ -27,6 +27,7 @@ struct clsMoveStock::RegistoMovimento {
     double QtInMov = 0, QtOutMov = 0, PvPMov = 0, ValInMov = 0, ValOutMov = 0;
     qint32 IdDocQtMov = 0, IdDocValMov = 0, IdLinDocQtMov = 0, IdLinDocValMov = 0;
     Currency CustoVendaMov;
+    double QtCustoMov = 0; // the quantity CustoVendaMov costs at the average cost (signed as it)
     short IntCTBMov = 0;
     QString ControloUser, ControloData, Registo; // bound, as DataMov
     qint32 IdArmazemMov = 0;
@@ -63,7 +64,7 @@ bool clsMoveStock::RegistarMovimento()
         r.IdArmazemMov = ArmazemID > 0 ? ArmazemID : 0;
         const double q = qt, v = ValorLiq;
         const Currency c = CalcularCustoVenda();
-        double qIn = 0, qOut = 0, vIn = 0, vOut = 0;
+        double qIn = 0, qOut = 0, vIn = 0, vOut = 0, qCusto = 0;
         Currency custo;
         switch (operacaoInterna_) {
         case 1:
@@ -80,6 +81,7 @@ bool clsMoveStock::RegistarMovimento()
             qOut = q;
             vOut = v;
             custo = c;
+            qCusto = qt;
             break;
         case 5:
             if (ActExi) {
@@ -90,12 +92,14 @@ bool clsMoveStock::RegistarMovimento()
                 qOut = q;
                 vOut = v;
                 custo = c;
+                qCusto = qt;
             }
             break;
         case 6:
             qOut = -q;
             vOut = -v;
             custo = -c;
+            qCusto = -qt;
             break;
         case 9:
             qOut = q;
@@ -107,6 +111,7 @@ bool clsMoveStock::RegistarMovimento()
             r.QtInMov = qIn;
             r.QtOutMov = qOut;
             r.CustoVendaMov = custo;
+            r.QtCustoMov = qCusto;
             r.IdDocQtMov = DocActual;
             r.IdLinDocQtMov = LinActual;
         }
@@ -129,18 +134,25 @@ const QString kInsereMovimento = QStringLiteral(
     "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
 const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento.");
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
-constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento
+constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento (linhaMovimentoNova's: one more)
 
 
 // A movement of a line not written when it was posted, sent after it in its round trip: its
 // document is the header inserted last (its value bound is 0 or not), its line the header's
-// line of the number bound (0: none).
+// line of the number bound (0: none). Its cost of sale is the quantity bound at the average
+// cost its product holds as the row is written (not the one read before the unit: a purchase
+// posted meanwhile changed it, and the product's own cost of sales counts the new one), held
+// as money as CalcularCustoVenda holds it (nearest, ties to even).
 QString linhaMovimentoNova()
 {
     const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");
     const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM l WHERE NumLinhaDoc = CAST(? AS BIGINT)), 0)");
+    const QString custo = QStringLiteral(
+        "COALESCE((SELECT (CASE WHEN abs(y - trunc(y)) = 0.5 THEN trunc(y) + CASE WHEN mod(trunc(y), 2) = 0 THEN 0 ELSE sign(y) END "
+        "ELSE round(y) END) / 10000 FROM (SELECT CAST(? AS NUMERIC) * P.PMCProduto * 10000 AS y FROM Produto AS P "
+        "WHERE P.IdProduto = CAST(? AS BIGINT)) AS c), 0)");
     return QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + doc + QStringLiteral(", ") + doc + QStringLiteral(", ") + lin + QStringLiteral(", ") + lin
-           + QStringLiteral(", ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+           + QStringLiteral(", ") + custo + QStringLiteral(", ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
 }
 } // namespace
 
@@ -153,6 +165,8 @@ bool clsMoveStock::GravarMovimentosAdiados()
     const int kPorInstrucao = adoST_->motor().UmaLinhaPorInstrucao() ? 1 : 16;
     const int linhas = std::exchange(movimentosAdiados_, 0);
     const QVariantList valores = std::exchange(valoresAdiados_, {});
+    const bool novo = novo_ && LoteMovimentos;
+    const int porLinha = kValoresMovimento + (novo ? 1 : 0);
     // The texts depend only on the number of rows, whether they name a header not written yet
     // and the table's name: kept for those, not made again at every sale.
     struct Texto {
@@ -161,7 +175,6 @@ bool clsMoveStock::GravarMovimentosAdiados()
     };
     static thread_local Texto feitos[2];
     const auto& tab = Brel2004Rotinas::Tabelas();
-    const bool novo = novo_ && LoteMovimentos;
     Texto& feito = feitos[novo];
     if (feito.tabela != tab.Movimento || feito.linhaTabela != tab.LinhaDocumento) feito = {tab.Movimento, tab.LinhaDocumento, {}};
     for (int i = 0; i < linhas; i += kPorInstrucao) {
@@ -176,7 +189,7 @@ bool clsMoveStock::GravarMovimentosAdiados()
                       + kInsereMovimento.arg(tab.Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
             else sql = kInsereMovimento.arg(tab.Movimento, QStringList(n, kLinhaMovimento).join(QStringLiteral(", ")));
         }
-        const QVariantList parte = n == linhas ? valores : valores.mid(i * kValoresMovimento, n * kValoresMovimento);
+        const QVariantList parte = n == linhas ? valores : valores.mid(i * porLinha, n * porLinha);
         if (LoteMovimentos) {
             LoteMovimentos->junta(
                 sql, parte,
@@ -201,12 +214,15 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
         // Bound values (numbers as the texts the statement would hold, the texts without
         // their quotes): one statement text for every movement, prepared once per connection.
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
-            const auto poe = [&](QVariantList& v) {
+            // A row that waits for a header not written yet costs at the product's average cost
+            // as it is written (linhaMovimentoNova): its quantity and the product bound instead.
+            const auto poe = [&](QVariantList& v, bool comCustoNoServidor) {
                 v << qlonglong(r.IdProduto) << qlonglong(r.TipoEntMov) << qlonglong(entidade) << r.DataMov << qlonglong(r.TipoOpMov)
                   << textoNumero_(qIn) << textoNumero_(qOut) << textoNumero_(r.PvPMov) << textoNumero_(vIn) << textoNumero_(vOut)
-                  << qlonglong(r.IdDocQtMov) << qlonglong(r.IdDocValMov) << qlonglong(r.IdLinDocQtMov) << qlonglong(r.IdLinDocValMov)
-                  << num(r.CustoVendaMov)
-                  << qlonglong(r.IntCTBMov) << r.ControloUser << r.ControloData << r.Registo << qlonglong(armazem) << qlonglong(r.PCOpMov)
+                  << qlonglong(r.IdDocQtMov) << qlonglong(r.IdDocValMov) << qlonglong(r.IdLinDocQtMov) << qlonglong(r.IdLinDocValMov);
+                if (comCustoNoServidor) v << textoNumero_(r.QtCustoMov) << qlonglong(ProdutoPMC);
+                else v << num(r.CustoVendaMov);
+                v << qlonglong(r.IntCTBMov) << r.ControloUser << r.ControloData << r.Registo << qlonglong(armazem) << qlonglong(r.PCOpMov)
                   << qlonglong(r.IdProdPaiMov) << qlonglong(r.IdLote);
             };
             // A sale's own movement waits for the others of its document (same order, same rows),
@@ -214,12 +230,12 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
             if (adiaMovimentos_ && r.TipoOpMov == 4 && r.TipoEntMov != 3 && !UniLinear) {
                 if (movimentosAdiados_ == 0) valoresAdiados_.reserve(kValoresMovimento * 16);
                 ++movimentosAdiados_;
-                poe(valoresAdiados_);
+                poe(valoresAdiados_, novo_ && LoteMovimentos);
                 return 1;
             }
             QVariantList v;
             v.reserve(kValoresMovimento);
-            poe(v);
+            poe(v, false);
             return exec(kInsereMovimento.arg(Brel2004Rotinas::Tabelas().Movimento, kLinhaMovimento), v);
         };
         const auto falhou = [&] { return QStringLiteral("(I31)-Falha ao adiccionar um novo movimento à Referência [") + RefProduto + u']'; };

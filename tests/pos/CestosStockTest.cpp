@@ -515,6 +515,53 @@ qsizetype primeira(const QStringList& vistas, const char* texto)
 }
 } // namespace
 
+// A product's average cost changes between the sale's reads before its unit and the unit (a
+// purchase posted elsewhere meanwhile), from none (a product never bought) or from another:
+// the movement costs the sale at the cost the product's own cost of sales is counted at, the
+// one the product holds when the sale posts, never the one read before.
+TEST_P(CestosStockTest, OCustoMudadoAntesDaUnidadeCustaAVendaComoOProduto)
+{
+    // The last one's cost falls on a half of the fourth decimal: held as money, to the even one,
+    // as a sale posted after its header holds it (the product's counter rounds it its own way).
+    const struct {
+        const char* nome;
+        const char* antes;
+        const char* depois;
+        const char* qt;
+        bool empate = false;
+    } casos[] = {{"sem custo médio lido", "0", "4.3", "2"}, {"outro custo médio lido", "1.3", "7.7", "2"},
+                 {"um custo a meio da quarta casa", "1.3", "1.2345", "0.5", true}};
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    const qint32 caf = idDe(QStringLiteral("CAF"));
+    const auto custoVendas = [&] {
+        return cn().Query(QStringLiteral("SELECT ValAcCVProduto FROM Produto WHERE IdProduto = %1").arg(caf)).Cur("ValAcCVProduto");
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE Produto SET PMCProduto = %1 WHERE IdProduto = %2").arg(QLatin1String(c.antes)).arg(caf));
+        const std::vector<LinhaCesto> deste = linhas({{"CAF", c.qt}, {"VIN", "1"}});
+        ASSERT_EQ(pedeCesto(cn(), QStringLiteral("M1"), deste), QString());
+        const Currency antes = custoVendas();
+        bool mudou = false;
+        db::FaultInjection::runMatching(QStringLiteral("^BEGIN"), [&] {
+            mudou = outra.Execute(QStringLiteral("UPDATE Produto SET PMCProduto = %1 WHERE IdProduto = %2").arg(QLatin1String(c.depois)).arg(caf)) == 1;
+        }, &cn());
+        ASSERT_TRUE(fechaConta()) << kvtest::dialogs().messages().join(u'|').toStdString();
+        db::FaultInjection::clear();
+        ASSERT_TRUE(mudou) << outra.lastError().toStdString();
+        const Currency custo = Currency::fromText(QString::fromLatin1(c.depois)) * Currency::fromText(QString::fromLatin1(c.qt));
+        if (!c.empate) {
+            EXPECT_EQ(texto(custoVendas() - antes).toStdString(), texto(custo).toStdString());
+        }
+        const qint32 doc = fecho_->venda.mIdDocumento;
+        const Currency movimento = cn().Query(QStringLiteral("SELECT CustoVendaMov FROM Movimento WHERE IdDocQtMov = %1 AND IdProduto = %2").arg(doc).arg(caf))
+                                       .Cur("CustoVendaMov");
+        EXPECT_EQ(texto(movimento).toStdString(), texto(custo).toStdString());
+        EXPECT_EQ(confereDocumento(doc, deste).toStdString(), "");
+    }
+}
+
 // Another sale point's whole sale commits between this one's lines' round trip (its movements
 // worked out from the read made before the unit, sent with its lines, its number taken) and its
 // last writes: the products' counters change by relative updates, so each product's stock is
