@@ -9,7 +9,7 @@ PKGS=(cmake ninja-build ccache g++ pkg-config mold
       libgtest-dev libgmock-dev libbenchmark-dev
       postgresql-15 postgresql-contrib socat sqlite3 libsqlite3-dev fonts-dejavu-core fonts-liberation2 fontconfig xvfb xauth x11-utils poppler-utils unrtf unzip zbar-tools
       python3 python3-aiosmtpd xdg-utils cups-daemon cups-client
-      python3-pyftpdlib qt6-translations-l10n llvm)
+      python3-pyftpdlib qt6-translations-l10n llvm faketime)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -110,10 +110,19 @@ Leitura doServidor(db::Connection& cn)
 {
     Leitura l;
     l.servidor = true;
-    l.empresa = deTexto(texto(cn, QStringLiteral("SELECT to_char(LOCALTIMESTAMP(0), 'YYYY-MM-DD HH24:MI:SS')")));
+    // The server's wall time in the zone the connection pinned (the company's, the one
+    // documents are dated in), and its absolute time, which no zone setting turns: a till in
+    // another zone reads another wall time, and that is no clock set wrong.
+    const QStringList lido = texto(cn, QStringLiteral("SELECT to_char(x, 'YYYY-MM-DD HH24:MI:SS') || '|' || floor(extract(epoch FROM x))::bigint "
+                                                      "FROM (SELECT clock_timestamp() AS x) AS t"))
+                                 .split(u'|');
+    const qint64 meu = platform::AgoraMs() / 1000;
     l.posto = agora();
+    bool ok = false;
+    const qint64 deles = lido.size() == 2 ? lido[1].trimmed().toLongLong(&ok) : 0;
+    l.empresa = ok ? deTexto(lido[0]) : QDateTime();
     if (!l.empresa.isValid()) return l;
-    const qint64 s = l.empresa.secsTo(l.posto);
+    const qint64 s = l.desvio = meu - deles;
     if (s >= kRecusa || s <= -kRecusa) (s < 0 ? l.atras : l.frente) = true;
     else l.aviso = s > kMinutos || s < -kMinutos;
     return l;
@@ -180,7 +189,7 @@ QString mensagem(const Leitura& l)
 QString mensagemAviso(const Leitura& l)
 {
     if (!l.aviso) return {};
-    const qint64 s = l.empresa.secsTo(l.posto);
+    const qint64 s = l.servidor ? l.desvio : l.empresa.secsTo(l.posto);
     const qint64 minutos = ((s < 0 ? -s : s) + 30) / 60;
     const QString quanto = minutos < 120 ? QStringLiteral("%1 minutos").arg(minutos) : QStringLiteral("%1 horas").arg(minutos / 60);
     QString r = QStringLiteral("O RELÓGIO DESTE COMPUTADOR NÃO ESTÁ CERTO: marca %1, %2 %3 da hora do servidor da base de dados (%4). "

@@ -33,6 +33,9 @@ struct Leitura {
     // PostgreSQL: minutes or hours away from the server's clock, not enough to refuse: told,
     // the server's clock dates.
     bool aviso = false;
+    // PostgreSQL: the seconds this clock is ahead of the server's (behind: less than 0), by
+    // both clocks' absolute time, whatever zone either shows its wall time in.
+    qint64 desvio = 0;
     QString outroCaixa;  // SQLite: the till whose open session shows the company at work
     bool documentos = false; // SQLite, behind: the company's documents (else this till's session)
     QDateTime sessao;        // SQLite, behind: this till's latest session, when it is behind it too

@@ -395,6 +395,8 @@ struct Arranque {
     QString display = {};
     // The time zone the program reads its clock in (TZ), or the test command's.
     QString fuso = {};
+    // libfaketime and its offset of the program's clock (Jornada::defineRelogio), or none.
+    QString faketime = {}, relogio = {};
     // What the program reads on its standard input (as typed at a terminal's prompt), or none.
     QByteArray entrada = {};
     // Its standard output in the log too (a command's steps), else the journey's own.
@@ -431,6 +433,16 @@ QStringList ambienteDoPrograma(const Arranque& a)
     for (const QString& n : passados)
         if (inicio.contains(n) && !(n == u"TZ" && !a.fuso.isEmpty())) define(n, inicio.value(n));
     if (!a.fuso.isEmpty()) define(QStringLiteral("TZ"), a.fuso);
+    if (!a.relogio.isEmpty()) {
+        // The wall clock only: the program's waits and timers run on the machine's own.
+        define(QStringLiteral("LD_PRELOAD"), a.faketime);
+        define(QStringLiteral("FAKETIME"), a.relogio);
+        define(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+        // The sanitizer's runtime then comes second in the library list, which it otherwise refuses.
+        const QString asan = inicio.value(QStringLiteral("ASAN_OPTIONS"));
+        env.removeIf([](const QString& v) { return v.startsWith(QLatin1String("ASAN_OPTIONS=")); });
+        define(QStringLiteral("ASAN_OPTIONS"), (asan.isEmpty() ? QString() : asan + u':') + QStringLiteral("verify_asan_link_order=0"));
+    }
     define(QStringLiteral("HOME"), a.casa);
     define(QStringLiteral("XDG_CONFIG_HOME"), a.casa + QStringLiteral("/.config"));
     define(QStringLiteral("XDG_CACHE_HOME"), a.casa + QStringLiteral("/.cache"));
@@ -553,6 +565,8 @@ struct Jornada::Estado {
     QSize ecra{800, 600};
     // The time zone the next runs read their clock in (TZ), or the test command's.
     QString fuso;
+    // libfaketime and the next runs' clock offset (defineRelogio), or none.
+    QString faketime, relogio;
     // The user's home the program is given (shared by the sale points of one user).
     QString casa;
     // The class names of the windows the program showed, as the hook last said.
@@ -1126,6 +1140,8 @@ int Jornada::corre(const QStringList& switches, const std::function<void(Jornada
     Arranque ar{a, log, e_->casa, definicoes_, e_->display.isEmpty() ? ecraOffscreen(raiz_, e_->ecra) : QStringLiteral("xcb"), tubo[0]};
     ar.display = e_->display;
     ar.fuso = e_->fuso;
+    ar.faketime = e_->faketime;
+    ar.relogio = e_->relogio;
     const pid_t p = arranca(ar);
     ::close(tubo[0]);
     if (p < 0) {
@@ -1555,6 +1571,22 @@ void Jornada::fotoEcra(const QString& nome)
 
 void Jornada::defineEcra(const QSize& tamanho) { e_->ecra = tamanho; }
 void Jornada::defineFuso(const QString& tz) { e_->fuso = tz; }
+
+bool Jornada::defineRelogio(const QString& desvio, QString* erro)
+{
+    e_->relogio = desvio;
+    if (desvio.isEmpty()) return true;
+    // Its build for programs with threads.
+    for (const char* f : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1", "/usr/lib/aarch64-linux-gnu/faketime/libfaketimeMT.so.1",
+                          "/usr/lib/faketime/libfaketimeMT.so.1", "/usr/local/lib/faketime/libfaketimeMT.so.1"})
+        if (QFileInfo::exists(QString::fromLatin1(f))) {
+            e_->faketime = QString::fromLatin1(f);
+            return true;
+        }
+    e_->relogio.clear();
+    if (erro) *erro = QStringLiteral("libfaketime is not installed (the faketime package)");
+    return false;
+}
 
 QString Jornada::topoEcraX()
 {

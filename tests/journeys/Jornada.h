@@ -128,6 +128,10 @@ public:
     // The clock the next runs read, as a machine whose clock is set wrong reads it: their time
     // zone (TZ, a POSIX text, its name of three letters at least: "RLG-24" is a day ahead of UTC); empty, the test command's.
     void defineFuso(const QString& tz);
+    // The next runs' clock itself set off the machine's by `desvio` (libfaketime's relative
+    // form: "-10m", "+1d"), its wall time in whatever zone they read: a machine whose clock was
+    // set wrong. Empty, the machine's. False, with why, where libfaketime is not installed.
+    bool defineRelogio(const QString& desvio, QString* erro);
     // The next runs on a real X screen of the size defineEcra gives, with no window manager:
     // an Xvfb server of the journey's own, ended with it. False, with why, where none starts.
     bool usaEcraX(QString* erro);

@@ -119,20 +119,26 @@ QString zona(const char* nome, qint64 leste)
 }
 
 // The company's demo in a, and its second till (CX2) set up beside it, reading its clock in
-// the zone `fuso`; null, with why, when either could not be made.
-std::unique_ptr<Jornada> outroCaixa(Jornada& a, const QString& fuso, QString* erro)
+// the zone `fuso`, or its clock itself set `relogio` off (libfaketime's form: "-30m"); null,
+// with why, when either could not be made.
+std::unique_ptr<Jornada> outroCaixa(Jornada& a, const QString& fuso, QString* erro, const QString& relogio = {})
 {
     if (!a.criaDemo(erro)) return nullptr;
     std::unique_ptr<Jornada> b = Jornada::novoPosto(a, true);
     if (!b->criaDemo(erro)) return nullptr;
     b->defineFuso(fuso);
+    if (!b->defineRelogio(relogio, erro)) return nullptr;
     return b;
 }
 
+// SQLite: a clock read in a zone a day off (the wall time the company's records are
+// compared with); PostgreSQL: the clock itself a day off (the server's absolute time is what
+// it is compared with).
 struct Caso {
     jornada::Motor motor;
     const char* fuso;
     const char* nome;
+    const char* relogio = "";
 };
 
 class RelogioDiaJornada : public testing::TestWithParam<Caso> {};
@@ -146,7 +152,7 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
     Jornada a(c.motor);
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    const std::unique_ptr<Jornada> b = outroCaixa(a, QString::fromLatin1(c.fuso), &erro);
+    const std::unique_ptr<Jornada> b = outroCaixa(a, QString::fromLatin1(c.fuso), &erro, QString::fromLatin1(c.relogio));
     ASSERT_TRUE(b) << erro.toStdString();
 
     QString dito;
@@ -202,8 +208,8 @@ TEST_P(RelogioDiaJornada, ArranqueDizERecusa)
 INSTANTIATE_TEST_SUITE_P(, RelogioDiaJornada,
                          testing::Values(Caso{jornada::Motor::SQLite, "RLG-24", "SQLite_frente"},
                                          Caso{jornada::Motor::SQLite, "RLG+24", "SQLite_atras"},
-                                         Caso{jornada::Motor::PostgreSQL, "RLG-24", "PostgreSQL_frente"},
-                                         Caso{jornada::Motor::PostgreSQL, "RLG+24", "PostgreSQL_atras"}),
+                                         Caso{jornada::Motor::PostgreSQL, "", "PostgreSQL_frente", "+1d"},
+                                         Caso{jornada::Motor::PostgreSQL, "", "PostgreSQL_atras", "-1d"}),
                          [](const testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
 // SQLite: a till a day ahead starts while no other till is at work (nothing tells its clock
@@ -281,9 +287,10 @@ TEST_P(RelogioJornada, HorasDaSerieSoAvancam)
     Jornada a(GetParam());
     if (!a.impedimento().isEmpty()) GTEST_SKIP() << a.impedimento().toStdString();
     QString erro;
-    const std::unique_ptr<Jornada> b = outroCaixa(a, QStringLiteral("RLG+00:30"), &erro);
-    ASSERT_TRUE(b) << erro.toStdString();
     const bool sqlite = GetParam() == jornada::Motor::SQLite;
+    // PostgreSQL compares the server's absolute time: the clock itself behind, not its zone.
+    const std::unique_ptr<Jornada> b = sqlite ? outroCaixa(a, QStringLiteral("RLG+00:30"), &erro) : outroCaixa(a, {}, &erro, QStringLiteral("-30m"));
+    ASSERT_TRUE(b) << erro.toStdString();
 
     jornada::Tentativa tentada;
     QString ditos;
@@ -339,7 +346,9 @@ TEST(RelogioMeiaNoiteJornada, DezMinutosAtrasVendeNoDiaDoServidor)
     a.comoDono({QStringLiteral("ALTER DATABASE \"%1\" SET TimeZone = '%2'").arg(a.valor(QStringLiteral("SELECT current_database()")).toString(), zona("SRV", leste))});
     ASSERT_EQ(a.valor(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'YYYY-MM-DD HH24:MI')")).toString().left(15),
               dia.toString(Qt::ISODate) + QStringLiteral(" 00:0"));
-    a.defineFuso(zona("RLG", leste - 10));
+    // This till in the server's zone, its clock ten minutes behind.
+    a.defineFuso(zona("RLG", leste));
+    ASSERT_TRUE(a.defineRelogio(QStringLiteral("-10m"), &erro)) << erro.toStdString();
 
     QString arranque, abertura;
     const int saida = a.corre({}, [&](Jornada& a) {

@@ -126,40 +126,69 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
 
 // A login's own time zone default does not reach the program: the next connection dates by
 // the server's zone and clock (its own, no database zone being set), and neither it nor
-// another sale point is refused.
+// another sale point is refused. A zone the database's owner sets (the company's) is the one
+// every sale point dates in: each document saved at the server's own instant, read in it.
 TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
 {
     vende(cn(), 1);
     const QString base = cn().Scalar(QStringLiteral("SELECT current_database()")).toString();
     const QString servidor = cn().Scalar(QStringLiteral("SELECT current_setting('log_timezone')")).toString();
-    for (const char* zona : {"Pacific/Noumea", "Pacific/Pago_Pago"}) {
-        SCOPED_TRACE(zona);
+    const struct {
+        const char* como;
+        const char* sql; // {B} the database, {Z} the zone
+        const char* desfaz;
+        bool dono;
+        const char* zona;
+    } casos[] = {
+        {"the login's own default in the database", "ALTER ROLE CURRENT_USER IN DATABASE {B} SET TimeZone = '{Z}'",
+         "ALTER ROLE CURRENT_USER IN DATABASE {B} RESET TimeZone", false, "Pacific/Noumea"},
+        {"the login's own default in the database", "ALTER ROLE CURRENT_USER IN DATABASE {B} SET TimeZone = '{Z}'",
+         "ALTER ROLE CURRENT_USER IN DATABASE {B} RESET TimeZone", false, "Pacific/Pago_Pago"},
+        {"the login's own default everywhere", "ALTER ROLE CURRENT_USER SET TimeZone = '{Z}'", "ALTER ROLE CURRENT_USER RESET TimeZone", false,
+         "Pacific/Noumea"},
+        // Last: the series' hours go on from there (a zone east of the server's own, so ahead).
+        {"the database's default, its owner's", "ALTER DATABASE \"{B}\" SET TimeZone = '{Z}'", "ALTER DATABASE \"{B}\" RESET TimeZone", true, "Pacific/Noumea"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.como) + ", " + c.zona);
+        const QString zona = QLatin1String(c.zona);
         QString erro;
-        ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 SET TimeZone = '%2'").arg(base, QLatin1String(zona)),
-                                           erro))
-            << erro.toStdString();
-        db::Connection nova;
+        ASSERT_TRUE(kvtest::clienteExterno(c.dono ? cnDono() : cn(), QString::fromLatin1(c.sql).replace(QStringLiteral("{B}"), base).replace(QStringLiteral("{Z}"), zona), erro)) << erro.toStdString();
+        // This till and another started again, each on a connection of its own.
+        db::Connection nova, outra;
         ASSERT_TRUE(nova.Open(connectionString())) << nova.lastError().toStdString();
-        EXPECT_EQ(nova.Scalar(QStringLiteral("SHOW TimeZone")).toString(), servidor);
-        // Its clock read as the other sale point's: the same server's time, the same verdict.
-        const platform::ResultadoDe<RelogioPosto::Leitura> l = RelogioPosto::le(nova), outro = RelogioPosto::le(cn());
-        ASSERT_TRUE(l && outro) << l.resultado().texto().toStdString();
-        EXPECT_LE(std::abs(l->empresa.secsTo(outro->empresa)), 60);
-        EXPECT_EQ(l->desviado(), outro->desviado());
-        EXPECT_EQ(l->aviso, outro->aviso) << RelogioPosto::mensagemAviso(*l).toStdString();
+        ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+        const QString esperada = c.dono ? zona : servidor;
+        EXPECT_EQ(nova.Scalar(QStringLiteral("SHOW TimeZone")).toString(), esperada);
+        // Its clock read as the other sale point's: the same server's time, the same verdict, neither refused.
+        const platform::ResultadoDe<RelogioPosto::Leitura> l = RelogioPosto::le(nova), o = RelogioPosto::le(outra);
+        ASSERT_TRUE(l && o) << l.resultado().texto().toStdString();
+        EXPECT_LE(std::abs(l->empresa.secsTo(o->empresa)), 60);
+        EXPECT_FALSE(l->desviado()) << RelogioPosto::mensagem(*l).toStdString();
+        EXPECT_FALSE(o->desviado()) << RelogioPosto::mensagem(*o).toStdString();
+        // Right clocks, by the server's absolute time: nothing told, whatever zone the walls are read in.
+        EXPECT_FALSE(l->aviso) << RelogioPosto::mensagemAviso(*l).toStdString();
+        EXPECT_FALSE(o->aviso) << RelogioPosto::mensagemAviso(*o).toStdString();
         const int n = cn().Scalar(QStringLiteral("SELECT MAX(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt();
         vende(nova, n + 1);
-        vende(cn(), n + 2);
-        // Both dated by the server's date in its own zone.
-        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(DISTINCT DataEmiDocumento) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento > %2")
-                                  .arg(tipo_)
-                                  .arg(n))
-                      .toInt(),
-                  1);
+        vende(outra, n + 2);
+        // Both saved at the server's own clock, as its wall time in the zone every sale point dates in.
+        const QString agora = cn().Scalar(QStringLiteral("SELECT to_char(clock_timestamp() AT TIME ZONE '%1', 'YYYY-MM-DD HH24:MI:SS')").arg(esperada)).toString();
+        const QDateTime servidorAgora = QDateTime::fromString(agora, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        for (db::Recordset d = cn().Query(QStringLiteral("SELECT NumDocumento, %1 AS Gravado FROM Documento WHERE IdTipoDoc = %2 AND NumDocumento > %3")
+                                               .arg(cn().motor().TextoDataHoraT(QStringLiteral("InsertDate")))
+                                               .arg(tipo_)
+                                               .arg(n));
+             !d.Eof(); d.MoveNext()) {
+            SCOPED_TRACE(d.Long("NumDocumento"));
+            const QDateTime gravado = QDateTime::fromString(d.Text("Gravado").left(19).replace(u'T', u' '), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            ASSERT_TRUE(gravado.isValid() && servidorAgora.isValid()) << d.Text("Gravado").toStdString() << " " << agora.toStdString();
+            EXPECT_LE(std::abs(gravado.secsTo(servidorAgora)), 120) << d.Text("Gravado").toStdString() << " " << agora.toStdString();
+        }
         nova.Close();
+        outra.Close();
+        EXPECT_TRUE(kvtest::clienteExterno(c.dono ? cnDono() : cn(), QString::fromLatin1(c.desfaz).replace(QStringLiteral("{B}"), base), erro)) << erro.toStdString();
     }
-    QString erro;
-    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("ALTER ROLE CURRENT_USER IN DATABASE %1 RESET TimeZone").arg(base), erro)) << erro.toStdString();
 }
 
 // A sale that waits past its statement's limit for the series' row another session holds (the

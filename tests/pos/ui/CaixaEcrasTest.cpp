@@ -1,3 +1,4 @@
+#include <ctime>
 #include "base/ValoresPrograma.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
@@ -305,7 +306,7 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 }
 
 // PostgreSQL: the server's clock dates the session, whatever this one says. The server at
-// 00:03 (its time zone set so) and this clock some way from it: a few minutes is nothing, ten
+// 00:03 (its time zone set so, this computer's too) and this clock some way from it: a few minutes is nothing, ten
 // minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
 // zone, it says) is told and dates by the server, half a day refuses. The session the screen
 // opens, and the date of a till with none, are the server's day.
@@ -323,11 +324,26 @@ TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
     const QDateTime servidor = utc.addSecs(desvio * 60);
     const QDate dia = servidor.date();
     ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT to_char(LOCALTIMESTAMP, 'HH24:MI')")).toString(), QStringLiteral("00:03"));
-    // This clock at the server's wall time moved by `minutos`.
-    const auto aqui = [&](qint64 minutos) {
-        const QDateTime w = servidor.addSecs(minutos * 60);
-        return QDateTime(w.date(), w.time(), Qt::LocalTime).toMSecsSinceEpoch();
-    };
+    // This computer in the server's zone (the clocks are compared by their absolute time: a
+    // computer in another zone reads another wall time, and that is no clock set wrong).
+    struct Fuso {
+        QByteArray antes = qgetenv("TZ");
+        bool tinha = qEnvironmentVariableIsSet("TZ");
+        ~Fuso()
+        {
+            if (tinha) qputenv("TZ", antes);
+            else qunsetenv("TZ");
+            tzset();
+        }
+    } fuso;
+    qputenv("TZ", QStringLiteral("KVT%1%2:%3")
+                      .arg(desvio > 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                      .arg(std::abs(desvio) / 60, 2, 10, QLatin1Char('0'))
+                      .arg(std::abs(desvio) % 60, 2, 10, QLatin1Char('0'))
+                      .toLatin1());
+    tzset();
+    // This clock at the server's time moved by `minutos`.
+    const auto aqui = [&](qint64 minutos) { return utc.addSecs(minutos * 60).toMSecsSinceEpoch(); };
     struct Caso {
         qint64 minutos;
         bool recusa, aviso;
