@@ -306,8 +306,8 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 }
 
 // PostgreSQL: the server's clock dates the session, whatever this one says. The server at
-// 00:03 (its time zone set so, this computer's too) and this clock some way from it: a few minutes is nothing, ten
-// minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
+// 00:03 (its time zone set so, this computer's too) and this clock some way from it: a few
+// minutes is nothing, ten minutes either way across midnight, an hour and a half or eleven hours (whole hours: a time
 // zone, it says) is told and dates by the server, half a day refuses. The session the screen
 // opens, and the date of a till with none, are the server's day.
 TEST_P(EcrasCaixa, ServerClockDatesTheSessionAcrossMidnight)
