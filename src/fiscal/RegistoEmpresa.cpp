@@ -352,12 +352,18 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
         if (!rs.ok()) return falhaDe(cn, QStringLiteral("Os tipos de documento da empresa não se leram: %1").arg(cn.lastError()));
         for (; !rs.Eof(); rs.MoveNext()) tipos << rs.Value(0).toLongLong();
     }
+    // Those a sale login named become the owner's, and what else logins named (types the
+    // company lacks) goes: their room, and the logins' quota, given back.
     for (const qlonglong tipo : std::as_const(tipos))
-        if (reg.Execute(QStringLiteral("INSERT INTO SeriesEmpresa ( Empresa, IdTipoDoc, Login ) SELECT ?, ?, current_user WHERE NOT EXISTS "
-                                       "( SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ? )"),
-                        {marca, tipo, marca, tipo})
-            < 0)
+        if (reg.Execute(QStringLiteral("UPDATE SeriesEmpresa SET Login = current_user WHERE Empresa = ? AND IdTipoDoc = ? AND Login <> current_user"),
+                        {marca, tipo})
+                < 0
+            || reg.Execute(QStringLiteral("INSERT INTO SeriesEmpresa ( Empresa, IdTipoDoc, Login ) SELECT ?, ?, current_user WHERE NOT EXISTS "
+                                          "( SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ? )"),
+                           {marca, tipo, marca, tipo})
+                   < 0)
             return falhaDe(reg, reg.lastError());
+    if (reg.Execute(QStringLiteral("DELETE FROM SeriesEmpresa WHERE Login <> current_user")) < 0) return falhaDe(reg, reg.lastError());
     if (!t.Commit()) return falhaDe(reg, reg.lastError());
     return {};
 }

@@ -345,6 +345,20 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATypeTheCompanyLacksTakeNoRoom)
     const Escrito e = escreve({tipo});
     ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
     EXPECT_EQ(linhas(), antes + 1);
+    // The owner's run keeps the company's types as its own and drops the others: the login's
+    // quota given back, a row of a type it named refused.
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
+    EXPECT_EQ(nomeados(), 0);
+    EXPECT_TRUE(reg().Scalar(QStringLiteral("SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ?"), {marca_, qlonglong(tipo)}).isValid());
+    const auto depois = cliente(QStringLiteral("SELECT RegistaNumero('%1', 1000000, 'ZZ Z', 1, '2024-05-02', '0.01', 'forjado', 'QUFB', "
+                                               "'2024-05-02;2024-05-02T10:00:00;ZZ Z/1;0.01;')")
+                                    .arg(marca_));
+    EXPECT_FALSE(depois.first);
+    EXPECT_NE(depois.second.find("não é uma série da empresa"), std::string::npos) << depois.second;
+    CadeiaSerie::esquece();
+    const Escrito e2 = escreve({tipo});
+    ASSERT_TRUE(e2.ok) << e2.mensagem.toStdString();
+    EXPECT_EQ(linhas(), antes + 2);
 }
 
 // A genuine row of the register (its text, the company's signature) filed again by a till's
