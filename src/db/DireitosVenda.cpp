@@ -133,10 +133,16 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
         // A ticket still owed keeps its note until it printed: a sale point's login deletes one
         // only once its document is marked printed, annulled, or is not the sale the note names
         // (its commit never happened). The program marks a ticket printed before its note goes.
-        // A note is never rewritten (moved onto a printed document, it would go).
+        // A note is never rewritten (moved onto a printed document, it would go), and is written
+        // only in its sale's own unit (one made up for another till's sale would have this one
+        // print that sale's original).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_nota_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
                        "DECLARE n text; BEGIN IF %2 THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
                        "IF TG_OP = 'UPDATE' THEN RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir não se altera.'; END IF; "
+                       "IF TG_OP = 'INSERT' THEN IF NOT EXISTS (SELECT 1 FROM %1.documento d WHERE d.iddocumento = NEW.iddocumento "
+                       "AND d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numdocumento "
+                       "AND d.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir só é escrita com a venda do seu documento.'; END IF; RETURN NEW; END IF; "
                        "SELECT coalesce(nullif(btrim(d.saft_txtno::text), ''), btrim(coalesce(d.txtnumdocumento::text, '')), d.iddocumento::text) INTO n "
                        "FROM %1.documento d WHERE d.iddocumento = OLD.iddocumento AND d.idtipodoc = OLD.idtipodoc AND d.numdocumento = OLD.numdocumento "
                        "AND coalesce(d.printdoc, 0) = 0 AND coalesce(d.facturado, 0) <> 2; "
@@ -146,7 +152,7 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_nota_guarda() FROM PUBLIC").arg(esquema),
         QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.talaoporimprimir') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_nota_guarda ON %1.talaoporimprimir; "
-                       "CREATE TRIGGER kv_nota_guarda BEFORE UPDATE OR DELETE ON %1.talaoporimprimir FOR EACH ROW EXECUTE FUNCTION %1.kv_nota_guarda(); "
+                       "CREATE TRIGGER kv_nota_guarda BEFORE INSERT OR UPDATE OR DELETE ON %1.talaoporimprimir FOR EACH ROW EXECUTE FUNCTION %1.kv_nota_guarda(); "
                        "END IF; END $kv$")
             .arg(esquema),
     };

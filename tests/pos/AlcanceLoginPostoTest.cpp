@@ -61,6 +61,9 @@ const std::vector<Ataque>& ataques()
          "'Outra Empresa, Lda.', '501234560')", true, "não se acrescentam"},
         {"the tickets still owed deleted", "DELETE FROM talaoporimprimir", true, "ainda não foi impresso"},
         {"a ticket owed moved onto another document", "UPDATE talaoporimprimir SET iddocumento = 0", true, "não se altera"},
+        // Offered at that till's next start, it would print another till's sale as its original.
+        {"a ticket owed made up", "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) SELECT 'posto:2', iddocumento, idtipodoc, "
+         "numdocumento FROM documento WHERE idtipodoc = {T}", true, "só é escrita com a venda"},
         {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
         {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
