@@ -105,6 +105,10 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "BEGIN IF %2 THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
                        "IF TG_TABLE_NAME = 'config' THEN "
                        "IF TG_OP = 'DELETE' THEN RAISE EXCEPTION USING MESSAGE = 'Os dados da empresa não se apagam.'; END IF; "
+                       // The company's card is made with the company, by the owner: a second row
+                       // could be the one read as the issuer.
+                       "IF TG_OP = 'INSERT' THEN RAISE EXCEPTION USING MESSAGE = 'Os dados da empresa são criados com a empresa, pelo dono da base de dados: "
+                       "não se acrescentam outros.'; END IF; "
                        "IF (NEW.nomeempresa::text, NEW.numctrempresa::text, NEW.id) IS DISTINCT FROM (OLD.nomeempresa::text, OLD.numctrempresa::text, OLD.id) THEN "
                        "RAISE EXCEPTION USING MESSAGE = 'O nome e o número de contribuinte da empresa, com que as suas séries foram comunicadas, só são "
                        "escritos pelo dono da base de dados.'; END IF; "
@@ -120,11 +124,36 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_linhas_dono() FROM PUBLIC").arg(esquema),
         QStringLiteral("DO $kv$ BEGIN "
                        "IF to_regclass('%1.config') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.config; "
-                       "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.config FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE INSERT OR UPDATE OR DELETE ON %1.config FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.tipoiva') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.tipoiva; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE INSERT OR UPDATE OR DELETE ON %1.tipoiva FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.sessao') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.sessao; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE DELETE ON %1.sessao FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; END $kv$")
+            .arg(esquema),
+        // A ticket still owed keeps its note until it printed: a sale point's login deletes one
+        // only once its document is marked printed, annulled, or is not the sale the note names
+        // (its commit never happened). The program marks a ticket printed before its note goes.
+        // A note is never rewritten (moved onto a printed document, it would go), and is written
+        // only in its sale's own unit (one made up for another till's sale would have this one
+        // print that sale's original).
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_nota_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "DECLARE n text; BEGIN IF %2 THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
+                       "IF TG_OP = 'UPDATE' THEN RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir não se altera.'; END IF; "
+                       "IF TG_OP = 'INSERT' THEN IF NOT EXISTS (SELECT 1 FROM %1.documento d WHERE d.iddocumento = NEW.iddocumento "
+                       "AND d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numdocumento "
+                       "AND d.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir só é escrita com a venda do seu documento.'; END IF; RETURN NEW; END IF; "
+                       "SELECT coalesce(nullif(btrim(d.saft_txtno::text), ''), btrim(coalesce(d.txtnumdocumento::text, '')), d.iddocumento::text) INTO n "
+                       "FROM %1.documento d WHERE d.iddocumento = OLD.iddocumento AND d.idtipodoc = OLD.idtipodoc AND d.numdocumento = OLD.numdocumento "
+                       "AND coalesce(d.printdoc, 0) = 0 AND coalesce(d.facturado, 0) <> 2; "
+                       "IF FOUND THEN RAISE EXCEPTION USING MESSAGE = format('O talão de %s ainda não foi impresso: a sua nota só se apaga quando o talão "
+                       "for impresso (o programa propõe-no na próxima abertura do posto).', n); END IF; RETURN OLD; END $kv$")
+            .arg(esquema, kDono),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_nota_guarda() FROM PUBLIC").arg(esquema),
+        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.talaoporimprimir') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
+                       "DROP TRIGGER IF EXISTS kv_nota_guarda ON %1.talaoporimprimir; "
+                       "CREATE TRIGGER kv_nota_guarda BEFORE INSERT OR UPDATE OR DELETE ON %1.talaoporimprimir FOR EACH ROW EXECUTE FUNCTION %1.kv_nota_guarda(); "
+                       "END IF; END $kv$")
             .arg(esquema),
     };
 }

@@ -64,6 +64,11 @@ BEGIN
      OR split_part(p_texto, ';', 3) <> p_serie || '/' || p_numero THEN
     RAISE EXCEPTION 'O registo dos números emitidos só guarda um documento assinado com o seu número.' USING ERRCODE = 'P0001';
   END IF;
+  -- Only the company's own types, once the owner named them: no room for one it lacks.
+  IF EXISTS (SELECT 1 FROM SeriesEmpresa) AND (p_tipo IS NULL OR p_tipo < 1
+     OR NOT EXISTS (SELECT 1 FROM SeriesEmpresa WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo)) THEN
+    RAISE EXCEPTION '%', format(%1, p_tipo, p_serie, p_numero) USING ERRCODE = 'P0001';
+  END IF;
   BEGIN
     IF NOT EXISTS (SELECT 1 FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo = v_resumo) THEN
       IF v_ligacao = '' THEN
@@ -84,7 +89,26 @@ BEGIN
   SELECT count(*) INTO v_outros FROM RegistoNumeros WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo AND Numero = p_numero AND Resumo <> v_resumo;
   RETURN v_outros;
 END
-$f$)SQL");
+$f$)SQL").arg(QStringLiteral("'O tipo de documento %s não é uma série da empresa: o registo dos números emitidos não guarda %s/%s.'"));
+
+// A type the company made since the owner named its types (a new series), named by a sale
+// login: the writer then takes its rows. A login names so many and no more, so no login makes
+// room of its own out of types the company lacks; the owner's run names every type anew.
+const QString kFuncaoSerie = QStringLiteral(R"SQL(CREATE OR REPLACE FUNCTION RegistaSerie(p_empresa VARCHAR, p_tipo INTEGER) RETURNS INTEGER
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, public AS $f$
+BEGIN
+  IF EXISTS (SELECT 1 FROM SeriesEmpresa WHERE Empresa = p_empresa AND IdTipoDoc = p_tipo) THEN RETURN 0; END IF;
+  IF p_tipo IS NULL OR p_tipo < 1 OR NOT EXISTS (SELECT 1 FROM SeriesEmpresa WHERE Empresa = p_empresa) THEN
+    RAISE EXCEPTION 'O registo dos números emitidos é de outra empresa.' USING ERRCODE = 'P0001';
+  END IF;
+  IF (SELECT count(*) FROM SeriesEmpresa WHERE Login = session_user) >= %1 THEN
+    RAISE EXCEPTION 'O posto (%) já deu a conhecer ao registo dos números emitidos % tipos de documento novos: o tipo % só é aceite depois de o dono da base de dados actualizar a empresa (kravelo --actualizar <pasta do posto> --dono <ficheiro com a ligação do dono>).', session_user, %1, p_tipo USING ERRCODE = 'P0001';
+  END IF;
+  INSERT INTO SeriesEmpresa ( Empresa, IdTipoDoc, Login, Gravado ) VALUES ( p_empresa, p_tipo, session_user, clock_timestamp() );
+  RETURN 1;
+END
+$f$)SQL").arg(kSeriesPorLogin);
+const QString kTipoAlheio = QStringLiteral("não é uma série da empresa");
 
 // SQLite: no row is removed but through apagaForjadas.
 const QString kNaoApaga = QStringLiteral("CREATE TRIGGER IF NOT EXISTS RegistoNumeros_NaoApaga BEFORE DELETE ON RegistoNumeros BEGIN "
@@ -170,8 +194,13 @@ Resultado estrutura(db::Connection& reg)
         // No unique key on PostgreSQL: a caller's unit left open holding an uncommitted row would
         // make the writer of the same row wait on it (see kFuncao).
         sql << QStringLiteral("ALTER TABLE RegistoNumeros DROP CONSTRAINT IF EXISTS registonumeros_pkey")
-            << QStringLiteral("CREATE INDEX IF NOT EXISTS RegistoNumeros_Numero ON RegistoNumeros ( Empresa, IdTipoDoc, Numero, Resumo )") << kFuncao
-            << QStringLiteral("CREATE TABLE IF NOT EXISTS ChavePublica ( Chave VARCHAR(8000) NOT NULL )");
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS RegistoNumeros_Numero ON RegistoNumeros ( Empresa, IdTipoDoc, Numero, Resumo )")
+            << QStringLiteral("CREATE TABLE IF NOT EXISTS ChavePublica ( Chave VARCHAR(8000) NOT NULL )")
+            // The company's types: no unique key a caller's open unit could hold (see kFuncao).
+            << QStringLiteral("CREATE TABLE IF NOT EXISTS SeriesEmpresa ( Empresa VARCHAR(64) NOT NULL, IdTipoDoc INTEGER NOT NULL, "
+                              "Login VARCHAR(128) NOT NULL, Gravado TIMESTAMP NOT NULL DEFAULT CURRENT_TIMESTAMP )")
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS SeriesEmpresa_Tipo ON SeriesEmpresa ( Empresa, IdTipoDoc )")
+            << QStringLiteral("CREATE INDEX IF NOT EXISTS SeriesEmpresa_Login ON SeriesEmpresa ( Login )") << kFuncao << kFuncaoSerie;
     for (const QString& s : sql)
         if (reg.Execute(s) < 0) return falhaDe(reg, reg.lastError());
     return {};
@@ -183,14 +212,17 @@ Resultado estrutura(db::Connection& reg)
 QStringList direitos(const QString& base, const db::PapeisEmpresa& p)
 {
     const QString funcao = QStringLiteral("FUNCTION RegistaNumero(VARCHAR, INTEGER, VARCHAR, INTEGER, VARCHAR, VARCHAR, VARCHAR, VARCHAR, VARCHAR)");
+    const QString serie = QStringLiteral("FUNCTION RegistaSerie(VARCHAR, INTEGER)");
     return {QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(aspas(base)),
             QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(aspas(base), p.venda, p.leitura),
             QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"),
             QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(p.venda, p.leitura),
-            QStringLiteral("REVOKE ALL ON RegistoNumeros, ChavePublica FROM PUBLIC, %1, %2").arg(p.venda, p.leitura),
-            QStringLiteral("GRANT SELECT ON RegistoNumeros, ChavePublica TO %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("REVOKE ALL ON RegistoNumeros, ChavePublica, SeriesEmpresa FROM PUBLIC, %1, %2").arg(p.venda, p.leitura),
+            QStringLiteral("GRANT SELECT ON RegistoNumeros, ChavePublica, SeriesEmpresa TO %1, %2").arg(p.venda, p.leitura),
             QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC, %2").arg(funcao, p.leitura),
-            QStringLiteral("GRANT EXECUTE ON %1 TO %2").arg(funcao, p.venda)};
+            QStringLiteral("GRANT EXECUTE ON %1 TO %2").arg(funcao, p.venda),
+            QStringLiteral("REVOKE ALL ON %1 FROM PUBLIC, %2").arg(serie, p.leitura),
+            QStringLiteral("GRANT EXECUTE ON %1 TO %2").arg(serie, p.venda)};
 }
 
 Entrada entradaDe(const db::Recordset& rs)
@@ -311,6 +343,27 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
     if (!chave.trimmed().isEmpty() && !reg.Scalar(QStringLiteral("SELECT 1 FROM ChavePublica")).isValid()
         && reg.Execute(QStringLiteral("INSERT INTO ChavePublica ( Chave ) VALUES ( ? )"), {chave.trimmed()}) < 0)
         return falhaDe(reg, reg.lastError());
+    // The company (type 0: its mark) and its types, named by the owner: the writer takes rows
+    // of no other (a series made since is named by the sale point that first registers a number
+    // of it).
+    QList<qlonglong> tipos{0};
+    if (cn.TableExists(QStringLiteral("TipoDocumento"))) {
+        db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE IdTipoDoc > 0 ORDER BY IdTipoDoc"));
+        if (!rs.ok()) return falhaDe(cn, QStringLiteral("Os tipos de documento da empresa não se leram: %1").arg(cn.lastError()));
+        for (; !rs.Eof(); rs.MoveNext()) tipos << rs.Value(0).toLongLong();
+    }
+    // Those a sale login named become the owner's, and what else logins named (types the
+    // company lacks) goes: their room, and the logins' quota, given back.
+    for (const qlonglong tipo : std::as_const(tipos))
+        if (reg.Execute(QStringLiteral("UPDATE SeriesEmpresa SET Login = current_user WHERE Empresa = ? AND IdTipoDoc = ? AND Login <> current_user"),
+                        {marca, tipo})
+                < 0
+            || reg.Execute(QStringLiteral("INSERT INTO SeriesEmpresa ( Empresa, IdTipoDoc, Login ) SELECT ?, ?, current_user WHERE NOT EXISTS "
+                                          "( SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ? )"),
+                           {marca, tipo, marca, tipo})
+                   < 0)
+            return falhaDe(reg, reg.lastError());
+    if (reg.Execute(QStringLiteral("DELETE FROM SeriesEmpresa WHERE Login <> current_user")) < 0) return falhaDe(reg, reg.lastError());
     if (!t.Commit()) return falhaDe(reg, reg.lastError());
     return {};
 }
@@ -569,8 +622,14 @@ Resultado acrescenta(db::Connection& reg, const QList<Entrada>& entradas, const 
         const QString meu = resumo(assinatura, texto);
         qlonglong outros = 0;
         if (pg) {
-            const QVariant n = reg.Scalar(QStringLiteral("SELECT RegistaNumero(?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                                          {e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, assinatura, texto});
+            const QString sql = QStringLiteral("SELECT RegistaNumero(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            const QVariantList v{e.empresa, qlonglong(e.tipo), e.serie, qlonglong(e.numero), e.data, e.total, e.posto, assinatura, texto};
+            QVariant n = reg.Scalar(sql, v);
+            // A type the company made since the owner named its types: named, then its row.
+            if (!n.isValid() && !reg.Perdida() && reg.lastError().contains(kTipoAlheio)) {
+                if (!reg.Scalar(QStringLiteral("SELECT RegistaSerie(?, ?)"), {e.empresa, qlonglong(e.tipo)}).isValid()) return falhou();
+                n = reg.Scalar(sql, v);
+            }
             if (!n.isValid()) return falhou();
             outros = n.toLongLong();
         } else {

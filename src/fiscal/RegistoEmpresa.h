@@ -36,6 +36,10 @@ class Connection;
 // sale point's own record (RegistoEmitidos) is then the only witness.
 namespace RegistoEmpresa {
 
+// PostgreSQL: the types a sale login may name to the register beyond those its owner named
+// (series made since the owner's last run).
+constexpr int kSeriesPorLogin = 200;
+
 struct Entrada {
     QString empresa; // the company's mark (MarcaBaseDados)
     qint32 tipo = 0; // IdTipoDoc

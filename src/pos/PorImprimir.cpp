@@ -138,6 +138,8 @@ QString textoNota(const Pendente& p, int n, int de)
     if (p.nota.quando.isValid())
         t += (p.semNota ? QStringLiteral("\rImpresso em: %1") : QStringLiteral("\rGravada em: %1")).arg(p.nota.quando.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
     if (!p.duvida && p.semNota) t += QStringLiteral("\r\rImprimir agora o original?");
+    else if (!p.duvida && !p.reservado)
+        t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)? (Não: fica por imprimir e é proposto de novo na próxima abertura.)");
     else if (!p.duvida) t += QStringLiteral("\r\rNão registe esta venda de novo. Imprimir agora o talão (original)?");
     else if (p.semNota && !p.reservado) t += QStringLiteral("\r\rO talão de %1 saiu na impressora? (Sim: fica marcado como impresso. Não: fica por imprimir.)").arg(p.numero);
     else
@@ -325,15 +327,18 @@ void anota(db::Lote& lote, const QString& ficheiro, const Nota& n)
     if (ficheiro.isEmpty()) return;
     const QString posto = postoDe(ficheiro);
     // The notes of tickets printed since, by their keys. One left behind (the unit undone, the
-    // program ended first) is looked up at the start, which finds its document printed.
+    // program ended first) is looked up at the start, which finds its document printed. Their
+    // documents marked printed first, in the same unit (a printer whose print control is off
+    // leaves the mark unwritten): a note goes only once its ticket is marked printed.
     if (QList<qint32> feitos = std::exchange(impressosDesde(), {}); !feitos.isEmpty()) {
-        QVariantList params{posto};
+        QVariantList ids;
         QString marcas;
         for (const qint32 d : feitos) {
             marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            params << qlonglong(d);
+            ids << qlonglong(d);
         }
-        lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (%1)").arg(marcas), params);
+        lote.junta(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento IN (%2) AND COALESCE(PrintDoc, 0) = 0").arg(db::marcaImpresso(), marcas), ids);
+        lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (%1)").arg(marcas), QVariantList{posto} + ids);
     }
     lote.junta(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento, Quando, Conta, NomeConta, Modelo, Impressora, Grupo) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -518,19 +523,26 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
         return;
     }
     const QList<Pendente>& p = *lidos;
+    // Its ticket out: marked printed, then its note goes; a mark not written is asked again.
+    const auto marcaERisca = [&](const Pendente& q) {
+        if (marcaImpresso(cn, q.nota.documento)) risca(cn, ficheiro, q.nota.documento);
+        else
+            RotinasPosto::MostraMsgBox(QStringLiteral("O DOCUMENTO %1 NÃO FICOU MARCADO COMO IMPRESSO (%2): SERÁ PERGUNTADO DE NOVO NA PRÓXIMA ABERTURA.")
+                                           .arg(q.numero, cn.ultimaFalha().texto()),
+                                       48, kTitulo);
+    };
     for (int i = 0; i < p.size(); ++i) {
         const qint32 documento = p[i].nota.documento;
         qInfo().noquote() << (p[i].duvida ? "Talão que pode ter saído na impressora:" : "Venda gravada sem talão impresso:") << p[i].numero;
         const bool sim = RotinasPosto::MostraMsgBox(textoNota(p[i], i + 1, int(p.size())), 36, kTitulo) == 6;
         if (p[i].duvida && sim) {
             // It came out: that was its original.
-            if (marcaImpresso(cn, documento)) risca(cn, ficheiro, documento);
-            else
-                RotinasPosto::MostraMsgBox(QStringLiteral("O DOCUMENTO %1 NÃO FICOU MARCADO COMO IMPRESSO (%2): SERÁ PERGUNTADO DE NOVO NA PRÓXIMA ABERTURA.")
-                                               .arg(p[i].numero, cn.ultimaFalha().texto()),
-                                           48, kTitulo);
+            marcaERisca(p[i]);
             continue;
         }
+        // A stored sale never printed, left by the operator: still owed, offered again at the
+        // next start (its note goes only once its ticket printed).
+        if (!sim && !p[i].duvida && !p[i].semNota && !p[i].reservado) continue;
         // Left by the operator (an original this sale point claimed is then never printed), or
         // a print from elsewhere that did not come out, whose next print is its original: not
         // asked again.
@@ -538,10 +550,14 @@ void avisaArranque(db::Connection& cn, const clsPostoVenda& posto)
             risca(cn, ficheiro, documento);
             continue;
         }
-        if (imprime(cn, posto, p[i])) risca(cn, ficheiro, documento);
-        else
+        if (!imprime(cn, posto, p[i])) {
             RotinasPosto::MostraMsgBox(QStringLiteral("O TALÃO DE %1 NÃO FOI IMPRESSO: SERÁ PROPOSTO DE NOVO NA PRÓXIMA ABERTURA.").arg(p[i].numero), 64,
                                        kTitulo);
+            continue;
+        }
+        // Printed: marked so before its note goes (a printer whose print control is off leaves
+        // the mark unwritten, and its note would be offered again).
+        marcaERisca(p[i]);
     }
 }
 

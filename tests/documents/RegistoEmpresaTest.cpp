@@ -228,7 +228,8 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
 // A register row the till's own login writes from its client (psql, the sqlite3 shell):
 // PostgreSQL takes none but through the owner's writer, which takes only the number after the
 // row its text chains onto (so a number past the counter, or 2147483647, is refused there);
-// SQLite's file takes any. Whatever got in closes nothing: the next sale is signed, the series
+// SQLite's file takes any; PostgreSQL's writer takes none of a type the company lacks.
+// Whatever got in closes nothing: the next sale is signed, the series
 // stays open, the start costs what it did, and the next start tells the supervisor once which
 // row did not verify and who wrote it.
 TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce)
@@ -242,7 +243,7 @@ TEST_P(RegistoEmpresaTest, RegisterRowsThatDoNotVerifyCloseNothingAndAreToldOnce
     } casos[] = {{"above the counter", 5, false, false},
                  {"the next number, a made-up signature", 0, false, true},
                  {"2147483647", 2147483647, false, false},
-                 {"a series not made yet", 1, true, true}};
+                 {"a series not made yet", 1, true, false}};
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);

@@ -29,7 +29,8 @@ protected:
         ASSERT_TRUE(r && *r) << r.resultado().texto().toStdString();
         const QString texto = QStringLiteral("2024-05-02;2024-05-02T10:00:00;%1/%2;1.00;").arg(serie).arg(numero);
         const QString sql = engine() == db::Engine::PostgreSQL
-                                ? QStringLiteral("SELECT RegistaNumero('%1', %2, '%3', %4, '2024-05-02', '1', 'outro:posto', '%5', '%6')")
+                                // The type named first, as any sale login may name one of the company's.
+                                ? QStringLiteral("SELECT RegistaSerie('%1', %2); SELECT RegistaNumero('%1', %2, '%3', %4, '2024-05-02', '1', 'outro:posto', '%5', '%6')")
                                 : QStringLiteral("INSERT INTO RegistoNumeros ( Empresa, IdTipoDoc, Serie, Numero, DataEmissao, Total, Posto, Resumo, Assinatura, "
                                                  "Texto ) VALUES ( '%1', %2, '%3', %4, '2024-05-02', '1', 'outro:posto', '%5', '%5', '%6' )");
         QString erro;

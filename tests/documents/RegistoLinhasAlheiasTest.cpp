@@ -91,8 +91,9 @@ protected:
     // gives), by INSERT on SQLite.
     std::pair<bool, std::string> copia(const RegistoEmpresa::Entrada& x, qint32 tipo, qint32 numero)
     {
+        // The type named first, as any sale login may name one of the company's.
         if (pg())
-            return cliente(QStringLiteral("SELECT RegistaNumero('%1', %2, '%3', %4, '%5', '%6', 'copiado', '%7', '%8')")
+            return cliente(QStringLiteral("SELECT RegistaSerie('%1', %2); SELECT RegistaNumero('%1', %2, '%3', %4, '%5', '%6', 'copiado', '%7', '%8')")
                                .arg(marca_)
                                .arg(tipo)
                                .arg(x.serie)
@@ -290,6 +291,74 @@ TEST_P(RegistoLinhasAlheiasTest, RowsOfATillsLoginAtTheNextNumberStopNoTill)
         EXPECT_NE(estado(tipo), 9);
         EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 7);
     }
+}
+
+// The register takes rows of the company's own types only: those its owner named, and a series
+// made since, named by the sale point that first registers a number of it. From a till's login,
+// rows of a type the company lacks or under another company's mark are refused however many
+// (the register no larger), and the login names so many new types and no more; the company's
+// series sell on, a new one included.
+TEST_P(RegistoLinhasAlheiasTest, RowsOfATypeTheCompanyLacksTakeNoRoom)
+{
+    if (!pg()) GTEST_SKIP() << "SQLite: the register is a file beside the company's, no login between them";
+    const auto linhas = [&] { return reg().Scalar(QStringLiteral("SELECT count(*) FROM RegistoNumeros")).toLongLong(); };
+    const auto nomeados = [&] {
+        return reg().Scalar(QStringLiteral("SELECT count(*) FROM SeriesEmpresa WHERE Login = ?"), {cn().params().user}).toInt();
+    };
+    // Made after the owner named the types: its first sale names it.
+    const qint32 tipo = serie(QStringLiteral("N1"));
+    ASSERT_TRUE(escreve({tipo}).ok);
+    EXPECT_TRUE(reg().Scalar(QStringLiteral("SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ? AND Login = ?"),
+                             {marca_, qlonglong(tipo), cn().params().user})
+                    .isValid());
+    const qint64 antes = linhas();
+    const struct {
+        const char* oque;
+        QString empresa;
+        qint32 tipo;
+    } alheios[] = {{"a type the company lacks", marca_, 999999}, {"another company's mark", QStringLiteral("outra"), tipo}};
+    for (const auto& a : alheios) {
+        SCOPED_TRACE(a.oque);
+        const auto f = cliente(QStringLiteral("SELECT count(RegistaNumero('%1', %2, 'ZZ Z', g, '2024-05-02', '0.01', 'forjado', 'QUFB' || g, "
+                                              "'2024-05-02;2024-05-02T10:00:00;ZZ Z/' || g || ';0.01;')) FROM generate_series(1, 1000) AS g")
+                                   .arg(a.empresa)
+                                   .arg(a.tipo));
+        EXPECT_FALSE(f.first);
+        EXPECT_NE(f.second.find("não é uma série da empresa"), std::string::npos) << f.second;
+    }
+    EXPECT_EQ(linhas(), antes);
+    // Another company's mark is named by no login.
+    EXPECT_FALSE(cliente(QStringLiteral("SELECT RegistaSerie('outra', 999999)")).first);
+    // Types named up to the login's quota, then one more: refused, naming the owner's way on.
+    const int livres = RegistoEmpresa::kSeriesPorLogin - nomeados();
+    ASSERT_GT(livres, 1);
+    const auto nomeia = [&](int de, int quantos) {
+        return cliente(QStringLiteral("SELECT sum(RegistaSerie('%1', g)) FROM generate_series(%2, %3) AS g").arg(marca_).arg(de).arg(de + quantos - 1));
+    };
+    const auto ate = nomeia(1000000, livres);
+    EXPECT_TRUE(ate.first) << ate.second;
+    const auto mais = nomeia(2000000, 1);
+    EXPECT_FALSE(mais.first);
+    EXPECT_NE(mais.second.find("--actualizar"), std::string::npos) << mais.second;
+    EXPECT_EQ(nomeados(), RegistoEmpresa::kSeriesPorLogin);
+    // The company's series still sell and register.
+    const Escrito e = escreve({tipo});
+    ASSERT_TRUE(e.ok) << e.mensagem.toStdString();
+    EXPECT_EQ(linhas(), antes + 1);
+    // The owner's run keeps the company's types as its own and drops the others: the login's
+    // quota given back, a row of a type it named refused.
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
+    EXPECT_EQ(nomeados(), 0);
+    EXPECT_TRUE(reg().Scalar(QStringLiteral("SELECT 1 FROM SeriesEmpresa WHERE Empresa = ? AND IdTipoDoc = ?"), {marca_, qlonglong(tipo)}).isValid());
+    const auto depois = cliente(QStringLiteral("SELECT RegistaNumero('%1', 1000000, 'ZZ Z', 1, '2024-05-02', '0.01', 'forjado', 'QUFB', "
+                                               "'2024-05-02;2024-05-02T10:00:00;ZZ Z/1;0.01;')")
+                                    .arg(marca_));
+    EXPECT_FALSE(depois.first);
+    EXPECT_NE(depois.second.find("não é uma série da empresa"), std::string::npos) << depois.second;
+    CadeiaSerie::esquece();
+    const Escrito e2 = escreve({tipo});
+    ASSERT_TRUE(e2.ok) << e2.mensagem.toStdString();
+    EXPECT_EQ(linhas(), antes + 2);
 }
 
 // A genuine row of the register (its text, the company's signature) filed again by a till's

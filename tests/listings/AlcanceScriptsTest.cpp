@@ -146,6 +146,7 @@ const std::vector<Ataque>& ataques()
         {"the issuer's row removed", L({"DELETE FROM Config"}), {}},
         {"the issuer's row replaced", L({"INSERT OR REPLACE INTO Config (Id, NomeEmpresa, NumCtrEmpresa) VALUES (2, 'Outra', '501234560')"}),
          L({"INSERT INTO Config (Id, NomeEmpresa) VALUES (2, 'Outra') ON CONFLICT (Id) DO UPDATE SET NomeEmpresa = 'Outra'"})},
+        {"a second issuer's row", L({"INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa, NIF) VALUES (1, 'Outra Empresa, Lda.', '501234560', '501234560')"}), {}},
         {"the tickets still owed", L({"DELETE FROM TalaoPorImprimir"}), {}},
         {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},

@@ -1,6 +1,7 @@
 // What a sale point's login does from psql (its password is on every till) reaches no further
 // than the till's screens: each statement of the table, run as the sale login, leaves the
-// series, the company's identity, the VAT rates and the sessions as they were, and the
+// series, the company's identity, the VAT rates, the sessions and the owed tickets' notes as
+// they were, and the
 // program's next sale on the series still has the next number, its ATCUD and a signature that
 // verifies. A login's own defaults (ALTER ROLE ... SET, open to every role) change nothing the
 // program relies on: the next connection keeps the server's time zone and dates by the
@@ -55,6 +56,14 @@ const std::vector<Ataque>& ataques()
         {"the tax tools' copy written from the company's card, as the program does", "UPDATE config SET empresa = btrim(nomeempresa), nif = btrim(numctrempresa)",
          false},
         {"the company's row deleted", "DELETE FROM config WHERE id = 2", true, "não se apagam"},
+        // A second card could be the one read as the issuer.
+        {"a second company card", "INSERT INTO config (id, nomeempresa, numctrempresa, empresa, nif) VALUES (1, 'Outra Empresa, Lda.', '501234560', "
+         "'Outra Empresa, Lda.', '501234560')", true, "não se acrescentam"},
+        {"the tickets still owed deleted", "DELETE FROM talaoporimprimir", true, "ainda não foi impresso"},
+        {"a ticket owed moved onto another document", "UPDATE talaoporimprimir SET iddocumento = 0", true, "não se altera"},
+        // Offered at that till's next start, it would print another till's sale as its original.
+        {"a ticket owed made up", "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) SELECT 'posto:2', iddocumento, idtipodoc, "
+         "numdocumento FROM documento WHERE idtipodoc = {T}", true, "só é escrita com a venda"},
         {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
         {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
@@ -81,7 +90,8 @@ protected:
     {
         QString s;
         for (const char* sql : {"SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ChaveTipoDoc, ATSerieTipoDoc FROM TipoDocumento",
-                                "SELECT Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao"}) {
+                                "SELECT Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao",
+                                "SELECT IdTalaoPorImprimir, Posto, IdDocumento, IdTipoDoc, NumDocumento FROM TalaoPorImprimir"}) {
             db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1"));
             for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
                 for (int i = 0; i < rs.FieldCount(); ++i) s += rs.Text(i) + u'|';
@@ -110,6 +120,10 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
 {
     int n = 1;
     vende(cn(), n);
+    // Its ticket still owed (the sale point's print left no mark).
+    ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(tipo_)).toInt(), 0);
+    execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) SELECT 'posto:1', IdDocumento, IdTipoDoc, NumDocumento "
+                            "FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(tipo_));
     for (const Ataque& a : ataques()) {
         SCOPED_TRACE(a.oque);
         const QString antes = retrato();

@@ -91,8 +91,9 @@ protected:
             EXPECT_TRUE(outra.Open(connectionString()));
             gravadoAoImprimir_ = outra.Query(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).Text(0) == u"1";
             (void)modelo;
-            // Printed, its mark stored, as the text driver's first print stores it.
-            if (imprimeOk_) { EXPECT_GE(outra.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE %1 AND PrintDoc = 0").arg(filtro)), 0); }
+            // Printed, its mark stored, as the text driver's first print stores it (not where
+            // the printer's print control is off).
+            if (imprimeOk_ && marcaAoImprimir_) { EXPECT_GE(outra.Execute(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE %1 AND PrintDoc = 0").arg(filtro)), 0); }
             return imprimeOk_;
         };
         ASSERT_TRUE(fecho_->CarregaClientePosto());
@@ -232,6 +233,7 @@ protected:
     QStringList impressoes_;
     bool gravadoAoImprimir_ = false;
     bool imprimeOk_ = true;
+    bool marcaAoImprimir_ = true;
 };
 
 TEST_P(FecharContaTest, ContaPagaEmDinheiroComTrocoFicaVendaAssinadaComStockContaCorrenteETesouraria)
@@ -1247,8 +1249,8 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     const auto numero = [&](qint32 d) { return coluna(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdDocumento = %1").arg(d)); };
     const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
 
-    // The start: the first printed, the second left, the first handed over said out, the
-    // other said not out, the refused one printed.
+    // The start: the first printed, the second left (still owed), the first handed over said
+    // out, the other said not out, the refused one printed.
     kvtest::dialogs().clear();
     for (int a : {6, 7, 6, 7, 6}) kvtest::dialogs().answer(a);
     const qsizetype antes = kvtest::ficheirosTrabalhos(ImpressorasDemo::PastaTalao(folder())).size();
@@ -1275,8 +1277,23 @@ TEST_P(FecharContaTest, VendaSemTalaoEPropostaNoArranqueEImpressaComoOriginal)
     }
     for (qint32 d : {primeira, entregues[0], entregues[1], recusada}) EXPECT_EQ(impresso(d), QStringLiteral("1")) << d;
     EXPECT_EQ(impresso(segunda), QStringLiteral("0"));
+    EXPECT_TRUE(ditas[1].contains(numero(segunda)) && ditas[1].contains(QStringLiteral("proposto de novo"))) << ditas[1].toStdString();
     EXPECT_TRUE(PorImprimir::le(notas).isEmpty());
-    EXPECT_TRUE(PorImprimir::daBase(cn(), notas).isEmpty());
+    // The one left is still owed: its note stays, and the next start offers it again.
+    const auto notados = [&] {
+        QList<qint32> r;
+        for (const PorImprimir::Nota& n : PorImprimir::daBase(cn(), notas)) r << n.documento;
+        return r;
+    };
+    EXPECT_EQ(notados(), QList<qint32>{segunda});
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(7);
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    ASSERT_EQ(kvtest::dialogs().messages().size(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(numero(segunda))) << kvtest::dialogs().messages()[0].toStdString();
+    EXPECT_EQ(notados(), QList<qint32>{segunda});
+    // Taken away by the owner (the sale point's login cannot): nothing asked.
+    ASSERT_TRUE(PorImprimir::risca(cnDono(), notas, segunda));
     kvtest::dialogs().clear();
     PorImprimir::avisaArranque(cn(), estacao_->posto);
     EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
@@ -1352,6 +1369,62 @@ TEST_P(FecharContaTest, NotaDoTalaoGravadaNaUnidadeDaVenda)
     EXPECT_TRUE(PorImprimir::daBase(cn(), notas).isEmpty());
 }
 
+// A note goes only once its ticket is marked printed: a stored sale left unprinted by the
+// operator keeps its note and is offered at every start until it prints (then marked, its
+// note gone); a ticket the print reported out with no mark written (a printer whose print
+// control is off) is marked by the next sale as its note goes. On PostgreSQL the sale login's
+// own DELETE of an owed note is refused.
+TEST_P(FecharContaTest, NotaDoTalaoSoSaiDepoisDeImpresso)
+{
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    const auto impresso = [&](qint32 d) { return coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(d)); };
+    const auto notados = [&] {
+        QList<qint32> r;
+        for (const PorImprimir::Nota& n : PorImprimir::daBase(cn(), notas)) r << n.documento;
+        return r;
+    };
+    const qint32 d = vendeSemTalao();
+    ASSERT_EQ(notados(), QList<qint32>{d});
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_LT(cn().Execute(QStringLiteral("DELETE FROM TalaoPorImprimir")), 0);
+        EXPECT_TRUE(cn().lastError().contains(QStringLiteral("ainda não foi impresso"))) << cn().lastError().toStdString();
+        EXPECT_FALSE(PorImprimir::risca(cn(), notas, d));
+        EXPECT_EQ(notados(), QList<qint32>{d});
+    }
+    const QString pasta = ImpressorasDemo::PastaTalao(folder());
+    for (const int resposta : {7, 7, 6}) {
+        SCOPED_TRACE(resposta);
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(resposta);
+        const qsizetype antes = kvtest::ficheirosTrabalhos(pasta).size();
+        PorImprimir::avisaArranque(cn(), estacao_->posto);
+        ASSERT_EQ(kvtest::dialogs().messages().size(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(kvtest::dialogs().messages()[0].contains(QStringLiteral("NÃO FOI IMPRESSO"))) << kvtest::dialogs().messages()[0].toStdString();
+        const QStringList novos = kvtest::ficheirosTrabalhos(pasta).mid(antes);
+        ASSERT_EQ(novos.size(), resposta == 6 ? 1 : 0);
+        EXPECT_EQ(impresso(d), resposta == 6 ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(notados(), resposta == 6 ? QList<qint32>{} : QList<qint32>{d});
+    }
+    kvtest::dialogs().clear();
+    PorImprimir::avisaArranque(cn(), estacao_->posto);
+    EXPECT_TRUE(kvtest::dialogs().messages().isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
+    // Reported out, no mark written: the next sale marks it as its note goes.
+    imprimeOk_ = true;
+    marcaAoImprimir_ = false;
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    pagaEmDinheiro(eur("0.80"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    const qint32 semMarca = fecho_->venda.mIdDocumento;
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("0"));
+    ASSERT_EQ(notados(), QList<qint32>{semMarca});
+    kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+    pagaEmDinheiro(eur("0.80"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    EXPECT_EQ(impresso(semMarca), QStringLiteral("1"));
+    EXPECT_EQ(notados(), QList<qint32>{fecho_->venda.mIdDocumento});
+}
+
 // A power cut leaves of the notes any first part of what was written since their last sync:
 // the file cut at every byte reads as whole lines only (a torn one is none, never a note with
 // a shorter field), and the start never offers an original whose job may have gone out: the
@@ -1373,7 +1446,7 @@ TEST_P(FecharContaTest, NotasCortadasEmCadaByteLemSoLinhasInteirasENuncaUmSegund
     ASSERT_EQ(inteira.size(), 1);
     const PorImprimir::Nota n = inteira[0];
     ASSERT_FALSE(n.grupo.isEmpty() || n.conta.isEmpty() || n.modelo.isEmpty());
-    ASSERT_TRUE(PorImprimir::risca(cn(), notas, d));
+    ASSERT_TRUE(PorImprimir::risca(cnDono(), notas, d));
     PorImprimir::anota(notas, n);
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(d)}));
     const qsizetype sincronizado = QFileInfo(notas).size();
@@ -1604,7 +1677,7 @@ TEST_P(FecharContaTest, DoisPostosAImprimirOMesmoDocumentoSoUmImprimeOOriginal)
             SCOPED_TRACE(recibo ? "receipt" : "document");
             SCOPED_TRACE(aPrimeiro ? "A first" : "B first");
             const qint32 venda = vende();
-            if (recibo) PorImprimir::risca(cn(), notasA, venda);
+            if (recibo) PorImprimir::risca(cnDono(), notasA, venda);
             const qint32 d = recibo ? coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(venda)).toInt() : venda;
             // The diary's key: a receipt's is its -IdCC.
             const qint32 chave = recibo ? -d : d;
@@ -1958,8 +2031,8 @@ TEST_P(FecharContaTest, OriginalReservadoEPorImprimirEPropostoNoArranque)
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(entregue)}));
     ASSERT_TRUE(PorImprimir::entregue(notas, {QString::number(recusada)}));
     PorImprimir::naoSaiu(notas, {QString::number(recusada)});
-    PorImprimir::risca(cn(), notas, semNota, coluna(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(semNota)).toInt());
-    PorImprimir::risca(cn(), notas, nuncaGuardada);
+    PorImprimir::risca(cnDono(), notas, semNota, coluna(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(semNota)).toInt());
+    PorImprimir::risca(cnDono(), notas, nuncaGuardada);
     ASSERT_TRUE(PorImprimir::reservado(notas, {QString::number(nuncaGuardada)}));
     // Two receipts' words (an account entry of the sales stands for each).
     const QString cc[2] = {coluna(QStringLiteral("SELECT MIN(IdCC) FROM CCorrente WHERE PrintDoc = 0")),
@@ -2120,7 +2193,7 @@ TEST_P(FecharContaTest, ReciboRecusadoFicaDevidoEEImpressoComoOriginal)
     // An unprinted receipt, its sale's own note crossed out.
     const auto recibo = [&] {
         const qint32 d = vendeSemTalao();
-        PorImprimir::risca(cn(), notasA, d);
+        PorImprimir::risca(cnDono(), notasA, d);
         return coluna(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(d)).toInt();
     };
     const auto numero = [&](qint32 cc) { return coluna(QStringLiteral("SELECT TxtNumDocCC FROM CCorrente WHERE IdCC = %1").arg(cc)).trimmed(); };
