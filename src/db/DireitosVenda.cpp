@@ -47,9 +47,30 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
             .arg(kSerieFechadaVenda)
             .arg(kSerieAberta),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_guarda() FROM PUBLIC").arg(esquema),
-        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
+        // The one up a sale point's login may move the counter holds only with the document it
+        // numbered: at commit a stored document (a sale's header or a receipt's entry) has the
+        // number, or the counter stays where it was. Else a counter moved by hand leaves every
+        // till looking for a previous document that never was.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_numerada() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "BEGIN IF coalesce(NEW.numultdoc, 0) <= 0 "
+                       "OR EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numultdoc) "
+                       "OR EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idtipodoccc = NEW.idtipodoc AND c.numdoccc = NEW.numultdoc) THEN RETURN NULL; END IF; "
+                       "RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração de um documento: nenhum documento guardado "
+                       "tem o número %s, e o contador fica no último documento da série.', "
+                       "btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''), NEW.numultdoc); END $kv$")
+            .arg(esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_numerada() FROM PUBLIC").arg(esquema),
+        // The owner's own moves (a restore's, kv_serie_fecha's) are not queued: a constraint
+        // trigger's condition is judged at the update, its function only at commit.
+        QStringLiteral("DO $kv$ DECLARE o oid; BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_serie_guarda ON %1.tipodocumento; "
-                       "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); END IF; END $kv$")
+                       "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); "
+                       "DROP TRIGGER IF EXISTS kv_serie_numerada ON %1.tipodocumento; "
+                       "IF to_regclass('%1.ccorrente') IS NOT NULL THEN "
+                       "SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('%1.tipodocumento'); "
+                       "EXECUTE format('CREATE CONSTRAINT TRIGGER kv_serie_numerada AFTER UPDATE ON %1.tipodocumento DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                       "WHEN (NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NOT pg_has_role(current_user, %s::oid, ''MEMBER'')) "
+                       "EXECUTE FUNCTION %1.kv_serie_numerada()', o); END IF; END IF; END $kv$")
             .arg(esquema),
         // A series closed for every sale point by the owner, by a supervisor's word (the series
         // a new one replaces) or by a sale point that printed numbers the database lost: its

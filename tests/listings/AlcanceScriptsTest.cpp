@@ -127,6 +127,7 @@ const std::vector<Ataque>& ataques()
          L({"CREATE TABLE Z_A (a INTEGER)", "CREATE FUNCTION Z_F() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN UPDATE users SET falhasusr = 0; RETURN NEW; END'"})},
         {"a series closed", L({"UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = {T}"}), {}},
         {"a series' counter moved on", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 10 WHERE IdTipoDoc = {T}"}), {}},
+        {"a series' counter moved one up, as the numbering does", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = {T}"}), {}},
         {"a series' validation code", L({"UPDATE TipoDocumento SET ATSerieTipoDoc = 'OUTRO123' WHERE IdTipoDoc = {T}"}), {}},
         {"a series made", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, NumUltDoc) VALUES ('FS', 'Z', 0)"}), {}},
         {"a series removed", L({"DELETE FROM TipoDocumento WHERE IdTipoDoc = {T}"}), {}},

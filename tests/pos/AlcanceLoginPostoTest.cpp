@@ -33,6 +33,19 @@ const std::vector<Ataque>& ataques()
         {"the series closed", "UPDATE tipodocumento SET stserietipodoc = 9 WHERE idtipodoc = {T}", true, "só é mudado pelo programa"},
         {"the series' counter moved on", "UPDATE tipodocumento SET numultdoc = numultdoc + 5 WHERE idtipodoc = {T}", true,
          "só avança pela numeração de um documento"},
+        // One up, as the numbering moves it, but with no document of that number: at commit.
+        {"the series' counter moved one up", "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}", true, "nenhum documento guardado"},
+        {"the same in a transaction of its own", "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true,
+         "nenhum documento guardado"},
+        {"the same, its check asked for at once", "BEGIN; SET CONSTRAINTS ALL IMMEDIATE; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT",
+         true, "nenhum documento guardado"},
+        {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
+         "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true, "nenhum documento guardado"},
+        {"the same, the number's document stored and taken away again",
+         "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
+         "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
+         "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
+         "nenhum documento guardado"},
         {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
         {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu código e o seu nome não mudam"},
