@@ -77,22 +77,28 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
         // counter to the highest number printed in it. '' when closed (or it was), else why not.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_fecha(tipo bigint, ultimo bigint, actor text, prova text, posto text DEFAULT '') "
                         "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; s record; BEGIN ")
-         // A supervisor named is judged. A sale point's own finding needs none (numbers it
-         // printed that the database lost: only the program holds the company's key to verify
-         // them), but its number is looked at below.
+         // A supervisor named is judged.
          + QStringLiteral("IF coalesce(btrim(actor), '') <> '' THEN ")
          + sqlSupervisorOuDono(esquema, QStringLiteral("uma série só é fechada para todos os postos"))
-         // With none, what the server can see is judged: a sale point's finding is a number it
-         // printed, never below the database's own last, in a series that numbered. A number
-         // below it is no finding (the database has it), and closes nothing.
+         // With none, a sale point's login closes only where the server sees nothing against
+         // its finding: numbers it printed that the database lost lie above the database's
+         // last, none of them stored; at the last itself (the register put back, a record that
+         // took no write, numbers issued again) the finding is the program's alone. A number
+         // below the last, or one the database holds above it, is no finding.
          + QStringLiteral("ELSIF NOT pg_has_role(session_user, current_user, 'MEMBER') THEN "
                           "SELECT btrim(coalesce(x.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(x.serietipodoc::text), ''), '') AS n, "
-                          "coalesce(x.numultdoc, 0) AS u, coalesce(x.stserietipodoc, 0) AS e INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo; "
+                          "coalesce(x.numultdoc, 0) AS u, coalesce(x.stserietipodoc, 0) AS e INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
                           "IF NOT FOUND THEN RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
-                          "IF s.e <> %2 AND (coalesce(ultimo, 0) < greatest(s.u, 1)) THEN "
-                          "RETURN format('A série %s não foi fechada: um posto fecha-a sem supervisor só pelos números que imprimiu e a base de dados perdeu, "
-                          "e o número %s não está acima do último da base de dados (%s). Uma série é fechada para todos os postos por um supervisor, "
-                          "com a sua senha, ou pelo dono da base de dados.', s.n, coalesce(ultimo, 0), s.u); END IF; ")
+                          "IF s.e = %2 THEN RETURN ''; END IF; "
+                          "IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN RETURN format('A série %s não foi fechada: sem supervisor, um posto só a fecha pelos "
+                          "números que imprimiu e a base de dados perdeu, que não estão abaixo do seu último (%s), e %s está abaixo dele. Uma série é fechada para todos os "
+                          "postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, "
+                          "coalesce(ultimo, 0)); END IF; "
+                          "IF EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = tipo AND d.numdocumento > s.u AND d.numdocumento <= ultimo) "
+                          "OR EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idtipodoccc = tipo AND c.numdoccc > s.u AND c.numdoccc <= ultimo) THEN "
+                          "RETURN format('A série %s não foi fechada: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os "
+                          "números até %s. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), "
+                          "ou pelo dono da base de dados.', s.n, s.u, ultimo); END IF; ")
          + QStringLiteral("END IF; ")
          + QStringLiteral("UPDATE %1.tipodocumento SET stserietipodoc = %2, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0)) "
                           "WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> %2; "

@@ -58,12 +58,17 @@ const std::vector<Ataque>& ataques()
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 5 FROM tipodocumento WHERE idtipodoc = {T}", true, "é criada aberta"},
         {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
-        // With no supervisor, the till's word at a number the database holds: no finding.
+        // With no supervisor, the till's word at a number the database holds: no cause the
+        // server sees (numbers it lost).
         {"the series closed through the owner's function on the till's word",
          "DO $a$ DECLARE r text := kv_serie_fecha({T}, 0, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true,
-         "não está acima do último da base de dados"},
+         "está abaixo dele"},
+        {"the same above the counter, a document made up there first",
+         "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "a base de dados tem documentos dela acima do seu último número"},
         {"the same, below the counter", "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc - 1 FROM tipodocumento WHERE idtipodoc = {T}), NULL, NULL); "
-         "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true, "por um supervisor, com a sua senha, ou pelo dono"},
+         "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true, "por um supervisor, com a sua senha"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
         {"the series' code without its seal", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false},
         {"the series' code without its seal, as the owner", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false, "", true},
