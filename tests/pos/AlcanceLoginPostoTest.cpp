@@ -148,6 +148,17 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
     }
 }
 
+// The program's own connection, moving the counter alone outside a unit, is told the server
+// undid it at its commit, not that it was stored.
+TEST_P(AlcanceLoginPostoTest, ACounterMovedAloneIsToldUndone)
+{
+    vende(cn(), 1);
+    EXPECT_LT(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo_}), 0);
+    EXPECT_TRUE(cn().lastError().contains(QStringLiteral("nenhum documento guardado tem o número 2"))) << cn().lastError().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+    vende(cn(), 2);
+}
+
 // A login's own time zone default does not reach the program: the next connection dates by
 // the server's zone and clock (its own, no database zone being set), and neither it nor
 // another sale point is refused.
