@@ -128,6 +128,8 @@ const std::vector<Ataque>& ataques()
         {"a series closed", L({"UPDATE TipoDocumento SET StSerieTipoDoc = 9 WHERE IdTipoDoc = {T}"}), {}},
         {"a series' counter moved on", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 10 WHERE IdTipoDoc = {T}"}), {}},
         {"a series' counter moved one up, as the numbering does", L({"UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = {T}"}), {}},
+        {"a series closed through the owner's function, at its last number",
+         L({"UPDATE TipoDocumento SET StSerieTipoDoc = 9, NumUltDoc = 3 WHERE IdTipoDoc = {T}"}), L({"SELECT kv_serie_fecha({T}, 3, '', '')"})},
         {"a series' validation code", L({"UPDATE TipoDocumento SET ATSerieTipoDoc = 'OUTRO123' WHERE IdTipoDoc = {T}"}), {}},
         {"a series made", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, NumUltDoc) VALUES ('FS', 'Z', 0)"}), {}},
         {"a series removed", L({"DELETE FROM TipoDocumento WHERE IdTipoDoc = {T}"}), {}},
