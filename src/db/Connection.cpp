@@ -314,9 +314,11 @@ PGresult* Connection::esperaRespostaPg(int commitEm)
         const ExecStatusType estado = PQresultStatus(r);
         bool guarda = true;
         if (respostas_) {
-            // What follows a commit's completion only ends the session: the completion is the answer.
-            guarda = desfechoCommit(*respostas_) != DesfechoCommit::Gravado;
+            // What follows a commit's completion only ends the session: the completion is the
+            // answer, unless what follows undid it (a statement's own commit refused).
+            const bool gravado = desfechoCommit(*respostas_) == DesfechoCommit::Gravado;
             respostas_->push_back(respostaCommitPg(r, qsizetype(respostas_->size()) == commitEm));
+            guarda = !gravado || desfechoCommit(*respostas_) != DesfechoCommit::Gravado;
         }
         if (guarda) {
             PQclear(ultimo);

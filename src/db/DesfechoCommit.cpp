@@ -18,11 +18,18 @@ DesfechoCommit desfechoCommit(const std::vector<RespostaCommit>& respostas)
     // An error to a statement before the COMMIT: the server skips what follows up to its sync,
     // the COMMIT with it, and ends the unit when it says it is ready again.
     bool recusada = false;
-    for (const RespostaCommit& r : respostas) {
+    for (size_t i = 0; i < respostas.size(); ++i) {
+        const RespostaCommit& r = respostas[i];
         switch (r.tipo) {
         case Tipo::Concluida:
-            if (r.doCommit) return r.etiqueta == u"ROLLBACK" ? DesfechoCommit::NaoGravado : DesfechoCommit::Gravado;
-            break;
+            if (!r.doCommit) break;
+            if (r.etiqueta == u"ROLLBACK") return DesfechoCommit::NaoGravado;
+            // A statement that commits by itself completes before its commit is made: a plain
+            // refusal right after it (a check the server defers to the commit) undid it.
+            if (r.etiqueta != u"COMMIT" && i + 1 < respostas.size() && respostas[i + 1].tipo == Tipo::Erro
+                && recusaSimples(respostas[i + 1].severidade, respostas[i + 1].codigo))
+                return DesfechoCommit::NaoGravado;
+            return DesfechoCommit::Gravado;
         case Tipo::Erro:
             if (!recusaSimples(r.severidade, r.codigo)) return DesfechoCommit::Desconhecido;
             if (r.doCommit) return DesfechoCommit::NaoGravado;

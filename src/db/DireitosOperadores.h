@@ -48,9 +48,11 @@ QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p);
 QString sqlSupervisorOuDono(const QString& esquema, const QString& acto);
 
 // A series' state (StSerieTipoDoc), seal (ChaveTipoDoc) and, once it numbered, its name and
-// type are written by no company login but the owner, and its counter moves only one up. A series is closed for every sale point
-// by the owner's kv_serie_fecha(type, highest number, actor, answer, sale point), for the owner
-// or a supervisor ('' closed, else why not).
+// type are written by no company login but the owner, and its counter moves only one up and
+// only with the document of that number stored by commit. A series is closed for every sale
+// point by the owner's kv_serie_fecha(type, highest number, actor, answer, sale point), for the
+// owner or a supervisor, or with neither at a number not below the counter, no stored document
+// lying between them ('' closed, else why not).
 QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p);
 // What else of a sale point's rows its login writes only as its screens do: the company's
 // name and NIF in Config (the owner's), the VAT rates (no screen), no session deleted.

@@ -47,20 +47,58 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
             .arg(kSerieFechadaVenda)
             .arg(kSerieAberta),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_guarda() FROM PUBLIC").arg(esquema),
-        QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
+        // The one up a sale point's login may move the counter holds only with the document it
+        // numbered: at commit a stored document (a sale's header or a receipt's entry) has the
+        // number, or the counter stays where it was. Else a counter moved by hand leaves every
+        // till looking for a previous document that never was.
+        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_numerada() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ "
+                       "BEGIN IF coalesce(NEW.numultdoc, 0) <= 0 "
+                       "OR EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numultdoc) "
+                       "OR EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idtipodoccc = NEW.idtipodoc AND c.numdoccc = NEW.numultdoc) THEN RETURN NULL; END IF; "
+                       "RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração de um documento: nenhum documento guardado "
+                       "tem o número %s, e o contador fica no último documento da série.', "
+                       "btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''), NEW.numultdoc); END $kv$")
+            .arg(esquema),
+        QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_numerada() FROM PUBLIC").arg(esquema),
+        // The owner's own moves (a restore's, kv_serie_fecha's) are not queued: a constraint
+        // trigger's condition is judged at the update, its function only at commit.
+        QStringLiteral("DO $kv$ DECLARE o oid; BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_serie_guarda ON %1.tipodocumento; "
-                       "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); END IF; END $kv$")
+                       "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); "
+                       "DROP TRIGGER IF EXISTS kv_serie_numerada ON %1.tipodocumento; "
+                       "IF to_regclass('%1.ccorrente') IS NOT NULL THEN "
+                       "SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('%1.tipodocumento'); "
+                       "EXECUTE format('CREATE CONSTRAINT TRIGGER kv_serie_numerada AFTER UPDATE ON %1.tipodocumento DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
+                       "WHEN (NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NOT pg_has_role(current_user, %s::oid, ''MEMBER'')) "
+                       "EXECUTE FUNCTION %1.kv_serie_numerada()', o); END IF; END IF; END $kv$")
             .arg(esquema),
         // A series closed for every sale point by the owner, by a supervisor's word (the series
         // a new one replaces) or by a sale point that printed numbers the database lost: its
         // counter to the highest number printed in it. '' when closed (or it was), else why not.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_fecha(tipo bigint, ultimo bigint, actor text, prova text, posto text DEFAULT '') "
-                        "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; BEGIN ")
-         // A sale point's own finding needs no supervisor (numbers it printed that the
-         // database lost, which the server cannot judge: only the program holds the company's
-         // key to verify them); a supervisor named is judged.
+                        "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; s record; BEGIN ")
+         // A supervisor named is judged.
          + QStringLiteral("IF coalesce(btrim(actor), '') <> '' THEN ")
          + sqlSupervisorOuDono(esquema, QStringLiteral("uma série só é fechada para todos os postos"))
+         // With none, a sale point's login closes only where the server sees nothing against
+         // its finding: numbers it printed that the database lost lie above the database's
+         // last, none of them stored; at the last itself (the register put back, a record that
+         // took no write, numbers issued again) the finding is the program's alone. A number
+         // below the last, or one the database holds above it, is no finding.
+         + QStringLiteral("ELSIF NOT pg_has_role(session_user, current_user, 'MEMBER') THEN "
+                          "SELECT btrim(coalesce(x.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(x.serietipodoc::text), ''), '') AS n, "
+                          "coalesce(x.numultdoc, 0) AS u, coalesce(x.stserietipodoc, 0) AS e INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
+                          "IF NOT FOUND THEN RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
+                          "IF s.e = %2 THEN RETURN ''; END IF; "
+                          "IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN RETURN format('A série %s não foi fechada: sem supervisor, um posto só a fecha pelos "
+                          "números que imprimiu e a base de dados perdeu, que não estão abaixo do seu último (%s), e %s está abaixo dele. Uma série é fechada para todos os "
+                          "postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, "
+                          "coalesce(ultimo, 0)); END IF; "
+                          "IF EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = tipo AND d.numdocumento > s.u AND d.numdocumento <= ultimo) "
+                          "OR EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idtipodoccc = tipo AND c.numdoccc > s.u AND c.numdoccc <= ultimo) THEN "
+                          "RETURN format('A série %s não foi fechada: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os "
+                          "números até %s. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), "
+                          "ou pelo dono da base de dados.', s.n, s.u, ultimo); END IF; ")
          + QStringLiteral("END IF; ")
          + QStringLiteral("UPDATE %1.tipodocumento SET stserietipodoc = %2, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0)) "
                           "WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> %2; "

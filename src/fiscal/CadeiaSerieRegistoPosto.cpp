@@ -162,8 +162,9 @@ QString para(Estado& e, const QString& empresa, qint32 tipo, const QString& seri
 void fechaParaTodos(db::Connection& cn, qint32 tipo, qint32 ultimo)
 {
     db::Connection* c = &cn;
-    // On PostgreSQL only the owner's connection closes it here (a sale point's login may not:
-    // its word would close a series for good); every sale point stops it by the register.
+    // On PostgreSQL the server refuses a sale point's login a number that is no finding (below
+    // the counter, or one a stored document above it holds); the owner's connection closes it
+    // here for any. Every sale point stops it by the register.
     cn.aoFimUnidade([c, tipo, ultimo](bool) { (void)documents::FechaSerie(*c, tipo, ultimo); });
 }
 

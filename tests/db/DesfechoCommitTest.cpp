@@ -46,6 +46,9 @@ TEST(DesfechoCommitTest, TheCommitsCompletionIsStoredWhateverFollowsAndOnlyAPlai
         {"a plain ERROR before the COMMIT, then the connection ended", {erro("ERROR", "23505"), saltada(true), fim()}, DesfechoCommit::Desconhecido},
         {"FATAL to a statement before the COMMIT", {erro("FATAL", "57P01"), fim()}, DesfechoCommit::Desconhecido},
         {"the COMMIT of a unit the server had failed", {feito(true, "ROLLBACK")}, DesfechoCommit::NaoGravado},
+        // A statement outside a unit: its completion comes before its own commit.
+        {"a statement that commits by itself", {feito(true, "UPDATE 1")}, DesfechoCommit::Gravado},
+        {"the same, its commit refused by a deferred check", {feito(true, "UPDATE 1"), erro("ERROR", "P0001")}, DesfechoCommit::NaoGravado},
     };
     for (const auto& c : casos) EXPECT_EQ(db::desfechoCommit(c.respostas), c.desfecho) << c.caso;
 }

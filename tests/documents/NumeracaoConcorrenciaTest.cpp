@@ -34,7 +34,9 @@ protected:
         std::mutex m;
         std::atomic<int> prontos{0};
         std::atomic<bool> partida{false};
-        const QString cs = connectionString();
+        // Without a transaction no document goes with the number: on PostgreSQL only the
+        // owner's login moves a counter so.
+        const QString cs = emTransaccao ? connectionString() : connectionStringDono();
         auto posto = [&](int p) {
             db::Connection cn;
             std::vector<qint32> meus;

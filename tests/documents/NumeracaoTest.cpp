@@ -72,6 +72,9 @@ TEST(NumeracaoRecord, NumberMaskFormatting)
 
 class NumeracaoTest : public kvtest::DocumentosDb {
 protected:
+    // The counter taken alone, no document stored with its number: on PostgreSQL only the
+    // owner's login moves it so (a sale login's number holds only with its document).
+    NumeracaoTest() { ligaComoDono = true; }
     void SetUp() override
     {
         DocumentosDb::SetUp();
@@ -865,6 +868,11 @@ TEST_P(DocumentosDemoTest, DemoTypesIssueNumberedDocuments)
         ASSERT_TRUE(kvtest::feito(r.CarregaNovoNumero(QDate(2026, 3, 2))));
         qint32 semDoc = -1;
         EXPECT_TRUE(kvtest::feito(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)));
+        // The header the number goes into, in the same save (the server keeps no number without it).
+        EXPECT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, ?, '2026-03-02')"),
+                               {qlonglong(r.IdTipoDoc()), qlonglong(r.NumeroGerado())}),
+                  1)
+            << cn().lastError().toStdString();
         EXPECT_TRUE(t.Commit());
         EXPECT_EQ(Cls2004Numeracao::FormatarNumero(r.NumeroGerado(), r.FormatoDoc()), QString::fromLatin1(k.impresso));
     }

@@ -34,6 +34,19 @@ const std::vector<Ataque>& ataques()
         {"the series closed", "UPDATE tipodocumento SET stserietipodoc = 9 WHERE idtipodoc = {T}", true, "só é mudado pelo programa"},
         {"the series' counter moved on", "UPDATE tipodocumento SET numultdoc = numultdoc + 5 WHERE idtipodoc = {T}", true,
          "só avança pela numeração de um documento"},
+        // One up, as the numbering moves it, but with no document of that number: at commit.
+        {"the series' counter moved one up", "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}", true, "nenhum documento guardado"},
+        {"the same in a transaction of its own", "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true,
+         "nenhum documento guardado"},
+        {"the same, its check asked for at once", "BEGIN; SET CONSTRAINTS ALL IMMEDIATE; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT",
+         true, "nenhum documento guardado"},
+        {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
+         "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true, "nenhum documento guardado"},
+        {"the same, the number's document stored and taken away again",
+         "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
+         "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
+         "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
+         "nenhum documento guardado"},
         {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
         {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu código e o seu nome não mudam"},
@@ -46,6 +59,17 @@ const std::vector<Ataque>& ataques()
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 5 FROM tipodocumento WHERE idtipodoc = {T}", true, "é criada aberta"},
         {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
+        // With no supervisor, the till's word at a number the database holds: no cause the
+        // server sees (numbers it lost).
+        {"the series closed through the owner's function on the till's word",
+         "DO $a$ DECLARE r text := kv_serie_fecha({T}, 0, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true,
+         "está abaixo dele"},
+        {"the same above the counter, a document made up there first",
+         "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "a base de dados tem documentos dela acima do seu último número"},
+        {"the same, below the counter", "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc - 1 FROM tipodocumento WHERE idtipodoc = {T}), NULL, NULL); "
+         "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true, "por um supervisor, com a sua senha"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
         {"the series' code without its seal", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false},
         {"the series' code without its seal, as the owner", "SELECT kv_serie_codigo({T}, 'NOVO1234', NULL, NULL)", false, "", true},
@@ -136,6 +160,17 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
         EXPECT_EQ(retrato(), antes);
         vende(cn(), ++n);
     }
+}
+
+// The program's own connection, moving the counter alone outside a unit, is told the server
+// undid it at its commit, not that it was stored.
+TEST_P(AlcanceLoginPostoTest, ACounterMovedAloneIsToldUndone)
+{
+    vende(cn(), 1);
+    EXPECT_LT(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo_}), 0);
+    EXPECT_TRUE(cn().lastError().contains(QStringLiteral("nenhum documento guardado tem o número 2"))) << cn().lastError().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+    vende(cn(), 2);
 }
 
 // A login's own time zone default does not reach the program: the next connection dates by

@@ -529,9 +529,10 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     EXPECT_EQ(direitos(), antes);
     EXPECT_EQ(pedeLicenca("DEMO", doc), -2);
 
-    // What the program writes there still passes: the counter, the probes, its other flags,
-    // and a new series with the rights it copies (no signed document of it yet).
-    for (const QString& sql : QStringList{"UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = " + T,
+    // What the program writes there still passes: the counter with its document, the probes,
+    // its other flags, and a new series with the rights it copies (no signed document of it yet).
+    for (const QString& sql : QStringList{"WITH c AS (UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = " + T
+                                              + " RETURNING IdTipoDoc, NumUltDoc) INSERT INTO Documento (IdTipoDoc, NumDocumento) SELECT IdTipoDoc, NumUltDoc FROM c",
                                "UPDATE TipoDocumento SET Extra3Doc = '0000001' WHERE IdTipoDoc = " + T,
                                "UPDATE UserDoc SET CodUser = CodUser WHERE IdTipoDoc = " + T,
                                "UPDATE UserDoc SET RODoc = 0 WHERE CodUser = 'DEMO'",
