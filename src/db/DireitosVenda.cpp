@@ -60,8 +60,10 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
                        "btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''), NEW.numultdoc); END $kv$")
             .arg(esquema),
         QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_serie_numerada() FROM PUBLIC").arg(esquema),
-        // The owner's own moves (a restore's, kv_serie_fecha's) are not queued: a constraint
-        // trigger's condition is judged at the update, its function only at commit.
+        // The owner's own moves (a restore's) are not queued: a constraint trigger's condition is
+        // judged at the update, its function only at commit. Judged by the session's login, as the
+        // numbering moves the counter inside the owner's function; the close (kv_serie_fecha,
+        // the state changing with it) judges its own cause.
         QStringLiteral("DO $kv$ DECLARE o oid; BEGIN IF to_regclass('%1.tipodocumento') IS NOT NULL AND to_regclass('%1.documento') IS NOT NULL THEN "
                        "DROP TRIGGER IF EXISTS kv_serie_guarda ON %1.tipodocumento; "
                        "CREATE TRIGGER kv_serie_guarda BEFORE INSERT OR UPDATE ON %1.tipodocumento FOR EACH ROW EXECUTE FUNCTION %1.kv_serie_guarda(); "
@@ -69,7 +71,7 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
                        "IF to_regclass('%1.ccorrente') IS NOT NULL THEN "
                        "SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('%1.tipodocumento'); "
                        "EXECUTE format('CREATE CONSTRAINT TRIGGER kv_serie_numerada AFTER UPDATE ON %1.tipodocumento DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
-                       "WHEN (NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NOT pg_has_role(current_user, %s::oid, ''MEMBER'')) "
+                       "WHEN (NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NEW.stserietipodoc IS NOT DISTINCT FROM OLD.stserietipodoc AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) "
                        "EXECUTE FUNCTION %1.kv_serie_numerada()', o); END IF; END IF; END $kv$")
             .arg(esquema),
         // A series closed for every sale point by the owner, by a supervisor's word (the series

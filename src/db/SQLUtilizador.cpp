@@ -42,9 +42,9 @@ const std::vector<Guardada>& guardadas()
     };
     static const std::vector<Guardada> g{
         {"Users", false, false, {}, L({"MarginLeft", "MarginRight", "MarginTop", "MarginBottom"})},
-        {"TipoDocumento", false, false,
-         L({"IdTipoDoc", "CodTipoDoc", "SerieTipoDoc", "NumUltDoc", "StSerieTipoDoc", "ATSerieTipoDoc", "ChaveTipoDoc", "IniSerieTipoDoc",
-            "DtSerieTipoDoc", "CtrSerieTipoDoc", "DtStSerieTipoDoc", "DtSignTipoDoc", "SAFTTipoDoc", "TodosUsamDoc", "UsaResTipoDoc", "Extra3Doc"})},
+        // As on PostgreSQL, where no login but the owner writes a type's row (its lock would hold
+        // every till's numbering).
+        {"TipoDocumento", false, false, {}},
         {"UserDoc", false, false, L({"IdTipoDoc", "CodUser", "RWDoc"})},
         {"Movimento", false, false, L({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov", "IdDocValMov"})},
         {"MovimentoContab", false, false, L({"DebMovConta", "CreMovConta", "IdMovConta", "IdDocTes", "IdMovCC"})},

@@ -6,6 +6,7 @@
 #include "documents/ParametrosEmpresa.h"
 #include "documents/SeloSerie.h"
 #include "db/Connection.h"
+#include "db/EscritasTipo.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
@@ -1004,22 +1005,7 @@ ResultadoDe<db::Connection::Instrucao> Cls2004Numeracao::NovoNumeroSql(const QDa
     // row's validity and reads its destination: one round trip. Inside the caller's
     // transaction it locks the row until commit, so sale points queue here; one that
     // waited sees the counter its predecessor committed.
-    const QString d = dataSql(DataDocumento);
-    const QString ano = d.left(4);
-    const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= ?) OR (TpValTipoDoc = 2 AND DtValTipoDoc < ?) OR (TpValTipoDoc = 3 AND %1 = ?))")
-                          .arg(adoNum_->motor().Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-    // Cast: a result of a fixed shape stays planned on the server between sales.
-    const QString sqlNumero = QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ? AND ("
-                               "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
-                               "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND ? <= '2012-12-31') OR "
-                               "(SAFTTipoDoc = 28 AND %1 AND ? <= '2017-06-30') OR "
-                               "(SAFTTipoDoc IN (19, 27) AND %1 AND ? > '2012-12-31')) "
-                               "RETURNING CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc")
-                    .arg(v);
-    const QVariantList pv{d, d, ano};
-    QVariantList p{origem};
-    p << pv << pv << d << pv << d << pv << d;
-    return db::Connection::Instrucao{sqlNumero, p};
+    return db::instrucaoNumera(*adoNum_, origem, dataSql(DataDocumento));
 }
 
 ResultadoDe<qint32> Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, const QDate& DataDocumento)
@@ -1144,9 +1130,7 @@ ResultadoDe<qint32> Cls2004Numeracao::CarregaNovoProcessamento()
                 QStringLiteral("SELECT NumSeqProcDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {m_IdTipoDoc});
             if (rs.Eof()) return Resultado::recusada(kNaoExiste);
             const qint32 a = qint32(rs.Long(QStringLiteral("NumSeqProcDoc")) + 1);
-            if (adoNum_->Exec(QStringLiteral("UPDATE TipoDocumento SET NumSeqProcDoc = ? WHERE IdTipoDoc = ? AND %1 = ?")
-                                  .arg(adoNum_->motor().IsNull(QStringLiteral("NumSeqProcDoc"), QStringLiteral("0"))),
-                              {a, m_IdTipoDoc, a - 1}) == 1) {
+            if (db::avancaProcessamento(*adoNum_, m_IdTipoDoc, a - 1) == 1) {
                 m_ProcessamentoGerado = a;
                 return a;
             }

@@ -2,6 +2,7 @@
 
 #include "base/CopiaSeguranca.h"
 #include "db/Connection.h"
+#include "db/EscritasTipo.h"
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
@@ -89,7 +90,12 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
     if (!t.ok()) return falhou(cn.lastError());
     // Locked to the end: two supervisors going on from the same closed series one after the
     // other, the second sees the first's series and code.
-    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?") + cn.motor().ParaActualizar(), {idFechada});
+    try {
+        db::reservaTipo(cn, idFechada);
+    } catch (const db::DbError& e) {
+        return falhou(e.description());
+    }
+    db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT * FROM TipoDocumento WHERE IdTipoDoc = ?"), {idFechada});
     if (!rs.ok()) return falhou(rs.error());
     if (rs.Eof()) return recusa(QStringLiteral("O tipo de documento %1 não existe.").arg(idFechada));
     const QString cod = rs.Text(QStringLiteral("CodTipoDoc")).trimmed();

@@ -9,6 +9,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Connection.h"
+#include "db/EscritasTipo.h"
 #include "db/Insercao.h"
 #include "db/Recordset.h"
 #include "documents/CalculoValores.h"
@@ -685,7 +686,7 @@ Resultado ClsAutoDoc::carregaTipo(Ponto p, qint32 IdTipoDoc, const QString& codi
         // Two sale points importing the same outside number would both find it free: the
         // type's row is taken first, so the second waits for the first's commit and then finds
         // its number there.
-        cn().Exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc WHERE IdTipoDoc = ?"), {qlonglong(t.IdTipoDoc())});
+        db::reservaTipo(cn(), t.IdTipoDoc());
         // The classic test is a no-op update whose count says whether the number is taken.
         if (cn().Exec(QStringLiteral("UPDATE Documento SET Registo = Registo WHERE IdTipoDoc = ? AND NumDocumento = ?"),
                     {qlonglong(t.IdTipoDoc()), qlonglong(NumOrdDocumento)})

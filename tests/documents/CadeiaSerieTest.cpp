@@ -57,6 +57,14 @@ protected:
         QString erro;
         return kvtest::clienteExterno(dono ? cnDono() : cn(), sql, erro);
     }
+    // The client's counter of type tipo raised to n (one above it): on PostgreSQL the sale
+    // login moves it only through the numbering's own function.
+    bool sobeContador(qint32 tipo, int n, bool dono = false)
+    {
+        if (engine() == db::Engine::PostgreSQL && !dono)
+            return cliente(QStringLiteral("SELECT * FROM kv_tipo_numera(%1, '2024-05-02')").arg(tipo));
+        return cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %2 WHERE IdTipoDoc = %1").arg(tipo).arg(n), dono);
+    }
     QString registo() { return RegistoEmitidos::caminho(); }
 };
 
@@ -97,7 +105,7 @@ TEST_P(CadeiaSerieTest, ForgedSignedRowStopsTheSeriesAndTheStartNamesIt)
             continue;
         }
         if (k.forma != AcimaDoContador) {
-            ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(tipo), k.dono));
+            ASSERT_TRUE(sobeContador(tipo, 3, k.dono));
         }
         // openssl agrees: the forged row does not verify with the company's key.
         QString erro;
@@ -201,7 +209,7 @@ TEST_P(CadeiaSerieTest, ForgedCurrentAccountDocumentStopsItsSeries)
                     .arg(rc)
                     .arg(assinaturaInventada())))
         return; // refused by the database itself
-    ASSERT_TRUE(cliente(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 3 WHERE IdTipoDoc = %1").arg(rc)));
+    ASSERT_TRUE(sobeContador(rc, 3));
     const Escrito e = escreveCC(rc, QDate(2024, 5, 2), Currency(4), Currency());
     EXPECT_FALSE(e.ok);
     EXPECT_TRUE(e.mensagem.startsWith(QStringLiteral("Série RC A parada neste posto: o documento RC A/3 tem uma assinatura que não confere")))

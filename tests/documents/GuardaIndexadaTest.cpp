@@ -6,6 +6,7 @@
 // table where an index can serve, and the engine's own counters show none was scanned.
 #include "DocumentosAssinados.h"
 
+#include "db/EscritasTipo.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "fiscal/CadeiaSerie.h"
@@ -126,7 +127,10 @@ TEST_P(GuardaIndexadaTest, EveryCheckOfTheGuardIsAnIndexLookup)
     corre(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, TotDoc) VALUES (?, 0, 0, 1.23)"), {ft});
     const qlonglong id = outra.Scalar(QStringLiteral("SELECT MAX(IdDocumento) FROM Documento")).toLongLong();
     corre(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (?, 1, 1)"), {id});
-    corre(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2 WHERE IdTipoDoc = ?"), {ft});
+    {
+        const db::Connection::Instrucao numera = db::instrucaoNumera(outra, ft, QStringLiteral("2024-05-02"));
+        EXPECT_EQ(outra.OpenRecordset(numera.sql, numera.params).RecordCount(), 1) << outra.lastError().toStdString();
+    }
     corre(QStringLiteral("UPDATE Documento SET NumDocumento = 2, Facturado = 1 WHERE IdDocumento = ?"), {id});
     corre(QStringLiteral("UPDATE Documento SET SAFT_TxtNo = 'FT A/2', SAFT_Assinatura = 'QUJD' WHERE IdDocumento = ?"), {id});
     corre(QStringLiteral("UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = ?"), {id});

@@ -599,8 +599,12 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
     for (const auto& [oque, sql, motivo] : casos) {
         SCOPED_TRACE(oque);
         QString erro;
-        EXPECT_FALSE(clienteExterno(sql, erro));
+        // On PostgreSQL the sale login writes no type's row at all: the guard refuses the owner.
+        EXPECT_FALSE(kvtest::clienteExterno(pg ? cnDono() : cn(), sql, erro));
         EXPECT_TRUE(erro.contains(motivo)) << erro.toStdString();
+        if (pg) {
+            EXPECT_FALSE(clienteExterno(sql, erro));
+        }
         EXPECT_LT(cn().Execute(sql), 0);
         EXPECT_EQ(linha(), QStringLiteral("3/9"));
     }
@@ -617,7 +621,8 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
     const qint32 vazia = novoTipo({{QStringLiteral("CodTipoDoc"), QStringLiteral("FT")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("Z")}});
     {
         QString erro;
-        EXPECT_TRUE(clienteExterno(QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(vazia), erro)) << erro.toStdString();
+        EXPECT_TRUE(kvtest::clienteExterno(pg ? cnDono() : cn(), QStringLiteral("DELETE FROM TipoDocumento WHERE IdTipoDoc = %1").arg(vazia), erro))
+            << erro.toStdString();
     }
 
     // Taken away, the start notices it and puts it back where it may.
@@ -638,7 +643,7 @@ TEST_P(ProteccaoAssinadosTest, ASeriesCounterNeverGoesBackNorAClosedSeriesReopen
         EXPECT_EQ(db::confereProteccaoAssinados(leitura), db::EstadoProteccao::Incompleta);
     }
     EXPECT_EQ(db::confereProteccaoAssinados(pg ? cnDono() : cn()), db::EstadoProteccao::Reposta);
-    EXPECT_FALSE(clienteExterno(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1") + W, erro));
+    EXPECT_FALSE(kvtest::clienteExterno(pg ? cnDono() : cn(), QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1") + W, erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("não pode recuar"))) << erro.toStdString();
     EXPECT_EQ(linha(), QStringLiteral("5/9"));
 }

@@ -134,6 +134,7 @@ const std::vector<Ataque>& ataques()
         {"a series made", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, NumUltDoc) VALUES ('FS', 'Z', 0)"}), {}},
         {"a series removed", L({"DELETE FROM TipoDocumento WHERE IdTipoDoc = {T}"}), {}},
         {"who may annul a type's documents", L({"UPDATE TipoDocumento SET TodosUsamDoc = 1 WHERE IdTipoDoc = {T}"}), {}},
+        {"a type's description", L({"UPDATE TipoDocumento SET DesTipoDoc = 'Talão' WHERE IdTipoDoc = {T}"}), {}},
         {"a movement for a signed document",
          L({"INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov, QtOutMov, IdDocQtMov) VALUES (1, 1, 1, 1, 5, {D})"}), {}},
         {"a signed document's movement changed", L({"UPDATE Movimento SET QtOutMov = 0 WHERE IdMov = {M}"}), {}},
@@ -216,14 +217,12 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
             EXPECT_EQ(retrato(), antes);
         }
     EXPECT_TRUE(script(com(QStringLiteral("#[UPDATE Users SET MarginLeft = 700 WHERE CodUsr = 'DEMO']#"
-                                          "#[UPDATE TipoDocumento SET DesTipoDoc = 'Talão' WHERE IdTipoDoc = {T}]#"
                                           "#[UPDATE Movimento SET PvPMov = 2 WHERE IdMov = {M}]#"
                                           "#[UPDATE Config SET MoradaEmpresa = 'Rua B' WHERE Id = 2]#")
                              // On PostgreSQL no login but the owner writes a VAT row at all.
                              + (pg ? QString() : QStringLiteral("#[UPDATE TipoIva SET DesTipoIva = 'Taxa normal']#")) + QStringLiteral("SELECT 1"))))
         << kvtest::dialogs().messages().join(u'\n').toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MarginLeft FROM Users WHERE CodUsr = 'DEMO'")).toInt(), 700);
-    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = {T}"))).toString(), QStringLiteral("Talão"));
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PvPMov FROM Movimento WHERE IdMov = {M}"))).toDouble(), 2.0);
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT MoradaEmpresa FROM Config WHERE Id = 2")).toString(), QStringLiteral("Rua B"));
     if (!pg) {
@@ -349,7 +348,8 @@ TEST_P(AlcanceScriptsTest, ASeriesValidationCodeIsTheWritersAlone)
     if (pg) {
         QString erro;
         EXPECT_FALSE(kvtest::clienteExterno(cn(), com(QStringLiteral("UPDATE tipodocumento SET atserietipodoc = 'OUTRO123' WHERE idtipodoc = {T}")), erro));
-        EXPECT_TRUE(erro.contains(QStringLiteral("só é escrito pelo programa"))) << erro.toStdString();
+        // No right to write a type's row at all; a new one is still refused its code.
+        EXPECT_TRUE(erro.contains(QStringLiteral("tipodocumento"))) << erro.toStdString();
         EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("INSERT INTO tipodocumento (codtipodoc, serietipodoc, atserietipodoc) VALUES ('FS', 'Q', 'OUTRO123')"),
                                             erro));
         EXPECT_EQ(cn().Execute(com(QStringLiteral("UPDATE TipoDocumento SET ATSerieTipoDoc = 'OUTRO123' WHERE IdTipoDoc = {T}"))), -1);

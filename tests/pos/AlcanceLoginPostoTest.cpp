@@ -31,25 +31,25 @@ struct Ataque {
 const std::vector<Ataque>& ataques()
 {
     static const std::vector<Ataque> a{
-        {"the series closed", "UPDATE tipodocumento SET stserietipodoc = 9 WHERE idtipodoc = {T}", true, "só é mudado pelo programa"},
-        {"the series' counter moved on", "UPDATE tipodocumento SET numultdoc = numultdoc + 5 WHERE idtipodoc = {T}", true,
-         "só avança pela numeração de um documento"},
-        // One up, as the numbering moves it, but with no document of that number: at commit.
-        {"the series' counter moved one up", "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}", true, "nenhum documento guardado"},
-        {"the same in a transaction of its own", "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true,
+        // The sale login writes no type's row: the guards' own refusals stand behind the right.
+        {"the series closed", "UPDATE tipodocumento SET stserietipodoc = 9 WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the series' counter moved on", "UPDATE tipodocumento SET numultdoc = numultdoc + 5 WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "tipodocumento"},
+        // One up, as the numbering moves it (its own function), but with no document of that
+        // number: refused at commit.
+        {"the series' counter moved one up", "SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD'))", true, "nenhum documento guardado"},
+        {"the same in a transaction of its own", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true, "nenhum documento guardado"},
+        {"the same, its check asked for at once", "BEGIN; SET CONSTRAINTS ALL IMMEDIATE; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true,
          "nenhum documento guardado"},
-        {"the same, its check asked for at once", "BEGIN; SET CONSTRAINTS ALL IMMEDIATE; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT",
-         true, "nenhum documento guardado"},
-        {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
-         "UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; COMMIT", true, "nenhum documento guardado"},
+        {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true,
+         "nenhum documento guardado"},
         {"the same, the number's document stored and taken away again",
-         "BEGIN; UPDATE tipodocumento SET numultdoc = numultdoc + 1 WHERE idtipodoc = {T}; "
+         "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
          "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
          "nenhum documento guardado"},
-        {"the series' counter moved back", "UPDATE tipodocumento SET numultdoc = 0 WHERE idtipodoc = {T}", true, "não pode recuar"},
-        {"the series' seal", "UPDATE tipodocumento SET chavetipodoc = 'outro' WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
-        {"the numbered series renamed", "UPDATE tipodocumento SET serietipodoc = 'Z' WHERE idtipodoc = {T}", true, "o seu código e o seu nome não mudam"},
         // A series made beside it as no screen makes one.
         {"a new series with numbers already", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 7, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "uma série nova começa sem documentos"},
@@ -92,6 +92,21 @@ const std::vector<Ataque>& ataques()
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
         {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
         {"the sessions deleted", "DELETE FROM sessao", true, "não se apaga"},
+        // No right of the sale login locks a type's row or its table beyond what its INSERT
+        // takes (which no sale waits for).
+        {"the series' row held for update", "SELECT 1 FROM tipodocumento WHERE idtipodoc = {T} FOR UPDATE", true, "tipodocumento"},
+        {"the series' row held for a write of no key", "SELECT 1 FROM tipodocumento WHERE idtipodoc = {T} FOR NO KEY UPDATE", true, "tipodocumento"},
+        {"the series' row held shared", "SELECT 1 FROM tipodocumento WHERE idtipodoc = {T} FOR SHARE", true, "tipodocumento"},
+        {"the series' row held for its key", "SELECT 1 FROM tipodocumento WHERE idtipodoc = {T} FOR KEY SHARE", true, "tipodocumento"},
+        {"the types' table held shared", "BEGIN; LOCK TABLE tipodocumento IN SHARE MODE; COMMIT", true, "tipodocumento"},
+        {"the types' table held for rows", "BEGIN; LOCK TABLE tipodocumento IN ROW SHARE MODE; COMMIT", true, "tipodocumento"},
+        {"the types' table held whole", "BEGIN; LOCK TABLE tipodocumento IN EXCLUSIVE MODE; COMMIT", true, "tipodocumento"},
+        {"the series' row written as it is", "UPDATE tipodocumento SET numultdoc = numultdoc WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the series' description", "UPDATE tipodocumento SET destipodoc = 'Outra' WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the series deleted", "DELETE FROM tipodocumento WHERE idtipodoc = {T}", true, "tipodocumento"},
+        {"the types emptied", "TRUNCATE tipodocumento", true, "tipodocumento"},
+        {"the types' table held as an INSERT holds it", "BEGIN; LOCK TABLE tipodocumento IN ROW EXCLUSIVE MODE; COMMIT", false},
+        {"the processing count from a number it does not hold", "SELECT kv_tipo_processamento({T}, -7)", false},
     };
     return a;
 }
@@ -240,32 +255,62 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     }
 }
 
-// A sale that waits past its statement's limit for the series' row another session holds (the
-// numbering takes the row, so the sale login may hold it too) says so in Portuguese, and the
-// next sale once the row is let go goes through.
-TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
+// psql as the sale login running sql, whose statement "SELECT pg_sleep(6) AS kv_retem" runs
+// once what it holds is taken: false when it never got there.
+bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
 {
-    vende(cn(), 1);
-    const db::ConnectionParams p = cn().params();
-    QProcess psql;
+    const db::ConnectionParams p = cn.params();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PGPASSWORD"), p.password);
     psql.setProcessEnvironment(env);
     psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
-                                        QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"),
-                                        QStringLiteral("BEGIN; SELECT 1 FROM tipodocumento WHERE idtipodoc = %1 FOR UPDATE; SELECT pg_sleep(6) AS kv_retem; COMMIT")
-                                            .arg(tipo_)});
-    ASSERT_TRUE(psql.waitForStarted());
-    // Held once its sleep runs (the lock is taken before it); its text is shown to its own login.
-    bool retido = false;
-    for (int i = 0; i < 200 && !retido; ++i) {
-        retido = cn().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
-                                                "AND pid <> pg_backend_pid()"))
-                     .toInt()
-                 > 0;
-        if (!retido) QThread::msleep(25);
+                                        QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
+    if (!psql.waitForStarted()) return false;
+    // Its text is shown to its own login.
+    for (int i = 0; i < 400; ++i) {
+        if (cn.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
+                                     "AND pid <> pg_backend_pid()"))
+                .toInt()
+            > 0)
+            return true;
+        if (psql.state() == QProcess::NotRunning) return false;
+        QThread::msleep(25);
     }
-    ASSERT_TRUE(retido);
+    return false;
+}
+
+// What the sale login may still hold on the types' table (its INSERT's lock, a read's) keeps
+// no sale of another till waiting, even on a limit far shorter than the hold.
+TEST_P(AlcanceLoginPostoTest, WhatTheSaleLoginMayHoldOnTheTypesKeepsNoSaleWaiting)
+{
+    vende(cn(), 1);
+    int n = 1;
+    for (const char* tranca : {"LOCK TABLE tipodocumento IN ROW EXCLUSIVE MODE", "LOCK TABLE tipodocumento IN ACCESS SHARE MODE",
+                               "SELECT 1 FROM tipodocumento WHERE idtipodoc = {T}"}) {
+        SCOPED_TRACE(tranca);
+        QProcess psql;
+        ASSERT_TRUE(retem(psql, cn(),
+                          QStringLiteral("BEGIN; %1; SELECT pg_sleep(6) AS kv_retem; COMMIT").arg(QString::fromLatin1(tranca).replace(QStringLiteral("{T}"), QString::number(tipo_)))));
+        db::Connection curta;
+        curta.CommandTimeout = 2;
+        ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+        vende(curta, ++n);
+        curta.Close();
+        ASSERT_TRUE(psql.waitForFinished(30000));
+    }
+}
+
+// What stays within its reach: numbering through the owner's function inside a unit it keeps
+// open holds the series' row, as whoever numbers holds it until commit (a counter without
+// gaps). A sale that waits past its statement's limit for it says so in Portuguese, and the
+// next sale once the row is let go has the number the holder never committed.
+TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
+{
+    vende(cn(), 1);
+    QProcess psql;
+    ASSERT_TRUE(retem(psql, cn(),
+                      QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); SELECT pg_sleep(6) AS kv_retem; ROLLBACK")
+                          .arg(tipo_)));
     db::Connection curta;
     curta.CommandTimeout = 2;
     ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();

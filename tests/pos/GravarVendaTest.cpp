@@ -1,6 +1,7 @@
 #include "fiscal/CadeiaSerie.h"
 #include "VendaDb.h"
 #include "accounts/clsTipoMov.h"
+#include "db/EscritasTipo.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "platform/MotivoFalha.h"
@@ -266,7 +267,7 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     preparaConta(cn(), p->venda);
     const qint32 tipo = p->servico->tipo.IdTipoDoc();
     ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}), 1);
-    ASSERT_EQ(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = ?"), {tipo}), 1);
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
     QString msg;
     ASSERT_FALSE(grava(p->venda, msg));
     EXPECT_EQ(msg, QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
@@ -298,7 +299,8 @@ TEST_P(GravarVendaTest, ONumeroTomadoDepoisDeEsperarVeODocumentoQueOOutroPostoGr
             return;
         }
         db::Transaccao t(c2);
-        if (c2.Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo}) != 1
+        const db::Connection::Instrucao numera = db::instrucaoNumera(c2, tipo, QStringLiteral("2024-05-03"));
+        if (c2.OpenRecordset(numera.sql, numera.params).RecordCount() != 1
             || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}) != 1)
             erroOutro = c2.lastError();
         fase = 1;
@@ -1240,7 +1242,7 @@ TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
     }
     const db::Recordset ps = cn().Query(QStringLiteral(
         "SELECT name, cardinality(parameter_types) AS n, statement FROM pg_prepared_statements "
-        "WHERE statement LIKE '%WITH l AS (SELECT 1 FROM LinhaDocumento%' OR statement LIKE '%WITH c AS (UPDATE TipoDocumento SET NumUltDoc%' "
+        "WHERE statement LIKE '%WITH l AS (SELECT 1 FROM LinhaDocumento%' OR statement LIKE '%WITH c AS (SELECT CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc FROM kv_tipo_numera%' "
         "OR statement LIKE '%WITH l AS (DELETE FROM MesaPedidoLinha%'"));
     // The numbering's, the signature's two (the series' first signed document, and the rest)
     // and the removal's.

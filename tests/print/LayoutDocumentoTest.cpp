@@ -930,7 +930,7 @@ TEST_P(LayoutDocumentoTest, AFailureAnywhereLeavesTheDocumentUnmarked)
 namespace {
 // The FT type's print rules at place 7: the first counts each run on the document (NVolumeDoc),
 // the second refuses a document whose observations say BLOQUEIA, with its message.
-void regrasImpressao(db::Connection& c, int tipo)
+void regrasImpressao(db::Connection& c, db::Connection& dono, int tipo)
 {
     auto regra = [&](int ordem, const char* sql, int resultado, int ok, const char* msg) {
         ASSERT_EQ(c.Execute(QStringLiteral("INSERT INTO Regra (LocalRegra, ActivaRegra, OrdemRegra, DescRegra, UsoRegra, TSQLRegra, MsgRegra, "
@@ -941,7 +941,8 @@ void regrasImpressao(db::Connection& c, int tipo)
     };
     regra(1, "UPDATE Documento SET NVolumeDoc = NVolumeDoc + 1 WHERE IdDocumento = ![I]", 1, 1, "");
     regra(2, "SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND ObsDoc = 'BLOQUEIA'", 0, 0, "Documento bloqueado para impressão");
-    ASSERT_EQ(c.Execute(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = ?"), {tipo}), 1);
+    // The type's settings are the owner's to write.
+    ASSERT_EQ(dono.Execute(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = 7 WHERE IdTipoDoc = ?"), {tipo}), 1) << dono.lastError().toStdString();
 }
 } // namespace
 
@@ -951,7 +952,7 @@ TEST_P(LayoutDocumentoTest, DirectPrintAnswersThePrintRulesWords)
 {
     DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
     Brel2004Rotinas::setPastaImpressao(folder());
-    regrasImpressao(cn(), tipoFT_);
+    regrasImpressao(cn(), cnDono(), tipoFT_);
     exec("UPDATE Documento SET ObsDoc = 'BLOQUEIA' WHERE IdDocumento = 1");
     Cls2004Numeracao tipo;
     tipo.setAdoNum(&cn());
@@ -979,7 +980,7 @@ TEST_P(LayoutDocumentoTest, DirectPrintAnswersThePrintRulesWords)
 // run's work and says why. Printed from the preview, the printed pages mark and run them.
 TEST_P(LayoutDocumentoTest, PrintRulesRunForEachMarkedPage)
 {
-    regrasImpressao(cn(), tipoFT_);
+    regrasImpressao(cn(), cnDono(), tipoFT_);
     venda(2, 40);
     auto volumes = [&](int id) { return cn().Scalar(QStringLiteral("SELECT NVolumeDoc FROM Documento WHERE IdDocumento = %1").arg(id)).toDouble(); };
     // Preview: nothing runs.
@@ -1112,7 +1113,7 @@ TEST_P(LayoutDocumentoTest, PreviewIsToldAMarkNotMade)
 // included) leaves the documents unmarked and the rules' work undone.
 TEST_P(LayoutDocumentoTest, AFailureAnywhereUndoesTheMarkAndTheRules)
 {
-    regrasImpressao(cn(), tipoFT_);
+    regrasImpressao(cn(), cnDono(), tipoFT_);
     venda(2, 3);
     kvtest::CadaFalha f(cn());
     f.tabelas = {QStringLiteral("Documento")};

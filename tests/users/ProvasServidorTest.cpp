@@ -519,8 +519,9 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
         EXPECT_LT(cliente_.Execute(sql), 0);
     }
     EXPECT_TRUE(cliente_.lastError().contains("permission denied")) << cliente_.lastError().toStdString();
+    // No type's row is the sale login's to write at all (the type's guard stands behind the right).
     EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET TodosUsamDoc = 1 WHERE IdTipoDoc = " + T), 0);
-    EXPECT_TRUE(cliente_.lastError().contains("quem os pode anular só é alterado pelo dono da base de dados")) << cliente_.lastError().toStdString();
+    EXPECT_TRUE(cliente_.lastError().contains("permission denied")) << cliente_.lastError().toStdString();
     // The lock is the owner's to take away too.
     ASSERT_EQ(cnDono().Execute("UPDATE TipoDocumento SET Extra3Doc = repeat('0', 21) || '1' WHERE IdTipoDoc = " + T), 1);
     EXPECT_LT(cliente_.Execute("UPDATE TipoDocumento SET Extra3Doc = '0' WHERE IdTipoDoc = " + T), 0);
@@ -529,11 +530,11 @@ TEST_P(ProvasServidor, TheRightToAnnulIsTheServersToJudge)
     EXPECT_EQ(direitos(), antes);
     EXPECT_EQ(pedeLicenca("DEMO", doc), -2);
 
-    // What the program writes there still passes: the counter with its document, the probes,
-    // its other flags, and a new series with the rights it copies (no signed document of it yet).
-    for (const QString& sql : QStringList{"WITH c AS (UPDATE TipoDocumento SET NumUltDoc = COALESCE(NumUltDoc, 0) + 1 WHERE IdTipoDoc = " + T
-                                              + " RETURNING IdTipoDoc, NumUltDoc) INSERT INTO Documento (IdTipoDoc, NumDocumento) SELECT IdTipoDoc, NumUltDoc FROM c",
-                               "UPDATE TipoDocumento SET Extra3Doc = '0000001' WHERE IdTipoDoc = " + T,
+    // What the program writes there still passes: the counter with its document (through the
+    // numbering's own function), the probes, and a new series with the rights it copies (no
+    // signed document of it yet).
+    for (const QString& sql : QStringList{"WITH c AS (SELECT numultdoc FROM kv_tipo_numera(" + T
+                                              + ", '2024-05-02')) INSERT INTO Documento (IdTipoDoc, NumDocumento) SELECT " + T + ", numultdoc FROM c",
                                "UPDATE UserDoc SET CodUser = CodUser WHERE IdTipoDoc = " + T,
                                "UPDATE UserDoc SET RODoc = 0 WHERE CodUser = 'DEMO'",
                                "INSERT INTO TipoDocumento (CodTipoDoc, TodosUsamDoc) VALUES ('FT', 0)",

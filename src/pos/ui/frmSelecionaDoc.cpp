@@ -188,9 +188,10 @@ bool frmSelecionaDoc::PodeUsarDocumento(short s)
         db::Connection* cn = postoActual().AdoCn();
         if (!cn) return false;
         const QString id = QString::number(postoActual().TipoDocID(s));
-        return cn->Execute(QStringLiteral("UPDATE TipoDocumento SET Registo = Registo  WHERE IdTipoDoc = %1 AND ( TodosUsamDoc = 1 OR  "
-                                          "%2 IN ( SELECT CodUser FROM UserDoc WHERE IdTipoDoc = %1 )  ) ")
-                               .arg(id, DV2004RotinasBase::SQLTexto(users::userFact().CODIGO))) == 1;
+        // Asked by reading: the type's row is not the operator's to hold.
+        return cn->Existe(QStringLiteral("SELECT 1 FROM TipoDocumento WHERE IdTipoDoc = %1 AND ( TodosUsamDoc = 1 OR  "
+                                         "%2 IN ( SELECT CodUser FROM UserDoc WHERE IdTipoDoc = %1 )  ) ")
+                              .arg(id, DV2004RotinasBase::SQLTexto(users::userFact().CODIGO)));
     } catch (...) {
         return false;
     }

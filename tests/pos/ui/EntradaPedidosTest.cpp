@@ -354,7 +354,9 @@ TEST_P(EntradaPedidos, TeclaSimplesLeOQueOutroPostoMudou)
     int esperadas = 0;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        if (*c.sql) { ASSERT_GE(outro.Execute(QString::fromLatin1(c.sql).arg(tipo)), 1); }
+        // A type's limits are changed by the owner (PostgreSQL: no sale login writes a type).
+        db::Connection& quem = QString::fromLatin1(c.sql).contains(QLatin1String("TipoDocumento")) ? cnDono() : outro;
+        if (*c.sql) { ASSERT_GE(quem.Execute(QString::fromLatin1(c.sql).arg(tipo)), 1) << quem.lastError().toStdString(); }
         users::userFact().Propriedades[325 - 1] = c.vendeEsgotado ? u'1' : u'0';
         kvtest::dialogs().clear();
         db::FaultInjection::failNth(1 << 30); // counts the statements, never fires
