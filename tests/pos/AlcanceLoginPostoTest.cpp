@@ -8,6 +8,7 @@
 // server's clock.
 #include "VendaDb.h"
 #include "db/DireitosOperadores.h"
+#include "db/EscritasTipo.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "pos/RelogioPosto.h"
@@ -182,8 +183,16 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
 TEST_P(AlcanceLoginPostoTest, ACounterMovedAloneIsToldUndone)
 {
     vende(cn(), 1);
-    EXPECT_LT(cn().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = ?"), {tipo_}), 0);
-    EXPECT_TRUE(cn().lastError().contains(QStringLiteral("nenhum documento guardado tem o número 2"))) << cn().lastError().toStdString();
+    // The numbering's own statement, as the sale sends it, but with no document after it.
+    const db::Connection::Instrucao i = db::instrucaoNumera(cn(), tipo_, QDate::currentDate().toString(Qt::ISODate));
+    QString erro;
+    try {
+        const db::Recordset rs = cn().Query(i.sql, i.params);
+        erro = rs.ok() ? QStringLiteral("stored: %1 rows").arg(rs.RecordCount()) : rs.error();
+    } catch (const db::DbError& e) {
+        erro = e.description();
+    }
+    EXPECT_TRUE(erro.contains(QStringLiteral("nenhum documento guardado tem o número 2"))) << erro.toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
     vende(cn(), 2);
 }
