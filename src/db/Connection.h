@@ -358,6 +358,8 @@ public:
     // outcome: Incerta), what the operator reads and the engine's own text kept apart.
     // lastError() is the two together, as the log keeps them.
     platform::Resultado ultimaFalha() const;
+    // The engine's own code of the last failure (SQLSTATE on PostgreSQL), empty when none.
+    const QString& codigoFalha() const { return falhaMotor_.codigo; }
     const QString& lastSql() const { return lastSql_; }
     // Throws DbError with the last failure of this connection (number, text and statement).
     [[noreturn]] void throwLastError() const;

@@ -181,7 +181,11 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "IF TG_OP = 'UPDATE' THEN RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir não se altera.'; END IF; "
                        "IF TG_OP = 'INSERT' THEN IF NOT EXISTS (SELECT 1 FROM %1.documento d WHERE d.iddocumento = NEW.iddocumento "
                        "AND d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numdocumento "
-                       "AND d.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text) THEN "
+                       "AND d.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text "
+                       // Numbered in this unit too: a unit that only touched an earlier document
+                       // (marked it printed) writes no note for it.
+                       "AND EXISTS (SELECT 1 FROM %1.tipodocumento t WHERE t.idtipodoc = d.idtipodoc AND t.numultdoc = d.numdocumento "
+                       "AND t.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text)) THEN "
                        "RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir só é escrita com a venda do seu documento.'; END IF; RETURN NEW; END IF; "
                        "SELECT coalesce(nullif(btrim(d.saft_txtno::text), ''), btrim(coalesce(d.txtnumdocumento::text, '')), d.iddocumento::text) INTO n "
                        "FROM %1.documento d WHERE d.iddocumento = OLD.iddocumento AND d.idtipodoc = OLD.idtipodoc AND d.numdocumento = OLD.numdocumento "

@@ -410,6 +410,8 @@ QString mensagemSemDireito(const QString& motor)
 
 bool recusaSQLUtilizador(const QString& erro) { return erro.contains(kPrefixo); }
 
+QString recusaColunaUtilizador(const QString& tabela, const QString& coluna) { return recusaEscritaGuardada(SQLITE_UPDATE, tabela, coluna); }
+
 QString mensagemTrabalhoInterrompido(bool cancelado, int segundos)
 {
     if (cancelado) return QStringLiteral("Comando interrompido: cancelado pelo operador.");

@@ -26,6 +26,9 @@ bool recusaSQLUtilizador(const QString& erro);
 QString mensagemTrabalhoInterrompido(bool cancelado, int segundos);
 // A user's statement stopped for the memory it took or the length of a value it made (SQLite).
 QString mensagemTrabalhoSemMemoria();
+// The refusal of a user's write into one column (a listing's editable column), as the
+// authoriser refuses its SQL on either engine: empty when allowed.
+QString recusaColunaUtilizador(const QString& tabela, const QString& coluna);
 // The guarded tables no user statement may delete a row of (a REPLACE's delete included).
 QStringList tabelasGuardadasSemApagar();
 

@@ -4,6 +4,7 @@
 #include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
+#include "db/SQLUtilizador.h"
 #include "db/TipoFalha.h"
 #include "listings/SQLGrelhaListagem.h"
 
@@ -73,6 +74,14 @@ platform::Resultado falhaDaEscrita(db::Connection& cn, db::Transaccao& t, const 
     const platform::Resultado f = cn.ultimaFalha();
     const QString erro = cn.lastError();
     t.Rollback();
+    // The server's rights: the column is not the sale point's to write (only the program's
+    // own functions write it), told as the listing's own refusal.
+    if (cn.engine() == db::Engine::PostgreSQL && cn.codigoFalha() == u"42501")
+        return platform::Resultado::falha(platform::Falha::Recusada,
+                                          QStringLiteral("A coluna não pode ser alterada nesta listagem: o posto de venda não tem direito a escrever na tabela %1 "
+                                                         "(só o programa a escreve, nos seus próprios ecrãs). Nada foi alterado.")
+                                              .arg(tabela),
+                                          f.textoMotor());
     if (!db::recusaAssinado(erro)) return f;
     return platform::Resultado::falha(f.tipo(), db::mensagemAssinado(cn, erro, tabela, chave), f.textoMotor());
 }
@@ -87,6 +96,9 @@ platform::Resultado EscritaColunaEditavel::Escreve(db::Connection& cn, const QSt
     if (!Preparada() || !tipo) return Resultado::recusada(QStringLiteral("A coluna %1 não pode ser alterada.").arg(campo));
     if (!nomeSimples(coluna) || !cn.ColumnExists(Tabela, coluna))
         return Resultado::recusada(QStringLiteral("A coluna %1 não existe na tabela %2.").arg(coluna, Tabela));
+    // What a listing's own SQL may not write, its editable column may not either (the
+    // series, the company's identity, the rates, the owed tickets...), on either engine.
+    if (const QString recusa = db::recusaColunaUtilizador(Tabela, coluna); !recusa.isEmpty()) return Resultado::recusada(recusa);
     QVariant v;
     if (tipo == 'T') {
         const QString texto = DV2004RotinasBase::TextoGuardado(valor.toString());

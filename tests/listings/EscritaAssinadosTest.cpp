@@ -96,6 +96,61 @@ TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
     config::configBase().AdoConnection.clear();
 }
 
+// What a listing's own SQL may not write (the series, the company's identity, the rates), its
+// editable column may not either, on either engine: refused in Portuguese before anything is
+// sent, nothing changed. A table the sale point has no right to is told the same way.
+TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot)
+{
+    const QString tipo = cn().Scalar(QStringLiteral("SELECT MIN(IdTipoDoc) FROM TipoDocumento")).toString();
+    const QString iva = cn().Scalar(QStringLiteral("SELECT MIN(IdTipoIva) FROM TipoIva")).toString();
+    const QString empresa = cn().Scalar(QStringLiteral("SELECT MIN(Id) FROM Config")).toString();
+    const struct {
+        const char* sql;
+        const char* chave;
+        const char* campo;
+        QString linha;
+        QVariant valor;
+    } casos[] = {
+        {"SELECT IdTipoDoc, DesTipoDoc AS EDT_TX_DesTipoDoc FROM TipoDocumento", "IdTipoDoc", "EDT_TX_DesTipoDoc", tipo, QStringLiteral("Outra")},
+        {"SELECT IdTipoDoc, SerieTipoDoc AS EDT_TX_SerieTipoDoc FROM TipoDocumento", "IdTipoDoc", "EDT_TX_SerieTipoDoc", tipo, QStringLiteral("Z")},
+        {"SELECT Id, NomeEmpresa AS EDT_TX_NomeEmpresa FROM Config", "Id", "EDT_TX_NomeEmpresa", empresa, QStringLiteral("Outra Empresa, Lda.")},
+        {"SELECT IdTipoIva, PercTipoIva AS EDT_TX_PercTipoIva FROM TipoIva", "IdTipoIva", "EDT_TX_PercTipoIva", iva, QStringLiteral("0")},
+    };
+    const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Config"))
+                          + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.campo);
+        EscritaColunaEditavel e;
+        const platform::Resultado preparada = e.Prepara(cn(), QString::fromLatin1(c.sql), {QString::fromLatin1(c.chave), QString::fromLatin1(c.campo)});
+        ASSERT_TRUE(preparada) << preparada.paraRegisto().toStdString();
+        const platform::Resultado r = e.Escreve(cn(), QString::fromLatin1(c.campo), c.linha, c.valor);
+        EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+        EXPECT_TRUE(r.texto().startsWith(QStringLiteral("Comando recusado: Mudar "))) << r.texto().toStdString();
+        EXPECT_EQ(cn().TransactionLevel(), 0);
+    }
+    EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Config"))
+                  + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva")),
+              antes);
+    if (engine() != db::Engine::PostgreSQL) return;
+    // A table of the owner's the sale point was given no right to: the server's refusal, in
+    // the listing's words, the engine's own text kept for the technician.
+    execDono(QStringLiteral("CREATE TABLE SemDireito (Id integer PRIMARY KEY, Obs varchar(20))"));
+    // Whatever the schema's defaults gave the company's roles, only reading is left.
+    execDono(QStringLiteral("DO $d$ DECLARE r record; BEGIN FOR r IN SELECT DISTINCT grantee FROM information_schema.role_table_grants "
+                            "WHERE table_name = 'semdireito' AND grantee NOT IN (current_user, 'PUBLIC') LOOP "
+                            "EXECUTE format('REVOKE ALL ON semdireito FROM %I', r.grantee); END LOOP; END $d$"));
+    execDono(QStringLiteral("GRANT SELECT ON SemDireito TO PUBLIC"));
+    execDono(QStringLiteral("INSERT INTO SemDireito VALUES (1, 'a')"));
+    EscritaColunaEditavel e;
+    ASSERT_TRUE(e.Prepara(cn(), QStringLiteral("SELECT Id, Obs AS EDT_TX_Obs FROM SemDireito"), {"Id", "EDT_TX_Obs"}));
+    const platform::Resultado r = e.Escreve(cn(), QStringLiteral("EDT_TX_Obs"), 1, QStringLiteral("b"));
+    EXPECT_EQ(r.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(r.texto().startsWith(QStringLiteral("A coluna não pode ser alterada nesta listagem: o posto de venda não tem direito"))) << r.texto().toStdString();
+    EXPECT_FALSE(r.texto().contains(QStringLiteral("permission denied"))) << r.texto().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT Obs FROM SemDireito WHERE Id = 1")).toString(), QStringLiteral("a"));
+    EXPECT_EQ(cn().TransactionLevel(), 0);
+}
+
 KV_ON_BOTH_ENGINES(EscritaAssinadosTest);
 
 } // namespace

@@ -89,6 +89,13 @@ const std::vector<Ataque>& ataques()
         // Offered at that till's next start, it would print another till's sale as its original.
         {"a ticket owed made up", "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) SELECT 'posto:2', iddocumento, idtipodoc, "
          "numdocumento FROM documento WHERE idtipodoc = {T}", true, "só é escrita com a venda"},
+        // The same for the series' last sale, in a unit that wrote its document's row (as the
+        // mark of a printed ticket does) but numbered nothing.
+        {"a ticket owed made up for the last sale, its document touched first",
+         "BEGIN; UPDATE documento SET printdoc = printdoc WHERE idtipodoc = {T} AND numdocumento = (SELECT max(numdocumento) FROM documento WHERE idtipodoc = {T}); "
+         "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) SELECT 'posto:2', iddocumento, idtipodoc, numdocumento FROM documento "
+         "WHERE idtipodoc = {T} AND numdocumento = (SELECT max(numdocumento) FROM documento WHERE idtipodoc = {T}); COMMIT",
+         true, "só é escrita com a venda"},
         {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
         {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
