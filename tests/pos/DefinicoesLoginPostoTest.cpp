@@ -5,12 +5,16 @@
 // defaults of the login's, and a sale is stored as it should be. PostgreSQL only: SQLite has no
 // logins.
 #include "VendaDb.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
+#include "support/Feito.h"
 #include "support/Montantes.h"
 #include "support/RecordingDialogs.h"
 
 #include <QProcess>
+#include <QUuid>
 
 namespace {
 
@@ -69,17 +73,24 @@ protected:
     {
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
+        // A sale point's login of its own, as the installer makes one: a role's defaults are
+        // the server's, and the tests running beside this one log in as the shared one.
+        login_ = QStringLiteral("kvt_%1_posto").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+        ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(login_)), 0) << cnDono().lastError().toStdString();
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), login_)));
+        const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+        ligacao_ = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%4").arg(p.host).arg(p.port).arg(p.database, login_);
         kvtest::dialogs().clear();
-        pronto_ = true;
     }
     void TearDown() override
     {
-        // Whatever a try left, the login's defaults go with the test.
-        if (pronto_) psqlPosto(QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE \"%1\" RESET ALL")
-                                                               .arg(cn().params().database));
+        if (!login_.isEmpty()) {
+            db::Connection admin;
+            if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login_));
+        }
         VendaDb::TearDown();
     }
-    bool pronto_ = false;
+    QString login_, ligacao_; // the till's login and its connection string
     int contas_ = 0; // each try's account of its own: one that failed stays open
     static QString nomeAcentuado() { return QStringLiteral("Queijo São Jorge à fatia, ½ cura"); }
 
@@ -87,7 +98,7 @@ protected:
     // over them): its last statement's output, or "!" and the error.
     QString psqlPosto(const QString& sql)
     {
-        const db::ConnectionParams p = cn().params();
+        const db::ConnectionParams p = db::parseConnectionString(ligacao_);
         QProcess psql;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), p.password);
@@ -109,7 +120,7 @@ protected:
         QStringList linhas;
         for (const Par& p : pares) linhas << u'[' + literal(p.first) + u',' + literal(p.second) + u']';
         const QString forma = noBanco ? QStringLiteral("' IN DATABASE ' || quote_ident(current_database())") : QStringLiteral("''");
-        const QString limpa = QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE \"%1\" RESET ALL").arg(cn().params().database);
+        const QString limpa = QStringLiteral("ALTER ROLE CURRENT_USER RESET ALL; ALTER ROLE CURRENT_USER IN DATABASE \"%1\" RESET ALL").arg(db::parseConnectionString(ligacao_).database);
         if (pares.empty()) {
             EXPECT_EQ(psqlPosto(limpa), QString());
             return {};
@@ -165,7 +176,7 @@ protected:
     QString prova(const Retrato& semDefinicoes)
     {
         db::Connection c;
-        if (!c.Open(connectionString())) return QStringLiteral("open: ") + c.lastError();
+        if (!c.Open(ligacao_)) return QStringLiteral("open: ") + c.lastError();
         QStringList mal = diferentes(c, semDefinicoes);
         const int n = cn().Scalar(QStringLiteral("SELECT COALESCE(MAX(NumDocumento), 0) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt() + 1;
         kvtest::dialogs().clear();
@@ -238,7 +249,7 @@ protected:
 TEST_P(DefinicoesLoginPostoTest, NoDefaultTheLoginGivesItselfChangesWhatTheProgramDoes)
 {
     db::Connection limpa;
-    ASSERT_TRUE(limpa.Open(connectionString())) << limpa.lastError().toStdString();
+    ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
     const Retrato semDefinicoes = retrato(limpa);
     limpa.Close();
     ASSERT_EQ(prova(semDefinicoes).toStdString(), "");
@@ -261,7 +272,8 @@ TEST_P(DefinicoesLoginPostoTest, NoDefaultTheLoginGivesItselfChangesWhatTheProgr
     }
     ASSERT_GT(definicoes.size(), 50u);
     const QString grupo = cn().Scalar(QStringLiteral("SELECT g.rolname FROM pg_auth_members m JOIN pg_roles g ON g.oid = m.roleid "
-                                                     "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = session_user) ORDER BY 1 LIMIT 1"))
+                                                     "WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = ?) ORDER BY 1 LIMIT 1"),
+                                      {login_})
                               .toString();
     ASSERT_FALSE(grupo.isEmpty());
 
@@ -304,7 +316,7 @@ TEST_P(DefinicoesLoginPostoTest, TheDatabasesOwnSettingsStayUnderTheLogins)
                       .size(),
                   3u);
         db::Connection c;
-        ASSERT_TRUE(c.Open(connectionString())) << c.lastError().toStdString();
+        ASSERT_TRUE(c.Open(ligacao_)) << c.lastError().toStdString();
         EXPECT_EQ(c.Scalar(QStringLiteral("SHOW synchronous_commit")).toString(), QStringLiteral("remote_write"));
         EXPECT_EQ(c.Scalar(QStringLiteral("SHOW extra_float_digits")).toString(), QStringLiteral("2"));
         // One the database does not set: the server's, as a login with no defaults reads it.
