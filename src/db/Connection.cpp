@@ -1008,7 +1008,10 @@ bool Connection::openPg(int timeout)
                             // What else the program's statements rely on, whatever defaults the
                             // login set for itself (ALTER ROLE ... SET is open to every role).
                             " -c standard_conforming_strings=on -c IntervalStyle=postgres -c lock_timeout=0"
-                            " -c row_security=on -c xmloption=content";
+                            " -c row_security=on -c xmloption=content"
+                            // A stored quantity read back whole, and "= NULL" as SQL means it,
+                            // whatever the database's defaults.
+                            " -c extra_float_digits=1 -c transform_null_equals=off";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.

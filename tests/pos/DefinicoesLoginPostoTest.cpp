@@ -22,8 +22,8 @@ using Par = std::pair<QString, QString>; // a setting and its value
 
 // What the sweep found before the connection put the login's defaults back, kept as fixed rows:
 // the first one it found, the two time-outs that cut the till's own connection mid-sale (the
-// sale told lost), the temporary buffers that leave the sale's work table out of memory, and
-// the rest it told apart.
+// sale told lost), the temporary buffers that leave the sale's work table out of memory, the
+// float digits that read a stored quantity of 0.345 back as 0.3, and the rest it told apart.
 const std::vector<std::vector<Par>>& casosFixos()
 {
     static const std::vector<std::vector<Par>> c{
@@ -307,20 +307,20 @@ TEST_P(DefinicoesLoginPostoTest, TheDatabasesOwnSettingsStayUnderTheLogins)
 {
     const QString base = cn().params().database;
     execDono(QStringLiteral("ALTER DATABASE \"%1\" SET synchronous_commit = 'remote_write'").arg(base));
-    execDono(QStringLiteral("ALTER DATABASE \"%1\" SET extra_float_digits = 2").arg(base));
+    execDono(QStringLiteral("ALTER DATABASE \"%1\" SET work_mem = '8MB'").arg(base));
     for (bool noBanco : {false, true}) {
         SCOPED_TRACE(noBanco ? "IN DATABASE" : "everywhere");
-        EXPECT_EQ(define({{QStringLiteral("synchronous_commit"), QStringLiteral("off")}, {QStringLiteral("extra_float_digits"), QStringLiteral("-15")},
-                          {QStringLiteral("work_mem"), QStringLiteral("64")}},
+        EXPECT_EQ(define({{QStringLiteral("synchronous_commit"), QStringLiteral("off")}, {QStringLiteral("work_mem"), QStringLiteral("64")},
+                          {QStringLiteral("temp_buffers"), QStringLiteral("100")}},
                          noBanco)
                       .size(),
                   3u);
         db::Connection c;
         ASSERT_TRUE(c.Open(ligacao_)) << c.lastError().toStdString();
         EXPECT_EQ(c.Scalar(QStringLiteral("SHOW synchronous_commit")).toString(), QStringLiteral("remote_write"));
-        EXPECT_EQ(c.Scalar(QStringLiteral("SHOW extra_float_digits")).toString(), QStringLiteral("2"));
+        EXPECT_EQ(c.Scalar(QStringLiteral("SHOW work_mem")).toString(), QStringLiteral("8MB"));
         // One the database does not set: the server's, as a login with no defaults reads it.
-        EXPECT_EQ(c.Scalar(QStringLiteral("SHOW work_mem")).toString(), cnDono().Scalar(QStringLiteral("SHOW work_mem")).toString());
+        EXPECT_EQ(c.Scalar(QStringLiteral("SHOW temp_buffers")).toString(), cnDono().Scalar(QStringLiteral("SHOW temp_buffers")).toString());
         c.Close();
         define({}, noBanco);
     }
