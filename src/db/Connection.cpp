@@ -960,20 +960,24 @@ const QByteArray& primeiraIdaPg()
     static const QByteArray sql = [] {
         // Each setting the login's defaults set that the session may set, to the database's,
         // every database's, the server file's (ficheiro, where the session may read it), else
-        // the built-in value; the role acted as, to the login's own.
+        // the built-in value; the role acted as, to the login's own. A value of the database's
+        // the session refuses (a tablespace gone) gives way to the built-in one: never the
+        // login's, and never a till that cannot connect.
         const auto repoe = [](const char* ficheiro) {
-            return QByteArray("PERFORM set_config(n.name, n.valor, false) FROM (SELECT s.name, coalesce((SELECT substr(c, strpos(c, '=') + 1) "
+            return QByteArray("FOR r IN SELECT * FROM (SELECT s.name, coalesce((SELECT substr(c, strpos(c, '=') + 1) "
                               "FROM pg_db_role_setting d, unnest(d.setconfig) AS c WHERE d.setrole = 0 AND d.setdatabase IN (0, (SELECT oid "
                               "FROM pg_database WHERE datname = current_database())) AND lower(split_part(c, '=', 1)) = lower(s.name) "
                               "ORDER BY d.setdatabase DESC LIMIT 1), ")
                    + ficheiro
-                   + ", s.boot_val, CASE s.name WHEN 'timezone_abbreviations' THEN 'Default' END) AS valor FROM pg_settings s "
+                   + ", s.boot_val, CASE s.name WHEN 'timezone_abbreviations' THEN 'Default' END) AS valor, "
+                     "coalesce(s.boot_val, CASE s.name WHEN 'timezone_abbreviations' THEN 'Default' END) AS base FROM pg_settings s "
                      "WHERE s.source IN ('user', 'database user') AND s.context = 'user' AND s.name NOT LIKE 'transaction\\_%' "
-                     "AND s.name <> 'TimeZone' UNION ALL SELECT 'role', 'none') n WHERE n.valor IS NOT NULL; ";
+                     "AND s.name <> 'TimeZone' UNION ALL SELECT 'role', 'none', 'none') n WHERE n.valor IS NOT NULL LOOP "
+                     "BEGIN PERFORM set_config(r.name, r.valor, false); "
+                     "EXCEPTION WHEN OTHERS THEN PERFORM set_config(r.name, r.base, false); END; END LOOP; ";
         };
-        // Asked first, not tried: a refusal caught would still end the session where the
-        // login set exit_on_error.
-        return "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; DO $kv$ BEGIN "
+        // Asked first, not tried: the file is read only where the session may read it.
+        return "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; DO $kv$ DECLARE r record; BEGIN "
                "IF has_table_privilege('pg_catalog.pg_file_settings', 'SELECT') "
                "AND has_function_privilege('pg_catalog.pg_show_all_file_settings()', 'EXECUTE') THEN "
                + repoe("(SELECT f.setting FROM pg_file_settings f WHERE lower(f.name) = lower(s.name) AND f.error IS NULL ORDER BY f.seqno DESC LIMIT 1)")
@@ -1011,7 +1015,10 @@ bool Connection::openPg(int timeout)
                             " -c row_security=on -c xmloption=content"
                             // A stored quantity read back whole, and "= NULL" as SQL means it,
                             // whatever the database's defaults.
-                            " -c extra_float_digits=1 -c transform_null_equals=off";
+                            " -c extra_float_digits=1 -c transform_null_equals=off"
+                            // A refused statement is the program's to handle, never the end of
+                            // its session.
+                            " -c exit_on_error=off";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.
@@ -1084,7 +1091,9 @@ bool Connection::openPg(int timeout)
     }
     if (recusada) {
         lastErrorNumber_ = -1;
-        lastError_ = QStringLiteral("O servidor de base de dados recusou as definições da ligação: %1").arg(motivo);
+        lastError_ = QStringLiteral("O servidor de base de dados recusou as definições desta ligação (%1). Peça ao administrador da base de dados "
+                                    "que retire as predefinições do utilizador %2 (ALTER ROLE %2 RESET ALL) e volte a ligar.")
+                         .arg(motivo, params_.user);
         fechaMotor();
         return false;
     }

@@ -327,6 +327,23 @@ TEST_P(DefinicoesLoginPostoTest, TheDatabasesOwnSettingsStayUnderTheLogins)
     execDono(QStringLiteral("ALTER DATABASE \"%1\" RESET ALL").arg(base));
 }
 
+// A value the database names that the session refuses (a tablespace gone: only a warning at
+// each start) gives way to the built-in one under the login's own default, and the till still
+// connects and sells.
+TEST_P(DefinicoesLoginPostoTest, ADatabasesValueTheSessionRefusesGivesWayToTheBuiltInOne)
+{
+    const QString base = cn().params().database;
+    db::Connection limpa;
+    ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
+    const Retrato semDefinicoes = retrato(limpa);
+    limpa.Close();
+    execDono(QStringLiteral("ALTER DATABASE \"%1\" SET default_tablespace = 'kv_nenhum'").arg(base));
+    EXPECT_EQ(define({{QStringLiteral("default_tablespace"), QStringLiteral("pg_default")}}, false).size(), 1u);
+    EXPECT_EQ(prova(semDefinicoes).toStdString(), "");
+    define({}, false);
+    execDono(QStringLiteral("ALTER DATABASE \"%1\" RESET ALL").arg(base));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DefinicoesLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace
