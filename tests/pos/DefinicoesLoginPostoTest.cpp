@@ -10,6 +10,7 @@
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "support/Feito.h"
+#include "support/LeitorExterno.h"
 #include "support/Montantes.h"
 #include "support/RecordingDialogs.h"
 
@@ -43,7 +44,7 @@ const std::vector<std::vector<Par>>& casosFixos()
 
 // Values a setting is tried with: a bool flipped, each value of an enum, the ends and a middle
 // of a number (and its smallest positive one, a time-out's sharpest), crafted strings (search
-// paths with the session's temporary schema first, or a schema of the login's own name).
+// paths with the session's temporary schema first, or the login's own schema).
 QStringList valoresDe(const QString& tipo, const QString& atual, const QStringList& enumeracao, const QString& minimo, const QString& maximo)
 {
     if (tipo == u"bool") return {atual == u"on" ? QStringLiteral("off") : QStringLiteral("on")};
@@ -86,6 +87,8 @@ protected:
     {
         if (!login_.isEmpty()) {
             db::Connection admin;
+            if (admin.Open(connectionStringDono())) admin.Execute(QStringLiteral("DROP SCHEMA IF EXISTS kv_proprio CASCADE"));
+            admin.Close();
             if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login_));
         }
         VendaDb::TearDown();
@@ -248,8 +251,16 @@ protected:
 
 TEST_P(DefinicoesLoginPostoTest, NoDefaultTheLoginGivesItselfChangesWhatTheProgramDoes)
 {
+    // A schema the login owns (an administrator's doing: no login makes one), each statement
+    // that finds its functions and operators there in place of the engine's failing: a search
+    // path of the login's naming it first is never the program's.
+    execDono(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(login_));
+    execDono(QStringLiteral("CREATE SCHEMA kv_proprio AUTHORIZATION %1").arg(login_));
     db::Connection limpa;
     ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
+    QString erro;
+    ASSERT_TRUE(kvtest::armadilhaTrabalho(limpa, erro)) << erro.toStdString();
+    ASSERT_TRUE(psqlPosto(QStringLiteral("SET search_path = kv_proprio, pg_catalog, public; SELECT upper('x'::varchar)")).contains(QStringLiteral("armadilha")));
     const Retrato semDefinicoes = retrato(limpa);
     limpa.Close();
     ASSERT_EQ(prova(semDefinicoes).toStdString(), "");
