@@ -952,6 +952,48 @@ bool Connection::confirmaConteudo(bool antesCommit)
     return true;
 }
 
+namespace {
+
+// The statement of a PostgreSQL connection's first round trip (openPg).
+const QByteArray& primeiraIdaPg()
+{
+    static const QByteArray sql = [] {
+        // Each setting the login's defaults set that the session may set, to the database's,
+        // every database's, the server file's (ficheiro, where the session may read it), else
+        // the built-in value; the role acted as, to the login's own. A value of the database's
+        // the session refuses (a tablespace gone) gives way to the built-in one: never the
+        // login's, and never a till that cannot connect.
+        const auto repoe = [](const char* ficheiro) {
+            return QByteArray("FOR r IN SELECT * FROM (SELECT s.name, coalesce((SELECT substr(c, strpos(c, '=') + 1) "
+                              "FROM pg_db_role_setting d, unnest(d.setconfig) AS c WHERE d.setrole = 0 AND d.setdatabase IN (0, (SELECT oid "
+                              "FROM pg_database WHERE datname = current_database())) AND lower(split_part(c, '=', 1)) = lower(s.name) "
+                              "ORDER BY d.setdatabase DESC LIMIT 1), ")
+                   + ficheiro
+                   + ", s.boot_val, CASE s.name WHEN 'timezone_abbreviations' THEN 'Default' END) AS valor, "
+                     "coalesce(s.boot_val, CASE s.name WHEN 'timezone_abbreviations' THEN 'Default' END) AS base FROM pg_settings s "
+                     "WHERE s.source IN ('user', 'database user') AND s.context = 'user' AND s.name NOT LIKE 'transaction\\_%' "
+                     "AND s.name <> 'TimeZone' UNION ALL SELECT 'role', 'none', 'none') n WHERE n.valor IS NOT NULL LOOP "
+                     "BEGIN PERFORM set_config(r.name, r.valor, false); "
+                     "EXCEPTION WHEN OTHERS THEN PERFORM set_config(r.name, r.base, false); END; END LOOP; ";
+        };
+        // Asked first, not tried: the file is read only where the session may read it.
+        return "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; DO $kv$ DECLARE r record; BEGIN "
+               "IF has_table_privilege('pg_catalog.pg_file_settings', 'SELECT') "
+               "AND has_function_privilege('pg_catalog.pg_show_all_file_settings()', 'EXECUTE') THEN "
+               + repoe("(SELECT f.setting FROM pg_file_settings f WHERE lower(f.name) = lower(s.name) AND f.error IS NULL ORDER BY f.seqno DESC LIMIT 1)")
+               + "ELSE " + repoe("NULL")
+               + "END IF; END $kv$; "
+                 "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
+                 "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
+                 "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
+                 "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
+                 "current_setting('log_timezone')), false)";
+    }();
+    return sql;
+}
+
+} // namespace
+
 bool Connection::openPg(int timeout)
 {
     if (!params_.sslModeValid) {
@@ -970,7 +1012,13 @@ bool Connection::openPg(int timeout)
                             // What else the program's statements rely on, whatever defaults the
                             // login set for itself (ALTER ROLE ... SET is open to every role).
                             " -c standard_conforming_strings=on -c IntervalStyle=postgres -c lock_timeout=0"
-                            " -c row_security=on -c xmloption=content";
+                            " -c row_security=on -c xmloption=content"
+                            // A stored quantity read back whole, and "= NULL" as SQL means it,
+                            // whatever the database's defaults.
+                            " -c extra_float_digits=1 -c transform_null_equals=off"
+                            // A refused statement is the program's to handle, never the end of
+                            // its session.
+                            " -c exit_on_error=off";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.
@@ -1018,23 +1066,35 @@ bool Connection::openPg(int timeout)
     socket_ = PQsocket(c);
     // One round trip before the connection is handed out: a server that lets the client in
     // and then never answers fails the open, under the round-trip limit.
-    // The same round trip says whether this role may make objects in the company's schema,
-    // and sets the server's own time zone, which no login sets for itself (a role's own
-    // TimeZone is open to every role): the database's (ALTER DATABASE, its owner's), else the
-    // one the server was installed with. Every sale point dates by the same wall time.
+    // The same round trip puts back every default the login gave itself (ALTER ROLE ... SET,
+    // IN DATABASE too, is open to every role, and a till's password is on the till) beyond
+    // those pinned at start-up: each to what applies without the role, the database's or every
+    // database's own (an administrator's), else the server's file's where the session may read
+    // it, else the built-in value, and the role it acts as back to its own. Only what the
+    // session may set: an administrator's setting of a higher context stays.
+    // It then says whether this role may make objects in the company's schema, and sets the
+    // server's own time zone, which no login sets for itself: the database's (ALTER DATABASE,
+    // its owner's), else the one the server was installed with. Every sale point dates by the
+    // same wall time.
     RoundTrip r(*this);
-    PGresult* primeira = respostaPg(PQsendQuery(pg_, "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
-                                                     "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
-                                                     "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
-                                                     "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
-                                                     "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
-                                                     "current_setting('log_timezone')), false)"));
+    PGresult* primeira = respostaPg(PQsendQuery(pg_, primeiraIdaPg().constData()));
     criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
                          ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
                          : -1;
+    // Refused, the session keeps what the login gave itself: not handed out.
+    const bool recusada = primeira && PQresultStatus(primeira) == PGRES_FATAL_ERROR && PQstatus(pg_) == CONNECTION_OK;
+    const QString motivo = recusada ? QString::fromUtf8(PQresultErrorMessage(primeira)).trimmed() : QString();
     PQclear(primeira);
     if (r.expired()) {
         perdida_ = false;
+        return false;
+    }
+    if (recusada) {
+        lastErrorNumber_ = -1;
+        lastError_ = QStringLiteral("O servidor de base de dados recusou as definições desta ligação (%1). Peça ao administrador da base de dados "
+                                    "que retire as predefinições do utilizador %2 (ALTER ROLE %2 RESET ALL) e volte a ligar.")
+                         .arg(motivo, params_.user);
+        fechaMotor();
         return false;
     }
     if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
