@@ -125,8 +125,9 @@ QStringList upgradeStepMarkers()
     // once its tool holds it; 4: user SQL on logins of its own, work tables in each session's
     // temporary schema, the shared work schema gone; 5: a run login changed by one session at
     // a time, whatever database of the server it is on; 6: no row or table lock
-    // of a document type within a sale login's rights, its writes through the owner's functions).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_6")
+    // of a document type within a sale login's rights, its writes through the owner's functions;
+    // 7: a sale login's session holding what a sale waits for ended by the owner's functions).
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_7")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1")
         // The exemption reasons of the seed, given by the structure's completion to a company
