@@ -270,6 +270,40 @@ TEST_P(RetentorVendaTest, GenuineTillsSellingAtOnceAreNeverEnded)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT max(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), feitas.load());
 }
 
+// A genuine till whose session is ended in the middle of its unit (here while it waits for a
+// product's row the owner holds) sees its connection cut: it is told the truth, that the
+// document was not stored, and the next sale takes the number.
+TEST_P(RetentorVendaTest, AGenuineTillEndedMidUnitIsToldItsSaleWasNotStored)
+{
+    vende(cn(), 1);
+    QProcess psql;
+    ASSERT_GT(retem(psql, cnDono(), sql(QStringLiteral("BEGIN; SELECT 1 FROM produto WHERE idproduto = {P} FOR UPDATE;")), 0), 0);
+    auto c = curta(30);
+    const int pid = c->Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+    kvtest::dialogs().clear();
+    bool vendeu = true;
+    std::thread posto([&] {
+        kvtest::EstacaoVenda e(*c, ids_, QStringLiteral("CORTADA"));
+        vendeu = e.vende();
+    });
+    bool esperou = false;
+    for (int i = 0; i < 800 && !esperou; ++i) {
+        esperou = cnDono().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'").arg(pid)).toInt() > 0;
+        if (!esperou) QThread::msleep(25);
+    }
+    EXPECT_TRUE(esperou);
+    EXPECT_TRUE(cnDono().Scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 10000)").arg(pid)).toBool());
+    posto.join();
+    psql.closeWriteChannel();
+    ASSERT_TRUE(psql.waitForFinished(30000));
+    EXPECT_FALSE(vendeu);
+    const QString dito = kvtest::dialogs().messages().join(u'|');
+    EXPECT_TRUE(dito.contains(QStringLiteral("Documento não Gravado"))) << dito.toStdString();
+    EXPECT_FALSE(dito.contains(QStringLiteral("Não se sabe"))) << dito.toStdString();
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT count(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+    vende(cn(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RetentorVendaTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace
