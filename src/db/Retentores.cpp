@@ -49,13 +49,19 @@ QStringList sqlRetentores(const QString& esquema, const PapeisEmpresa& p)
                         "achados := ARRAY(SELECT l.pid FROM pg_get_multixact_members(x) g JOIN pg_locks l ON l.locktype = 'transactionid' "
                         "AND l.transactionid = g.xid AND l.mode = 'ExclusiveLock' AND l.granted WHERE g.mode <> 'keysh'); "
                         "EXCEPTION WHEN OTHERS THEN achados := '{}'; END; END IF; "
+                        // Taken inside a savepoint since released, it names a subtransaction,
+                        // which no view maps to its session: while the numbering finds the row
+                        // held, any session whose own transaction began before it is a
+                        // candidate, told only where it qualifies.
+                        "IF cardinality(achados) = 0 AND $1 IS NOT NULL THEN geral := geral || ARRAY(SELECT s.pid FROM pg_stat_activity s "
+                        "WHERE s.datid = base AND s.backend_xid IS NOT NULL AND age(s.backend_xid) > age(x)); END IF; "
                         "exactos := exactos || achados; END LOOP; "
-                        "IF $1 IS NULL THEN "
                         // Whoever a session of this database waits for now.
                         "exactos := exactos || ARRAY(SELECT b FROM pg_stat_activity w, unnest(pg_blocking_pids(w.pid)) b "
                         "WHERE w.datid = base AND w.wait_event_type = 'Lock'); "
                         // A lock on the company's tables beyond a read's.
-                        "geral := ARRAY(SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.locktype = 'relation' "
+                        "IF $1 IS NULL THEN "
+                        "geral := geral || ARRAY(SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.locktype = 'relation' "
                         "AND l.database = base AND l.granted AND l.mode <> 'AccessShareLock' AND c.relnamespace = '%1'::regnamespace); "
                         "END IF; "
                         "exactos := %1.kv_retentores_raiz(exactos); geral := %1.kv_retentores_raiz(geral); "

@@ -131,6 +131,7 @@ TEST_P(RetentorVendaTest, AHolderPastTheFloorIsEndedAndTheNextSaleStoredWithTheN
     } casos[] = {
         {"the numbering, then a long statement", "BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}'); SELECT pg_sleep(600);", true},
         {"the numbering, then idle in its transaction", "BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');", true},
+        {"the numbering inside a savepoint since released", "BEGIN; SAVEPOINT s; SELECT * FROM kv_tipo_numera({T}, '{D}'); RELEASE s;", true},
         {"a product's row the sale updates", "BEGIN; SELECT 1 FROM produto WHERE idproduto = {P} FOR UPDATE;", false},
         {"a table the sale writes", "BEGIN; LOCK TABLE documento IN SHARE MODE; SELECT pg_sleep(600);", false},
     };
