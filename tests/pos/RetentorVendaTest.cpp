@@ -46,7 +46,7 @@ protected:
     // psql as the login of connection c, named kAplicacao, running script with its input kept
     // open: the pid of its session once the script ran (it sleeps, or is idle in its
     // transaction) and its transaction is older than segundos; 0 when it never got there.
-    int retem(QProcess& psql, db::Connection& c, const QString& script, int segundos = 3)
+    int retem(QProcess& psql, db::Connection& c, const QString& script, int segundos = 3, const QString& base = {})
     {
         const db::ConnectionParams p = c.params();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,7 +55,7 @@ protected:
         psql.setProcessEnvironment(env);
         psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                             QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
-                                            QStringLiteral("-d"), p.database});
+                                            QStringLiteral("-d"), base.isEmpty() ? p.database : base});
         if (!psql.waitForStarted()) return 0;
         psql.write((script + u'\n').toUtf8());
         if (!psql.waitForBytesWritten(10000)) return 0;
@@ -269,6 +269,24 @@ TEST_P(RetentorVendaTest, GenuineTillsSellingAtOnceAreNeverEnded)
     EXPECT_GT(feitas.load(), 0);
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT count(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), feitas.load());
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT max(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), feitas.load());
+}
+
+// A session of the sale login on another database of the server, old and holding what it
+// took there, is never touched: the owner's right to end sessions reaches the whole server,
+// the function this database alone.
+TEST_P(RetentorVendaTest, AnotherDatabasesSessionIsNeverEnded)
+{
+    QProcess psql;
+    const int pid = retem(psql, cn(), QStringLiteral("BEGIN; CREATE TEMP TABLE kv_alheia (a integer); INSERT INTO kv_alheia VALUES (1); SELECT pg_sleep(600);"),
+                          3, QStringLiteral("postgres"));
+    ASSERT_GT(pid, 0);
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT count(*) FROM kv_retentores_termina() WHERE pid = %1").arg(pid));
+    ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+    EXPECT_EQ(rs.Value(0).toInt(), 0);
+    EXPECT_TRUE(viva(pid));
+    psql.kill();
+    psql.waitForFinished(30000);
+    execDono(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
 }
 
 // A genuine till whose session is ended in the middle of its unit (here while it waits for a
