@@ -16,7 +16,7 @@ class Connection;
 // commit), or a product's or stock row it locked, or a table it locked in a mode its rights
 // allow. The owner's function ends such a session where it qualifies: on this database, of a
 // login of the sale group, neither the owner's nor a superuser's nor the caller's own session,
-// its transaction open longer than the floor the owner's kv_retencao_minima() fixes (60 s
+// its transaction open longer than the floor the owner's kv_retencao_minima() fixes (20 s
 // unless the owner set another; never a caller's word: a genuine sale unit lasts far less).
 // The numbering waits for the series' row in short steps and ends its holder once it qualifies.
 
