@@ -180,13 +180,15 @@ else
   # The roles as an installer makes them: the owner of the company databases (it makes them
   # and their structure, and each company's groups), and one sale point's login, which every
   # test runs as (the tests' databases make it a member of their sale group); the owner only
-  # makes what a sale point may not.
+  # makes what a sale point may not, and may end a sale point's session that holds what the
+  # sales wait for (pg_signal_backend; pg_read_all_stats to see how long it held it).
   # Their passwords ("kravelo_dono", "kravelo_posto") are stored as SCRAM verifiers of one round
   # in place of the server's 4,096: the run logs in some ten thousand times, and each login's
   # client derives the key through every round (3.5 ms of processor each). The login is the same
   # SCRAM exchange; the program's own roles keep the server's rounds.
   "${as_pg[@]}" "$pgbin/psql" -h "$pgdata" -p "$port" -U postgres -d postgres -q -v ON_ERROR_STOP=1 \
-    -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'SCRAM-SHA-256\$1:a3JhdmVsby1kb25vLXNhbA==\$oDBFF3U+RFTNDIum6pu/f4njWZAH1UBurzMAl1vIc8Y=:KRQGJRuCJ54Eihwx//6+r1smcBDTlBlb+qcMUtZNK2U='" >/dev/null
+    -c "CREATE ROLE kravelo_dono LOGIN CREATEDB CREATEROLE PASSWORD 'SCRAM-SHA-256\$1:a3JhdmVsby1kb25vLXNhbA==\$oDBFF3U+RFTNDIum6pu/f4njWZAH1UBurzMAl1vIc8Y=:KRQGJRuCJ54Eihwx//6+r1smcBDTlBlb+qcMUtZNK2U='" \
+    -c "GRANT pg_signal_backend, pg_read_all_stats TO kravelo_dono" >/dev/null
   PGPASSWORD=kravelo_dono "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U kravelo_dono -d postgres -q -v ON_ERROR_STOP=1 \
     -c "CREATE ROLE kravelo_posto LOGIN PASSWORD 'SCRAM-SHA-256\$1:a3JhdmVsby1wb3N0by1zYQ==\$5HchNFE+fNtvXWdk5lnnJZLNayMZk57pSPDCJOBOxbM=:5hAtk9BgW2o8JIyqmgSw8DbBdJVf8dOjNdyLGoIiUSo='" >/dev/null
 

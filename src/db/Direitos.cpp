@@ -1,6 +1,7 @@
 #include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
 #include "db/EscritasTipo.h"
+#include "db/Retentores.h"
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
@@ -552,7 +553,7 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     // The owner is counted in the sale group (what the sale group may, the owner may).
     sql << QStringLiteral("GRANT %1 TO %2").arg(n.p.venda, cn.Scalar(QStringLiteral("SELECT quote_ident(current_user)")).toString());
     sql << sqlLinhas(n) << sqlDireitosOperadores(n.esquema, n.p) << sqlAnulacaoAssinados(n.esquema, n.p)
-        << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaSeries(n.esquema, n.p) << sqlEscritasTipo(cn.motor(), n.esquema, n.p) << sqlGuardaLinhasVenda(n.esquema) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
+        << sqlCodigoSerie(n.esquema, n.p) << sqlGuardaSeries(n.esquema, n.p) << sqlRetentores(n.esquema, n.p) << sqlEscritasTipo(cn.motor(), n.esquema, n.p) << sqlGuardaLinhasVenda(n.esquema) << sqlGuardaUtilizadorPg(n.esquema, n.p.sql) << sqlConsulta(n) << sqlFerramentas(n) << sqlSelo() << sqlLoginsUtilizador(n) << sqlAnulacao(n)
         << sqlCaminhoGatilhos() << sqlDefinidores()
         << sqlObjectosGrandes() << sqlBase(n) << sqlLogin(cn, n, utilizador) << sqlLimiteLigacoes(n.p);
     for (const QString& s : sql)

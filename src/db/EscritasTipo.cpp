@@ -103,20 +103,38 @@ QStringList sqlEscritasTipo(const cls2004MotorSQL& motor, const QString& esquema
 {
     // Each function runs its statement as the table's owner, finding the company's tables
     // first (no other login makes objects in the schema) and a session's own last.
-    const QString cabeca = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp AS $kv$ ").arg(esquema);
+    // The type's row is taken first, by the unit itself (the row's holder is then named by its
+    // xmax: a lock taken inside a block that catches errors would name a subtransaction, which
+    // no view maps to its session). Where another holds it, it is waited for in steps of a
+    // second, and between them its holder is ended once it qualifies (Retentores.h); the wait
+    // goes on to the caller's own statement limit.
+    const QString cabeca = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp SET lock_timeout = '1s' AS $kv$ ").arg(esquema);
+    const auto espera = [&](const QString& corpo) {
+        const QString linha = QStringLiteral("FROM tipodocumento WHERE idtipodoc = $1");
+        return QStringLiteral("PERFORM 1 %1 FOR NO KEY UPDATE SKIP LOCKED; "
+                              "IF NOT FOUND AND EXISTS (SELECT 1 %1) THEN "
+                              "BEGIN PERFORM 1 %1 FOR NO KEY UPDATE; EXCEPTION WHEN lock_not_available THEN NULL; END; "
+                              "LOOP PERFORM 1 %1 FOR NO KEY UPDATE SKIP LOCKED; EXIT WHEN FOUND OR NOT EXISTS (SELECT 1 %1); "
+                              "PERFORM 1 FROM %2.kv_retentores($1); "
+                              "BEGIN PERFORM 1 %1 FOR NO KEY UPDATE; EXCEPTION WHEN lock_not_available THEN NULL; END; END LOOP; END IF; %3; ")
+            .arg(linha, esquema, corpo);
+    };
     const auto conta = [&](const QString& funcao, const QString& argumentos, const QString& corpo) {
         return QStringLiteral("CREATE OR REPLACE FUNCTION %1.%2(%3) RETURNS integer ").arg(esquema, funcao, argumentos) + cabeca
-             + QStringLiteral("DECLARE n integer; BEGIN %1; GET DIAGNOSTICS n = ROW_COUNT; RETURN n; END $kv$").arg(corpo);
+             + QStringLiteral("DECLARE n integer; BEGIN ") + espera(corpo + QStringLiteral("; GET DIAGNOSTICS n = ROW_COUNT; RETURN n"))
+             + QStringLiteral("END $kv$");
     };
     return QStringList{
         // The numbering's rows, named as the statement names them (its columns, not the
         // function's own result names, inside it).
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_tipo_numera(tipo bigint, dia text) RETURNS TABLE (numultdoc integer, desttipodoc integer) ")
                 .arg(esquema)
-            + cabeca + QStringLiteral("#variable_conflict use_column\nBEGIN RETURN QUERY ")
-            + noCorpo(modeloNumera(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("dia"), QStringLiteral("$2")},
-                                            {QStringLiteral("ano"), QStringLiteral("left($2, 4)")}})
-            + QStringLiteral("; END $kv$"),
+            + cabeca + QStringLiteral("#variable_conflict use_column\nBEGIN ")
+            + espera(QStringLiteral("RETURN QUERY ")
+                     + noCorpo(modeloNumera(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("dia"), QStringLiteral("$2")},
+                                                     {QStringLiteral("ano"), QStringLiteral("left($2, 4)")}})
+                     + QStringLiteral("; RETURN"))
+            + QStringLiteral("END $kv$"),
         conta(QStringLiteral("kv_tipo_reserva"), QStringLiteral("tipo bigint"), noCorpo(kModeloReserva, {{QStringLiteral("tipo"), QStringLiteral("$1")}})),
         conta(QStringLiteral("kv_tipo_processamento"), QStringLiteral("tipo bigint, anterior integer"),
               noCorpo(modeloProcessamento(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("anterior"), QStringLiteral("$2")},

@@ -15,7 +15,8 @@ class cls2004MotorSQL;
 // point makes is one statement, written once: SQLite runs it as it stands; on PostgreSQL the
 // owner's function of the same name runs that very statement (EXECUTE for the sale group
 // alone). What stays: the numbering holds the row until its unit ends, as a counter without
-// gaps must, whoever numbers; a sale waiting for it stops at its statement's limit and says so.
+// gaps must, whoever numbers; a sale waiting for it ends a holder past the owner's floor
+// (Retentores.h) and otherwise stops at its statement's limit and says so.
 
 // The numbering: type tipo's counter one up where the issue date dia (ISO) is within the
 // type's validity, in one round trip. Its rows NumUltDoc (NULL for a counter with none) and

@@ -126,7 +126,8 @@ QStringList upgradeStepMarkers()
     // temporary schema, the shared work schema gone; 5: a run login changed by one session at
     // a time, whatever database of the server it is on; 6: no row or table lock
     // of a document type within a sale login's rights, its writes through the owner's functions;
-    // 7: an owed ticket's note written only in the unit that numbered its document).
+    // 7: a sale login's session holding what a sale waits for ended by the owner's functions,
+    // an owed ticket's note written only in the unit that numbered its document).
     out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_7")
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1")

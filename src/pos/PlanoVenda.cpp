@@ -7,6 +7,7 @@
 #include "db/Insercao.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
+#include "db/Retentores.h"
 #include "db/TipoFalha.h"
 #include "db/cls2004MotorSQL.h"
 #include "documents/Cls2004Numeracao.h"
@@ -156,7 +157,9 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
             g.pergunta();
             continue;
         }
-        if (r.tipo() != Falha::Conflito) return {r, recusadaPelasRegras};
+        // A wait for what another session held: nothing of the attempt is stored; who held it
+        // is told, and ended where it qualifies, so Total again goes through.
+        if (r.tipo() != Falha::Conflito) return {db::comRetentores(*mAdoPosto, r), recusadaPelasRegras};
     }
 }
 

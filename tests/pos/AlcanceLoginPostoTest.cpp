@@ -149,18 +149,7 @@ protected:
     }
     // The program's next sale on the series on connection c: number n, its ATCUD, a signature
     // that verifies.
-    void vende(db::Connection& c, int n)
-    {
-        kvtest::EstacaoVenda e(c, ids_, QStringLiteral("B%1").arg(n));
-        ASSERT_TRUE(e.vende()) << kvtest::dialogs().messages().join(u'|').toStdString();
-        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo_));
-        ASSERT_FALSE(d.Eof());
-        EXPECT_EQ(d.Long("NumDocumento"), n);
-        EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
-        QString erro;
-        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
-            << erro.toStdString();
-    }
+    void vende(db::Connection& c, int n) { vendeNumero(c, n); }
 };
 
 TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAndTheSeriesSelling)

@@ -1,0 +1,50 @@
+#pragma once
+#include "db/Direitos.h"
+#include "platform/Resultado.h"
+
+#include <QDateTime>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+
+class Connection;
+
+// What a sale waits for, held by a session of a sale point's login (PostgreSQL; SQLite has no
+// logins). A till's password is on every till, so its login may open a transaction from psql
+// and keep it: the series' row once it numbered (a counter without gaps holds it until the
+// commit), or a product's or stock row it locked, or a table it locked in a mode its rights
+// allow. The owner's function ends such a session where it qualifies: on this database, of a
+// login of the sale group, neither the owner's nor a superuser's nor the caller's own session,
+// its transaction open longer than the floor the owner's kv_retencao_minima() fixes (20 s
+// unless the owner set another; never a caller's word: a genuine sale unit lasts far less).
+// The numbering waits for the series' row in short steps and ends its holder once it qualifies.
+
+// One session found holding: its login, its application (the sale point), since when its
+// transaction is open, whether it was ended, and why not in Portuguese.
+struct Retentor {
+    int pid = 0;
+    QString login, posto;
+    QDateTime desde;
+    bool terminada = false;
+    QString motivo;
+};
+
+// The owner's functions: kv_retentores(tipo) (the owner's alone; tipo names the series whose
+// row's holder is asked for, NULL for whatever a sale may wait for), kv_retentores_termina()
+// for the sale group, kv_retencao_minima() made once (the owner may set another floor).
+QStringList sqlRetentores(const QString& esquema, const PapeisEmpresa& p);
+
+// A statement stopped waiting for what another session held (its limit ran out, or a lock
+// wait's).
+bool esperouPorOutro(const platform::Resultado& r);
+
+// The holders ended where they qualify (nothing on SQLite).
+platform::ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn);
+
+// r, a unit's failure while it waited for another session, told with the truth: nothing of it
+// was stored, who held what it waited for and whether it was ended (the holders asked on cn,
+// whose unit is already rolled back).
+platform::Resultado comRetentores(Connection& cn, const platform::Resultado& r);
+
+} // namespace db
