@@ -61,10 +61,14 @@ const std::vector<Ataque>& ataques()
         {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         // With no supervisor, the till's word at a number the database holds: no cause the
-        // server sees (numbers it lost).
-        {"the series closed through the owner's function on the till's word",
+        // server sees (numbers it lost). At the counter's own number it holds the series, never
+        // closes it: a supervisor or the owner lifts the hold (RetencaoSerieTest).
+        {"the series held through the owner's function on the till's word, below the counter",
          "DO $a$ DECLARE r text := kv_serie_fecha({T}, 0, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true,
-         "está abaixo dele"},
+         "não foi retida"},
+        {"the series' hold lifted with no supervisor", "DO $a$ DECLARE r text := kv_serie_liberta({T}, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "só é levantada por um supervisor"},
+        {"a hold made by hand", "INSERT INTO serieretida (idtipodoc, ultimoretida) VALUES ({T}, 99)", true, "serieretida"},
         {"the same above the counter, a document made up there first",
          "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
          "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
@@ -142,18 +146,7 @@ protected:
     }
     // The program's next sale on the series on connection c: number n, its ATCUD, a signature
     // that verifies.
-    void vende(db::Connection& c, int n)
-    {
-        kvtest::EstacaoVenda e(c, ids_, QStringLiteral("B%1").arg(n));
-        ASSERT_TRUE(e.vende()) << kvtest::dialogs().messages().join(u'|').toStdString();
-        const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo_));
-        ASSERT_FALSE(d.Eof());
-        EXPECT_EQ(d.Long("NumDocumento"), n);
-        EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
-        QString erro;
-        EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
-            << erro.toStdString();
-    }
+    void vende(db::Connection& c, int n) { vendeNumero(c, tipo_, n); }
 };
 
 TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAndTheSeriesSelling)

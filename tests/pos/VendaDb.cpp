@@ -2,8 +2,10 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "db/Recordset.h"
+#include "documents/ChavesTeste.h"
 #include "pos/ContaMesa.h"
 #include "support/Feito.h"
+#include "support/RecordingDialogs.h"
 
 #include <QStringList>
 
@@ -54,6 +56,20 @@ void VendaDb::SetUp()
     ids_ = {tipo_, cliente_, caixa_, numerario_, sessaoId_};
     sessao_.SessaoData = QDate(2024, 5, 2);
     sessao_.SessaoPrincipalID = sessaoId_;
+}
+
+void VendaDb::vendeNumero(db::Connection& c, qint32 tipo, int n)
+{
+    IdsVenda ids = ids_;
+    ids.tipo = tipo;
+    EstacaoVenda e(c, ids, QStringLiteral("V%1-%2").arg(tipo).arg(n));
+    ASSERT_TRUE(e.vende()) << dialogs().messages().join(u'|').toStdString();
+    const db::Recordset d = cnDono().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo));
+    ASSERT_FALSE(d.Eof());
+    EXPECT_EQ(d.Long("NumDocumento"), n);
+    EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
+    QString erro;
+    EXPECT_TRUE(verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
 }
 
 void VendaDb::TearDown()

@@ -77,6 +77,9 @@ protected:
     void ligaFecho(FechoConta& f, Posto& p, clsMesas& mesas, clsVunkeCfg& cfg, const QString& entidade);
 
     double numero(const QString& sql) { return coluna(sql).toDouble(); }
+    // The next sale of the series tipo on connection c, by EstacaoVenda: stored as number n, its
+    // ATCUD ending in it, its signature verifying with openssl.
+    void vendeNumero(db::Connection& c, qint32 tipo, int n);
 
     qint32 tipo_ = 0, cliente_ = 0, caixa_ = 0, numerario_ = 0, sessaoId_ = 0;
     qint32 cafe_ = 0, vinho_ = 0, queijo_ = 0, menu_ = 0, croissant_ = 0;
