@@ -32,7 +32,7 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     e->addWidget(lblSeries);
     v->addWidget(estado);
 
-    auto* nova = new QGroupBox(QStringLiteral(" SÉRIE NOVA DE UMA SÉRIE FECHADA "));
+    auto* nova = new QGroupBox(QStringLiteral(" SÉRIE NOVA DE UMA SÉRIE FECHADA OU RETIDA "));
     auto* g = new QGridLayout(nova);
     ListaFechadas = new QComboBox;
     ListaFechadas->setObjectName(QStringLiteral("ListaFechadas"));
@@ -51,7 +51,7 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     lblResposta = new QLabel;
     lblResposta->setObjectName(QStringLiteral("lblResposta"));
     lblResposta->setWordWrap(true);
-    g->addWidget(new QLabel(QStringLiteral(" Série fechada")), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral(" Série fechada ou retida")), 0, 0);
     g->addWidget(ListaFechadas, 0, 1);
     g->addWidget(new QLabel(QStringLiteral(" Série nova")), 1, 0);
     g->addWidget(EcrSerie, 1, 1);
