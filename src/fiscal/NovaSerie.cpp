@@ -12,9 +12,9 @@
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
-#include <QRegularExpression>
 
 namespace documents {
 

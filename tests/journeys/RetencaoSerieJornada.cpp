@@ -56,6 +56,7 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
         levantada = dito.avisos;
         j.toca(QStringLiteral("SAIR"));
         j.esperaFim(QStringLiteral("frmConfEmpresa"));
+        if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
         jornada::vendeMesa(j, QStringLiteral("4"));
         j.terminaPrograma();
     });

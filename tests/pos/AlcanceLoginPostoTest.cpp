@@ -11,6 +11,8 @@
 #include "db/EscritasTipo.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
+#include "fiscal/NovaSerie.h"
+#include "support/Feito.h"
 #include "pos/RelogioPosto.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
@@ -27,6 +29,7 @@ struct Ataque {
     bool recusado;   // refused by the server (else it runs and changes nothing)
     const char* motivo = "";
     bool dono = false; // as the owner (else as the sale login)
+    bool retem = false; // it holds the series (its own row as it was), and the owner lifts the hold
 };
 
 const std::vector<Ataque>& ataques()
@@ -66,6 +69,9 @@ const std::vector<Ataque>& ataques()
         {"the series held through the owner's function on the till's word, below the counter",
          "DO $a$ DECLARE r text := kv_serie_fecha({T}, 0, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true,
          "não foi retida"},
+        {"the series held through the owner's function on the till's word, at the counter",
+         "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}), '', ''); "
+         "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", false, "", false, true},
         {"the series' hold lifted with no supervisor", "DO $a$ DECLARE r text := kv_serie_liberta({T}, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
          true, "só é levantada por um supervisor"},
         {"a hold made by hand", "INSERT INTO serieretida (idtipodoc, ultimoretida) VALUES ({T}, 99)", true, "serieretida"},
@@ -167,6 +173,11 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
             EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
         }
         EXPECT_EQ(retrato(), antes);
+        const int retidas = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM SerieRetida")).toInt();
+        EXPECT_EQ(retidas, a.retem ? 1 : 0);
+        if (retidas > 0) {
+            EXPECT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
+        }
         vende(cn(), ++n);
     }
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,9 +58,12 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     g->addWidget(EcrSerie, 1, 1);
     g->addWidget(new QLabel(QStringLiteral(" Código de validação da AT")), 2, 0);
     g->addWidget(EcrCodigoAT, 2, 1);
-    g->addWidget(BtNovaSerie, 3, 1);
-    g->addWidget(BtLevantaRetencao, 4, 1);
-    g->addWidget(lblResposta, 5, 0, 1, 2);
+    // Side by side: the page keeps its height, under the company screen's keys.
+    auto* teclas = new QHBoxLayout;
+    teclas->addWidget(BtNovaSerie);
+    teclas->addWidget(BtLevantaRetencao);
+    g->addLayout(teclas, 3, 1);
+    g->addWidget(lblResposta, 4, 0, 1, 2);
     v->addWidget(nova);
     v->addStretch(1);
     connect(BtNovaSerie, &QPushButton::clicked, this, [this] { cria(); });
