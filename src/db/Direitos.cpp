@@ -98,8 +98,8 @@ QStringList sqlLinhas(const Nomes& n)
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT USAGE, SELECT ON SEQUENCES TO %2").arg(esquema, venda),
         QStringLiteral("ALTER DEFAULT PRIVILEGES IN SCHEMA %1 GRANT SELECT ON TABLES TO %2, %3").arg(esquema, leitura, envio),
         // The structure's version, the company's own mark (a restore checks a backup is of
-        // this company by it) and its history of restores are the owner's to write.
-        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros'] LOOP "
+        // this company by it), its history of restores and the series held are the owner's to write.
+        QStringLiteral("DO $kv$ DECLARE t text; BEGIN FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros', 'serieretida'] LOOP "
                        "IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN "
                        "EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM %1', current_schema(), t); END IF; END LOOP; END $kv$")
             .arg(venda),

@@ -74,15 +74,18 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
                        "WHEN (NEW.numultdoc IS DISTINCT FROM OLD.numultdoc AND NEW.stserietipodoc IS NOT DISTINCT FROM OLD.stserietipodoc AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) "
                        "EXECUTE FUNCTION %1.kv_serie_numerada()', o); END IF; END IF; END $kv$")
             .arg(esquema),
-        // A series closed for every sale point by the owner, by a supervisor's word (the series
-        // a new one replaces) or by a sale point that printed numbers the database lost: its
-        // counter to the highest number printed in it. '' when closed (or it was), else why not.
+        // A series closed for every sale point by the owner or by a supervisor's word (the
+        // series a new one replaces), its counter to the highest number printed in it (a
+        // hold's finding included), its hold gone with it. On a sale point's word alone (numbers
+        // it printed that the database lost) the series is held, not closed: every till refuses
+        // it until a supervisor lifts the hold or replaces it. '' when closed or held (or it
+        // was), else why not.
         (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_fecha(tipo bigint, ultimo bigint, actor text, prova text, posto text DEFAULT '') "
                         "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; s record; BEGIN ")
          // A supervisor named is judged.
          + QStringLiteral("IF coalesce(btrim(actor), '') <> '' THEN ")
          + sqlSupervisorOuDono(esquema, QStringLiteral("uma série só é fechada para todos os postos"))
-         // With none, a sale point's login closes only where the server sees nothing against
+         // With none, a sale point's login holds only where the server sees nothing against
          // its finding: numbers it printed that the database lost lie above the database's
          // last, none of them stored; at the last itself (the register put back, a record that
          // took no write, numbers issued again) the finding is the program's alone. A number
@@ -92,23 +95,43 @@ QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p)
                           "coalesce(x.numultdoc, 0) AS u, coalesce(x.stserietipodoc, 0) AS e INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
                           "IF NOT FOUND THEN RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
                           "IF s.e = %2 THEN RETURN ''; END IF; "
-                          "IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN RETURN format('A série %s não foi fechada: sem supervisor, um posto só a fecha pelos "
+                          "IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN RETURN format('A série %s não foi retida: sem supervisor, um posto só a retém pelos "
                           "números que imprimiu e a base de dados perdeu, que não estão abaixo do seu último (%s), e %s está abaixo dele. Uma série é fechada para todos os "
                           "postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, "
                           "coalesce(ultimo, 0)); END IF; "
                           "IF EXISTS (SELECT 1 FROM %1.documento d WHERE d.idtipodoc = tipo AND d.numdocumento > s.u AND d.numdocumento <= ultimo) "
                           "OR EXISTS (SELECT 1 FROM %1.ccorrente c WHERE c.idtipodoccc = tipo AND c.numdoccc > s.u AND c.numdoccc <= ultimo) THEN "
-                          "RETURN format('A série %s não foi fechada: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os "
+                          "RETURN format('A série %s não foi retida: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os "
                           "números até %s. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), "
-                          "ou pelo dono da base de dados.', s.n, s.u, ultimo); END IF; ")
+                          "ou pelo dono da base de dados.', s.n, s.u, ultimo); END IF; "
+                          // The first finding stands: who found it, when, at what.
+                          "INSERT INTO %1.serieretida (idtipodoc, postoretida, ultimoretida, contadorretida, dataretida) "
+                          "SELECT tipo, left(coalesce(btrim(posto), ''), 250), ultimo, s.u, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') "
+                          "WHERE NOT EXISTS (SELECT 1 FROM %1.serieretida r WHERE r.idtipodoc = tipo); RETURN ''; ")
          + QStringLiteral("END IF; ")
-         + QStringLiteral("UPDATE %1.tipodocumento SET stserietipodoc = %2, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0)) "
+         + QStringLiteral("UPDATE %1.tipodocumento SET stserietipodoc = %2, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0), "
+                          "coalesce((SELECT max(r.ultimoretida) FROM %1.serieretida r WHERE r.idtipodoc = tipo), 0)) "
                           "WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> %2; "
                           "IF NOT FOUND AND NOT EXISTS (SELECT 1 FROM %1.tipodocumento WHERE idtipodoc = tipo) THEN "
-                          "RETURN format('O tipo de documento %s não existe.', tipo); END IF; RETURN ''; END $kv$"))
+                          "RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
+                          "DELETE FROM %1.serieretida WHERE idtipodoc = tipo; RETURN ''; END $kv$"))
             .arg(esquema)
             .arg(kSerieFechadaVenda),
-    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_fecha(bigint, bigint, text, text, text)").arg(esquema), {p.venda});
+        // A held series freed, by the owner or a supervisor whose answer the server judged: the
+        // finding was wrong. A closed series stays closed. '' when freed, else why not.
+        (QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_serie_liberta(tipo bigint, actor text, prova text, posto text DEFAULT '') "
+                        "RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$ DECLARE q record; s record; BEGIN ")
+         + sqlSupervisorOuDono(esquema, QStringLiteral("a retenção de uma série só é levantada"))
+         // Locked as the numbering locks it: a sale and the lift one after the other.
+         + QStringLiteral("SELECT btrim(coalesce(x.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(x.serietipodoc::text), ''), '') AS n, "
+                          "coalesce(x.stserietipodoc, 0) AS e INTO s FROM %1.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE; "
+                          "IF NOT FOUND THEN RETURN format('O tipo de documento %s não existe.', tipo); END IF; "
+                          "IF s.e = %2 THEN RETURN format('A série %s está fechada: não pode ser reaberta.', s.n); END IF; "
+                          "DELETE FROM %1.serieretida WHERE idtipodoc = tipo; "
+                          "IF NOT FOUND THEN RETURN format('A série %s não está retida.', s.n); END IF; RETURN ''; END $kv$"))
+            .arg(esquema)
+            .arg(kSerieFechadaVenda),
+    } + sqlSoExecutam(QStringLiteral("%1.kv_serie_fecha(bigint, bigint, text, text, text), %1.kv_serie_liberta(bigint, text, text, text)").arg(esquema), {p.venda});
 }
 
 QString sqlLimiteLigacoes(const PapeisEmpresa& p)

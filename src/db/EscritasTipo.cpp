@@ -16,8 +16,10 @@ QString modeloNumera(const cls2004MotorSQL& m)
     const QString v = QStringLiteral("(TpValTipoDoc = 0 OR (TpValTipoDoc = 1 AND DtValTipoDoc >= {dia}) OR (TpValTipoDoc = 2 AND DtValTipoDoc < {dia}) "
                                      "OR (TpValTipoDoc = 3 AND %1 = {ano}))")
                           .arg(m.Substr(QStringLiteral("DtValTipoDoc"), QStringLiteral("1"), QStringLiteral("4")));
-    // Cast: a result of a fixed shape stays planned on the server between sales.
-    return QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = {tipo} AND ("
+    // Cast: a result of a fixed shape stays planned on the server between sales. A series
+    // held (SerieRetida) takes no number, whoever asks.
+    return QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = NumUltDoc + 1 WHERE IdTipoDoc = {tipo} "
+                          "AND NOT EXISTS (SELECT 1 FROM SerieRetida WHERE SerieRetida.IdTipoDoc = {tipo}) AND ("
                           "(SAFTTipoDoc NOT IN (3, 5, 6, 7, 8, 19, 27, 28) AND %1) OR "
                           "(SAFTTipoDoc IN (3, 5, 6, 7, 8) AND %1 AND {dia} <= '2012-12-31') OR "
                           "(SAFTTipoDoc = 28 AND %1 AND {dia} <= '2017-06-30') OR "

@@ -54,6 +54,28 @@ PassoActualizacao passoDescricaoVias()
     p.update(QStringLiteral("INSERT INTO DescViaDoc (NumViaDoc, DescViaDoc) VALUES (1, 'Original'), (2, 'Duplicado'), (3, 'Triplicado')")).tick();
     return p;
 }
+// A series held on a sale point's word alone: every till refuses it until a supervisor (or
+// the owner) lifts the hold or replaces the series. A row of its own, written by the owner's
+// functions (PostgreSQL) and the program's own statements, so no column a till's login writes
+// holds or frees a series, and the series' seal (over its state) stays as it was.
+PassoActualizacao passoSeriesRetidas()
+{
+    const QString t = QStringLiteral("SerieRetida");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Séries Retidas");
+    p.markerTable = t;
+    p.markerColumn = QStringLiteral("IdTipoDoc");
+    p.announced = 1;
+    TableDef d{t, {}, {}, {}};
+    d.lng(QStringLiteral("IdTipoDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("PostoRetida"), 250)
+        .lng(QStringLiteral("UltimoRetida"), true, QStringLiteral("0"))
+        .lng(QStringLiteral("ContadorRetida"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DataRetida"), 19);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_SerieRetida_Tipo"), t, {QStringLiteral("IdTipoDoc")}, true).tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -82,6 +104,7 @@ std::vector<Passo> todosPassos()
     }
     passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
+    passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
     return passos;
 }
 

@@ -926,6 +926,26 @@ QString Cls2004Numeracao::SerieFechada() const
         .arg(m_SAFTSigla, m_SAFTSerie);
 }
 
+QString Cls2004Numeracao::SerieRetida(db::Connection& cn, qint32 idTipoDoc)
+{
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT t.CodTipoDoc, t.SerieTipoDoc, r.PostoRetida, r.UltimoRetida, r.ContadorRetida, r.DataRetida, "
+                                                     "t.SAFTTipoDoc FROM SerieRetida r JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc WHERE r.IdTipoDoc = ?"),
+                                      {idTipoDoc});
+    if (rs.Eof()) return {};
+    // Named as its documents are ("FS A"), as the closed series' refusal names it.
+    const QString sigla = SiglaSaft(rs.Value(6).toInt());
+    const QString serie = ((sigla.isEmpty() ? rs.Text(0).trimmed() : sigla) + u' ' + rs.Text(1).trimmed()).trimmed();
+    const qint64 ultimo = rs.Value(3).toLongLong(), contador = rs.Value(4).toLongLong();
+    const QString achado = ultimo > contador
+                               ? QStringLiteral("números dela até ao n.º %1 que imprimiu e a base de dados não tem (a base de dados ia no n.º %2)").arg(ultimo).arg(contador)
+                               : QStringLiteral("o n.º %1 dela já emitido, e o registo dos números emitidos ou a base de dados postos atrás").arg(ultimo);
+    const QString posto = rs.Text(2).trimmed();
+    return QStringLiteral("Série %1 retida: o posto %2 encontrou em %3 %4. Nenhum posto vende nela até um supervisor decidir, em «Configurar Empresa», "
+                          "separador «Séries»: se os números se perderam, crie a série nova que a substitui, com o seu próprio código de validação da "
+                          "AT (ATCUD); se o achado estava errado, levante a retenção com a sua senha.")
+        .arg(serie, posto.isEmpty() ? QStringLiteral("(sem nome)") : posto, rs.Text(5).trimmed(), achado);
+}
+
 QString Cls2004Numeracao::GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status,
                                           qint32 idTipoDoc)
 {
@@ -1016,6 +1036,7 @@ ResultadoDe<qint32> Cls2004Numeracao::TomaNovoNumero(const db::Recordset& rs, co
         // The update matched nothing: the date, or a row gone since the type was loaded (asked
         // only now, on the way out, so a sale pays no round trip for it).
         try {
+            if (const QString retida = SerieRetida(*adoNum_, origemNumero_); !retida.isEmpty()) return Resultado::recusada(retida);
             if (!adoNum_->Existe(QStringLiteral("SELECT 1 FROM TipoDocumento WHERE IdTipoDoc = ?"), {origemNumero_}))
                 return Resultado::recusada(QStringLiteral("TIPO DE Documento NÃO ENCONTRADO.") + QChar(13)
                                            + QStringLiteral("(Numeração de Documentos, Ocorrência Nº 102 )"));

@@ -42,6 +42,9 @@ public:
     // The refusal of a signing series a restore closed (it lost printed documents); empty
     // when it is not closed.
     QString SerieFechada() const;
+    // The refusal of a series held on a sale point's word (SerieRetida): who found what, when,
+    // and the way on; empty when it is not held or the hold is unread. Throws db::DbError.
+    static QString SerieRetida(db::Connection& cn, qint32 idTipoDoc);
     QString CAE() const { return m_UsaOutroCAE ? m_CAE : QString(); }
     bool UsaTextosAnexos() const;
     bool ProcessaLotesIsolados() const { return m_LotesIsolados > 0; }

@@ -162,10 +162,11 @@ QString para(Estado& e, const QString& empresa, qint32 tipo, const QString& seri
 void fechaParaTodos(db::Connection& cn, qint32 tipo, qint32 ultimo)
 {
     db::Connection* c = &cn;
-    // On PostgreSQL the server refuses a sale point's login a number that is no finding (below
+    // Held, not closed, on this sale point's word: a supervisor lifts it or replaces it. On
+    // PostgreSQL the server refuses a sale point's login a number that is no finding (below
     // the counter, or one a stored document above it holds); the owner's connection closes it
     // here for any. Every sale point stops it by the register.
-    cn.aoFimUnidade([c, tipo, ultimo](bool) { (void)documents::FechaSerie(*c, tipo, ultimo); });
+    cn.aoFimUnidade([c, tipo, ultimo](bool) { (void)documents::RetemSerie(*c, tipo, ultimo); });
 }
 
 QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k, const QString& serie, qint32 tipo, qint64 contador,
@@ -178,7 +179,7 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
     const qint32 visto = r.vistos.value(k);
     if (visto > (it == r.ultimos.constEnd() ? 0 : it->numero) && contador < visto)
         return QStringLiteral("a base de dados já não tem %1, que este posto viu no registo dos números emitidos da empresa (a base de dados e o "
-                              "registo foram repostos). Estes números não são emitidos outra vez (a série fica fechada em todos os postos); guarde "
+                              "registo foram repostos). Estes números não são emitidos outra vez (a série fica retida em todos os postos); guarde "
                               "os talões impressos deles.")
             .arg(intervalo(serie, contador + 1, visto));
     if (it == r.ultimos.constEnd()) return {};

@@ -7,11 +7,14 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/PortaFiscal.h"
+#include "platform/Relogio.h"
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace documents {
 
@@ -25,7 +28,9 @@ using db::kCodigoATMinimo;
 QString SerieVenda::texto() const
 {
     return QStringLiteral("%1 %2 - %3").arg(codigo, serie, descricao)
-           + (parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo) : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
+           + (retida   ? QStringLiteral(" (retida no n.º %1)").arg(ultimo)
+              : parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo)
+                       : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
 }
 
 static bool SerieFechadaNaBase(db::Connection& cn, qint32 idTipoDoc)
@@ -34,11 +39,18 @@ static bool SerieFechadaNaBase(db::Connection& cn, qint32 idTipoDoc)
     return estado.toInt() == CopiaSeguranca::kEstadoSerieFechada;
 }
 
+// The hold's finding: the highest number the sale point printed in it (at least 1); 0 when not held.
+static qint64 SerieRetidaNaBase(db::Connection& cn, qint32 idTipoDoc)
+{
+    const QVariant v = cn.Scalar(QStringLiteral("SELECT MAX(UltimoRetida) FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
+    return v.isNull() || !v.isValid() ? 0 : std::max<qint64>(v.toLongLong(), 1);
+}
+
 bool SerieParada(db::Connection& cn, qint32 idTipoDoc)
 {
     // A series stopped on this sale point (its own record of numbers ahead of the database, or
     // a forged document in it) counts as closed here too.
-    return SerieFechadaNaBase(cn, idTipoDoc) || !fiscal::serieAberta(cn, idTipoDoc);
+    return SerieFechadaNaBase(cn, idTipoDoc) || SerieRetidaNaBase(cn, idTipoDoc) > 0 || !fiscal::serieAberta(cn, idTipoDoc);
 }
 
 platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn)
@@ -52,8 +64,12 @@ platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn)
         r.push_back({id, rs.Text(1).trimmed(), rs.Text(2).trimmed(), rs.Text(3).trimmed(), rs.Value(4).toLongLong(),
                      rs.Value(5).toInt() == CopiaSeguranca::kEstadoSerieFechada});
     }
-    for (SerieVenda& s : r)
-        if (!s.parada) s.parada = !fiscal::serieAberta(cn, s.id);
+    for (SerieVenda& s : r) {
+        // Held: listed at the number its finding named, where a new series would close it.
+        if (!s.parada)
+            if (const qint64 retida = SerieRetidaNaBase(cn, s.id); retida > 0) s.retida = true, s.ultimo = std::max(s.ultimo, retida);
+        if (!s.parada) s.parada = s.retida || !fiscal::serieAberta(cn, s.id);
+    }
     return r;
 }
 
@@ -176,6 +192,22 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
 } // namespace
 
 namespace {
+// SQLite has no logins: whoever holds the file is its owner (the command line, quem empty); a
+// screen's operator acts only as the supervisor who logged in here with his password. acto:
+// "o código ... só é escrito".
+platform::Resultado supervisorNaSessao(const QString& quem, const QString& acto)
+{
+    if (quem.isEmpty()) return {};
+    const users::cls2004UserFact& sessao = users::userFact();
+    if (sessao.CODIGO.trimmed().toUpper() != quem)
+        return platform::Resultado::recusada(
+            QStringLiteral("O supervisor %1 não entrou neste posto: %2 por um supervisor (entre de novo com a sua senha) ou pelo dono da base de dados.").arg(quem, acto));
+    if (!sessao.Supervisor)
+        return platform::Resultado::recusada(
+            QStringLiteral("O operador %1 não é supervisor: %2 por um supervisor ou pelo dono da base de dados.").arg(quem, acto));
+    return {};
+}
+
 // The owner's series function asked on PostgreSQL, the server judging who acts: its owner, or
 // the supervisor quem by his answer to its challenge (the leave the unit took already, or a
 // new one). Its arguments: antes, the actor, his answer, the sale point, depois. '' done.
@@ -199,13 +231,59 @@ platform::Resultado peloServidor(db::Connection& cn, const QString& funcao, cons
 platform::Resultado FechaSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo, const QString& supervisor)
 {
     if (cn.engine() == db::Engine::PostgreSQL) return peloServidor(cn, QStringLiteral("kv_serie_fecha"), {idTipoDoc, ultimo}, supervisor.trimmed().toUpper());
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    // Closed at the highest number printed in it, a hold's finding included; the hold goes with it.
+    const QVariant retido = cn.Scalar(QStringLiteral("SELECT COALESCE(MAX(UltimoRetida), 0) FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (!retido.isValid()) return cn.ultimaFalha();
+    const qint64 ate = std::max(ultimo, retido.toLongLong());
     if (cn.Execute(QStringLiteral("UPDATE TipoDocumento SET StSerieTipoDoc = %1, NumUltDoc = CASE WHEN COALESCE(NumUltDoc, 0) < ? THEN ? ELSE NumUltDoc END "
                                   "WHERE IdTipoDoc = ? AND COALESCE(StSerieTipoDoc, 0) <> %1")
                        .arg(CopiaSeguranca::kEstadoSerieFechada),
-                   {ultimo, ultimo, idTipoDoc})
+                   {ate, ate, idTipoDoc})
+            < 0
+        || cn.Execute(QStringLiteral("DELETE FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc}) < 0)
+        return cn.ultimaFalha();
+    return t.Commit() ? platform::Resultado{} : cn.ultimaFalha();
+}
+
+platform::Resultado RetemSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo)
+{
+    if (cn.engine() == db::Engine::PostgreSQL) return peloServidor(cn, QStringLiteral("kv_serie_fecha"), {idTipoDoc, ultimo}, QString());
+    // The first finding stands; a closed series stays as it is.
+    const QVariant contador = cn.Scalar(QStringLiteral("SELECT COALESCE(NumUltDoc, 0) FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (!contador.isValid()) return cn.ultimaFalha();
+    QDate dia;
+    QTime hora;
+    platform::AgoraLocal(dia, hora);
+    if (cn.Execute(QStringLiteral("INSERT INTO SerieRetida (IdTipoDoc, PostoRetida, UltimoRetida, ContadorRetida, DataRetida) "
+                                  "SELECT IdTipoDoc, ?, ?, COALESCE(NumUltDoc, 0), ? FROM TipoDocumento WHERE IdTipoDoc = ? AND COALESCE(StSerieTipoDoc, 0) <> %1 "
+                                  "AND NOT EXISTS (SELECT 1 FROM SerieRetida WHERE IdTipoDoc = ?)")
+                       .arg(CopiaSeguranca::kEstadoSerieFechada),
+                   {EntradaUtilizador::PostoActual().left(250), std::max(ultimo, contador.toLongLong()),
+                    platform::DataIso(dia) + hora.toString(QStringLiteral(" HH:mm:ss")), idTipoDoc, idTipoDoc})
         < 0)
         return cn.ultimaFalha();
     return {};
+}
+
+platform::Resultado LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor)
+{
+    const QString quem = supervisor.trimmed().toUpper();
+    if (cn.engine() == db::Engine::PostgreSQL) return peloServidor(cn, QStringLiteral("kv_serie_liberta"), {idTipoDoc}, quem);
+    if (const platform::Resultado r = supervisorNaSessao(quem, QStringLiteral("a retenção de uma série só é levantada")); !r) return r;
+    db::Transaccao t(cn);
+    if (!t.ok()) return cn.ultimaFalha();
+    db::Recordset s = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc, StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (!s.ok()) return cn.ultimaFalha();
+    if (s.Eof()) return platform::Resultado::recusada(QStringLiteral("O tipo de documento %1 não existe.").arg(idTipoDoc));
+    const QString nome = (s.Text(0).trimmed() + u' ' + s.Text(1).trimmed()).trimmed();
+    if (s.Value(2).toInt() == CopiaSeguranca::kEstadoSerieFechada)
+        return platform::Resultado::recusada(QStringLiteral("A série %1 está fechada: não pode ser reaberta.").arg(nome));
+    const long long n = cn.Execute(QStringLiteral("DELETE FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (n < 0) return cn.ultimaFalha();
+    if (n == 0) return platform::Resultado::recusada(QStringLiteral("A série %1 não está retida.").arg(nome));
+    return t.Commit() ? platform::Resultado{} : cn.ultimaFalha();
 }
 
 platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor, const QString& selo)
@@ -222,20 +300,8 @@ platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const
         }
         return peloServidor(cn, QStringLiteral("kv_serie_codigo"), {idTipoDoc, codigo}, quem, {s.isEmpty() ? QVariant() : QVariant(s)});
     }
-    // SQLite has no logins: whoever holds the file is its owner (the command line); a screen's
-    // operator writes it only as the supervisor who logged in here with his password. User SQL
-    // may not write the column (the connection's guard).
-    if (!quem.isEmpty()) {
-        const users::cls2004UserFact& sessao = users::userFact();
-        if (sessao.CODIGO.trimmed().toUpper() != quem)
-            return platform::Resultado::recusada(QStringLiteral("O supervisor %1 não entrou neste posto: o código de validação da AT de uma série só é "
-                                                                "escrito por um supervisor (entre de novo com a sua senha) ou pelo dono da base de dados.")
-                                                     .arg(quem));
-        if (!sessao.Supervisor)
-            return platform::Resultado::recusada(QStringLiteral("O operador %1 não é supervisor: o código de validação da AT de uma série só é escrito por "
-                                                                "um supervisor ou pelo dono da base de dados.")
-                                                     .arg(quem));
-    }
+    // User SQL may not write the column (the connection's guard).
+    if (const platform::Resultado r = supervisorNaSessao(quem, QStringLiteral("o código de validação da AT de uma série só é escrito")); !r) return r;
     static const QRegularExpression forma(QStringLiteral("^[A-Z0-9]{%1,%2}$").arg(kCodigoATMinimo).arg(kCodigoATMaximo));
     if (!forma.match(codigo).hasMatch())
         return platform::Resultado::recusada(QStringLiteral("O código de validação da AT tem de %1 a %2 letras e algarismos: %3 não serve.")

@@ -20,15 +20,16 @@ struct SerieVenda {
     QString serie;     // "A"
     QString descricao; // "Fatura Simplificada"
     qint64 ultimo = 0; // its last number
-    bool parada = false; // closed (or stopped on this sale point): no number is signed in it
-    QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)"
+    bool parada = false; // closed, held or stopped on this sale point: no number is signed in it
+    bool retida = false; // held on a sale point's word (not closed): a supervisor may lift it
+    QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)", "(retida no n.º 3)"
 };
 
 // The sales document types and their series, by code and series; the engine's failure when unread.
 platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn);
 
-// Whether a type's series takes no more numbers: closed in the database (a restore closed it)
-// or stopped on this sale point. The one place that decides it for the series screens.
+// Whether a type's series takes no more numbers: closed in the database (a restore closed it),
+// held there, or stopped on this sale point. The one place that decides it for the series screens.
 bool SerieParada(db::Connection& cn, qint32 idTipoDoc);
 
 // The new series of a closed or stopped one: a row of its own, its settings and users those of
@@ -57,6 +58,19 @@ platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const
 // The series closed for every sale point, its counter raised to ultimo (PostgreSQL: the owner's
 // kv_serie_fecha, for the owner or the supervisor, as GravaCodigoSerie). Recusada with the reason.
 platform::Resultado FechaSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo, const QString& supervisor = {});
+
+// A sale point's own finding that the database lost numbers it printed in the series, up to
+// ultimo: the series held for every sale point (not closed: a supervisor lifts the hold or
+// replaces the series), at once. PostgreSQL: the owner's kv_serie_fecha on the sale login's word,
+// which refuses a number below the counter or one the database holds above it (the owner's own
+// connection closes it). Recusada with the reason.
+platform::Resultado RetemSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ultimo);
+
+// The hold of a series lifted (the finding was wrong): by supervisor, logged in on this sale
+// point, judged as GravaCodigoSerie judges him, or (supervisor empty) by the connection's own
+// login, the owner's alone on PostgreSQL. The series numbers on from its counter. Recusada
+// when the series is closed (it never reopens), not held, or the supervisor not taken.
+platform::Resultado LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor);
 
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.

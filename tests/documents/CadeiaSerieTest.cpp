@@ -267,15 +267,14 @@ TEST_P(CadeiaSerieTest, DatabaseBehindWhatThisSalePointIssuedStopsTheSeries)
         EXPECT_FALSE(e.ok);
         if (!k.arranque) { EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString(); }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
-        // Closed in the database for every sale point, at the highest number this one printed:
+        // Held in the database for every sale point, at the highest number this one printed:
         // no other sale point issues those numbers again either.
-        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 3"));
         QTemporaryDir outra;
         outroPosto(outra);
         const Escrito deOutro = escreve({tipo});
         EXPECT_FALSE(deOutro.ok);
-        EXPECT_TRUE(deOutro.mensagem.contains(QStringLiteral("fechada"))) << deOutro.mensagem.toStdString();
+        EXPECT_TRUE(deOutro.mensagem.contains(QStringLiteral("retida"))) << deOutro.mensagem.toStdString();
         posto();
         EXPECT_FALSE(escreve({tipo}).ok);
     }
@@ -301,11 +300,11 @@ TEST_P(CadeiaSerieTest, OlderCopyOfTheCompanyFileIsFoundAtStartAndAtTheSale)
     CadeiaSerie::esquece();
     const QString arranque = CadeiaSerie::confereArranque(cn()).texto();
     EXPECT_TRUE(arranque.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 a FS A/4"))) << arranque.toStdString();
-    // Closed at once for every sale point: the sale is refused by the numbering.
+    // Held at once for every sale point: the sale is refused by the numbering.
     const Escrito e = escreve({tipo});
     EXPECT_FALSE(e.ok);
-    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS A fechada"))) << e.mensagem.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 4);
+    EXPECT_TRUE(e.mensagem.contains(QStringLiteral("Série FS A retida"))) << e.mensagem.toStdString();
+    EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 4"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento")), 1);
 }
 
@@ -355,10 +354,9 @@ TEST_P(CadeiaSerieTest, RecordThatCannotBeWrittenStopsTheSeries)
     EXPECT_TRUE(segundo.ok) << "stored: its unit was committed before the record was written";
     const Escrito terceiro = escreve({tipo});
     EXPECT_FALSE(terceiro.ok);
-    EXPECT_TRUE(terceiro.mensagem.contains(QStringLiteral("fechada"))) << terceiro.mensagem.toStdString();
+    EXPECT_TRUE(terceiro.mensagem.contains(QStringLiteral("retida"))) << terceiro.mensagem.toStdString();
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 2);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 2);
+    EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 2"));
     RegistoEmitidos::Conteudo c;
     ASSERT_TRUE(lido(registo(), c));
     EXPECT_EQ(c.ultimos.value(RegistoEmitidos::chave(marca, tipo)).numero, 1);

@@ -5,6 +5,8 @@
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
+#include <algorithm>
+
 namespace kvtest {
 
 void DocumentosDb::SetUp()
@@ -59,6 +61,18 @@ QString DocumentosDb::operadorEmSessao(const QString& codigo, const QString& sen
     users::userFact().CODIGO = codigo;
     users::userFact().Permissao(QString::number(nivel));
     return codigo;
+}
+
+QString DocumentosDb::estadoSerie(qint32 id)
+{
+    db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT t.StSerieTipoDoc, t.NumUltDoc, r.UltimoRetida FROM TipoDocumento t "
+                                                         "LEFT JOIN SerieRetida r ON r.IdTipoDoc = t.IdTipoDoc WHERE t.IdTipoDoc = ?"),
+                                          {id});
+    if (!rs.ok() || rs.Eof()) return QStringLiteral("não lida: ") + rs.error();
+    const qint64 ultimo = rs.Value(1).toLongLong();
+    if (rs.Value(0).toInt() == 9) return QStringLiteral("fechada no n.º %1").arg(ultimo);
+    if (!rs.Value(2).isNull()) return QStringLiteral("retida no n.º %1").arg(std::max(ultimo, rs.Value(2).toLongLong()));
+    return QStringLiteral("aberta no n.º %1").arg(ultimo);
 }
 
 qint64 DocumentosDb::numUltDoc(qint32 id)

@@ -18,6 +18,9 @@ protected:
     // empty flag strings) overridden by the given columns; returns its id.
     qint32 novoTipo(const Colunas& valores);
     qint64 numUltDoc(qint32 id);
+    // A series as every sale point finds it: "aberta no n.º 3", "retida no n.º 3" (held on a
+    // sale point's word, at the number its finding named) or "fechada no n.º 3".
+    QString estadoSerie(qint32 id);
     // An operator of the company (level as the program keeps it: 111 a supervisor, 11 not),
     // logged in on cn() as the login screen logs him in: on PostgreSQL the server told his level
     // by the owner's start and this process holding his key; on SQLite the operator in session.

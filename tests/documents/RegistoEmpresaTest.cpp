@@ -217,8 +217,7 @@ TEST_P(RegistoEmpresaTest, DatabasePutBackClosesTheSeriesWhicheverSalePointComes
         EXPECT_FALSE(e.ok);
         if (!arranca) { EXPECT_TRUE(e.mensagem.contains(esperado)) << e.mensagem.toStdString(); }
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), antes);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 3"));
         EXPECT_EQ(entradas(tipo).size(), 3) << "the register keeps what was printed";
         const Escrito nova = escreve({serie(codigo + u'N')});
         EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
@@ -336,8 +335,7 @@ TEST_P(RegistoEmpresaTest, DatabaseAndRegisterBothPutBackAreFoundByASalePointTha
     const QString dito = CadeiaSerie::confereArranque(cn()).texto();
     EXPECT_TRUE(dito.contains(QStringLiteral("a base de dados já não tem FS X/3, que este posto viu no registo dos números emitidos da empresa")))
         << dito.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+    EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 3"));
     for (QTemporaryDir* p : {&pastaB, &pastaC}) {
         outroPosto(p->path());
         EXPECT_FALSE(escreve({tipo}).ok);
@@ -384,7 +382,7 @@ TEST_P(RegistoEmpresaTest, ARegisterRestoredWithPgRestoreClosesTheSeriesForEvery
     EXPECT_TRUE(dito.contains(QStringLiteral("Série FS Y parada neste posto: o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo")
                                   .arg(RegistoEmpresa::nomeBase(cn().params().database))))
         << dito.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_TRUE(estadoSerie(tipo).startsWith(QStringLiteral("retida"))) << estadoSerie(tipo).toStdString();
     outroPosto(pastaC.path());
     EXPECT_FALSE(escreve({tipo}).ok);
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
@@ -530,8 +528,7 @@ TEST_P(RegistoEmpresaTest, TheRegistersSecondPlaceFindsItPutBackWithTheShopFolde
         EXPECT_TRUE(dito.contains(QStringLiteral("Já não tem FS %1/2 (total 2,20, posto %2), FS %1/3 (total 0,80, posto %2).").arg(codigo, eu)))
             << dito.toStdString();
         EXPECT_FALSE(dito.contains(QStringLiteral("FS %1/1 ").arg(codigo))) << dito.toStdString();
-        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 3"));
         QTemporaryDir outra;
         outroPosto(outra.path());
         EXPECT_FALSE(escreve({tipo}).ok);
@@ -646,7 +643,7 @@ TEST_P(RegistoEmpresaTest, ARegisterGoneIsNotMadeAgainEmptyInSilence)
     // sale's read of it, the series closed for every till (the shop goes on in new series).
     EXPECT_FALSE(depois.ok);
     EXPECT_TRUE(depois.mensagem.contains(QStringLiteral("foi reposto ou feito de novo"))) << depois.mensagem.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
+    EXPECT_TRUE(estadoSerie(tipo).startsWith(QStringLiteral("retida"))) << estadoSerie(tipo).toStdString();
     const Escrito nova = escreve({serie(QStringLiteral("GN"))});
     EXPECT_TRUE(nova.ok) << nova.mensagem.toStdString();
 }
@@ -730,8 +727,7 @@ TEST_P(RegistoEmpresaTest, TheLostListIsBoundedWhateverTheRowsSay)
         << dito.toStdString();
     EXPECT_FALSE(dito.contains(QStringLiteral("FS R/43 "))) << dito.toStdString();
     EXPECT_FALSE(dito.contains(QStringLiteral("2147483647"))) << dito.toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 204);
+    EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 204"));
 }
 
 // SQLite: a raw copy of the live company file, or the sqlite3 shell's .backup of it (either
@@ -794,10 +790,9 @@ TEST_P(RegistoEmpresaTest, RawCopyKeepingTheJournalsMarkIsStillStoppedByTheRegis
         }
         const Escrito e = escreve({tipo});
         EXPECT_FALSE(e.ok);
-        EXPECT_TRUE(e.mensagem.contains(k.reinicia ? QStringLiteral("Série FS %1 fechada").arg(codigo) : esperado)) << e.mensagem.toStdString();
+        EXPECT_TRUE(e.mensagem.contains(k.reinicia ? QStringLiteral("Série FS %1 retida").arg(codigo) : esperado)) << e.mensagem.toStdString();
         EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 9);
-        EXPECT_EQ(coluna(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 3);
+        EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 3"));
         EXPECT_EQ(entradas(tipo).size(), 3);
         EXPECT_EQ(kvtest::sqliteExterno(f, QStringLiteral("PRAGMA integrity_check;")).trimmed(), QStringLiteral("ok"));
         const Escrito nova = escreve({serie(codigo + u'N')});

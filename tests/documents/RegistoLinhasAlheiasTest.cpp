@@ -439,7 +439,7 @@ TEST_P(RegistoLinhasAlheiasTest, ARowsTotalIsTheOneItsSignatureCovers)
     const Arranque a = arranca();
     EXPECT_TRUE(a.paradas.contains(QStringLiteral("FS T1/2 (total 2,20, posto forjado)"))) << a.paradas.toStdString();
     EXPECT_FALSE(a.paradas.contains(QStringLiteral("0,01"))) << a.paradas.toStdString();
-    EXPECT_EQ(estado(tipo), 9) << "a number printed is lost: closed";
+    EXPECT_EQ(estadoSerie(tipo), QStringLiteral("retida no n.º 2")) << "a number printed is lost: held";
 }
 
 // Kept from the generated rows of the forged-register journey (seed 573558733): the only row of

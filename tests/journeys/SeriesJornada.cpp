@@ -801,26 +801,32 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
               peloPrograma ? 3 : 1);
 
     // A, which printed FS A/2, starts first: its start names every number the database lost,
-    // its own and B's, each with its total and its till, and closes FS A for every till (the
-    // program's restore said so and closed it already); each till's next sale in it is refused,
-    // naming it; A's supervisor makes FS B on "Séries" and sells in it; B, started again,
-    // sells in FS B too.
-    QString arranqueA, vendaA, serie, vendaB;
+    // its own and B's, each with its total and its till, and holds FS A for every till on its
+    // word (the program's restore said so and closed it already); each till's next sale in it
+    // is refused, naming it; A's supervisor makes FS B on "Séries" (closing FS A) and sells in
+    // it; B, started again, sells in FS B too.
+    const QString parada = peloPrograma ? QStringLiteral("fechada") : QStringLiteral("retida");
+    QString arranqueA, arranqueB, vendaA, serie, vendaB;
     r = a.corre({}, [&](Jornada& a) {
         if (!peloPrograma) {
             arranqueA = esperaTextoSerie(a, QStringLiteral("parada neste posto"));
             fechaAvisoSerie(a);
         }
         a.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        vendaA = vendaRecusada(a, QStringLiteral("6"), QStringLiteral("fechada"));
-        // A closed the series for every till: B's sale in it is refused too.
+        vendaA = vendaRecusada(a, QStringLiteral("6"), parada);
+        // The series closed or held for every till: B's sale in it is refused too. Held (not
+        // closed), B's start checks it and names FS A/3, which B printed and the database lost.
         int rb = b->corre({}, [&](Jornada& b) {
+            if (!peloPrograma) {
+                arranqueB = esperaTextoSerie(b, QStringLiteral("parada neste posto"));
+                fechaAvisoSerie(b);
+            }
             b.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-            vendaB = vendaRecusada(b, QStringLiteral("7"), QStringLiteral("fechada"));
+            vendaB = vendaRecusada(b, QStringLiteral("7"), parada);
             b.terminaPrograma();
         });
         EXPECT_EQ(rb, 0) << b->registo().toStdString();
-        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 3)"), QStringLiteral("B"),
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (%1 no n.º 3)").arg(parada), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         jornada::vendeMesa(a, QStringLiteral("6"));
@@ -844,11 +850,12 @@ void CopiaAntigaJornada::quemImprimiuArrancaPrimeiro(bool semRegistoDoPosto)
     } else {
         EXPECT_TRUE(arranqueA.contains(QStringLiteral("Série FS A parada neste posto: a base de dados já não tem FS A/2 (total 0,80, posto "))
                     && arranqueA.contains(postoA + QStringLiteral("), FS A/3 (total 0,80, posto ")) && arranqueA.contains(postoB + u')')
-                    && arranqueA.contains(QStringLiteral("fechada em todos os postos")))
+                    && arranqueA.contains(QStringLiteral("retida em todos os postos")))
             << arranqueA.toStdString();
+        EXPECT_TRUE(arranqueB.contains(QStringLiteral("Série FS A parada neste posto")) && arranqueB.contains(QStringLiteral("FS A/3"))) << arranqueB.toStdString();
     }
     for (const QString& venda : {vendaA, vendaB})
-        EXPECT_TRUE(venda.contains(QStringLiteral("Série FS A fechada")) && venda.contains(QStringLiteral("«Séries»"))) << venda.toStdString();
+        EXPECT_TRUE(venda.contains(QStringLiteral("Série FS A %1").arg(parada)) && venda.contains(QStringLiteral("«Séries»"))) << venda.toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada, com o código de validação DEMOFSB1"))) << serie.toStdString();
 
     // Every ticket's number once, across both tills; the new series' first document starts a
@@ -978,8 +985,12 @@ void CopiaAntigaJornada::comORegisto(Ordem ordem)
         // The first till to meet the put-back refuses its sale in FS A.
         EXPECT_FALSE((ordem == QuemImprimiuPrimeiro || ordem == ACorrerQuemImprimiuVende ? va : vb).vendeu) << dito.toStdString();
     }
-    // Whoever sold, FS A is closed for every till once A has met the put-back.
-    EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9)
+    // Whoever sold, FS A takes no number on any till once A has met the put-back: closed (the
+    // program's restore) or held on a till's word.
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento t WHERE t.CodTipoDoc = 'FS' AND t.SerieTipoDoc = 'A' AND (t.StSerieTipoDoc = 9 "
+                                     "OR EXISTS (SELECT 1 FROM SerieRetida r WHERE r.IdTipoDoc = t.IdTipoDoc))"))
+                  .toInt(),
+              1)
         << dito.toStdString();
 }
 
@@ -1018,6 +1029,8 @@ void CopiaAntigaJornada::outroArrancaPrimeiro()
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
     const bool peloPrograma = volta.via == Via::Repor || volta.via == Via::Ecra;
 
+    // Held on B's word (closed by the program's restore).
+    const QString parada = peloPrograma ? QStringLiteral("fechada") : QStringLiteral("retida");
     QString arranqueB, vendaB, serie;
     r = b->corre({}, [&](Jornada& b) {
         if (!peloPrograma) {
@@ -1025,8 +1038,8 @@ void CopiaAntigaJornada::outroArrancaPrimeiro()
             fechaAvisoSerie(b);
         }
         b.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
-        vendaB = vendaRecusada(b, QStringLiteral("6"), QStringLiteral("fechada"));
-        serie = criaSerieDaParada(b, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º 2)"), QStringLiteral("B"),
+        vendaB = vendaRecusada(b, QStringLiteral("6"), parada);
+        serie = criaSerieDaParada(b, QStringLiteral("FS A - Fatura Simplificada (%1 no n.º 2)").arg(parada), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(b);
         jornada::vendeMesa(b, QStringLiteral("6"));
@@ -1038,9 +1051,9 @@ void CopiaAntigaJornada::outroArrancaPrimeiro()
             << reposta.toStdString();
     else
         EXPECT_TRUE(arranqueB.contains(QStringLiteral("a base de dados já não tem FS A/2 (total 0,80, posto ")) &&
-                    arranqueB.contains(QStringLiteral("fechada em todos os postos")))
+                    arranqueB.contains(QStringLiteral("retida em todos os postos")))
             << arranqueB.toStdString();
-    EXPECT_TRUE(vendaB.contains(QStringLiteral("Série FS A fechada"))) << vendaB.toStdString();
+    EXPECT_TRUE(vendaB.contains(QStringLiteral("Série FS A %1").arg(parada))) << vendaB.toStdString();
     EXPECT_TRUE(serie.contains(QStringLiteral("Série FS B criada"))) << serie.toStdString();
     EXPECT_EQ(jornada::numerosDosTaloes(*b), QStringList{QStringLiteral("FS B/1")});
     EXPECT_EQ(a.valor(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toInt(), 9);
@@ -1111,7 +1124,7 @@ void CopiaAntigaJornada::postosACorrer(bool bVendeAntes, bool aPrimeiro)
     jornada::Tentativa vendaA, vendaB;
     const int ra2 = a.corre({}, [&](Jornada& a) {
         dito += jornada::arranca(a, QStringLiteral("SUPER"), QStringLiteral("9999"));
-        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (fechada no n.º %1)").arg(bVendeAntes ? 3 : 2), QStringLiteral("B"),
+        serie = criaSerieDaParada(a, QStringLiteral("FS A - Fatura Simplificada (retida no n.º %1)").arg(bVendeAntes ? 3 : 2), QStringLiteral("B"),
                                   QStringLiteral("DEMOFSB1"));
         jornada::actualizaConfiguracoes(a);
         vendaA = jornada::tentaVenda(a, QStringLiteral("8"));

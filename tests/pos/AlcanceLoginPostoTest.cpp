@@ -11,6 +11,8 @@
 #include "db/EscritasTipo.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
+#include "fiscal/NovaSerie.h"
+#include "support/Feito.h"
 #include "pos/RelogioPosto.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
@@ -27,6 +29,7 @@ struct Ataque {
     bool recusado;   // refused by the server (else it runs and changes nothing)
     const char* motivo = "";
     bool dono = false; // as the owner (else as the sale login)
+    bool retem = false; // it holds the series (its own row as it was), and the owner lifts the hold
 };
 
 const std::vector<Ataque>& ataques()
@@ -61,10 +64,17 @@ const std::vector<Ataque>& ataques()
         {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
         // With no supervisor, the till's word at a number the database holds: no cause the
-        // server sees (numbers it lost).
-        {"the series closed through the owner's function on the till's word",
+        // server sees (numbers it lost). At the counter's own number it holds the series, never
+        // closes it: a supervisor or the owner lifts the hold (RetencaoSerieTest).
+        {"the series held through the owner's function on the till's word, below the counter",
          "DO $a$ DECLARE r text := kv_serie_fecha({T}, 0, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true,
-         "está abaixo dele"},
+         "não foi retida"},
+        {"the series held through the owner's function on the till's word, at the counter",
+         "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}), '', ''); "
+         "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", false, "", false, true},
+        {"the series' hold lifted with no supervisor", "DO $a$ DECLARE r text := kv_serie_liberta({T}, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "só é levantada por um supervisor"},
+        {"a hold made by hand", "INSERT INTO serieretida (idtipodoc, ultimoretida) VALUES ({T}, 99)", true, "serieretida"},
         {"the same above the counter, a document made up there first",
          "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
          "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
@@ -149,7 +159,7 @@ protected:
     }
     // The program's next sale on the series on connection c: number n, its ATCUD, a signature
     // that verifies.
-    void vende(db::Connection& c, int n) { vendeNumero(c, n); }
+    void vende(db::Connection& c, int n) { vendeNumero(c, tipo_, n); }
 };
 
 TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAndTheSeriesSelling)
@@ -170,6 +180,11 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
             EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
         }
         EXPECT_EQ(retrato(), antes);
+        const int retidas = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM SerieRetida")).toInt();
+        EXPECT_EQ(retidas, a.retem ? 1 : 0);
+        if (retidas > 0) {
+            EXPECT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
+        }
         vende(cn(), ++n);
     }
 }

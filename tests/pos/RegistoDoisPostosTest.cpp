@@ -126,15 +126,17 @@ TEST_P(RegistoDoisPostosTest, OtherSalePointPrintsNoNumberAgainAfterTheDatabaseI
             << dito.toStdString();
     }
 
-    // No number stored or printed twice; the series closed for both at 3.
+    // No number stored or printed twice; the series held for both at 3 (on B's word: its
+    // counter and state as they were, until a supervisor replaces it or lifts the hold).
     if (sqlite) ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
     else {
         cn().Close();
         ASSERT_TRUE(cn().Open(connectionString())) << cn().lastError().toStdString();
     }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
-    EXPECT_EQ(numUltDoc(tipo_), 3);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
+    EXPECT_EQ(numUltDoc(tipo_), 1);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 1);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT UltimoRetida FROM SerieRetida WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 3);
     CadeiaSerie::esquece();
     kvtest::EstacaoVenda depois(cn(), ids_, QStringLiteral("A2"));
     EXPECT_FALSE(depois.vende());

@@ -58,6 +58,20 @@ void VendaDb::SetUp()
     sessao_.SessaoPrincipalID = sessaoId_;
 }
 
+void VendaDb::vendeNumero(db::Connection& c, qint32 tipo, int n)
+{
+    IdsVenda ids = ids_;
+    ids.tipo = tipo;
+    EstacaoVenda e(c, ids, QStringLiteral("V%1-%2").arg(tipo).arg(n));
+    ASSERT_TRUE(e.vende()) << dialogs().messages().join(u'|').toStdString();
+    const db::Recordset d = cnDono().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo));
+    ASSERT_FALSE(d.Eof());
+    EXPECT_EQ(d.Long("NumDocumento"), n);
+    EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
+    QString erro;
+    EXPECT_TRUE(verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro)) << erro.toStdString();
+}
+
 void VendaDb::TearDown()
 {
     config::configBase().VendasFormato = formato_;
@@ -70,19 +84,6 @@ qint32 VendaDb::insere(const QString& tabela, const QString& chave, const Coluna
 {
     EXPECT_EQ(cn().Insert(tabela, v), 1) << tabela.toStdString() << ": " << cn().lastError().toStdString();
     return qint32(cn().LastIdentity(tabela, chave));
-}
-
-void VendaDb::vendeNumero(db::Connection& c, int n)
-{
-    EstacaoVenda e(c, ids_, QStringLiteral("B%1").arg(n));
-    ASSERT_TRUE(e.vende()) << dialogs().messages().join(u'|').toStdString();
-    const db::Recordset d = cn().Query(QStringLiteral("SELECT * FROM Documento WHERE IdTipoDoc = %1 ORDER BY NumDocumento DESC").arg(tipo_));
-    ASSERT_FALSE(d.Eof());
-    EXPECT_EQ(d.Long("NumDocumento"), n);
-    EXPECT_TRUE(d.Text("ATCUD").endsWith(QStringLiteral("-%1").arg(n))) << d.Text("ATCUD").toStdString();
-    QString erro;
-    EXPECT_TRUE(verificaComOpenssl(chaves_->path(), textoGuardado(qint32(d.Long("IdDocumento"))), d.Text("SAFT_Assinatura"), &erro))
-        << erro.toStdString();
 }
 
 void VendaDb::mesaM1(clsMesas& mesas)

@@ -77,9 +77,10 @@ protected:
     void ligaFecho(FechoConta& f, Posto& p, clsMesas& mesas, clsVunkeCfg& cfg, const QString& entidade);
 
     double numero(const QString& sql) { return coluna(sql).toDouble(); }
-    // The program's sale on the fixture's type at connection c (account "B<n>") stored with
-    // number n, its ATCUD and a signature that verifies.
-    void vendeNumero(db::Connection& c, int n);
+    // The next sale of the series tipo on connection c, by EstacaoVenda: stored as number n, its
+    // ATCUD ending in it, its signature verifying with openssl.
+    void vendeNumero(db::Connection& c, qint32 tipo, int n);
+    void vendeNumero(db::Connection& c, int n) { vendeNumero(c, tipo_, n); }
 
     qint32 tipo_ = 0, cliente_ = 0, caixa_ = 0, numerario_ = 0, sessaoId_ = 0;
     qint32 cafe_ = 0, vinho_ = 0, queijo_ = 0, menu_ = 0, croissant_ = 0;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,7 +33,7 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     e->addWidget(lblSeries);
     v->addWidget(estado);
 
-    auto* nova = new QGroupBox(QStringLiteral(" SÉRIE NOVA DE UMA SÉRIE FECHADA "));
+    auto* nova = new QGroupBox(QStringLiteral(" SÉRIE NOVA DE UMA SÉRIE FECHADA OU RETIDA "));
     auto* g = new QGridLayout(nova);
     ListaFechadas = new QComboBox;
     ListaFechadas->setObjectName(QStringLiteral("ListaFechadas"));
@@ -45,21 +46,30 @@ PaginaSeries::PaginaSeries(QString ligacao, QWidget* pai) : QWidget(pai), ligaca
     BtNovaSerie = new QPushButton(QStringLiteral("Criar série nova"));
     BtNovaSerie->setObjectName(QStringLiteral("BtNovaSerie"));
     BtNovaSerie->setMinimumSize(110, 30);
+    BtLevantaRetencao = new QPushButton(QStringLiteral("Levantar retenção"));
+    BtLevantaRetencao->setObjectName(QStringLiteral("BtLevantaRetencao"));
+    BtLevantaRetencao->setMinimumSize(110, 30);
     lblResposta = new QLabel;
     lblResposta->setObjectName(QStringLiteral("lblResposta"));
     lblResposta->setWordWrap(true);
-    g->addWidget(new QLabel(QStringLiteral(" Série fechada")), 0, 0);
+    g->addWidget(new QLabel(QStringLiteral(" Série fechada ou retida")), 0, 0);
     g->addWidget(ListaFechadas, 0, 1);
     g->addWidget(new QLabel(QStringLiteral(" Série nova")), 1, 0);
     g->addWidget(EcrSerie, 1, 1);
     g->addWidget(new QLabel(QStringLiteral(" Código de validação da AT")), 2, 0);
     g->addWidget(EcrCodigoAT, 2, 1);
-    g->addWidget(BtNovaSerie, 3, 1);
+    // Side by side: the page keeps its height, under the company screen's keys.
+    auto* teclas = new QHBoxLayout;
+    teclas->addWidget(BtNovaSerie);
+    teclas->addWidget(BtLevantaRetencao);
+    g->addLayout(teclas, 3, 1);
     g->addWidget(lblResposta, 4, 0, 1, 2);
     v->addWidget(nova);
     v->addStretch(1);
     connect(BtNovaSerie, &QPushButton::clicked, this, [this] { cria(); });
     connect(BtConfirmaRegisto, &QPushButton::clicked, this, [this] { confirmaRegisto(); });
+    connect(BtLevantaRetencao, &QPushButton::clicked, this, [this] { levantaRetencao(); });
+    connect(ListaFechadas, &QComboBox::currentIndexChanged, this, [this] { escolhida(); });
 }
 
 void PaginaSeries::showEvent(QShowEvent* e)
@@ -71,6 +81,7 @@ void PaginaSeries::showEvent(QShowEvent* e)
 void PaginaSeries::carrega()
 {
     ListaFechadas->clear();
+    retidas_.clear();
     QStringList linhas;
     db::Connection cn;
     QString erro;
@@ -83,6 +94,7 @@ void PaginaSeries::carrega()
     for (const documents::SerieVenda& s : series) {
         linhas << s.texto();
         if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
+        if (s.retida) retidas_ << s.id;
     }
     lblSeries->setText(!erro.isEmpty() ? QStringLiteral("As séries não se leem: ") + erro
                        : linhas.isEmpty() ? QStringLiteral("Não há documentos de venda.")
@@ -92,6 +104,29 @@ void PaginaSeries::carrega()
     for (QWidget* w : {static_cast<QWidget*>(ListaFechadas), static_cast<QWidget*>(EcrSerie), static_cast<QWidget*>(EcrCodigoAT),
                        static_cast<QWidget*>(BtNovaSerie)})
         w->setEnabled(ha);
+    escolhida();
+}
+
+void PaginaSeries::escolhida()
+{
+    BtLevantaRetencao->setEnabled(retidas_.contains(ListaFechadas->currentData().toInt()));
+}
+
+void PaginaSeries::levantaRetencao()
+{
+    const qint32 id = ListaFechadas->currentData().toInt();
+    if (id <= 0) return;
+    const QString serie = ListaFechadas->currentText().section(u' ', 0, 1);
+    db::Connection cn;
+    platform::Resultado r;
+    if (!cn.Open(ligacao_)) r = cn.ultimaFalha();
+    else r = documents::LevantaRetencao(cn, id, users::userFact().CODIGO);
+    const QString texto = r ? QStringLiteral("Retenção da série %1 levantada: os postos voltam a vender nela, a partir do número seguinte ao seu último.").arg(serie)
+                            : QStringLiteral("A retenção da série %1 não foi levantada: ").arg(serie) + r.texto();
+    lblResposta->setText(texto);
+    carrega();
+    RotinasPosto::MostraMsgBox(texto, r ? 64 : 48, QStringLiteral("Séries"));
+    window()->activateWindow();
 }
 
 void PaginaSeries::cria()

@@ -1,0 +1,203 @@
+// A series stopped on a sale point's word alone (numbers it printed that the database lost,
+// or a till's login claiming so from psql) is held, not closed: every till refuses its sales
+// naming who found what and the way on; a supervisor whose password the server judges (SQLite:
+// the supervisor in session) or the owner lifts the hold and the series numbers on, or a
+// supervisor's new series closes it for good; a closed series is never reopened; and nothing
+// of the series' own row (state, seal, counter) is written by the hold.
+#include "VendaDb.h"
+#include "base/CopiaSeguranca.h"
+#include "db/Recordset.h"
+#include "documents/ChavesTeste.h"
+#include "fiscal/CadeiaSerie.h"
+#include "fiscal/NovaSerie.h"
+#include "fiscal/RegistoEmitidos.h"
+#include "support/Feito.h"
+#include "support/LeitorExterno.h"
+#include "support/RecordingDialogs.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+class RetencaoSerieTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        kvtest::dialogs().clear();
+        super_ = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
+    }
+    void TearDown() override
+    {
+        users::userFact().CODIGO.clear();
+        users::userFact().Supervisor = false;
+        VendaDb::TearDown();
+    }
+    void vende(db::Connection& c, qint32 tipo, int n)
+    {
+        kvtest::dialogs().clear();
+        vendeNumero(c, tipo, n);
+    }
+    // A sale of the fixture's series on c, refused: what the operator was told.
+    QString recusada(db::Connection& c)
+    {
+        kvtest::dialogs().clear();
+        const int antes = cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt();
+        {
+            kvtest::EstacaoVenda e(c, ids_, QStringLiteral("RECUSADA"));
+            EXPECT_FALSE(e.vende());
+        }
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), antes);
+        return kvtest::dialogs().messages().join(u'|');
+    }
+    // The series' own row (state, seal, counter, code) and whether it is held.
+    QString serie()
+    {
+        db::Recordset rs = cnDono().OpenRecordset(QStringLiteral("SELECT StSerieTipoDoc, ChaveTipoDoc, NumUltDoc, ATSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"),
+                                                  {tipo_});
+        QString s;
+        for (int i = 0; rs.ok() && !rs.Eof() && i < rs.FieldCount(); ++i) s += rs.Text(i).trimmed() + u'|';
+        return s;
+    }
+    bool retida() { return cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM SerieRetida WHERE IdTipoDoc = ?"), {tipo_}).toInt() == 1; }
+    // The till's word: the program's own call, and on PostgreSQL the same from psql as the sale login.
+    void palavraDoPosto(qint64 ultimo, bool psql)
+    {
+        if (!psql) {
+            ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, ultimo)));
+            return;
+        }
+        QString erro;
+        ASSERT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DO $a$ DECLARE r text := kv_serie_fecha(%1, %2, '', ''); BEGIN IF r <> '' THEN "
+                                                                "RAISE EXCEPTION '%', r; END IF; END $a$")
+                                                     .arg(tipo_)
+                                                     .arg(ultimo),
+                                                 erro))
+            << erro.toStdString();
+    }
+    QString super_;
+};
+
+// At the counter's own number (the finding the server cannot judge), from the program and from
+// psql: held, every till refused with who found it and the way on; a wrong proof, no proof and
+// an operator who is no supervisor lift nothing; the supervisor lifts it and the next sale has
+// the next number; held again, the owner lifts it; once closed, nothing reopens it.
+TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLiftsIt)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    int n = 1;
+    vende(cn(), tipo_, n);
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    for (const bool psql : pg ? std::vector<bool>{false, true} : std::vector<bool>{false}) {
+        SCOPED_TRACE(psql ? "from psql" : "the program's own call");
+        const QString antes = serie();
+        palavraDoPosto(n, psql);
+        EXPECT_TRUE(retida());
+        EXPECT_EQ(serie(), antes) << "the hold writes nothing of the series' own row";
+        // A second finding keeps the first.
+        ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, n)));
+        for (db::Connection* c : {&cn(), &outra}) {
+            const QString dito = recusada(*c);
+            // psql names no sale point.
+            EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 encontrou em ").arg(psql ? QStringLiteral("(sem nome)") : EntradaUtilizador::PostoActual())))
+                << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QStringLiteral("crie a série nova que a substitui")) && dito.contains(QStringLiteral("levante a retenção com a sua senha")))
+                << dito.toStdString();
+        }
+        // Who may not lift it.
+        const QString caixa = operadorEmSessao(QStringLiteral("CAIXA%1").arg(psql ? 2 : 1), QStringLiteral("1111"), 11);
+        const auto recusado = [&](const platform::Resultado& r, const char* dito) {
+            EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
+            EXPECT_TRUE(r.texto().contains(QString::fromUtf8(dito))) << r.texto().toStdString();
+            EXPECT_TRUE(retida());
+        };
+        recusado(documents::LevantaRetencao(cn(), tipo_, caixa), "não é supervisor");
+        recusado(documents::LevantaRetencao(cn(), tipo_, QStringLiteral("NINGUEM")), pg ? "não confirmou a senha" : "não entrou neste posto");
+        if (pg) {
+            recusado(documents::LevantaRetencao(cn(), tipo_, QString()), "A retenção de uma série só é levantada por um supervisor, com a sua senha");
+            // A made-up answer for the supervisor, from psql.
+            EXPECT_TRUE(cn().Scalar(QStringLiteral("SELECT kv_serie_liberta(?, 'SUPVS', 'QUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUFBQUE=', 'psql')"), {tipo_})
+                            .toString()
+                            .contains(QStringLiteral("não confirmou a senha")));
+            EXPECT_TRUE(retida());
+            QString erro;
+            EXPECT_FALSE(kvtest::clienteExterno(cn(), QStringLiteral("DELETE FROM serieretida"), erro));
+            EXPECT_TRUE(retida());
+            EXPECT_GE(cnDono().Execute(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0")), 2);
+        } else {
+            // The supervisor not the one in session.
+            recusado(documents::LevantaRetencao(cn(), tipo_, super_), "não entrou neste posto");
+        }
+        users::userFact().CODIGO = super_;
+        users::userFact().Permissao(QStringLiteral("111"));
+        ASSERT_TRUE(kvtest::feito(documents::LevantaRetencao(cn(), tipo_, super_)));
+        EXPECT_FALSE(retida());
+        EXPECT_EQ(serie(), antes);
+        vende(outra, tipo_, ++n);
+        // Held again by a finding, the owner lifts it.
+        palavraDoPosto(n, psql);
+        EXPECT_TRUE(retida());
+        ASSERT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
+        vende(cn(), tipo_, ++n);
+        const platform::Resultado nada = documents::LevantaRetencao(cnDono(), tipo_, QString());
+        EXPECT_TRUE(nada.texto().contains(QStringLiteral("A série FS A não está retida"))) << nada.texto().toStdString();
+    }
+    // A closed series: no hold lifted opens it, no finding holds it.
+    ASSERT_TRUE(kvtest::feito(documents::FechaSerie(cnDono(), tipo_, n)));
+    ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, n)));
+    EXPECT_FALSE(retida());
+    const platform::Resultado fechada = documents::LevantaRetencao(cnDono(), tipo_, QString());
+    EXPECT_TRUE(fechada.texto().contains(QStringLiteral("A série FS A está fechada: não pode ser reaberta"))) << fechada.texto().toStdString();
+    EXPECT_TRUE(recusada(outra).contains(QStringLiteral("Série FS A fechada")));
+    outra.Close();
+}
+
+// A put-back path: this sale point printed numbers the database no longer has (its own record
+// is ahead). Its next sale stops the series here and holds it for every till, each told who
+// found it; the supervisor's new series closes it at the highest number printed and sells from 1.
+TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSeriesClosesIt)
+{
+    vende(cn(), tipo_, 1);
+    const QString marca = cn().Scalar(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).toString().trimmed();
+    ASSERT_TRUE(RegistoEmitidos::acrescenta(RegistoEmitidos::caminho(), {{marca, tipo_, QStringLiteral("FS A"), 3, QStringLiteral("2026-01-01"),
+                                                                          RegistoEmitidos::resumoAssinatura(QStringLiteral("x")), 1}}));
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
+    EXPECT_TRUE(retida());
+    EXPECT_NE(cnDono().Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);
+    // Another till (its own folder and record) is refused by the hold, naming the one that found it.
+    const QString achou = EntradaUtilizador::PostoActual();
+    QTemporaryDir pasta;
+    outroPosto(pasta.path());
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    const QString dito = recusada(outra);
+    EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 encontrou em ").arg(achou))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("até ao n.º 3 que imprimiu e a base de dados não tem (a base de dados ia no n.º 1)"))) << dito.toStdString();
+    // Listed as held; replaced by the supervisor's new series, closed at 3.
+    const auto lidas = documents::SeriesVenda(outra);
+    ASSERT_TRUE(lidas);
+    QStringList vistas;
+    for (const documents::SerieVenda& s : *lidas)
+        if (s.id == tipo_) vistas << s.texto();
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("FS A - %1 (retida no n.º 3)").arg(cnDono().Scalar(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toString().trimmed())});
+    users::userFact().CODIGO = super_;
+    users::userFact().Permissao(QStringLiteral("111"));
+    const auto nova = documents::NovaSerie(outra, tipo_, QStringLiteral("B"), QStringLiteral("AAJFJ4VB"), super_);
+    ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
+    EXPECT_FALSE(retida());
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT StSerieTipoDoc || '/' || NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toString(),
+              QStringLiteral("%1/3").arg(CopiaSeguranca::kEstadoSerieFechada));
+    vende(outra, *nova, 1);
+    EXPECT_TRUE(recusada(outra).contains(QStringLiteral("Série FS A fechada")));
+    outra.Close();
+    DocumentosAssinados::posto();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RetencaoSerieTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+} // namespace
