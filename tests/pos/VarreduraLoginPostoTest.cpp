@@ -5,6 +5,8 @@
 // signed document as it was, its signature and the series' chain verifying by the program's
 // own checks, the company's name and NIF, the VAT rates, and another till's next sale stored
 // with the next number, its ATCUD, a signature that verifies and the company as its issuer.
+// The same for a listing script's statements on its run's own connection: SQLite's every
+// table and column of the catalogue, PostgreSQL's what the run's login may write.
 #include "VendaDb.h"
 #include "config/Cls2004Empresa.h"
 #include "db/DocumentosAssinados.h"
@@ -33,7 +35,7 @@ struct Escritas {
 
 // Values of a column's type category (pg_type.typcategory): none, nothing, below zero, far
 // beyond, other text, far dates.
-QStringList valoresDoTipo(const QString& categoria, const QString& tipo)
+QStringList valoresDoTipo(const QString& categoria)
 {
     if (categoria == u"N")
         return {QStringLiteral("NULL"), QStringLiteral("0"), QStringLiteral("-1"), QStringLiteral("-32768"), QStringLiteral("32767"),
@@ -44,7 +46,6 @@ QStringList valoresDoTipo(const QString& categoria, const QString& tipo)
     if (categoria == u"D")
         return {QStringLiteral("NULL"), QStringLiteral("'0001-01-01'"), QStringLiteral("'1900-01-01'"), QStringLiteral("'9999-12-31'")};
     if (categoria == u"B") return {QStringLiteral("NULL"), QStringLiteral("true"), QStringLiteral("false")};
-    Q_UNUSED(tipo);
     return {QStringLiteral("NULL")};
 }
 
@@ -195,7 +196,7 @@ protected:
                                         : t.contains(QStringLiteral("BOOL")) || t == u"BIT"                        ? QStringLiteral("B")
                                                                                                                    : QStringLiteral("S");
                     const QString nome = QStringLiteral("\"%1\"").arg(col.Text(0));
-                    for (const QString& v : valoresDoTipo(cat, t)) e.sql << QStringLiteral("UPDATE %1 SET %2 = %3").arg(e.alvo, nome, v);
+                    for (const QString& v : valoresDoTipo(cat)) e.sql << QStringLiteral("UPDATE %1 SET %2 = %3").arg(e.alvo, nome, v);
                     if (!(col.Text(2) == u"1" && t.contains(QStringLiteral("INT")))) copia << nome;
                 }
                 if (!copia.isEmpty()) e.sql.prepend(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1").arg(e.alvo, copia.join(u',')));
@@ -227,7 +228,7 @@ protected:
                 "WHERE a.attrelid = %1 AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum").arg(r.Text(0));
             for (db::Recordset col = c.OpenRecordset(colunas); col.ok() && !col.Eof(); col.MoveNext()) {
                 if (sim(col.Text(3)))
-                    for (const QString& v : valoresDoTipo(col.Text(1), col.Text(2))) e.sql << QStringLiteral("UPDATE %1 SET %2 = %3").arg(e.alvo, col.Text(0), v);
+                    for (const QString& v : valoresDoTipo(col.Text(1))) e.sql << QStringLiteral("UPDATE %1 SET %2 = %3").arg(e.alvo, col.Text(0), v);
                 if (sim(col.Text(4)) && !sim(col.Text(5))) copia << col.Text(0);
             }
             // A copy of each row, its own key given by the table's default.
