@@ -298,7 +298,11 @@ void VarreduraLoginPostoTest::varre()
         ASSERT_TRUE(corrida.ok()) << corrida.abertura().paraRegisto().toStdString();
         todas = escritas(corrida.cn());
     }
-    ASSERT_FALSE(todas.empty());
+    // The company's card and the signed documents among them: the rights were read.
+    for (const char* tabela : {"config", "documento", "linhadocumento"})
+        EXPECT_TRUE(std::any_of(todas.begin(), todas.end(), [&](const Escritas& e) {
+            return e.alvo.section(u'.', -1).remove(u'"').compare(QLatin1String(tabela), Qt::CaseInsensitive) == 0;
+        })) << tabela;
     int linhas = 0;
     for (const Escritas& e : todas) linhas += int(e.sql.size());
     RecordProperty("escritas", linhas);
