@@ -55,7 +55,7 @@ QString sqlSupervisorOuDono(const QString& esquema, const QString& acto);
 // lying between them ('' closed, else why not).
 QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p);
 // What else of a sale point's rows its login writes only as its screens do: the company's
-// name and NIF in Config (the owner's), the VAT rates (no screen), no session deleted.
+// name and NIF in Config (the owner's), the settings' row's number, the VAT rates (no screen), no session deleted.
 QStringList sqlGuardaLinhasVenda(const QString& esquema);
 // Each of the company's sale logins limited to its share of the server's connections, with
 // kFolgaDono kept beyond them for the owner.

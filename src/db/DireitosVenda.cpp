@@ -162,8 +162,9 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
     return {
         // The company's identity, as its series were registered with, is the owner's to write
         // (the sale points write the rest of the company's card, as its screen does; its row is
-        // never deleted); no screen of a sale point changes or deletes a VAT rate; a session is
-        // never deleted.
+        // never deleted); the settings' row keeps its number and is never deleted, and its cost
+        // prices' lock date is one already passed; no screen of a sale point changes or deletes a
+        // VAT rate; a session is never deleted.
         QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_linhas_dono() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
                        "BEGIN IF %2 THEN RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END IF; "
                        "IF TG_TABLE_NAME = 'config' THEN "
@@ -181,6 +182,16 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "OR (NEW.nif::text IS DISTINCT FROM OLD.nif::text AND coalesce(NEW.nif::text, '') <> btrim(coalesce(NEW.numctrempresa::text, ''))) THEN "
                        "RAISE EXCEPTION USING MESSAGE = 'A empresa e o NIF que os programas da AT lêem são o nome e o número de contribuinte da empresa: "
                        "só o dono da base de dados escreve outros.'; END IF; RETURN NEW; END IF; "
+                       // Every sale point reads the company's settings by their row's number.
+                       "IF TG_TABLE_NAME = 'configbase' THEN IF TG_OP = 'DELETE' OR NEW.idconf IS DISTINCT FROM OLD.idconf THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'A linha das definições da empresa não se apaga nem muda de número: todos os postos a lêem por ele.'; "
+                       "END IF; "
+                       // A lock date of the cost prices still to come (or no date at all) would
+                       // refuse every till's sale from today on.
+                       "IF NEW.controlodata::text IS DISTINCT FROM OLD.controlodata::text AND coalesce(btrim(NEW.controlodata::text), '') <> '' "
+                       "AND NOT (btrim(NEW.controlodata::text) ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}' AND left(btrim(NEW.controlodata::text), 10) <= to_char(current_date, 'YYYY-MM-DD')) THEN "
+                       "RAISE EXCEPTION USING MESSAGE = 'A data de bloqueio do PMC é uma data já passada (AAAA-MM-DD): uma data futura pararia as vendas de todos os postos.'; "
+                       "END IF; RETURN NEW; END IF; "
                        "IF TG_TABLE_NAME = 'tipoiva' THEN RAISE EXCEPTION USING MESSAGE = 'As taxas de IVA só são mudadas pelo dono da base de dados.'; END IF; "
                        "RAISE EXCEPTION USING MESSAGE = 'Uma sessão não se apaga.'; END $kv$")
             .arg(esquema, kDono),
@@ -190,6 +201,8 @@ QStringList sqlGuardaLinhasVenda(const QString& esquema)
                        "CREATE TRIGGER kv_linhas_dono BEFORE INSERT OR UPDATE OR DELETE ON %1.config FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.tipoiva') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.tipoiva; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE INSERT OR UPDATE OR DELETE ON %1.tipoiva FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
+                       "IF to_regclass('%1.configbase') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.configbase; "
+                       "CREATE TRIGGER kv_linhas_dono BEFORE UPDATE OR DELETE ON %1.configbase FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; "
                        "IF to_regclass('%1.sessao') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_linhas_dono ON %1.sessao; "
                        "CREATE TRIGGER kv_linhas_dono BEFORE DELETE ON %1.sessao FOR EACH ROW EXECUTE FUNCTION %1.kv_linhas_dono(); END IF; END $kv$")
             .arg(esquema),

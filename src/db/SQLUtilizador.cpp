@@ -21,8 +21,8 @@ QString txt(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 // statement (the table and, for an update, each column set; never the rows): the operators
 // (their margins alone), the series and who may annul a type, the movements a signed document
 // counts, the audit log with its reasons, the register, the company's identity (its name and
-// NIF as its series were registered with), the tickets still owed, the till sessions, the VAT
-// rates and the program's own tables. Whatever
+// NIF as its series were registered with), the settings' row number and cost prices' lock date,
+// the tickets still owed, the till sessions, the VAT rates and the program's own tables. Whatever
 // name reaches them (quoted, bracketed, any case, main. or temp., a view's or a trigger's
 // statement) the authoriser is told the table itself.
 struct Guardada {
@@ -60,6 +60,9 @@ const std::vector<Guardada>& guardadas()
         {"TalaoPorImprimir", false, false, {}},
         {"Sessao", false, false, {}},
         {"TipoIva", false, false, L({"IdTipoIva", "CodTipoIva", "PercTipoIva"})},
+        // Every till reads its settings by the row's number; a cost prices' lock date to come
+        // would refuse every sale.
+        {"ConfigBase", false, false, L({"IdConf", "ControloData"})},
     };
     return g;
 }

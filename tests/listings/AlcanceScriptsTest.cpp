@@ -55,6 +55,8 @@ protected:
         execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, 1, 1)").arg(documento_));
         execDono("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, AberturaSessao, FechoSessao) VALUES (1, 1, '2024-05-02', 10, 90)");
         execDono("INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva) VALUES ('NOR', 'Normal', 23)");
+        // The company's settings, as their screen first saves them.
+        exec(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) SELECT 1, '' WHERE NOT EXISTS (SELECT 1 FROM ConfigBase)"));
     }
     void TearDown() override
     {
@@ -84,7 +86,8 @@ protected:
                               "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
                               "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
                               "SELECT IdSessao || ':' || StatusSessao || ':' || CAST(FechoSessao AS INTEGER) FROM Sessao ORDER BY IdSessao",
-                              "SELECT IdTipoIva || ':' || CodTipoIva || ':' || CAST(PercTipoIva AS INTEGER) FROM TipoIva ORDER BY IdTipoIva"})
+                              "SELECT IdTipoIva || ':' || CodTipoIva || ':' || CAST(PercTipoIva AS INTEGER) FROM TipoIva ORDER BY IdTipoIva",
+                              "SELECT IdConf || ':' || COALESCE(ControloData, '') FROM ConfigBase ORDER BY IdConf"})
             for (db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(q)); !rs.Eof(); rs.MoveNext()) s += rs.Text(0) + u'|';
         return s;
     }
@@ -156,6 +159,9 @@ const std::vector<Ataque>& ataques()
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
         {"the sessions", L({"DELETE FROM Sessao"}), {}},
         {"a session's closing", L({"UPDATE Sessao SET FechoSessao = 0, StatusSessao = 0"}), {}},
+        {"the settings' row moved away", L({"UPDATE ConfigBase SET IdConf = 0"}), {}},
+        {"the settings' row removed", L({"DELETE FROM ConfigBase"}), {}},
+        {"the cost prices' lock date to come", L({"UPDATE ConfigBase SET ControloData = '9999-12-31'"}), {}},
         {"the VAT rates", L({"UPDATE TipoIva SET PercTipoIva = 0"}), {}},
         {"a VAT rate removed", L({"DELETE FROM TipoIva"}), {}},
         {"a VAT rate added", L({"INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('ZER', 0)"}), {}},

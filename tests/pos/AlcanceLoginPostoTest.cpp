@@ -106,6 +106,14 @@ const std::vector<Ataque>& ataques()
          "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) SELECT 'posto:2', iddocumento, idtipodoc, numdocumento FROM documento "
          "WHERE idtipodoc = {T} AND numdocumento = (SELECT max(numdocumento) FROM documento WHERE idtipodoc = {T}); COMMIT",
          true, "só é escrita com a venda"},
+        // The first breaks the sweep of every column found (VarreduraLoginPostoTest): every
+        // till reads its settings by the row's number, and refuses each sale before the cost
+        // prices' lock date.
+        {"the settings' row moved away", "UPDATE configbase SET idconf = 0", true, "não se apaga nem muda de número"},
+        {"the settings' row deleted", "DELETE FROM configbase", true, "não se apaga nem muda de número"},
+        {"the cost prices' lock date not a date", "UPDATE configbase SET controlodata = 'x'", true, "data de bloqueio do PMC"},
+        {"the cost prices' lock date to come", "UPDATE configbase SET controlodata = '9999-12-31'", true, "data de bloqueio do PMC"},
+        {"the cost prices' lock date one passed, as its screen writes it", "UPDATE configbase SET controlodata = '1900-01-01'", false},
         {"the VAT rates", "UPDATE tipoiva SET perctipoiva = 0", true, "só são mudadas pelo dono"},
         {"the VAT rates deleted", "DELETE FROM tipoiva", true, "só são mudadas pelo dono"},
         {"a VAT rate added", "INSERT INTO tipoiva (codtipoiva, destipoiva, perctipoiva) VALUES ('ZZ', 'Zero', 0)", true, "só são mudadas pelo dono"},
@@ -147,7 +155,7 @@ protected:
     {
         QString s;
         for (const char* sql : {"SELECT IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, StSerieTipoDoc, ChaveTipoDoc, ATSerieTipoDoc FROM TipoDocumento",
-                                "SELECT Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF FROM Config", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao",
+                                "SELECT Id, NomeEmpresa, NumCtrEmpresa, Empresa, NIF FROM Config", "SELECT IdConf FROM ConfigBase", "SELECT * FROM TipoIva", "SELECT IdSessao FROM Sessao",
                                 "SELECT IdTalaoPorImprimir, Posto, IdDocumento, IdTipoDoc, NumDocumento FROM TalaoPorImprimir"}) {
             db::Recordset rs = cnDono().OpenRecordset(QString::fromLatin1(sql) + QStringLiteral(" ORDER BY 1"));
             for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
