@@ -594,8 +594,9 @@ bool mudaEstrutura(const QString& sql)
     static const QRegularExpression operadores(QStringLiteral("^\\s*(INSERT\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+\"?Users\"?[\\s(]"),
                                                QRegularExpression::CaseInsensitiveOption);
     // A fixture's VAT rates, series and company card are the installer's: a sale point adds
-    // none as a fixture writes them, and changes or deletes no type of document.
-    static const QRegularExpression instalador(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\"?(TipoIva|TipoDocumento|Config)|(UPDATE|DELETE\\s+FROM)\\s+\"?TipoDocumento)\"?([\\s(]|$)"),
+    // none as a fixture writes them, and changes or deletes no type of document; the settings'
+    // row missing, renumbered or locked ahead is a state only the owner makes.
+    static const QRegularExpression instalador(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\"?(TipoIva|TipoDocumento|Config)|(UPDATE|DELETE\\s+FROM)\\s+\"?(TipoDocumento|ConfigBase))\"?([\\s(]|$)"),
                                                QRegularExpression::CaseInsensitiveOption);
     return re.match(sql).hasMatch() || operadores.match(sql).hasMatch() || instalador.match(sql).hasMatch();
 }
