@@ -195,11 +195,11 @@ TEST_P(CompanheirosJornada, NenhumNumeroDuasVezes)
     EXPECT_TRUE(foraDito.isEmpty() || foraDito == u"0") << foraDito.toStdString();
     // An older copy put in before a till's own idle time (a busy machine) is found by the
     // register of issued numbers instead of the file's contents: told as such, the series
-    // stopped at that till and closed at the other.
+    // stopped at that till and held at the other (a till's finding holds it for every till).
     const QString parada = QStringLiteral("Série FS A parada neste posto");
     const auto ditoPeloRegisto = [&](const QString& avisos) {
         return antigaCaso && ((avisos.contains(parada) && avisos.contains(QStringLiteral("foi reposta uma cópia mais antiga da base de dados")))
-                              || avisos.contains(QStringLiteral("Série FS A fechada")));
+                              || avisos.contains(QStringLiteral("Série FS A retida")));
     };
     for (const Tentativa* t : {&depoisA, &depoisB}) {
         if (soCorte || (caso == Caso::IndiceApagado && t == &depoisB)) continue;
