@@ -1018,11 +1018,18 @@ bool Connection::openPg(int timeout)
                             " -c extra_float_digits=1 -c transform_null_equals=off"
                             // A refused statement is the program's to handle, never the end of
                             // its session.
-                            " -c exit_on_error=off";
+                            " -c exit_on_error=off"
+                            // Before the first round trip can put a login's defaults back: a
+                            // session it ends when idle is ended while the program is still
+                            // sending its first statement; the server watches the till as the
+                            // till watches the server (the keep-alives and limit below).
+                            " -c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0"
+                            " -c tcp_keepalives_idle=15 -c tcp_keepalives_interval=5 -c tcp_keepalives_count=3";
     // Work tables live in the session's own temporary schema (db::tabelaTrabalho): no schema
     // is writable by two logins, so nothing one login makes is ever found by another's
     // statements, and the engine never searches its temporary schema for functions or operators.
     servidor += ReadOnly ? " -c default_transaction_read_only=on" : " -c default_transaction_read_only=off";
+    servidor += " -c tcp_user_timeout=" + QByteArray::number(qint64(limite) * 1000);
     const QByteArray host = params_.host.trimmed().toUtf8(), porta = QByteArray::number(params_.port),
                      base = params_.database.trimmed().toUtf8(), utilizador = params_.user.trimmed().toUtf8(),
                      senha = params_.password.toUtf8(), espera = QByteArray::number(timeout > 0 ? timeout : 15),
@@ -1095,6 +1102,11 @@ bool Connection::openPg(int timeout)
                                     "que retire as predefinições do utilizador %2 (ALTER ROLE %2 RESET ALL) e volte a ligar.")
                          .arg(motivo, params_.user);
         fechaMotor();
+        return false;
+    }
+    // Lost in the first round trip (the server ended the session): what the loss said stays.
+    if (!pg_) {
+        if (lastError_.isEmpty()) lastError_ = QStringLiteral("A ligação ao servidor de base de dados perdeu-se ao abrir: volte a ligar.");
         return false;
     }
     if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait

@@ -38,6 +38,12 @@ const std::vector<std::vector<Par>>& casosFixos()
         {{QStringLiteral("restrict_nonsystem_relation_kind"), QStringLiteral("view")}},
         {{QStringLiteral("extra_float_digits"), QStringLiteral("-15")}, {QStringLiteral("lc_numeric"), QStringLiteral("POSIX")}},
         {{QStringLiteral("default_transaction_deferrable"), QStringLiteral("on")}, {QStringLiteral("default_transaction_isolation"), QStringLiteral("serializable")}},
+        // On a busy machine: the session ended idle, or its socket given up, between the
+        // server's welcome and the program's first statement, before that statement could put
+        // them back (the open failed, told as "connection pointer is NULL").
+        {{QStringLiteral("idle_session_timeout"), QStringLiteral("1")}, {QStringLiteral("tcp_user_timeout"), QStringLiteral("1")},
+         {QStringLiteral("tcp_keepalives_idle"), QStringLiteral("1")}, {QStringLiteral("tcp_keepalives_interval"), QStringLiteral("1")},
+         {QStringLiteral("tcp_keepalives_count"), QStringLiteral("1")}, {QStringLiteral("client_connection_check_interval"), QStringLiteral("1")}},
     };
     return c;
 }
