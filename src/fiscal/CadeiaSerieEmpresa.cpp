@@ -231,6 +231,25 @@ Perdidos perdidosDesde(Verificador& v, db::Connection& reg, const QString& empre
     return p;
 }
 
+platform::ResultadoDe<NoNumero> confrontaNumero(Verificador& v, const QString& empresa, qint32 tipo, qint32 numero, const QString& resumo)
+{
+    NoNumero n;
+    if (!resumo.isEmpty()) {
+        const auto igual = RegistoEmpresa::comResumo(v.reg, empresa, tipo, numero, resumo);
+        if (!igual) return igual.resultado();
+        if (*igual) {
+            n.igual = *igual;
+            return n;
+        }
+    }
+    // The database's own digest passed over: appended after the look above, it is still the
+    // same document.
+    const auto outra = v.noNumero(empresa, tipo, numero, resumo);
+    if (!outra) return outra.resultado();
+    n.outra = *outra;
+    return n;
+}
+
 QString motivoDiferentes(const QStringList& documentos)
 {
     return QStringLiteral("%1 da base de dados não %2 o que o registo dos números emitidos da empresa guardou ao emiti-%3 (alterado depois "
@@ -303,21 +322,25 @@ QStringList comparaCadeia(Estado& e, db::Connection& cn, bool cc, db::Connection
         // By number: the database's own row, else one that verifies (the database's document
         // differs from what was issued), else none of the company's (noted, and the number as
         // if the register did not hold it).
+        const auto igualNoRegisto = [&](qint32 numero, const Lida& l, const RegistoEmpresa::Entrada& x) {
+            if (x.posto == eu && numero > noPosto) {
+                c.doPosto << x;
+                c.assinaturas.insert(numero, l.assinatura);
+            }
+        };
         for (const auto& [numero, l] : lidas) {
             if (const auto igual = porNumero.find(numero); igual != porNumero.end()) {
-                if (igual->second->posto == eu && numero > noPosto) {
-                    c.doPosto << *igual->second;
-                    c.assinaturas.insert(numero, l.assinatura);
-                }
+                igualNoRegisto(numero, l, *igual->second);
                 continue;
             }
             if (!comLinhas.contains(numero)) continue;
-            const auto crida = verificador.noNumero(empresa, tipo, numero);
-            if (!crida) {
-                porque = crida.resultado().texto();
+            const auto n = confrontaNumero(verificador, empresa, tipo, numero, l.resumo);
+            if (!n) {
+                porque = n.resultado().texto();
                 return false;
             }
-            if (*crida) diferentes << l.nome;
+            if (n->igual) igualNoRegisto(numero, l, *n->igual);
+            else if (n->outra) diferentes << l.nome;
         }
         return true;
     });
@@ -416,17 +439,15 @@ Comparacao comparaEmpresa(Estado& e, db::Connection& cn, clsRSACrypto& rsa, bool
             const bool lida = l != serieLida.end() && l->second.assinada();
             const QString dele = lida ? RegistoEmpresa::resumo(l->second.assinatura, texto(l->second)) : QString();
             if (!lida || dele != h.resumo) {
-                const auto igual = lida ? RegistoEmpresa::comResumo(*reg, empresa, tipo, h.numero, dele)
-                                        : platform::ResultadoDe<std::optional<RegistoEmpresa::Entrada>>(std::optional<RegistoEmpresa::Entrada>{});
-                const auto crida = igual && !*igual ? verificador.noNumero(empresa, tipo, h.numero) : igual;
-                if (!igual || !crida) {
-                    c.falha = naoAssina((igual ? crida : igual).resultado().texto());
+                const auto n = confrontaNumero(verificador, empresa, tipo, h.numero, dele);
+                if (!n) {
+                    c.falha = naoAssina(n.resultado().texto());
                     return c;
                 }
-                if (*igual) {
-                    h = **igual;
-                } else if (*crida) {
-                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(**crida, nome), true);
+                if (n->igual) {
+                    h = *n->igual;
+                } else if (n->outra) {
+                    c.motivo = lida ? motivoOutra(nomeDe(l->second)) : motivoPerdidos(nomePerdido(*n->outra, nome), true);
                     c.fecharEm = h.numero;
                     return c;
                 } else if (volta < 16) {

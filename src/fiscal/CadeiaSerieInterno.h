@@ -402,6 +402,18 @@ struct Verificador {
     }
 };
 
+// The register at one number against the database's signed document there, of digest `resumo`
+// (empty: none signed): the database's own row where the register holds it now, looked up by
+// its key (a row appended since an earlier read, by the sale point that signed it or by a
+// start that copied it from the database, is the same document, never another); else the
+// first row of the company's of another document; else neither (every row there forged, and
+// noted).
+struct NoNumero {
+    std::optional<RegistoEmpresa::Entrada> igual;
+    std::optional<RegistoEmpresa::Entrada> outra;
+};
+platform::ResultadoDe<NoNumero> confrontaNumero(Verificador& v, const QString& empresa, qint32 tipo, qint32 numero, const QString& resumo);
+
 Perdidos perdidosDesde(Verificador& v, db::Connection& reg, const QString& empresa, qint32 tipo, const QString& serie, qint64 de,
                        const QString* anterior);
 

@@ -159,12 +159,10 @@ QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, co
                 continue;
             }
             if (dobrados.size() >= kNomeados) continue;
-            const auto mesma = RegistoEmpresa::comResumo(reg, empresa, x.tipo, x.numero, x.resumo);
-            if (!mesma || *mesma) continue;
-            const auto outra = v.noNumero(empresa, x.tipo, x.numero, x.resumo);
-            if (outra && *outra)
+            const auto n = confrontaNumero(v, empresa, x.tipo, x.numero, x.resumo);
+            if (n && n->outra)
                 dobrados << QStringLiteral("%1 está em dois talões: o do %2 e o do posto %3 (total %4)")
-                                .arg(numeroNaSerie(nome, x.numero), dele, (*outra)->posto, RegistoEmpresa::totalLegivel((*outra)->total));
+                                .arg(numeroNaSerie(nome, x.numero), dele, n->outra->posto, RegistoEmpresa::totalLegivel(n->outra->total));
         }
         QString motivo = QStringLiteral("o registo dos números emitidos da empresa (%1) não tem o que este posto guardou dele na pasta de definições "
                                         "deste computador (%2): foi reposto com uma cópia mais antiga, ou apagado e feito de novo.")

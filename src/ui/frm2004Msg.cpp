@@ -36,7 +36,7 @@ frm2004Msg::frm2004Msg(QWidget* parent) : QDialog(parent)
     lblMsg->setFont(bold);
     lblMsg->setFixedHeight(90);
 
-    auto* numeroTxt = new QLabel(QStringLiteral(" Erro Nº :"), page);
+    numeroTxt = new QLabel(QStringLiteral(" Erro Nº :"), page);
     lblnerr = new QLabel(page);
     lblnerr->setObjectName(QStringLiteral("lblnerr"));
     lblnerr->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -85,6 +85,9 @@ void frm2004Msg::Preenche(const QString& mensagem, long numero, const QString& d
     lblMsg->setPlainText(mensagem);
     numero_ = numero;
     lblnerr->setText(QString::number(numero));
+    // A stop the program decided has no error number: "Erro Nº : 0" would read as a fault code.
+    numeroTxt->setVisible(numero != 0);
+    lblnerr->setVisible(numero != 0);
     lblSys->setPlainText(descricao);
     BTExit->setVisible(terminar);
     OKButton->setFocus();

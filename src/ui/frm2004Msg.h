@@ -5,8 +5,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-// The error dialog "Ocorrência/Anomalia": the caller's message, the error number and its
-// system text. OK is the default button; TERMINAR shows only when asked for. Escape does
+// The error dialog "Ocorrência/Anomalia": the caller's message, the error number (none shown
+// for 0) and its system text. OK is the default button; TERMINAR shows only when asked for. Escape does
 // nothing. Each button appends the error record (GravaLogErro) before hiding the dialog;
 // bSair tells which one was pressed.
 class frm2004Msg : public QDialog {
@@ -33,4 +33,5 @@ private:
     void GravaLogErro();
     void responde(bool sair);
     long numero_ = 0;
+    QLabel* numeroTxt = nullptr;
 };

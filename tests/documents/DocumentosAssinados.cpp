@@ -42,6 +42,12 @@ void DocumentosAssinados::apagaRegistoEmpresa()
         admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
 }
 
+void DocumentosAssinados::preparaRegistoEmpresa()
+{
+    CadeiaSerie::esquece();
+    ASSERT_EQ(CadeiaSerie::preparaRegistoEmpresa(engine() == db::Engine::PostgreSQL ? cnDono() : cn()).texto(), QString());
+}
+
 void DocumentosAssinados::TearDown()
 {
     CadeiaSerie::esquece();
@@ -50,10 +56,15 @@ void DocumentosAssinados::TearDown()
     DocumentosDb::TearDown();
 }
 
-void DocumentosAssinados::outroPosto(const QString& pasta)
+void DocumentosAssinados::copiaChaves(const QString& pasta)
 {
     for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
         QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pasta).filePath(QLatin1String(f)));
+}
+
+void DocumentosAssinados::outroPosto(const QString& pasta)
+{
+    copiaChaves(pasta);
     DV2004RotinasBase::Valores().PastaPrograma = pasta;
     CadeiaSerie::esquece();
 }

@@ -24,6 +24,8 @@ protected:
     // in a database of its own, which the test database's drop leaves behind); SQLite's goes
     // with the test's folder.
     void apagaRegistoEmpresa();
+    // The register made (on PostgreSQL by the owner), what this process knew of one forgotten.
+    void preparaRegistoEmpresa();
 
     struct Linha {
         explicit Linha(qint32 p = 1, Currency l = Currency(10), Currency i = Currency(23), const QString& c = {}, Currency d = {}, double q = 1)
@@ -95,6 +97,9 @@ protected:
     void outroPosto(const QString& pasta);
     void outroPosto(QTemporaryDir& pasta) { outroPosto(pasta.path()); }
     void posto();
+    // The company's key pair copied into the folder of another sale point (one of its own
+    // process, say), nothing else changed here.
+    void copiaChaves(const QString& pasta);
 
     std::unique_ptr<QTemporaryDir> chaves_;
     std::unique_ptr<ChavesPrograma> programa_;

@@ -80,6 +80,28 @@ TEST_F(QtDialogsTest, ErrorDialogShowsTheCurrentErrorAndLogsOnAnswer)
     EXPECT_TRUE(log.contains("USER:\r\nFALHA AO LER\r\nsegunda linha\r\nERRO:91\r\n"));
 }
 
+// A stop the program decided (number 0, as the start's stopped series) shows no error number;
+// an engine's number is shown with its label.
+TEST_F(QtDialogsTest, ErrorDialogShowsTheNumberOnlyWhereThereIsOne)
+{
+    for (const long numero : {0L, 5L}) {
+        SCOPED_TRACE(numero);
+        QStringList vistos;
+        kvtest::quandoModal([&](QWidget* w) {
+            auto* f = qobject_cast<frm2004Msg*>(w);
+            ASSERT_NE(f, nullptr);
+            for (const QLabel* l : f->findChildren<QLabel*>())
+                if (l->isVisibleTo(f) && !l->text().isEmpty()) vistos << l->text();
+            if (numero == 0) kvtest::gravaEcra(f, "frm2004Msg-sem-numero");
+            f->OKButton->click();
+        });
+        MostraErro(QStringLiteral("SÉRIES PARADAS"), numero, QStringLiteral("Série FS A parada neste posto: o documento FS A/2 ..."));
+        const QString texto = vistos.join(u'|');
+        EXPECT_EQ(texto.contains(QStringLiteral("Erro Nº")), numero != 0) << texto.toStdString();
+        EXPECT_EQ(vistos.contains(QString::number(numero)), numero != 0) << texto.toStdString();
+    }
+}
+
 TEST_F(QtDialogsTest, DirectErrorCallsAreLoggedMasked)
 {
     kvtest::quandoModal([](QWidget* w) { qobject_cast<frm2004Msg*>(w)->OKButton->click(); });
