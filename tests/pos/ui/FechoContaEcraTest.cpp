@@ -10,6 +10,8 @@
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/FrmNumNIF.h"
 #include "pos/ui/FrmQtNumero.h"
+#include "pos/ui/frmOutros.h"
+#include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmRecolha.h"
@@ -304,6 +306,39 @@ TEST_P(FechoContaEcra, CafeDoDemoAbreAGavetaEImprimeOTalao)
     EXPECT_TRUE(bilhete.contains("Caf\xe9 expresso")) << bilhete.toStdString();
     EXPECT_TRUE(bilhete.contains("-Proc. programa certificado no.0000/AT")) << bilhete.toStdString();
     EXPECT_DOUBLE_EQ(f->frBaseMesa->etiqueta(mesa)->valor(), 0) << "the table's total right after the sale";
+}
+
+// «Outros Dados» typed and confirmed, then «Documento» › «Fatura-Recibo»: the sale stores
+// the internal reference the operator typed.
+TEST_P(FechoContaEcra, OutrosDadosFicamAoMudarODocumento)
+{
+    cafes("3", 1);
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* o = qobject_cast<frmOutros*>(&j)) {
+            o->EcrTxt[1]->setText(QStringLiteral("Encomenda 4471"));
+            o->Confirmar();
+            return o->result();
+        }
+        if (auto* d = qobject_cast<frmSelecionaDoc*>(&j)) {
+            d->Escolhe(2);
+            d->Confirma();
+            return int(QDialog::Accepted);
+        }
+        auto* t = qobject_cast<frmTroco*>(&j);
+        if (!t) return int(QDialog::Rejected);
+        t->show();
+        EXPECT_TRUE(QTest::qWaitFor([t] { return t->frDados->isVisible(); }, 5000));
+        QTest::mouseClick(t->btOutros, Qt::LeftButton);
+        t->PressBotao(3);
+        EXPECT_EQ(t->Numeracao().IdTipoDoc(), clsVunkeCfg::instancia().CfgPosto().TipoDocID(2));
+        QTest::mouseClick(t->Botao[0], Qt::LeftButton);
+        return t->result();
+    };
+    f->Botao[2]->click();
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT RefIntDocumento FROM " KV_VENDAS_DEMO " AND IdTipoDoc = (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR')"));
+    ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(d.Text("RefIntDocumento"), QStringLiteral("Encomenda 4471"));
+    frmOutros::instancia().ObjOutros = nullptr;
 }
 
 // The payment screen's «Desconto %» over generated keys (digits and the decimal key) in the
