@@ -516,7 +516,8 @@ TEST_P(EcraTroco, CashPadAddsItsAmount)
 }
 
 // The 2012 cash pad's amount, whatever keys made it, pays in cents: the payment lines, the
-// amount field and the change the checkout stores and prints; nothing once in cents pays nothing.
+// amount field and the change the checkout stores and prints are what the pad showed (a key
+// past a cent refused and told once); nothing pays nothing.
 TEST_P(EcraTroco, CashPadAmountsPayInCents)
 {
     linha("CAF003", "10", "1.50");
@@ -530,12 +531,13 @@ TEST_P(EcraTroco, CashPadAmountsPayInCents)
         kvtest::padResponde(k.teclas);
         t.btDinheiro_Click();
         if (v.isZero()) {
-            EXPECT_EQ(dialogs().messages(), QStringList{"INDIQUE UM VALOR SUPERIOR A ZERO."});
+            EXPECT_EQ(kvtest::semRecusasDoPad(dialogs().messages()), QStringList{"INDIQUE UM VALOR SUPERIOR A ZERO."});
             EXPECT_EQ(mpag->CountPag(), 0);
             EXPECT_EQ(t.EcrValor[1]->valor(), total);
             continue;
         }
-        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(dialogs().messages().size(), k.recusa ? 1 : 0) << dialogs().messages().join('|').toStdString();
+        EXPECT_TRUE(kvtest::semRecusasDoPad(dialogs().messages()).isEmpty()) << dialogs().messages().join('|').toStdString();
         if (v >= total) {
             EXPECT_EQ(mpag->CountPag(), 0); // no line: the total in the field, the change beside it
             EXPECT_EQ(t.EcrValor[1]->valor(), total);
