@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/NovaSerie.h"
+#include "pos/buttonlists/ClsListaMesa.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDate>
@@ -396,7 +397,7 @@ platform::ResultadoDe<QStringList> ListaMesas(db::Connection& cn)
     QStringList linhas;
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString grupo = rs.Text(3).trimmed().isEmpty() ? QStringLiteral("Sala") : rs.Text(3).trimmed();
-        const QString texto = rs.Text(1).trimmed().isEmpty() ? rs.Text(2).trimmed() : rs.Text(1).trimmed();
+        const QString texto = ClsListaMesa::NomeDaMesa(rs.Text(1), rs.Text(2));
         linhas << PostoDemo::LinhaMesa(grupo, rs.Text(0).trimmed(), texto, 0);
     }
     return linhas;

@@ -469,18 +469,9 @@ bool FechoConta::linhas(Fecho& f)
     if (const platform::Resultado r = docEmUso.CarregaDocumento(idTipo, QString()); !r) return recusaDocumento(f, r.texto());
     ClsDocOutros& o = venda.docOutros;
     if (docEmUso.DocTranspEnvioWS() && !o.Editou) {
+        o.AplicaTipo(DefeitosOutros::DoTipo(docEmUso, sessao->SessaoData,
+                                            Brel2004Rotinas::SomaMinutos(platform::HoraMinutos(platform::HoraAgora()), p.TempoEnvioAT())));
         o.Editou = true;
-        o.RefInterna = docEmUso.TextoDefault(0);
-        o.RefExterna = docEmUso.TextoDefault(1);
-        o.Carga = docEmUso.TextoDefault(3);
-        o.Descarga = docEmUso.TextoDefault(4);
-        o.Expedicao = docEmUso.TextoDefault(5);
-        o.DataDisp = o.DataCarga = sessao->SessaoData;
-        o.HoraCarga = Brel2004Rotinas::SomaMinutos(platform::HoraMinutos(platform::HoraAgora()), p.TempoEnvioAT());
-        o.Serie.clear();
-        o.Numero = 0;
-        o.Recupera = docEmUso.UsoSaftDoc() == 1 || docEmUso.UsoSaftDoc() == 2;
-        o.TipoRecolha = docEmUso.UsoSaftDoc();
     }
     CarregaDescricoesDocumento();
     copiaCliente(mFichaDocumento(), f.escolhido);

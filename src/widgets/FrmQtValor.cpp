@@ -142,7 +142,10 @@ void FrmQtValor::caracter(const QString& t)
         visor_->setFocus();
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, t);
         QApplication::sendEvent(visor_, &press);
-    } else if (t == u"." || t == QString(platform::regional().decimalSeparator)) {
+    } else if (const bool decimal = t == u"." || t == QString(platform::regional().decimalSeparator);
+               !casas_.Aceita(visor_->text(), platform::regional().decimalSeparator, CasasTeclado::DoFormato(UsoFormato), decimal)) {
+        return; // no more decimals than the format shows
+    } else if (decimal) {
         // The decimal key types the regional separator, once, as the quantity screens do.
         const QChar sep = platform::regional().decimalSeparator;
         if (!visor_->text().contains(sep)) visor_->setText(visor_->text() + sep);
@@ -162,6 +165,7 @@ void FrmQtValor::apaga()
     } else {
         visor_->setText(QStringLiteral("0"));
     }
+    casas_.Limpa();
     actualiza();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "widgets/CasasTeclado.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/DVViewValor.h"
 
@@ -49,6 +50,7 @@ private:
 
     bool carregado_ = false;
     bool texto_ = false;
+    CasasTeclado casas_;
     QWidget* base_;
     QLabel* titulo_;
     QLineEdit* visor_;

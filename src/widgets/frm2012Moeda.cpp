@@ -152,6 +152,7 @@ void frm2012Moeda::ShowEcran(QWidget* Dono, bool SoPintar)
         const QString um = formataNumero(1.1, QStringLiteral("#.0"));
         separador_ = um.size() > 1 && um[1] == '.' ? QChar('.') : QChar(',');
         texto_ = QStringLiteral("0");
+        casas_.Limpa();
         valor_->setValor(0);
     }
     bOk = false;
@@ -166,6 +167,7 @@ void frm2012Moeda::mostraValor() { valor_->setValor(textoParaMoedaLocal(texto_).
 
 void frm2012Moeda::caracter(const QString& t)
 {
+    if (!casas_.Aceita(texto_, separador_, CasasTeclado::DoFormato(formatoVendas()), t == ".")) return;
     if (t == ".") {
         if (!texto_.contains(separador_)) texto_ += separador_;
     } else if (texto_ == "0") {
@@ -179,6 +181,7 @@ void frm2012Moeda::caracter(const QString& t)
 void frm2012Moeda::apaga()
 {
     texto_ = QStringLiteral("0");
+    casas_.Limpa();
     mostraValor();
 }
 
@@ -187,6 +190,7 @@ void frm2012Moeda::moeda(int i)
     const Currency v = textoParaMoeda(moeda_[i]->Tag());
     const Currency total = textoParaMoedaLocal(texto_) + v;
     texto_ = formataNumero(total.toDouble(), formatoVendas());
+    casas_.Limpa();
     valor_->setValor(total.toDouble());
 }
 

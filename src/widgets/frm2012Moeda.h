@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "widgets/CasasTeclado.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/HotButton2a.h"
@@ -16,7 +17,8 @@ QPixmap DesenhaMoeda(const QString& valor, bool nota, QSize s);
 // press adds its face value) or the numeric keypad, then confirms or abandons. One instance
 // serves the program (instancia()); it is hidden, not destroyed, between uses.
 // After ShowEcran: bOk true when confirmed, and then ValorEuros holds the amount; abandoning
-// leaves ValorEuros as the previous use left it.
+// leaves ValorEuros as the previous use left it. A key past the sales format's decimals (the
+// cents the till keeps) is refused and told, so the pad shows the amount the screens take.
 class frm2012Moeda : public QDialog {
     Q_OBJECT
 public:
@@ -53,6 +55,7 @@ private:
     QTimer timer_;
     QString texto_ = QStringLiteral("0.00");
     QChar separador_ = ',';
+    CasasTeclado casas_;
 };
 
 } // namespace widgets

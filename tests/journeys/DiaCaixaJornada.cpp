@@ -362,8 +362,9 @@ TEST_P(DiaCaixaJornada, PagamentoDivididoConfirmaOResto)
     EXPECT_NEAR(m[2].numero(QStringLiteral("TrocoMov")), 4.2, 0.001);
 }
 
-// 10 % off on the payment screen ("Desconto %"): the ticket shows each line at its price and
-// what the discount takes off it, and those amounts add up to its total, the stored one.
+// 10 % off on the payment screen ("Desconto %"), after a 12,5 its pad refused: the ticket shows
+// each line at its price and what the discount takes off it, and those amounts add up to its
+// total, the stored one.
 TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
 {
     Jornada j(GetParam());
@@ -372,7 +373,7 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
     ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
     j.defineEcra(QSize(1024, 768));
     QStringList campos;
-    QString numero;
+    QString numero, aviso, noPad;
     const int r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
         j.abreCaixa(QStringLiteral("50"));
@@ -383,6 +384,19 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
         j.esperaJanela(QStringLiteral("FrmQtNumero"));
         j.espera(QStringLiteral("DESCONTO NO PAGAMENTO"));
         j.espera(QStringLiteral("Validar"));
+        // 12,5 on the demo's whole percentages: the decimal key is refused and told, the 5
+        // after it held back, and «Limpar» starts again.
+        j.toca(QStringLiteral("1"));
+        j.toca(QStringLiteral("2"));
+        j.toca(QStringLiteral(","));
+        j.esperaJanela(QStringLiteral("frmMsgBox"));
+        aviso = j.textos().join(u' ');
+        j.toca(QStringLiteral("Fechar"));
+        j.esperaJanela(QStringLiteral("FrmQtNumero"));
+        j.toca(QStringLiteral("5"));
+        j.assenta();
+        noPad = j.classeTopo();
+        j.toca(QStringLiteral("Limpar"));
         j.toca(QStringLiteral("1"));
         j.toca(QStringLiteral("0"));
         j.toca(QStringLiteral("Validar"));
@@ -406,6 +420,9 @@ TEST_P(DiaCaixaJornada, DescontoNoPagamentoSomaNoTalao)
         j.terminaPrograma();
     });
     ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString() << "\n" << campos.join(u'|').toStdString();
+    EXPECT_TRUE(aviso.contains(QStringLiteral("NÃO TEM CASAS DECIMAIS")) && aviso.contains(QStringLiteral("FICA 12.")))
+        << aviso.toStdString();
+    EXPECT_EQ(noPad, QStringLiteral("FrmQtNumero")) << "a held key is not told twice";
     const QList<Linha> d = j.linhas(QStringLiteral("SELECT TotDoc, TotDesc FROM " JORNADA_VENDAS " ORDER BY IdDocumento DESC"));
     ASSERT_FALSE(d.isEmpty());
     const double total = d[0].numero(QStringLiteral("TotDoc"));

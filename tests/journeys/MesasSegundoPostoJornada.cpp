@@ -1,6 +1,6 @@
 // A shop's second till takes the shop's tables by «Importar» on its tables list: the filter as
-// it opens finds the tables `--nova-empresa` made; a filter that finds none says so and leaves
-// the list as it was.
+// it opens finds the tables `--nova-empresa` made, each by its name as the first till lists it;
+// a filter that finds none says so and leaves the list as it was.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -98,10 +98,19 @@ TEST_P(MesasSegundoPostoJornada, ImportarListaAsMesasDaEmpresa)
     EXPECT_FALSE(carregada.isEmpty());
     EXPECT_TRUE(todas.caixa.isEmpty()) << todas.caixa.toStdString();
     ASSERT_EQ(todas.linhas.size(), 4);
+    // Each table by its name as the shop made it and the till's list shows it (the text beside
+    // its code), never by its code.
+    const auto nome = [](const QList<QStringList>& linhas, const QString& codigo) {
+        for (const QStringList& l : linhas)
+            if (const qsizetype k = l.indexOf(codigo); k >= 0) return l.value(k + 1);
+        return QStringLiteral("(sem a mesa %1)").arg(codigo);
+    };
     for (int m = 1; m <= 4; ++m) {
         const QString codigo = QStringLiteral("M%1").arg(m, 2, 10, QLatin1Char('0'));
         EXPECT_TRUE(todas.linhas[m - 1].contains(codigo) && todas.linhas[m - 1].contains(QStringLiteral("Sala")))
             << todas.linhas[m - 1].join(u'|').toStdString();
+        EXPECT_EQ(nome(todas.linhas, codigo), QString::number(m)) << todas.linhas[m - 1].join(u'|').toStdString();
+        EXPECT_EQ(nome(todas.linhas, codigo), nome(carregada, codigo));
     }
     EXPECT_TRUE(guardada.contains(QStringLiteral("LISTA DE MESAS GRAVADA COM SUCESSO."))) << guardada.toStdString();
     const QString lista = QString::fromLatin1(b->ficheiro(QStringLiteral("CFGME.Txt")));

@@ -1,4 +1,5 @@
 #include "WidgetTestSupport.h"
+#include "support/RecordingDialogs.h"
 #include "widgets/FrmQtValor.h"
 #include "widgets/frm2012Moeda.h"
 
@@ -32,15 +33,18 @@ TEST(frm2012Moeda, KeypadAndNotesBuildTheAmountAndConfirm)
         prime(pad.btMoeda(8)); // 0.50
         EXPECT_EQ(pad.TextoValor(), "10,50");
         EXPECT_DOUBLE_EQ(pad.valor()->valor(), 10.5);
-        prime(k->tecla("5")); // appended to the formatted text
-        EXPECT_DOUBLE_EQ(pad.valor()->valor(), 10.505);
-        EXPECT_EQ(pad.valor()->TextoValor(), "10,51");
+        // A digit past the cents is refused and told; the amount stays what the pad shows.
+        kvtest::dialogs().clear();
+        prime(k->tecla("5"));
+        EXPECT_EQ(pad.TextoValor(), "10,50");
+        EXPECT_EQ(pad.valor()->TextoValor(), "10,50");
+        EXPECT_EQ(kvtest::dialogs().messages().size(), 1);
         kvtest::gravaImagem(&pad, "frm2012Moeda");
         prime(k->tecla("OK"));
     });
     pad.ShowEcran(nullptr, false);
     EXPECT_TRUE(pad.bOk);
-    EXPECT_EQ(pad.ValorEuros, Currency::fromText("10.505"));
+    EXPECT_EQ(pad.ValorEuros, Currency::fromText("10.5"));
 }
 
 TEST(frm2012Moeda, TenNotesOfTwoHundredAndPhysicalKeys)

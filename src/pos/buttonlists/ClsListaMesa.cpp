@@ -48,6 +48,21 @@ QStringList ClsListaMesa::Linhas() const
 
 platform::Resultado ClsListaMesa::PutDados() { return FicheiroBotoes::GravaFiltro(Pasta, Ficheiro, Linhas()); }
 
+ClsListaMesa ClsListaMesa::PelosNomes()
+{
+    ClsListaMesa f;
+    f.Grupo = 0;
+    f.GrupoOrdem = 0;
+    f.Botao = 2;
+    f.BotaoOrdem = 0;
+    return f;
+}
+
+QString ClsListaMesa::NomeDaMesa(const QString& abreviatura, const QString& designacao)
+{
+    return abreviatura.trimmed().isEmpty() ? designacao.trimmed() : abreviatura.trimmed();
+}
+
 QString ClsListaMesa::campoBotao(int16_t v)
 {
     switch (v) {

@@ -32,6 +32,13 @@ public:
     QString Caminho() const;
     QStringList Linhas() const;
 
+    // The filter a till imports its tables by while it has none saved: the tables as the shop
+    // made them and the till's list shows them, by location, each by its name (NomeDaMesa), in
+    // the order of their codes.
+    static ClsListaMesa PelosNomes();
+    // A table's name as the shop made it: its abbreviation, else its designation.
+    static QString NomeDaMesa(const QString& abreviatura, const QString& designacao);
+
     QString GetFieldBotao() const;
     QString GetFieldBotaoOrdem() const;
     QString GetFieldGrupo() const;

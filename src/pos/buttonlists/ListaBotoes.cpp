@@ -204,7 +204,9 @@ void ListaBotoes::PreencherMesas(db::Connection& cn, const ClsListaMesa& f)
     for (db::Recordset rs = cn.Query(sql); !rs.Eof(); rs.MoveNext()) {
         Linha l;
         l[Familia] = valorLista(rs, f.GetFieldGrupo());
-        l[Descricao] = valorLista(rs, f.GetFieldBotao());
+        // By the abbreviation: the table's name, its designation where it has none.
+        l[Descricao] = f.Botao == 2 ? ClsListaMesa::NomeDaMesa(rs.Text(QStringLiteral("AbrevMesa")), rs.Text(QStringLiteral("DescMesa")))
+                                    : valorLista(rs, f.GetFieldBotao());
         l[Codigo] = valorLista(rs, QStringLiteral("CodMesa"));
         int nivel = int(platform::Val(rs.Text(QStringLiteral("TpvpMesa"))));
         if (nivel == 0) nivel = int(platform::Val(rs.Text(QStringLiteral("PvpLocal"))));

@@ -407,7 +407,8 @@ void FrmEditaFile::Importar()
             if (!d.bOk) return;
             lista_.PreencherProdutos(*cn_, filtro);
         } else {
-            ClsListaMesa filtro;
+            // A till that saved no filter imports the tables by their names, as its list shows them.
+            ClsListaMesa filtro = ClsListaMesa::PelosNomes();
             filtro.Ficheiro = p.FileListaMesas();
             FrmFiltroMesas d(&filtro, this);
             d.exec();

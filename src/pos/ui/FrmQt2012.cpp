@@ -18,6 +18,7 @@
 #include "ui/RotinasPostoCores.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/CasasTeclado.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/TouchPlatform.h"
@@ -51,17 +52,22 @@ QString qtTexto(Currency v, QChar sep)
     return t;
 }
 
-// The decimals a field's text holds (typed with the system's separator, or given by the
-// caller with a point).
-int qtCasasEscritas(const QString& t, QChar sep)
+// The decimals a field holds: a price its company format's (the rounding applied), a quantity
+// and a discount the four a line keeps (a discount the caller gave stays whole).
+int qtGuardadas(int campo)
 {
-    qsizetype v = t.indexOf(sep);
-    if (v < 0) v = t.indexOf(u'.');
-    return v < 0 ? 0 : int(t.size() - v - 1);
+    return campo == FrmQt2012::CampoPreco ? widgets::CasasTeclado::DoFormato(config::configBase().PvpFormato) : widgets::CasasTeclado::Maximo;
 }
 
-// A line keeps a quantity to four decimals.
-constexpr int qtCasasQuantidade = 4;
+// The decimals a key may type: the price and the discount their company formats', a quantity
+// the four a line keeps.
+int qtCasas(int campo)
+{
+    const config::ConfigBase& c = config::configBase();
+    return campo == FrmQt2012::CampoQt      ? widgets::CasasTeclado::Maximo
+           : campo == FrmQt2012::CampoPreco ? widgets::CasasTeclado::DoFormato(c.PvpFormato)
+                                            : widgets::CasasTeclado::DoFormato(c.PercentagemFormato);
+}
 
 constexpr int qtMargem = 60, qtEntre = 30; // twips
 
@@ -178,15 +184,14 @@ void FrmQt2012::showEvent(QShowEvent* e)
 void FrmQt2012::setVisor(int campo, const QString& texto)
 {
     visor_[campo] = texto;
+    casasTecla_.Limpa();
     substitui_ = false; // a value put in (cleared, weighed) is added to as typed
     actualizaVisor(campo);
 }
 
 Currency FrmQt2012::ValorCampo(int campo) const
 {
-    const Currency v = DV2004RotinasBase::TextoParaMoeda(visor_[campo]);
-    if (campo == CampoQt) return platform::arredonda(v, qtCasasQuantidade, platform::Rounding::HalfEven);
-    return platform::arredonda(v, DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato), platform::Rounding::HalfEven);
+    return platform::arredonda(DV2004RotinasBase::TextoParaMoeda(visor_[campo]), qtGuardadas(campo), platform::Rounding::HalfEven);
 }
 
 void FrmQt2012::actualizaVisor(int campo)
@@ -194,11 +199,8 @@ void FrmQt2012::actualizaVisor(int campo)
     // The view shows the field's value with the decimals it keeps: the price's (the rounding
     // shown is the one applied), the quantity's and the discount's as typed.
     const int doFormato = DV2004RotinasBase::NumeroCasasDecimais(formatos_[campo]);
-    const int precos = DV2004RotinasBase::NumeroCasasDecimais(config::configBase().PvpFormato);
-    const int escritas = qtCasasEscritas(visor_[campo], separador_);
-    const int casas = campo == CampoPreco ? precos
-                      : campo == CampoQt  ? std::max(doFormato, std::min(escritas, qtCasasQuantidade))
-                                          : std::max(doFormato, std::min(escritas, precos));
+    const int escritas = widgets::CasasTeclado::Escritas(visor_[campo], separador_);
+    const int casas = campo == CampoPreco ? qtGuardadas(campo) : std::max(doFormato, std::min(escritas, qtGuardadas(campo)));
     if (!formatos_[campo].isEmpty()) NewVisor[campo]->setValorFormat(platform::MascaraComCasas(formatos_[campo], casas));
     NewVisor[campo]->setValor(ValorCampo(campo).toDouble());
 }
@@ -352,6 +354,7 @@ void FrmQt2012::marcaCampo(int campo)
     SelVisor[campo]->setPicture(s->standardIcon(QStyle::SP_ArrowRight).pixmap(24));
     NewVisor[campo]->setValorBackColor(0x0000FFFFu); // yellow
     seleccionado_ = campo;
+    casasTecla_.Limpa();
 }
 
 void FrmQt2012::Caracter(const QString& c)
@@ -359,12 +362,15 @@ void FrmQt2012::Caracter(const QString& c)
     if (c.isEmpty()) return;
     if (seleccionado_ == CampoQt) semPeso_ = false; // a quantity typed in place of the weight
     QString& t = visor_[seleccionado_];
+    const bool decimal = c == QStringLiteral(".") || c == QString(separador_);
+    // A field takes no decimal its figure would not keep; a refused key leaves it as it was.
+    if (substitui_) casasTecla_.Limpa();
+    if (!casasTecla_.Aceita(substitui_ ? QStringLiteral("0") : t, separador_, qtCasas(seleccionado_), decimal)) return;
     if (substitui_) t = QStringLiteral("0");
     substitui_ = false;
-    if (c == QStringLiteral(".") || c == QString(separador_)) {
+    if (decimal) {
         if (!t.contains(separador_)) t += separador_;
-    } else if (t.size() <= 9 && !(seleccionado_ == CampoQt && qtCasasEscritas(t, separador_) >= qtCasasQuantidade)) {
-        // A quantity takes no decimal the line would not keep.
+    } else if (t.size() <= 9) {
         if (t == QStringLiteral("0")) t = c.left(1);
         else t += c.left(1);
     }

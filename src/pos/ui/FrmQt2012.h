@@ -1,6 +1,7 @@
 #pragma once
 #include "devices/PortaCom.h"
 #include "platform/Currency.h"
+#include "widgets/CasasTeclado.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -145,6 +146,7 @@ protected:
     bool semPeso_ = false;
     // The selected field still shows the caller's value: the next key starts a new one.
     bool substitui_ = false;
+    widgets::CasasTeclado casasTecla_; // the selected field's refused key
     void marcaCampo(int campo);
     void pesoEmFalta(const QString& aviso);
 };

@@ -7,6 +7,7 @@
 #include "platform/Twips.h"
 #include "pos/ui/EcraTouch.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/CasasTeclado.h"
 #include "widgets/DVViewValor.h"
 
 #include <QKeyEvent>
@@ -20,13 +21,7 @@ using EcraTouch::coloca;
 namespace {
 // The decimal key types the regional separator, as the quantity screens do.
 QChar separador() { return platform::regional().decimalSeparator; }
-// A typed number keeps four decimals at most, as the amount it hands on.
-constexpr int casasNumero = 4;
-int casasEscritas(const QString& t)
-{
-    const qsizetype v = t.indexOf(separador());
-    return v < 0 ? 0 : int(t.size() - v - 1);
-}
+int casasEscritas(const QString& t) { return widgets::CasasTeclado::Escritas(t, separador()); }
 } // namespace
 
 FrmQtNumero::FrmQtNumero(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
@@ -87,6 +82,7 @@ void FrmQtNumero::ConfiguraTeclado()
     EcrValor->setEtiquetaVisible(UsoTipo == 0 || UsoTipo == 3);
     EcrValor->setEtiqueta(UsoTipo == 0 ? QStringLiteral("%") : QStringLiteral("€"));
     EcrVisor->clear();
+    casas_.Limpa();
     if (UsoTipo != 4) EcrValor->setValor(0);
     else texto_ = Currency::fromDouble(EcrValor->valor()).toString().replace(u'.', separador());
     mostra();
@@ -111,20 +107,25 @@ void FrmQtNumero::mostra()
 
 void FrmQtNumero::Tecla(int i)
 {
+    // A number takes the decimals its format holds, and no more: what the pad shows is what it hands on.
+    const bool numero = UsoTipo != 2 && UsoTipo != 3;
+    if (numero && (i >= 0 && i <= 10) && !casas_.Aceita(texto_, separador(), widgets::CasasTeclado::DoFormato(UsoFormato), i == 10))
+        return;
     if (i >= 0 && i <= 9) {
-        if (Texto().size() <= 9 && (UsoTipo == 2 || casasEscritas(texto_) < casasNumero)) {
+        if (Texto().size() <= 9) {
             if (UsoTipo == 2) EcrVisor->insert(QString::number(i));
             else if (texto_ == u"0") texto_ = QString::number(i);
             else texto_ += QString::number(i);
         }
     } else if (i == 10) {
-        if (UsoTipo != 2 && UsoTipo != 3 && !texto_.contains(separador())) texto_ += separador();
+        if (numero && !texto_.contains(separador())) texto_ += separador();
     } else if (i == 11) {
         if (UsoTipo == 2) {
             EcrVisor->clear();
             EcrVisor->setFocus();
         } else {
             texto_ = QStringLiteral("0");
+            casas_.Limpa();
         }
     } else if (i == 12 || i == 13) {
         sai(i == 12);

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Currency.h"
+#include "widgets/CasasTeclado.h"
 
 #include <QDialog>
 
@@ -47,4 +48,5 @@ private:
     void mostra();
     void sai(bool aceite);
     QString texto_ = QStringLiteral("0");
+    widgets::CasasTeclado casas_;
 };

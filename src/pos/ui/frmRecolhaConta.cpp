@@ -42,6 +42,7 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTableWidget>
 #include <type_traits>
 
@@ -228,7 +229,17 @@ void frmRecolha::preencheGrelhaConta(db::Recordset& rs, bool primeira)
     for (int r = 0; r < GridPag->rowCount(); ++r) realcaLinhaConta(r);
 }
 
-// A line whose quantity is still to be confirmed stands out: white bold on red.
+// The width a cell's text takes whole in its own font, with the margins the grid's style
+// draws beside it.
+static int larguraInteira(const QTableWidget* g, const QTableWidgetItem* it)
+{
+    if (!it) return 0;
+    const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2;
+    return QFontMetrics(it->font()).horizontalAdvance(it->text()) + margem;
+}
+
+// A line whose quantity is still to be confirmed stands out: white bold on red, its figures
+// whole as once confirmed (a figure's column widens for the bold text: "0,2…" was 0,250).
 void frmRecolha::realcaLinhaConta(int r)
 {
     const QTableWidgetItem* ok = GridPag->item(r, 15);
@@ -240,6 +251,8 @@ void frmRecolha::realcaLinhaConta(int r)
         QFont f = it->font();
         f.setBold(true);
         it->setFont(f);
+        if (c < int(std::size(colunasConta)) && (colunasConta[c].alinha & Qt::AlignRight) && !GridPag->isColumnHidden(c))
+            GridPag->setColumnWidth(c, std::max(GridPag->columnWidth(c), larguraInteira(GridPag, it)));
     }
 }
 
@@ -264,9 +277,17 @@ void frmRecolha::ajustaColunasConta()
     const int alvo = std::min(cabe, pedidas);
     // A squeezed column keeps room for its heading.
     const QFontMetrics fm(GridPag->horizontalHeader()->font());
+    // A figure's column keeps room for its figures whole, as each row draws them.
+    const auto figuras = [this](int i) {
+        int w = 0;
+        if (colunasConta[i].alinha & Qt::AlignRight)
+            for (int r = 0; r < GridPag->rowCount(); ++r) w = std::max(w, larguraInteira(GridPag, GridPag->item(r, i)));
+        return w;
+    };
     for (int i = 0; i < n; ++i)
         if (i != 3 && !GridPag->isColumnHidden(i))
-            GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(GridPag->horizontalHeaderItem(i)->text()) + 12, pedida(i) * alvo / pedidas}));
+            GridPag->setColumnWidth(i, std::max({24, fm.horizontalAdvance(GridPag->horizontalHeaderItem(i)->text()) + 12, figuras(i),
+                                                 pedida(i) * alvo / pedidas}));
 }
 
 namespace {

@@ -592,7 +592,9 @@ void frmTroco::Mostra()
         lblTitulo->setText(QStringLiteral("ESCOLHA NOTA DE CRÉDITO EM \"Documento\""));
     }
     if (mclsDesc) mclsDesc->Limpar();
-    preencheOutros();
+    // Each showing is a new document's: nothing typed for another carries over.
+    if (ObjOutros) ObjOutros->Inicializa();
+    preencheOutros(hora());
 
     bPagParcial = false;
     p.setPagamentoSel(-1);
@@ -708,23 +710,11 @@ void frmTroco::Mostra()
     mEnableActivate = false;
 }
 
-// The other document data from the type's defaults and the session.
-void frmTroco::preencheOutros()
+// The other document data from the type's defaults and the session, where the operator
+// confirmed none of his own (what he typed stays when the type changes).
+void frmTroco::preencheOutros(const QString& horaCarga)
 {
-    if (!ObjOutros) return;
-    ObjOutros->Inicializa();
-    ObjOutros->RefInterna = mNumeracao->TextoDefault(0);
-    ObjOutros->RefExterna = mNumeracao->TextoDefault(1);
-    ObjOutros->Carga = mNumeracao->TextoDefault(3);
-    ObjOutros->Descarga = mNumeracao->TextoDefault(4);
-    ObjOutros->Expedicao = mNumeracao->TextoDefault(5);
-    ObjOutros->DataDisp = sessao().SessaoData;
-    ObjOutros->DataCarga = sessao().SessaoData;
-    ObjOutros->HoraCarga = hora();
-    ObjOutros->Serie.clear();
-    const qint16 uso = mNumeracao->UsoSaftDoc();
-    ObjOutros->Recupera = uso == 1 || uso == 2;
-    ObjOutros->TipoRecolha = uso;
+    if (ObjOutros) ObjOutros->AplicaTipo(DefeitosOutros::DoTipo(*mNumeracao, sessao().SessaoData, horaCarga));
 }
 
 // The print check from the station's automatic printing or the slot's print flag, and the

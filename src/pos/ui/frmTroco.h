@@ -309,7 +309,7 @@ private:
     bool vistasAbertas_ = false;
     widgets::GrelhaDV* espelho_[3] = {};
     void marcaImpressao();
-    void preencheOutros();
+    void preencheOutros(const QString& horaCarga);
     void estrela(bool mostrar, QWidget* sobre = nullptr);
     void teclaGrelhaEnc(int tecla);
     int linhaEncActual() const;

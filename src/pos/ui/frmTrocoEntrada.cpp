@@ -185,7 +185,8 @@ void frmTroco::btOutros_Click()
     estrela(true);
     setCursor(Qt::WaitCursor);
     if (ObjOutros) {
-        ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), posto().TempoEnvioAT());
+        // A loading time the operator confirmed stays; else the one the tax authority's notice needs.
+        if (!ObjOutros->Editou) ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), posto().TempoEnvioAT());
         frmOutros& o = frmOutros::instancia();
         o.ObjOutros = ObjOutros;
         o.ShowEcran(frmRecolha::instancia(), false);

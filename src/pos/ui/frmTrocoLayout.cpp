@@ -80,8 +80,7 @@ void frmTroco::MudaTipoDocumento()
         iMotivoNC = picker.iMotivoNC;
         documentoOk_ = mNumeracao->CarregaDocumento(p.TipoDocID(p.TipoDocSel()), QString()).ok();
         if (mclsDesc) mclsDesc->Limpar();
-        preencheOutros();
-        if (ObjOutros) ObjOutros->HoraCarga = Brel2004Rotinas::SomaMinutos(hora(), p.TempoEnvioAT());
+        preencheOutros(Brel2004Rotinas::SomaMinutos(hora(), p.TempoEnvioAT()));
         lblTitulo->setText(p.DocDescricao());
         const bool encomenda = documentoOk_ && mNumeracao->OperacaoStock() == 12;
         FrEncomenda->setVisible(encomenda);

@@ -164,7 +164,7 @@ TEST_P(ReciboEcraTest, CashPadAmountIsTheReceiptsInCents)
         kvtest::padResponde(k.teclas);
         f->EditarValor();
         if (v.isZero() || v > Currency(70)) { // nothing, or beyond what is owed
-            EXPECT_EQ(kvtest::dialogs().messages(), QStringList{QStringLiteral("Valor inválido para registo do recibo...")});
+            EXPECT_EQ(kvtest::semRecusasDoPad(kvtest::dialogs().messages()), QStringList{QStringLiteral("Valor inválido para registo do recibo...")});
             EXPECT_EQ(f->ValorRecibo(), Currency(70));
             continue;
         }

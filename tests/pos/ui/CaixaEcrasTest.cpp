@@ -624,7 +624,8 @@ TEST_P(EcrasCaixa, MovementKindsPostToTheSessionsWorkingDate)
 }
 
 // The cash pad's amount is kept, shown and printed in cents by the opening and by a movement
-// in and out, whatever keys made it; what rounds to nothing is each screen's nothing. The
+// in and out, whatever keys made it (the pad refuses a key past a cent); nothing is each
+// screen's nothing. The
 // movement in is printed on the demo's ticket, whose figures are the stored ones.
 TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
 {
@@ -644,9 +645,12 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
         imprimePara(a.Imprime);
         a.VerificaSessao();
         a.setData(QDate::currentDate());
+        kvtest::dialogs().clear();
         kvtest::padResponde(c.teclas);
         a.EscolheValor();
-        EXPECT_EQ(widgets::frm2012Moeda::instancia().ValorEuros, Currency::fromText(QString::fromLatin1(c.noPad)));
+        const QStringList ditas = kvtest::dialogs().messages();
+        EXPECT_EQ(kvtest::semRecusasDoPad(ditas).size() != ditas.size(), c.recusa) << ditas.join('|').toStdString();
+        EXPECT_EQ(widgets::frm2012Moeda::instancia().ValorEuros, Currency::fromText(QString::fromLatin1(c.centimos)));
         EXPECT_EQ(a.Valor(), v);
         kvtest::dialogs().clear();
         kvtest::dialogs().answer(6);
@@ -679,7 +683,7 @@ TEST_P(EcrasCaixa, PadAmountsAreKeptInCents)
             const Currency ult = le(QStringLiteral("SELECT UValMovContaB FROM Contabanco WHERE IdContaB = %1").arg(posto().CaixaID())).Cur("UValMovContaB");
             EXPECT_EQ(ult, entrada ? v : -v);
             if (entrada) {
-                // The paper says what is stored: "Entrada 10,51" and its total.
+                // The paper says what is stored: "Entrada 10,50" and its total.
                 const QString papel = QString::fromLatin1(kvtest::ultimoTrabalho(ImpressorasDemo::PastaTalao(pasta)));
                 const QString figura = platform::Format(v, QStringLiteral("#,##0.00"));
                 EXPECT_TRUE(papel.contains(QRegularExpression(QStringLiteral("Entrada +%1\\r?\\n").arg(QRegularExpression::escape(figura)))))

@@ -1,9 +1,15 @@
+#include "pos/buttonlists/ClsListaMesa.h"
 #include "pos/ui/FrmEditaFile.h"
+#include "pos/ui/FrmFiltroMesas.h"
 #include "pos/ui/PostoDemoTeste.h"
 #include "support/RecordingDialogs.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -114,6 +120,45 @@ TEST_P(EditorListaBotoes, MesaQueAEmpresaNaoTemEDitaAoGravar)
     QFile f(QDir(pasta).filePath(postoActual().FileMesas() + QStringLiteral(".Txt")));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("X99"));
+}
+
+// «Importar» on the tables list of a till that saved no filter: the tables by their names, as
+// the shop made them and the till's list shows them (not «M01 … M07»), a table without an
+// abbreviation by its designation.
+TEST_P(EditorListaBotoes, ImportarMesasPelosNomesDaLoja)
+{
+    exec("INSERT INTO Mesa (CodMesa, DescMesa, IdLocalizacao, Registo, ControloUser, ControloData) SELECT 'M99', 'Balcão', IdLocalizacao, "
+         "'2026-01-01', 'SYS', '2026-01-01' FROM Localizacao WHERE DescLocalizacao = 'Sala'");
+    FrmEditaFile w(&cn());
+    w.Comando(1);
+    ASSERT_TRUE(w.bCarregouFile);
+    QHash<QString, QString> lista; // the till's list as made: code to name
+    for (int r = 1; r <= w.Linhas().NumLinhas(); ++r)
+        lista.insert(w.Linhas().celula(r, ListaBotoes::Codigo).trimmed(), w.Linhas().celula(r, ListaBotoes::Descricao).trimmed());
+    ASSERT_FALSE(lista.isEmpty());
+    ClsListaMesa nenhum;
+    nenhum.Ficheiro = postoActual().FileListaMesas();
+    ASSERT_FALSE(QFileInfo::exists(nenhum.Caminho()));
+    bool filtro = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<FrmFiltroMesas*>(QApplication::activeModalWidget());
+        if (!d) return;
+        filtro = true;
+        d->chkGrava->setChecked(false);
+        d->Executar();
+    });
+    w.Comando(0);
+    ASSERT_TRUE(filtro);
+    QStringList nomes, diferentes;
+    for (int r = 1; r <= w.Linhas().NumLinhas(); ++r) {
+        const QString codigo = w.Linhas().celula(r, ListaBotoes::Codigo).trimmed(), nome = w.Linhas().celula(r, ListaBotoes::Descricao).trimmed();
+        nomes << nome;
+        if (lista.contains(codigo) && lista.value(codigo) != nome) diferentes << codigo + u'=' + nome;
+    }
+    EXPECT_TRUE(diferentes.isEmpty()) << diferentes.join(u' ').toStdString();
+    EXPECT_TRUE(nomes.contains(QStringLiteral("3"))) << nomes.join(u' ').toStdString();
+    EXPECT_TRUE(nomes.contains(QStringLiteral("Balcão"))) << nomes.join(u' ').toStdString();
+    EXPECT_FALSE(nomes.contains(QStringLiteral("M03"))) << nomes.join(u' ').toStdString();
 }
 
 // "Guardar" on a tables list left with no table asks first: "Não" leaves the till's file as it

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableWidget>
 
 using DV2004RotinasBase::Valores;
@@ -242,6 +243,26 @@ TEST_P(EntradaPedidos, QuantidadePesadaLeSeInteira)
     EXPECT_FALSE(f->GridPag->wordWrap()) << "a number broken over two lines";
     const QFontMetrics fm(f->GridPag->font());
     EXPECT_GE(f->GridPag->columnWidth(coluna), fm.horizontalAdvance(QStringLiteral("0,250")) + 6) << "the quantity cut";
+    // Waiting for its confirmation the line is drawn in bold: its figures still whole, read
+    // again or resized (at 1024x768 the account panel squeezes the columns).
+    exec("UPDATE MesaPedidoLinha SET OkLinPM = 1 WHERE CodMesa = 'M03'");
+    f->CarregaContaMesa(f->ObjMesas.MesaActual(), false, true);
+    const auto cortadas = [&] {
+        QStringList r;
+        const int margem = f->GridPag->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, f->GridPag) + 1;
+        for (int c = 0; c < f->GridPag->columnCount(); ++c) {
+            const QTableWidgetItem* it = f->GridPag->item(0, c);
+            if (f->GridPag->isColumnHidden(c) || !it || !(it->textAlignment() & Qt::AlignRight)) continue;
+            const QFontMetrics m(it->font());
+            if (m.elidedText(it->text(), Qt::ElideRight, f->GridPag->columnWidth(c) - 2 * margem) != it->text()) r << it->text();
+        }
+        return r;
+    };
+    ASSERT_TRUE(f->GridPag->item(0, coluna)->font().bold());
+    EXPECT_TRUE(cortadas().isEmpty()) << cortadas().join(u'|').toStdString();
+    f->GridPag->resize(f->GridPag->width() - 40, f->GridPag->height()); // the viewport's resize squeezes the columns again
+    EXPECT_TRUE(cortadas().isEmpty()) << "squeezed: " << cortadas().join(u'|').toStdString();
+    kvtest::gravaEcra(f.get(), "pedidos-linha-a-confirmar");
 }
 
 // The refusals of a key press: no table, a blocked table, a sold-out product.

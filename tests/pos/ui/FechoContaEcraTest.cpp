@@ -3,11 +3,15 @@
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Recordset.h"
+#include "db/RotinasSQL.h"
 #include "documents/ChavesTeste.h"
 #include "pos/FechoConta.h"
 #include "pos/clsSessao.h"
 #include "pos/ui/GerePaineis.h"
 #include "pos/ui/FrmNumNIF.h"
+#include "pos/ui/FrmQtNumero.h"
+#include "pos/ui/frmOutros.h"
+#include "pos/ui/frmSelecionaDoc.h"
 #include "pos/ui/RecolhaTeste.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmRecolha.h"
@@ -20,6 +24,7 @@
 #include "widgets/PainelBotoes.h"
 
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QTableWidget>
 #include <QTest>
 
@@ -301,6 +306,116 @@ TEST_P(FechoContaEcra, CafeDoDemoAbreAGavetaEImprimeOTalao)
     EXPECT_TRUE(bilhete.contains("Caf\xe9 expresso")) << bilhete.toStdString();
     EXPECT_TRUE(bilhete.contains("-Proc. programa certificado no.0000/AT")) << bilhete.toStdString();
     EXPECT_DOUBLE_EQ(f->frBaseMesa->etiqueta(mesa)->valor(), 0) << "the table's total right after the sale";
+}
+
+// «Outros Dados» typed and confirmed, then «Documento» › «Fatura-Recibo»: the sale stores
+// the internal reference the operator typed.
+TEST_P(FechoContaEcra, OutrosDadosFicamAoMudarODocumento)
+{
+    cafes("3", 1);
+    kvtest::servicos().janela = [&](QObject& j) {
+        if (auto* o = qobject_cast<frmOutros*>(&j)) {
+            o->EcrTxt[1]->setText(QStringLiteral("Encomenda 4471"));
+            o->Confirmar();
+            return o->result();
+        }
+        if (auto* d = qobject_cast<frmSelecionaDoc*>(&j)) {
+            d->Escolhe(2);
+            d->Confirma();
+            return int(QDialog::Accepted);
+        }
+        auto* t = qobject_cast<frmTroco*>(&j);
+        if (!t) return int(QDialog::Rejected);
+        t->show();
+        EXPECT_TRUE(QTest::qWaitFor([t] { return t->frDados->isVisible(); }, 5000));
+        QTest::mouseClick(t->btOutros, Qt::LeftButton);
+        t->PressBotao(3);
+        EXPECT_EQ(t->Numeracao().IdTipoDoc(), clsVunkeCfg::instancia().CfgPosto().TipoDocID(2));
+        QTest::mouseClick(t->Botao[0], Qt::LeftButton);
+        return t->result();
+    };
+    f->Botao[2]->click();
+    const db::Recordset d = cn().Query(QStringLiteral("SELECT RefIntDocumento FROM " KV_VENDAS_DEMO " AND IdTipoDoc = (SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FR')"));
+    ASSERT_EQ(d.RecordCount(), 1) << kvtest::dialogs().messages().join(u'|').toStdString();
+    EXPECT_EQ(d.Text("RefIntDocumento"), QStringLiteral("Encomenda 4471"));
+    frmOutros::instancia().ObjOutros = nullptr;
+}
+
+// The payment screen's «Desconto %» over generated keys (digits and the decimal key) in the
+// company's percentage formats: the pad shows what the field takes, the field what the sale
+// stores on every line, and a key the format cannot hold is refused and told. The first
+// cases are the faults once found: 12,5 and 0,4 on the demo's "#0" stored 13 % and nothing.
+TEST_P(FechoContaEcra, DescontoNoPagamentoEOQueOPadMostra)
+{
+    struct Caso {
+        QString formato, teclas, mostra; // mostra: what a fixed case's pad shows
+    };
+    std::vector<Caso> casos = {{QStringLiteral("#0"), QStringLiteral("12.5"), QStringLiteral("12")},
+                               {QStringLiteral("#0"), QStringLiteral("0.4"), QStringLiteral("0")},
+                               {QStringLiteral("0.0"), QStringLiteral("7.25"), QStringLiteral("7,2")}};
+    QRandomGenerator gera(20270104);
+    const QString formatos[] = {QStringLiteral("#0"), QStringLiteral("0.0"), QStringLiteral("0.00")};
+    // Two whole digits at most (a discount under 100 %), decimals up to three, now and then a
+    // second decimal key.
+    const auto digito = [&gera] { return QChar(u'0' + gera.bounded(10)); };
+    while (casos.size() < 14) {
+        QString t(digito());
+        if (gera.bounded(2)) t += digito();
+        if (gera.bounded(3)) {
+            t += u'.';
+            for (int i = 0, n = gera.bounded(4); i < n; ++i) t += digito();
+            if (gera.bounded(4) == 0) t += u'.' + QString(digito());
+        }
+        casos.push_back({formatos[gera.bounded(3)], t, QString()});
+    }
+    int vendas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.formato + u' ' + c.teclas).toStdString());
+        config::configBase().PercentagemFormato = c.formato;
+        cafes("3", 2);
+        QString mostrado, visor;
+        bool recusado = false;
+        kvtest::servicos().janela = [&](QObject& j) {
+            if (auto* pad = qobject_cast<FrmQtNumero*>(&j)) {
+                kvtest::dialogs().clear();
+                for (const QChar k : c.teclas) pad->Tecla(k == u'.' ? 10 : k.digitValue());
+                mostrado = pad->EcrValor->TextoValor();
+                recusado = !kvtest::dialogs().messages().isEmpty();
+                pad->Tecla(12);
+                return int(QDialog::Accepted);
+            }
+            auto* t = qobject_cast<frmTroco*>(&j);
+            if (!t) return int(QDialog::Rejected);
+            t->show();
+            EXPECT_TRUE(QTest::qWaitFor([t] { return t->frDados->isVisible(); }, 5000));
+            QTest::mouseClick(t->BtDesconto[0], Qt::LeftButton);
+            visor = t->VisorPDesc->TextoValor();
+            QTest::mouseClick(t->Botao[0], Qt::LeftButton);
+            return t->result();
+        };
+        f->Botao[2]->click();
+        const Currency pad = Currency::fromText(QString(mostrado).remove(u'.').replace(u',', u'.'));
+        if (!c.mostra.isEmpty()) {
+            EXPECT_EQ(mostrado, c.mostra);
+            EXPECT_TRUE(recusado);
+        }
+        EXPECT_EQ(visor, mostrado) << "the payment screen shows what the pad showed";
+        // No more decimals than the format holds; nothing lost without a word (a second
+        // decimal key is no figure, and passed over).
+        const int casas = DV2004RotinasBase::NumeroCasasDecimais(c.formato);
+        const qsizetype virgula = mostrado.indexOf(u',');
+        EXPECT_LE(virgula < 0 ? 0 : mostrado.size() - virgula - 1, casas);
+        QString escrito = c.teclas;
+        if (const qsizetype p = escrito.indexOf(u'.'); p >= 0) escrito = escrito.left(p + 1) + escrito.mid(p + 1).remove(u'.');
+        if (!recusado) { EXPECT_EQ(pad, DV2004RotinasBase::TextoParaMoeda(escrito)) << "changed without a word"; }
+        ASSERT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM " KV_VENDAS_DEMO)), ++vendas) << kvtest::dialogs().messages().join(u'|').toStdString();
+        const db::Recordset l = cn().Query(QStringLiteral("SELECT Desc1LinhaDoc FROM LinhaDocumento WHERE IdDocumento = ?"),
+                                           {qlonglong(f->fecho().mUltimoIdDocumento)});
+        ASSERT_EQ(l.RecordCount(), 2);
+        for (db::Recordset r = l; !r.Eof(); r.MoveNext()) {
+            EXPECT_EQ(r.Cur("Desc1LinhaDoc"), pad) << "shown " << mostrado.toStdString();
+        }
+    }
 }
 
 KV_ON_BOTH_ENGINES(FechoContaEcra);

@@ -16,6 +16,7 @@
 #include "support/RecordingServices.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
+#include "widgets/CasasTeclado.h"
 #include "widgets/DVTeclNumKV.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/FrmQtValor.h"
@@ -177,46 +178,51 @@ TEST_F(EcraQuantidade, TypingIntoAField)
     EXPECT_EQ(f.vQuant, QStringLiteral("7,2"));
 }
 
+// A view's text read back as a number ("1.234,50" is 1234.5).
+Currency lido(QString t) { return Currency::fromText(t.remove(u'.').replace(u',', u'.')); }
+
 // What a value view shows: its number and, when shown, its caption.
 QString mostrado(const widgets::DVViewValor* v) { return v->TextoValor() + (v->EtiquetaVisible() ? v->Etiqueta() : QString()); }
 
-// What a field shows is what it hands the line: the price to its decimals with the one
-// rounding applied (halves to even), a weight and a discount as typed, whatever the view's
-// format; the company's percentage format shows whole numbers, its quantities three decimals
-// or two.
+// What a field shows is what it hands the line, and a key the company's format for the figure
+// cannot hold is refused and told: a price takes the price format's decimals, a discount the
+// percentage format's ("#0": whole numbers; after a refused decimal key the figure stays, so
+// 12,5 is never 125), a quantity the four a line keeps. A price the caller gave is shown and
+// applied in the price's decimals (halves to even); a discount the caller gave stays whole.
 TEST_F(EcraQuantidade, WhatAFieldShowsIsWhatTheLineGets)
 {
-    config::configBase().PercentagemFormato = QStringLiteral("#0");
     struct Caso {
         int campo;
         const char* teclas;
         const char* formatoQt;
+        const char* formatoPerc;
         QString mostra; // the view's text (its caption apart)
         QString aplicado;
+        bool recusa; // a key was refused and the operator told
     };
     const Caso casos[] = {
-        {FrmQt2012::CampoPreco, "1.205", "#,##0.000", QStringLiteral("1,20"), QStringLiteral("1.2")},
-        {FrmQt2012::CampoPreco, "1.215", "#,##0.000", QStringLiteral("1,22"), QStringLiteral("1.22")},
-        {FrmQt2012::CampoPreco, "0.005", "#,##0.000", QStringLiteral("0,00"), QStringLiteral("0")},
-        {FrmQt2012::CampoPreco, "1234.5", "#,##0.000", QStringLiteral("1.234,50"), QStringLiteral("1234.5")},
-        {FrmQt2012::CampoPreco, "7.", "#,##0.000", QStringLiteral("7,00"), QStringLiteral("7")},
-        {FrmQt2012::CampoQt, "9.905", "#,##0.000", QStringLiteral("9,905"), QStringLiteral("9.905")},
-        {FrmQt2012::CampoQt, "9.905", "#,##0.00", QStringLiteral("9,905"), QStringLiteral("9.905")},
-        {FrmQt2012::CampoQt, "0.25", "#,##0.000", QStringLiteral("0,250"), QStringLiteral("0.25")},
-        // A fifth decimal is no key a line keeps.
-        {FrmQt2012::CampoQt, "1.23456", "#,##0.000", QStringLiteral("1,2345"), QStringLiteral("1.2345")},
-        {FrmQt2012::CampoQt, "3", "#,##0.00", QStringLiteral("3,00"), QStringLiteral("3")},
-        {FrmQt2012::CampoDesconto, "12.5", "#,##0.000", QStringLiteral("12,5"), QStringLiteral("12.5")},
-        {FrmQt2012::CampoDesconto, "12.345", "#,##0.000", QStringLiteral("12,34"), QStringLiteral("12.34")},
-        {FrmQt2012::CampoDesconto, "12.355", "#,##0.000", QStringLiteral("12,36"), QStringLiteral("12.36")},
-        {FrmQt2012::CampoDesconto, "13", "#,##0.000", QStringLiteral("13"), QStringLiteral("13")},
-        {FrmQt2012::CampoDesconto, "0.5", "#,##0.000", QStringLiteral("0,5"), QStringLiteral("0.5")},
+        {FrmQt2012::CampoPreco, "1.205", "#,##0.000", "#0", QStringLiteral("1,20"), QStringLiteral("1.2"), true},
+        {FrmQt2012::CampoPreco, "1.215", "#,##0.000", "#0", QStringLiteral("1,21"), QStringLiteral("1.21"), true},
+        {FrmQt2012::CampoPreco, "0.005", "#,##0.000", "#0", QStringLiteral("0,00"), QStringLiteral("0"), true},
+        {FrmQt2012::CampoPreco, "1234.5", "#,##0.000", "#0", QStringLiteral("1.234,50"), QStringLiteral("1234.5"), false},
+        {FrmQt2012::CampoPreco, "7.", "#,##0.000", "#0", QStringLiteral("7,00"), QStringLiteral("7"), false},
+        {FrmQt2012::CampoQt, "9.905", "#,##0.000", "#0", QStringLiteral("9,905"), QStringLiteral("9.905"), false},
+        {FrmQt2012::CampoQt, "9.905", "#,##0.00", "#0", QStringLiteral("9,905"), QStringLiteral("9.905"), false},
+        {FrmQt2012::CampoQt, "0.25", "#,##0.000", "#0", QStringLiteral("0,250"), QStringLiteral("0.25"), false},
+        {FrmQt2012::CampoQt, "1.23456", "#,##0.000", "#0", QStringLiteral("1,2345"), QStringLiteral("1.2345"), true},
+        {FrmQt2012::CampoQt, "3", "#,##0.00", "#0", QStringLiteral("3,00"), QStringLiteral("3"), false},
+        {FrmQt2012::CampoDesconto, "12.5", "#,##0.000", "#0", QStringLiteral("12"), QStringLiteral("12"), true},
+        {FrmQt2012::CampoDesconto, "12.345", "#,##0.000", "#0", QStringLiteral("12"), QStringLiteral("12"), true},
+        {FrmQt2012::CampoDesconto, "0.4", "#,##0.000", "#0", QStringLiteral("0"), QStringLiteral("0"), true},
+        {FrmQt2012::CampoDesconto, "13", "#,##0.000", "#0", QStringLiteral("13"), QStringLiteral("13"), false},
+        {FrmQt2012::CampoDesconto, "12.5", "#,##0.000", "0.00", QStringLiteral("12,50"), QStringLiteral("12.5"), false},
+        {FrmQt2012::CampoDesconto, "12.345", "#,##0.000", "0.00", QStringLiteral("12,34"), QStringLiteral("12.34"), true},
     };
-    // The shown text read back as a number.
-    const auto lido = [](QString t) { return Currency::fromText(t.remove(u'.').replace(u',', u'.')); };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(std::string(c.teclas) + " in field " + std::to_string(c.campo) + " with " + c.formatoQt);
+        SCOPED_TRACE(std::string(c.teclas) + " in field " + std::to_string(c.campo) + " with " + c.formatoQt + ", " + c.formatoPerc);
         config::configBase().QuantidadeFormato = QString::fromLatin1(c.formatoQt);
+        config::configBase().PercentagemFormato = QString::fromLatin1(c.formatoPerc);
+        dialogs().clear();
         FrmQt2012 f;
         f.desconto = true;
         abre(f, Currency(2), true);
@@ -224,12 +230,39 @@ TEST_F(EcraQuantidade, WhatAFieldShowsIsWhatTheLineGets)
         tecla(f, c.teclas);
         const QString mostra = f.NewVisor[c.campo]->TextoValor();
         EXPECT_EQ(mostra, c.mostra);
+        EXPECT_EQ(dialogs().messages().size(), c.recusa ? 1 : 0) << dialogs().messages().join('|').toStdString();
         f.AceitarValores(false);
         const Currency aplicado = c.campo == FrmQt2012::CampoPreco ? f.vPreco
                                   : c.campo == FrmQt2012::CampoDesconto ? f.vDesconto
                                                                         : DV2004RotinasBase::TextoParaMoeda(f.vQuant);
         EXPECT_EQ(aplicado, Currency::fromText(c.aplicado));
         EXPECT_EQ(lido(mostra), aplicado) << "shown " << mostra.toStdString() << ", applied " << aplicado.toString().toStdString();
+    }
+    config::configBase().PercentagemFormato = QStringLiteral("#0");
+    {
+        SCOPED_TRACE("given by the caller");
+        FrmQt2012 f;
+        f.desconto = true;
+        f.vDesconto = Currency::fromText(QStringLiteral("12.5"));
+        abre(f, Currency::fromText(QStringLiteral("1.215")), true);
+        EXPECT_EQ(f.NewVisor[FrmQt2012::CampoPreco]->TextoValor(), QStringLiteral("1,22"));
+        EXPECT_EQ(f.NewVisor[FrmQt2012::CampoDesconto]->TextoValor(), QStringLiteral("12,5"));
+        f.AceitarValores(false);
+        EXPECT_EQ(f.vPreco, Currency::fromText(QStringLiteral("1.22")));
+        EXPECT_EQ(f.vDesconto, Currency::fromText(QStringLiteral("12.5")));
+    }
+    {
+        SCOPED_TRACE("cleared, the field takes keys again");
+        dialogs().clear();
+        FrmQt2012 f;
+        f.desconto = true;
+        abre(f, Currency(2), true);
+        f.SeleccionaCampo(FrmQt2012::CampoDesconto);
+        tecla(f, "1.5");
+        f.BackSpace();
+        tecla(f, "7");
+        EXPECT_EQ(f.NewVisor[FrmQt2012::CampoDesconto]->TextoValor(), QStringLiteral("7"));
+        EXPECT_EQ(dialogs().messages().size(), 1);
     }
     {
         SCOPED_TRACE("the older screen's price, in the sales format");
@@ -247,23 +280,53 @@ TEST_F(EcraQuantidade, WhatAFieldShowsIsWhatTheLineGets)
         EXPECT_EQ(mostra, QStringLiteral("1,20"));
         EXPECT_EQ(lido(mostra), f.vPreco);
     }
-    // The payment screen's discount pad, in the company's percentage format.
-    const std::pair<const char*, QString> numeros[] = {
-        {"12.5", QStringLiteral("12,5")}, {"13", QStringLiteral("13")}, {"0.25", QStringLiteral("0,25")}, {"1.23456", QStringLiteral("1,2345")}};
-    for (const auto& [teclas, esperado] : numeros) {
-        SCOPED_TRACE(std::string("discount pad ") + teclas);
+    // The number pads: the payment screen's discount in the company's percentage format, the
+    // production stop's quantity in "#0.00", a pad without a format in the four money keeps.
+    struct Numero {
+        const char* formato;
+        const char* teclas;
+        QString mostra;
+        bool recusa;
+    };
+    const Numero numeros[] = {
+        {"#0", "12.5", QStringLiteral("12"), true},        {"#0", "13", QStringLiteral("13"), false},
+        {"#0", "0.25", QStringLiteral("0"), true},
+        {"#0.00", "0.25", QStringLiteral("0,25"), false},  {"#0.00", "1.23456", QStringLiteral("1,23"), true},
+        {"", "1.23456", QStringLiteral("1,2345"), true},
+    };
+    for (const Numero& n : numeros) {
+        SCOPED_TRACE(std::string("number pads ") + n.formato + " " + n.teclas);
+        dialogs().clear();
         FrmQtNumero pad;
         pad.Titulo = QStringLiteral("DESCONTO NO PAGAMENTO");
         pad.UsoTipo = 0;
-        pad.UsoFormato = config::configBase().PercentagemFormato;
+        pad.UsoFormato = QString::fromLatin1(n.formato);
         pad.ConfiguraTeclado();
         pad.show();
-        for (const char* c = teclas; *c; ++c) pad.Tecla(*c == '.' ? 10 : *c - '0');
+        for (const char* c = n.teclas; *c; ++c) pad.Tecla(*c == '.' ? 10 : *c - '0');
         const QString mostra = pad.EcrValor->TextoValor();
         pad.Tecla(12);
-        EXPECT_EQ(mostra, esperado);
+        EXPECT_EQ(mostra, n.mostra);
         EXPECT_EQ(lido(mostra), pad.SaidaValor);
+        EXPECT_EQ(dialogs().messages().size(), n.recusa ? 1 : 0) << dialogs().messages().join('|').toStdString();
+
+        widgets::FrmQtValor valor;
+        valor.UsoTipo = 0;
+        valor.UsoFormato = QString::fromLatin1(n.formato);
+        valor.Ecrvalor();
+        valor.show();
+        for (const char* c = n.teclas; *c; ++c)
+            QTest::mouseClick(valor.Teclado()->tecla(*c == '.' ? QStringLiteral(".") : QString(QChar::fromLatin1(*c))), Qt::LeftButton);
+        const QString mostraValor = valor.Ecrvalor()->TextoValor();
+        QTest::mouseClick(valor.Teclado()->tecla(QStringLiteral("OK")), Qt::LeftButton);
+        EXPECT_EQ(mostraValor, n.mostra) << "FrmQtValor";
+        EXPECT_EQ(lido(mostraValor), valor.SaidaValor) << "FrmQtValor";
+        EXPECT_EQ(dialogs().messages().size(), n.recusa ? 2 : 0) << dialogs().messages().join('|').toStdString();
     }
+    // What the operator is told: the cause, the figure kept and the way on.
+    EXPECT_EQ(widgets::CasasTeclado::TextoRecusa(0, QStringLiteral("12")),
+              QStringLiteral("O FORMATO DA EMPRESA PARA ESTE VALOR NÃO TEM CASAS DECIMAIS: O VALOR FICA 12. PARA OUTRO, LIMPE E INDIQUE-O "
+                             "SEM MAIS CASAS DECIMAIS (OU MUDE O FORMATO NA CONFIGURAÇÃO DA EMPRESA)."));
 }
 
 // Every quantity screen and pad: the decimal key types the regional separator once, the

@@ -516,7 +516,8 @@ TEST_P(EcraTroco, CashPadAddsItsAmount)
 }
 
 // The 2012 cash pad's amount, whatever keys made it, pays in cents: the payment lines, the
-// amount field and the change the checkout stores and prints; nothing once in cents pays nothing.
+// amount field and the change the checkout stores and prints are what the pad showed (a key
+// past a cent refused and told once); nothing pays nothing.
 TEST_P(EcraTroco, CashPadAmountsPayInCents)
 {
     linha("CAF003", "10", "1.50");
@@ -530,12 +531,13 @@ TEST_P(EcraTroco, CashPadAmountsPayInCents)
         kvtest::padResponde(k.teclas);
         t.btDinheiro_Click();
         if (v.isZero()) {
-            EXPECT_EQ(dialogs().messages(), QStringList{"INDIQUE UM VALOR SUPERIOR A ZERO."});
+            EXPECT_EQ(kvtest::semRecusasDoPad(dialogs().messages()), QStringList{"INDIQUE UM VALOR SUPERIOR A ZERO."});
             EXPECT_EQ(mpag->CountPag(), 0);
             EXPECT_EQ(t.EcrValor[1]->valor(), total);
             continue;
         }
-        EXPECT_TRUE(dialogs().messages().isEmpty()) << dialogs().messages().join('|').toStdString();
+        EXPECT_EQ(dialogs().messages().size(), k.recusa ? 1 : 0) << dialogs().messages().join('|').toStdString();
+        EXPECT_TRUE(kvtest::semRecusasDoPad(dialogs().messages()).isEmpty()) << dialogs().messages().join('|').toStdString();
         if (v >= total) {
             EXPECT_EQ(mpag->CountPag(), 0); // no line: the total in the field, the change beside it
             EXPECT_EQ(t.EcrValor[1]->valor(), total);
@@ -914,6 +916,50 @@ TEST_P(EcraTroco, OtherDataKeyEditsTheRecord)
     t.btOutros->click();
     EXPECT_EQ(vezes, 2);
     EXPECT_EQ(outros.RefInterna, "REF-1");
+    frmOutros::instancia().ObjOutros = nullptr;
+}
+
+// What the operator typed and confirmed on «Outros Dados» outlives a change of document type,
+// the loading time too, and the other-data key shows it again; only the kind of recording
+// follows the new type. Data never confirmed takes the new type's defaults.
+TEST_P(EcraTroco, TypedOtherDataOutlivesADocumentTypeChange)
+{
+    exec("UPDATE TipoDocumento SET DefRefIntDoc = 'REF FR' WHERE CodTipoDoc = 'FR'");
+    linha("CAF003", "3", "2.50");
+    for (const bool confirmado : {true, false}) {
+        SCOPED_TRACE(confirmado ? "confirmed" : "not confirmed");
+        frmTroco& t = abre("7.50");
+        posto().setTempoEnvioAT(20);
+        QString mostrada;
+        servicos().janela = [&](QObject& j) {
+            auto* o = qobject_cast<frmOutros*>(&j);
+            if (!o) return int(QDialog::Rejected);
+            mostrada = o->EcrTxt[1]->text() + u'/' + o->EcrHora->time().toString(QStringLiteral("HH:mm"));
+            o->EcrTxt[1]->setText(QStringLiteral("Encomenda 4471"));
+            o->EcrHora->setTime(QTime(9, 30));
+            if (confirmado) o->Confirmar();
+            else o->Cancelar();
+            return o->result();
+        };
+        t.btOutros->click();
+        tipoEscolhido(2);
+        t.PressBotao(3);
+        ASSERT_EQ(posto().TipoDocSel(), 2);
+        EXPECT_EQ(outros.RefInterna, confirmado ? QStringLiteral("Encomenda 4471") : QStringLiteral("REF FR"));
+        EXPECT_EQ(outros.HoraCarga, confirmado ? QStringLiteral("09:30") : QStringLiteral("11:05"));
+        EXPECT_EQ(outros.Editou, confirmado);
+        EXPECT_EQ(outros.TipoRecolha, t.Numeracao().UsoSaftDoc());
+        servicos().janela = [&](QObject& j) {
+            auto* o = qobject_cast<frmOutros*>(&j);
+            if (!o) return int(QDialog::Rejected);
+            mostrada = o->EcrTxt[1]->text() + u'/' + o->EcrHora->time().toString(QStringLiteral("HH:mm"));
+            o->Cancelar();
+            return o->result();
+        };
+        t.btOutros->click();
+        EXPECT_EQ(mostrada, confirmado ? QStringLiteral("Encomenda 4471/09:30") : QStringLiteral("REF FR/11:05"));
+        t.PressBotao(1);
+    }
     frmOutros::instancia().ObjOutros = nullptr;
 }
 
