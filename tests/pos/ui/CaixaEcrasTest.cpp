@@ -12,6 +12,7 @@
 #include "pos/ui/frmGeraImpDoc.h"
 #include "base/RotinasDialogos.h"
 #include "db/CausaLigacao.h"
+#include "support/BaseDeDadosPerdida.h"
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ChavesTeste.h"
@@ -1190,11 +1191,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     const QString chave = QStringLiteral("127.0.0.1:5999");
     const auto limpa = qScopeGuard([chave] { db::causa::limpa(chave); });
     f.Imprime = [chave](Cls2004Numeracao&, const QString&, qint16, const QString&, const QString&) {
-        db::causa::marca(chave, QStringLiteral("Ligação ao servidor de base de dados perdida: a ligação ao servidor de base de dados %1 perdeu-se; "
-                                               "verifique a rede e o servidor, e repita.")
-                                    .arg(chave));
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR Documento"), -1,
-                                      QStringLiteral("A ligação ao servidor de base de dados %1 perdeu-se.").arg(chave));
+        kvtest::baseDeDadosPerdidaAoImprimir(chave);
     };
     kvtest::quandoModal([](QWidget* w) { w->close(); });
     f.EscolheOrigem(0);

@@ -15,6 +15,7 @@
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
 #include "db/CausaLigacao.h"
+#include "support/BaseDeDadosPerdida.h"
 #include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
@@ -450,11 +451,7 @@ TEST_P(FrmDocumentoAutoTest, BaseDeDadosPerdidaAoImprimirDizQueODocumentoFicouGr
     const auto limpa = qScopeGuard([chave] { db::causa::limpa(chave); });
     // As the print's read on a connection the server ended tells it.
     f->Imprime = [chave](const Cls2004Numeracao&, const QString&, const QString&) {
-        db::causa::marca(chave, QStringLiteral("Ligação ao servidor de base de dados perdida: a ligação ao servidor de base de dados %1 perdeu-se; "
-                                               "verifique a rede e o servidor, e repita.")
-                                    .arg(chave));
-        DV2004RotinasBase::MostraErro(QStringLiteral("FALHA AO IMPRIMIR Documento"), -1,
-                                      QStringLiteral("A ligação ao servidor de base de dados %1 perdeu-se.").arg(chave));
+        kvtest::baseDeDadosPerdidaAoImprimir(chave);
         return false;
     };
     kvtest::dialogs().clear();
