@@ -177,9 +177,11 @@ bool DaCausa(const QString& falha)
 int MostraMsgBox(const QString& mensagem, int estilo, const QString& titulo, const QString&, int)
 {
     // A box that only tells a screen's failure ("FALHA ...") of the database lost: its cause,
-    // once, in its place. Any other box naming that database (a sale's outcome) still shows,
-    // and tells the cause with it.
-    if ((estilo & 7) == 0 && mensagem.trimmed().left(16).contains(QLatin1String("FALHA"), Qt::CaseInsensitive) && DaCausa(mensagem)) return 1;
+    // once, in its place. Any other box naming that database (a sale's outcome, or a stored
+    // document's failure that says it stands) still shows, and tells the cause with it.
+    if ((estilo & 7) == 0 && mensagem.trimmed().left(16).contains(QLatin1String("FALHA"), Qt::CaseInsensitive) && !db::causa::levaNota(mensagem)
+        && DaCausa(mensagem))
+        return 1;
     if ((estilo & 7) == 0) db::causa::daCausa(mensagem, nullptr, nullptr);
     const int a = base::dialogs().msgBox(mensagem, estilo, titulo);
     // The box answers only with these codes; anything else from a dialog counts as closing it.

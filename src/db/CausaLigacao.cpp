@@ -1,6 +1,8 @@
 #include "db/CausaLigacao.h"
+#include "platform/MotivoFalha.h"
 
 #include <mutex>
+#include <utility>
 
 namespace db::causa {
 
@@ -9,6 +11,8 @@ struct Estado {
     std::mutex m;
     QString chave, texto;
     bool dita = false;
+    QString nota;           // a stored document's aftermath under way (Gravado)
+    bool notaDita = false;  // the cause told with it
 };
 Estado& estado()
 {
@@ -45,10 +49,46 @@ bool daCausa(const QString& falha, QString* texto, bool* nova)
     Estado& e = estado();
     const std::lock_guard<std::mutex> l(e.m);
     if (e.texto.isEmpty() || !falha.contains(e.chave)) return false;
+    if (!e.nota.isEmpty()) {
+        if (texto) *texto = platform::semRepetir(e.texto) + u'\r' + e.nota;
+        if (nova) *nova = !e.notaDita;
+        e.dita = e.notaDita = true;
+        return true;
+    }
     if (texto) *texto = e.texto;
     if (nova) *nova = !e.dita;
     e.dita = true;
     return true;
+}
+
+Gravado::Gravado(const QString& nota)
+{
+    Estado& e = estado();
+    const std::lock_guard<std::mutex> l(e.m);
+    antes_ = std::exchange(e.nota, nota);
+    ditaAntes_ = std::exchange(e.notaDita, false);
+}
+
+Gravado::~Gravado()
+{
+    Estado& e = estado();
+    const std::lock_guard<std::mutex> l(e.m);
+    e.nota = antes_;
+    e.notaDita = ditaAntes_;
+}
+
+void Gravado::nota(const QString& nota)
+{
+    Estado& e = estado();
+    const std::lock_guard<std::mutex> l(e.m);
+    e.nota = nota;
+}
+
+bool levaNota(const QString& mensagem)
+{
+    Estado& e = estado();
+    const std::lock_guard<std::mutex> l(e.m);
+    return !e.nota.isEmpty() && mensagem.contains(e.nota);
 }
 
 } // namespace db::causa

@@ -18,4 +18,24 @@ void limpa(const QString& chave);
 // *nova true the first time (it is to be told now).
 bool daCausa(const QString& falha, QString* texto, bool* nova);
 
+// What follows a document's commit (its drawer, its ticket, its table), for as long as the object
+// lives: the document is stored, so the cause is told without its advice to repeat (which would
+// have it made twice) and followed by nota, what stands and how its ticket prints; told so once
+// in the scope, even when it was told before it. A box that carries nota itself is its telling.
+class Gravado {
+public:
+    explicit Gravado(const QString& nota);
+    ~Gravado();
+    Gravado(const Gravado&) = delete;
+    Gravado& operator=(const Gravado&) = delete;
+    // What stands from now on (the ticket printed meanwhile).
+    void nota(const QString& nota);
+
+private:
+    QString antes_;
+    bool ditaAntes_;
+};
+// Whether mensagem carries the note of the scope under way (none: false).
+bool levaNota(const QString& mensagem);
+
 } // namespace db::causa

@@ -1,4 +1,5 @@
 #include "pos/FechoConta.h"
+#include "db/CausaLigacao.h"
 
 #include "accounts/clsTipoMov.h"
 
@@ -205,7 +206,13 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         // keeps what the print's words say for the next start.
         if (!gravada && gravada.resultado.tipo() != platform::Falha::Incerta) PorImprimir::risca(notas, venda.mIdDocumento);
         avisaDesfecho(gravada, &regras);
-        if (gravada) aposCommit(f);
+        // From the commit on the sale stands: a connection ended now (the ticket's reads, its
+        // mark, the table's) is told with what stands, never as something to repeat.
+        std::optional<db::causa::Gravado> depois;
+        if (gravada) {
+            depois.emplace(f.emissaoConta || !imprimeTalao(f) ? kGravado : kNaoImpresso);
+            aposCommit(f, *depois);
+        }
         return termina(f, gravada.resultado.ok());
     } catch (const std::exception& e) {
         // Before the save nothing was written: the account stays as it was. The operator reads
@@ -511,7 +518,14 @@ bool FechoConta::moveNumerario(const ClsMultiPag& pagamentos) const
 
 // What follows the commit. Each step runs under its own trap: one that fails is reported and
 // the next one still runs; the saved document is never touched again here.
-void FechoConta::aposCommit(const Fecho& f)
+bool FechoConta::imprimeTalao(const Fecho& f) const { return f.senhas || f.imprimir || (posto && posto->TotalTipoImpressao() == 1); }
+
+const QString FechoConta::kGravado = QStringLiteral("DOCUMENTO GRAVADO.");
+const QString FechoConta::kImpresso = QStringLiteral("DOCUMENTO GRAVADO E IMPRESSO.");
+const QString FechoConta::kNaoImpresso = QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento» no "
+                                                        "menu, ou na próxima entrada no programa, que o oferece.");
+
+void FechoConta::aposCommit(const Fecho& f, db::causa::Gravado& depois)
 {
     clsPostoVenda& p = *posto;
     if (!f.emissaoConta) {
@@ -539,6 +553,7 @@ void FechoConta::aposCommit(const Fecho& f)
                 impresso = ImprimirModeloTotal(1);
             }
             if (impresso) {
+                depois.nota(kImpresso);
                 PorImprimir::risca(PorImprimir::caminho(), venda.mIdDocumento);
                 PorImprimir::impresso(venda.mIdDocumento);
             }
@@ -996,8 +1011,7 @@ QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
         if (porque.startsWith(u'(') && porque.endsWith(u')')) porque = porque.mid(1, porque.size() - 2);
         t << (!porque.isEmpty() && causa.contains(porque) ? aviso.section(u'\r', 0, 0) : aviso);
     }
-    t << QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento» no menu, ou na "
-                        "próxima entrada no programa, que o oferece.");
+    t << kNaoImpresso;
     return t.join(u'\r');
 }
 

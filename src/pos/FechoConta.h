@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace db { class Connection; }
+namespace db::causa { class Gravado; }
 class clsMesas;
 class clsPostoVenda;
 class clsSessao;
@@ -157,7 +158,11 @@ private:
     bool pagamento(Fecho& f);
     bool linhas(Fecho& f);
     void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
-    void aposCommit(const Fecho& f);
+    // What a stored sale's aftermath tells with a cause met in it: stored; stored and printed;
+    // stored, its ticket not printed and how to print it.
+    static const QString kGravado, kImpresso, kNaoImpresso;
+    bool imprimeTalao(const Fecho& f) const;
+    void aposCommit(const Fecho& f, db::causa::Gravado& depois);
     // The note of the sale's ticket (how it would print), written in its unit; none when nothing prints.
     std::optional<PorImprimir::Nota> notaTalao(const Fecho& f, const QString& ficheiro);
     bool termina(const Fecho& f, bool gravada);

@@ -70,6 +70,8 @@ bool MostraGaveta(const Relato& r)
     return r.ok();
 }
 
+QString gravadoNaoImpresso() { return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."); }
+
 bool PerguntaRepetir(const platform::Resultado& falha)
 {
     // The printer and the cause between the two lines: the error log is not where the till looks.

@@ -94,6 +94,9 @@ void Mostra(const Avisos& avisos);
 // ticket's box instead. Whether it opened.
 bool MostraGaveta(const Relato& r);
 
+// What a screen tells of a document it stored whose print did not go out.
+QString gravadoNaoImpresso();
+
 // Asked after a print that could not be sent: true to try it again.
 using Repetir = std::function<bool(const platform::Resultado& falha)>;
 // The till's question: the failure's text, its cause (the printer and why) and "REPETIR A

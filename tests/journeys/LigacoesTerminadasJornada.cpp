@@ -144,32 +144,6 @@ void vendeAteGravar(Jornada& j, const QString& mesa, Posto& p)
     }
 }
 
-// The login and each box of the start: a sale saved without its ticket printed ("Sim"), a
-// ticket whose coming out is asked answered from the sale point's printer output; then the
-// sale screen, its till opened when closed. The numbers offered.
-QStringList entra(Jornada& j)
-{
-    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
-    const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
-    QStringList oferecidos;
-    j.entra(QStringLiteral("DEMO"), QStringLiteral("1234"));
-    for (;;) {
-        j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
-                    QStringLiteral("the sale screen or a ticket owed"), 60000);
-        if (!j.ve(titulo)) break;
-        const QString ecra = j.ecra();
-        const QString n = numero.match(ecra).captured(0);
-        if (n.isEmpty()) throw Falha("a box names no sale:\n" + ecra.toStdString());
-        oferecidos << n;
-        const bool pergunta = ecra.contains(QStringLiteral("saiu na impressora?"));
-        j.toca(!pergunta || jornada::numerosDosTaloes(j).contains(n) ? QStringLiteral("Sim") : QStringLiteral("Não"));
-        j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
-                    QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
-    }
-    if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
-    return oferecidos;
-}
-
 class LigacoesTerminadasJornada : public testing::TestWithParam<jornada::Motor> {};
 
 TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
@@ -242,7 +216,7 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     for (int k = 0; k < 2; ++k)
         fios.emplace_back([&, k] {
             saida[k] = postos[size_t(k)]->corre({}, [&](Jornada& j) {
-                (void)entra(j);
+                (void)jornada::entraComTaloesDevidos(j);
                 ++prontos;
                 for (int n = 0; guardadas < alvo; ++n) {
                     vendeAteGravar(j, mesas[k][n % 2], p[k]);
@@ -266,7 +240,7 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     QStringList oferecidos;
     for (Jornada* j : postos) {
         const int r = j->corre({}, [&](Jornada& j) {
-            oferecidos << entra(j);
+            oferecidos << jornada::entraComTaloesDevidos(j);
             j.terminaPrograma();
         });
         EXPECT_EQ(r, 0) << j->registo().right(3000).toStdString();

@@ -25,6 +25,32 @@ inline QStringList numerosDosTaloes(const Jornada& j)
     return r;
 }
 
+// The login and each box of the start: a sale saved without its ticket printed ("Sim"), a
+// ticket whose coming out is asked answered from the sale point's printer output; then the
+// sale screen, its till opened when closed. The numbers offered.
+inline QStringList entraComTaloesDevidos(Jornada& j, const QString& codigo = QStringLiteral("DEMO"), const QString& senha = QStringLiteral("1234"))
+{
+    static const QRegularExpression numero(QStringLiteral("FS [A-Z]+/\\d+"));
+    const QString titulo = QStringLiteral("TALÕES POR IMPRIMIR");
+    QStringList oferecidos;
+    j.entra(codigo, senha);
+    for (;;) {
+        j.esperaQue([&] { return j.ve(titulo) || j.ve(QStringLiteral("Fechar Menu")) || j.ve(QStringLiteral("Sala")); },
+                    QStringLiteral("the sale screen or a ticket owed"), 60000);
+        if (!j.ve(titulo)) break;
+        const QString ecra = j.ecra();
+        const QString n = numero.match(ecra).captured(0);
+        if (n.isEmpty()) throw Falha("a box names no sale:\n" + ecra.toStdString());
+        oferecidos << n;
+        const bool pergunta = ecra.contains(QStringLiteral("saiu na impressora?"));
+        j.toca(!pergunta || numerosDosTaloes(j).contains(n) ? QStringLiteral("Sim") : QStringLiteral("Não"));
+        j.esperaQue([&] { return !j.ecra().contains(QRegularExpression(QRegularExpression::escape(n) + QStringLiteral("(?![0-9])"))); },
+                    QStringLiteral("the box of ") + n + QStringLiteral(" answered"), 60000);
+    }
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.abreCaixa(QStringLiteral("20"));
+    return oferecidos;
+}
+
 // The options menu open, whatever the last window left it.
 inline void abreMenu(Jornada& j)
 {

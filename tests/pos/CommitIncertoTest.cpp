@@ -176,11 +176,23 @@ TEST_P(CommitIncertoTest, ALookupThatCannotBeMadeRegistersAndPrintsNothing)
 }
 
 namespace {
-// A notice of the server's waits that counts its calls and gives the wait up at the second.
+// A notice of the server's waits that gives the wait up at its second call once the sale's
+// connection was lost at its commit (the fault fired): a wait before it (a statement of the sale
+// slow on a busy machine) goes on, so the cancel lands on the lookup, as the operator's would
+// on the box shown then. Counted from the loss: its calls, whether the last wait told was ended,
+// and when the first call came.
 struct AvisoDesiste final : db::AvisoEspera {
-    int chamadas = 0, fins = 0;
-    bool aguarda(const QString&, int, int) override { return ++chamadas < 2; }
-    void fim() override { ++fins; }
+    int chamadas = 0;
+    bool aberta = false;
+    QElapsedTimer desdePrimeira;
+    bool aguarda(const QString&, int, int) override
+    {
+        if (!db::FaultInjection::fired()) return true;
+        aberta = true;
+        if (++chamadas == 1) desdePrimeira.start();
+        return chamadas < 2;
+    }
+    void fim() override { aberta = false; }
     AvisoDesiste() { db::Connection::setAvisoEspera(this); }
     ~AvisoDesiste() override { db::Connection::setAvisoEspera(nullptr); }
 };
@@ -188,7 +200,8 @@ struct AvisoDesiste final : db::AvisoEspera {
 
 // PostgreSQL: the connection cut at the sale's commit while the server has not noticed yet, so
 // the session that may still commit it lives on: the lookup's wait for it is told as any wait
-// on the server and its Cancelar gives it up at once; the sale is then not known stored, so
+// on the server and its Cancelar gives it up at once, whether it lands on that wait or on the
+// lookup's new connection (the server letting none in); the sale is then not known stored, so
 // nothing is printed or registered. Once that session is gone the next sale finds it was not
 // stored and takes its number.
 TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
@@ -203,31 +216,37 @@ TEST_P(CommitIncertoTest, TheLookupsWaitForTheOldSessionIsToldAndCanBeGivenUp)
     ASSERT_TRUE(c2.Open(cs)) << c2.lastError().toStdString();
     kvtest::EstacaoVenda a(c2, ids_, QStringLiteral("B1"));
     ASSERT_TRUE(a.vende()) << avisos().toStdString();
-    ASSERT_TRUE(a.lancaConta());
-    const qint32 n = qint32(numUltDoc(tipo_)) + 1;
-    const int impressas = a.impressoes;
-    kvtest::dialogs().clear();
-    proxy->reterSessoes();
-    db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), false, &c2);
-    {
-        AvisoDesiste aviso;
-        QElapsedTimer relogio;
-        relogio.start();
-        EXPECT_FALSE(a.vende());
-        EXPECT_LT(relogio.elapsed(), 10000) << "the cancel did not end the wait";
-        EXPECT_EQ(aviso.chamadas, 2);
-        EXPECT_EQ(aviso.fins, 1);
+    for (const bool naAbertura : {false, true}) {
+        SCOPED_TRACE(naAbertura ? "the cancel on the lookup's new connection" : "the cancel on the wait for the old session");
+        ASSERT_TRUE(a.lancaConta());
+        const qint32 n = qint32(numUltDoc(tipo_)) + 1;
+        const int impressas = a.impressoes;
+        kvtest::dialogs().clear();
+        proxy->reterSessoes();
+        // The sale's own connection stays open: only the lookup's new one waits.
+        if (naAbertura) proxy->silenciarNovas();
+        db::FaultInjection::loseMatching(QStringLiteral("^COMMIT"), false, &c2);
+        {
+            AvisoDesiste aviso;
+            EXPECT_FALSE(a.vende());
+            EXPECT_TRUE(db::FaultInjection::fired());
+            EXPECT_EQ(aviso.chamadas, 2);
+            EXPECT_FALSE(aviso.aberta) << "a wait told was never ended";
+            // The lookup's limit is the connection's 20 s: given up, it ends well before.
+            EXPECT_LT(aviso.desdePrimeira.isValid() ? aviso.desdePrimeira.elapsed() : 0, 10000) << "the cancel did not end the wait";
+        }
+        db::FaultInjection::clear();
+        EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos().contains(QStringLiteral("não Gravado")))
+            << avisos().toStdString();
+        EXPECT_EQ(a.impressoes, impressas);
+        EXPECT_EQ(noRegisto(n), 0);
+        proxy->retomar();
+        proxy->largarRetidas();
+        kvtest::dialogs().clear();
+        ASSERT_TRUE(a.vende()) << avisos().toStdString();
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        EXPECT_EQ(registados(), guardados());
     }
-    db::FaultInjection::clear();
-    EXPECT_TRUE(avisos().contains(QStringLiteral("Não se sabe se o Documento ficou Gravado")) && !avisos().contains(QStringLiteral("não Gravado")))
-        << avisos().toStdString();
-    EXPECT_EQ(a.impressoes, impressas);
-    EXPECT_EQ(noRegisto(n), 0);
-    proxy->largarRetidas();
-    kvtest::dialogs().clear();
-    ASSERT_TRUE(a.vende()) << avisos().toStdString();
-    EXPECT_EQ(numUltDoc(tipo_), n);
-    EXPECT_EQ(registados(), guardados());
 }
 
 // PostgreSQL: the server's answer to the sale's COMMIT changed, after the server stored it, at
@@ -384,3 +403,4 @@ TEST_P(CommitIncertoTest, TheSessionEndedAfterTheHeaderAndLinesAnsweredIsASaleNo
 KV_ON_BOTH_ENGINES(CommitIncertoTest);
 
 } // namespace
+

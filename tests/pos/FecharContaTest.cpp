@@ -31,7 +31,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
+#include <functional>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTcpServer>
@@ -2269,3 +2272,61 @@ TEST_P(FecharContaTest, ReciboRecusadoFicaDevidoEEImpressoComoOriginal)
 KV_ON_BOTH_ENGINES(FecharContaTest);
 
 } // namespace
+
+// PostgreSQL: the server ends the sale point's session after the sale's commit, right before
+// each statement that follows it in turn (the ticket's read, its QR code and ATCUD, its printed
+// mark, the payment's reads): the sale stands, and the operator reads so and how its ticket
+// prints (printed, or owed and offered again), never that it is to be repeated.
+TEST_P(FecharContaTest, SessaoTerminadaDepoisDoCommitDizQueAVendaFicouGravada)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that ends its sessions";
+    const auto repoe = pastaDePosto();
+    const QString notas = PorImprimir::caminho();
+    PorImprimir::instalaDiario(notas);
+    fecho_->imprime = FechoConta().imprime;
+    db::Connection servidor;
+    ASSERT_TRUE(servidor.Open(connectionString())) << servidor.lastError().toStdString();
+    // The session ended by the server, once it is gone, before the n-th statement after the commit.
+    int pid = 0;
+    QString onde;
+    std::function<void(int)> salta = [&](int n) {
+        db::FaultInjection::runMatching(QStringLiteral("."), [&, n] {
+            if (n > 0) return salta(n - 1);
+            onde = db::FaultInjection::firedSql();
+            servidor.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+            QElapsedTimer espera;
+            espera.start();
+            while (servidor.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt() > 0 && espera.elapsed() < 60000)
+                QThread::msleep(10);
+        }, &cn());
+    };
+    const QString talao = ImpressorasDemo::PastaTalao(folder());
+    int terminadas = 0;
+    for (int n = 0;; ++n) {
+        kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        kvtest::dialogs().clear();
+        pid = cn().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        onde.clear();
+        const qsizetype trabalhos = kvtest::ficheirosTrabalhos(talao).size();
+        const int antes = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).toInt();
+        db::FaultInjection::runMatching(QStringLiteral("^COMMIT"), [&, n] { salta(n); }, &cn());
+        const bool vendida = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        db::FaultInjection::clear();
+        if (onde.isEmpty()) break; // no statement that far after the commit
+        ++terminadas;
+        SCOPED_TRACE("the session ended before: " + onde.left(100).toStdString());
+        const QString ditos = kvtest::dialogs().messages().join(QStringLiteral(" | "));
+        EXPECT_TRUE(vendida) << ditos.toStdString();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")).toInt(), antes + 1);
+        EXPECT_FALSE(ditos.contains(QStringLiteral("repita"), Qt::CaseInsensitive) || ditos.contains(QStringLiteral("não Gravado")))
+            << ditos.toStdString();
+        const qint32 id = fecho_->venda.mIdDocumento;
+        if (kvtest::ficheirosTrabalhos(talao).size() == trabalhos) {
+            EXPECT_TRUE(ditos.contains(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO"))) << ditos.toStdString();
+            EXPECT_TRUE(PorImprimir::devido(notas, id));
+        }
+    }
+    EXPECT_GE(terminadas, 3);
+}

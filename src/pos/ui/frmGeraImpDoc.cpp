@@ -1,4 +1,5 @@
 #include "pos/ui/frmGeraImpDoc.h"
+#include "db/CausaLigacao.h"
 
 #include "base/RotinasDialogos.h"
 #include "base/ValoresPrograma.h"
@@ -517,6 +518,9 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
             return;
         }
         const GeraDocumento::Gerado& gerado = **r;
+        // The document stands: a connection ended from now on (its drawer, its print) is told
+        // with that, never as something to repeat.
+        db::causa::Gravado depois(impressao::gravadoNaoImpresso());
         // Money given back from the drawer opens it.
         if (gerado.moveuNumerario && posto.AbreSempre()) {
             const QString& pasta = DV2004RotinasBase::Valores().PastaPrograma;

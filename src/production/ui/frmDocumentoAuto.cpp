@@ -4,6 +4,7 @@
 #include "base/RotinasDialogos.h"
 #include "base/Servicos.h"
 #include "base/ValoresPrograma.h"
+#include "db/CausaLigacao.h"
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
@@ -2156,6 +2157,10 @@ void frmDocumentoAuto::ImprimeDocumentoGravado(short tipoImpressao)
 {
     const QString filtro = QStringLiteral("IdDocumento = %1").arg(mIdDocumento);
     const QString modelo = mModeloImpressao.trimmed().isEmpty() ? QString() : mModeloImpressao;
+    const QString naoImpresso = impressao::gravadoNaoImpresso();
+    // The document stands: a connection ended under its print is told with that, never as
+    // something to repeat.
+    db::causa::Gravado depois(naoImpresso);
     bool impresso = false;
     if (Imprime) {
         impresso = Imprime(mNumeracao, filtro, modelo);
@@ -2168,5 +2173,5 @@ void frmDocumentoAuto::ImprimeDocumentoGravado(short tipoImpressao)
                                                                         false, 0, Currency(0), false, false, -1, paginas));
     }
     // The print's own words first; the operator also learns the saved document is unprinted.
-    if (!impresso) MostraMsgBox(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."), 64, windowTitle());
+    if (!impresso) MostraMsgBox(naoImpresso, 64, windowTitle());
 }

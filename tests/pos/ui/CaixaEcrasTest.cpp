@@ -10,6 +10,9 @@
 #include "pos/ui/frm2004Moeda.h"
 #include "support/RecordingServices.h"
 #include "pos/ui/frmGeraImpDoc.h"
+#include "base/RotinasDialogos.h"
+#include "db/CausaLigacao.h"
+#include "support/BaseDeDadosPerdida.h"
 #include "accounts/clsFichaEntidade.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/ChavesTeste.h"
@@ -40,6 +43,7 @@
 #include "pos/RelogioPosto.h"
 #include "support/RelogioTeste.h"
 
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QTest>
 #include <QTimeZone>
@@ -1077,7 +1081,7 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     };
     const qint32 origem = venda();
     const qint32 segunda = venda();
-    venda();
+    const qint32 terceira = venda();
     {
         frmCxMov m;
         imprimePara(m.Imprime);
@@ -1184,6 +1188,28 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(fatura)), 1);
     EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = %1 AND IdDocOrigem = %2").arg(nota).arg(fatura)), 1);
     EXPECT_GT(le(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(nota)).Text("SAFT_Assinatura").size(), 100);
+
+    // An invoice of the third sale whose print meets the company's database lost (its
+    // connection ended): the box of that cause says the invoice stands and can be printed
+    // again, never to repeat what is stored.
+    const QString chave = QStringLiteral("127.0.0.1:5999");
+    const auto limpa = qScopeGuard([chave] { db::causa::limpa(chave); });
+    f.Imprime = [chave](Cls2004Numeracao&, const QString&, qint16, const QString&, const QString&) {
+        kvtest::baseDeDadosPerdidaAoImprimir(chave);
+    };
+    kvtest::quandoModal([](QWidget* w) { w->close(); });
+    f.EscolheOrigem(0);
+    f.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(terceira))));
+    ASSERT_EQ(f.DocumentoID, terceira);
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f.Accao(1);
+    f.EscolheDestino(1);
+    const QString ditos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_NE(f.DocumentoID, terceira) << ditos.toStdString();
+    EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.DocumentoID)), 1);
+    EXPECT_FALSE(ditos.contains(QStringLiteral("repita"))) << ditos.toStdString();
+    EXPECT_TRUE(ditos.contains(QStringLiteral("perdeu-se\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."))) << ditos.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(EcrasCaixa);

@@ -1,3 +1,4 @@
+#include "base/RotinasDialogos.h"
 #include "config/ConfigBase.h"
 #include "pos/ui/frmRecolha.h"
 #include "print/RotinasImpressao.h"
@@ -13,6 +14,8 @@
 #include "support/Falhas.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "db/CausaLigacao.h"
+#include "support/BaseDeDadosPerdida.h"
 #include "db/Recordset.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/GrelhaDV.h"
@@ -26,6 +29,7 @@
 #include <QTableWidget>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -434,6 +438,29 @@ TEST_P(FrmDocumentoAutoTest, ImpressaoFalhadaDitaDepoisDeGravar)
               QStringList({"CONFIRMA ESTA OPERAÇÃO", "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."}));
     EXPECT_EQ(impressos.size(), 1);
     EXPECT_EQ(numUltDoc(tEntradaQt), 1);
+}
+
+// The print after the save meets the company's database lost (its connection ended): the box of
+// that cause says the document stands and can be printed again, never to repeat what is stored.
+TEST_P(FrmDocumentoAutoTest, BaseDeDadosPerdidaAoImprimirDizQueODocumentoFicouGravado)
+{
+    ASSERT_NO_FATAL_FAILURE(gravaConsumo());
+    conf.ImprimirDoc = 1;
+    auto f = abre(1);
+    const QString chave = QStringLiteral("127.0.0.1:5999");
+    const auto limpa = qScopeGuard([chave] { db::causa::limpa(chave); });
+    // As the print's read on a connection the server ended tells it.
+    f->Imprime = [chave](const Cls2004Numeracao&, const QString&, const QString&) {
+        kvtest::baseDeDadosPerdidaAoImprimir(chave);
+        return false;
+    };
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    f->PressBotao(0);
+    EXPECT_EQ(numUltDoc(tEntradaQt), 1);
+    const QString ditos = kvtest::dialogs().messages().join(u'|');
+    EXPECT_FALSE(ditos.contains(QStringLiteral("repita"))) << ditos.toStdString();
+    EXPECT_TRUE(ditos.contains(QStringLiteral("perdeu-se\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."))) << ditos.toStdString();
 }
 
 // Refusals: each shows its message, answers false, keeps the screen open and writes nothing.
