@@ -227,8 +227,9 @@ protected:
         return fecho_->venda.mIdDocumento;
     }
 
-    // The credit note of some lines of a sale, loaded as the credit key loads them.
-    qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha)
+    // The credit note of some lines of a sale, loaded as the credit key loads them, paid back
+    // by card or in cash on the payment screen.
+    qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha, bool cartao = false)
     {
         const std::vector<OperacoesConta::LinhaCredito> linhas = OperacoesConta::LinhasNotaCredito(cn(), venda);
         // After a partial payment the sale holds fewer lines: those it has, else its first.
@@ -253,7 +254,33 @@ protected:
             mesas_.setDocOrigem(0);
             pv.setTipoDocSel(0);
         });
-        return fecha(Currency(), false, 2, falha);
+        return fecha(Currency(), cartao, 2, falha);
+    }
+
+    // The credit note's type: posting its payments as its own treasury movements, or none (the
+    // demo's NC, given back by the refund writer).
+    void notaComTesouraria(bool propria)
+    {
+        execDono(QStringLiteral("UPDATE TipoDocumento SET FazMovTesDoc = %1, TipoCCDoc = %2 WHERE IdTipoDoc = %3").arg(propria ? 1 : 0).arg(propria ? 4 : 2).arg(nc_));
+    }
+
+    // A credit note gives back what its payment screen asked, once: one exit of the till of
+    // that amount and kind, tied to its entry. Empty when it does.
+    QString devolveNaCaixa(qint32 credito, bool cartao, Currency pedido)
+    {
+        const db::Recordset m = cn().Query(QStringLiteral("SELECT M.IdTipoMovInterno, M.IdMovConta, M.DebMovConta, M.CreMovConta FROM MovimentoContaB M "
+                                                          "INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = ?"),
+                                           {credito});
+        if (m.RecordCount() != 1) return QStringLiteral("a nota de crédito tem %1 movimentos no caixa").arg(m.RecordCount());
+        const qint32 tipo = qint32(m.Long(QStringLiteral("IdTipoMovInterno")));
+        if (tipo != (cartao ? cartao_ : numerario_) || m.Long(QStringLiteral("IdMovConta")) != caixa_ || !m.Cur(QStringLiteral("DebMovConta")).isZero()
+            || m.Cur(QStringLiteral("CreMovConta")) != pedido)
+            return QStringLiteral("a nota de crédito de %1 saiu do caixa %2 como %3 (tipo %4)")
+                .arg(dois(pedido))
+                .arg(m.Long(QStringLiteral("IdMovConta")))
+                .arg(dois(m.Cur(QStringLiteral("CreMovConta"))))
+                .arg(tipo);
+        return {};
     }
 
     // A line credited whole gives back what it was paid, to the cent: a price with VAT its value
@@ -589,6 +616,34 @@ TEST_P(DinheiroCestosTest, NotasDeCreditoComIvaNoTotalFicamCasosFixos)
     }
 }
 
+// The first basket the generator found whose credit note gave nothing back through the till
+// (seed 20270103, basket 3 of 1000): its type, as the demo's NC, posts no treasury movement of
+// its own, and its four lines credited are paid back in cash as the payment screen asked, once.
+TEST_P(DinheiroCestosTest, NotaDeCreditoSemTesourariaPropriaDevolveNaCaixaFicaCasoFixo)
+{
+    const auto l = [](const char* ref, const char* qt, const char* preco, const char* desc, const char* taxa, bool inc) {
+        return LinhaCesto{QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), inc,
+                          eur(taxa).isZero() ? QStringLiteral("M07") : QString()};
+    };
+    Cesto c;
+    c.linhas = {l("TOR", "2", "3.37", "0", "13", false),    l("PAO", "5", "26.63", "0", "6", true),  l("GAL", "1", "0.42", "0", "13", true),
+                l("PAO", "4", "15.95", "50", "6", false),   l("LIV", "2", "36.26", "12.5", "0", true), l("QJ", "0.135", "3.51", "0", "6", false),
+                l("CAF", "2", "18.2", "20", "13", false),   l("FIA", "1.097", "2.93", "0", "6", true)};
+    c.creditadas = {0, 1, 2, 4};
+    vende(c);
+    ASSERT_EQ(pedeCesto(c), QString());
+    QString falha;
+    const qint32 venda = fecha(Currency(), false, 0, falha);
+    ASSERT_GT(venda, 0) << falha.toStdString();
+    exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    notaComTesouraria(false);
+    const qint32 credito = credita(venda, c.creditadas, falha);
+    ASSERT_GT(credito, 0) << falha.toStdString();
+    EXPECT_EQ(audita(credito, pedido_), QString());
+    EXPECT_EQ(devolveNaCaixa(credito, false, pedido_), QString());
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, pedido_);
+}
+
 // Thousands of baskets (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE), each sold through
 // the checkout and audited; a fifth of them credited in part afterwards. The first that fails
 // is printed with the seed, to be kept as a fixed case.
@@ -597,7 +652,7 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
     const int n = kvtest::numeroCestos(1000);
     kvtest::GeradorCestos gerador(kvtest::sementeCestos());
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << gerador.semente() << std::endl;
-    Currency entrou, saiu, cartao; // cash in, cash given back, card
+    Currency entrou, saiu, cartao, cartaoSaiu; // cash in, cash given back, card in, card given back
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
         const auto diz = [&](const QString& falha) {
@@ -647,21 +702,28 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
         }
         if (c.creditadas.empty()) continue;
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
-        const qint32 credito = credita(venda, c.creditadas, falha);
+        // Every other credit note of a type that posts no treasury movement of its own; each
+        // given back by the sale's kind.
+        notaComTesouraria(i % 2 == 0);
+        const qint32 credito = credita(venda, c.creditadas, falha, c.cartao);
         ASSERT_GT(credito, 0) << diz(QStringLiteral("nota de crédito: ") + falha);
-        saiu += pedido_;
+        (c.cartao ? cartaoSaiu : saiu) += pedido_;
         falha = audita(credito, pedido_);
         ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
         falha = devolveOQuePagou(credito);
         ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
+        falha = devolveNaCaixa(credito, c.cartao, pedido_);
+        ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
     }
     // What the till took over the run: in cash what the screens asked, the credit notes given
-    // back; by card the rest.
+    // back; by card the rest, and the card refunds.
     const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
     EXPECT_EQ(t.entradas, entrou);
     EXPECT_EQ(t.saidas, saiu);
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(DebMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
               cartao);
+    EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(CreMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
+              cartaoSaiu);
 }
 
 namespace {
