@@ -9,6 +9,7 @@
 #include "documents/ConfereDocumento.h"
 #include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
+#include "lists/ConsultasListas.h"
 #include "platform/TextFile.h"
 #include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
@@ -23,8 +24,10 @@
 #include "pos/till/FechoCaixa.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmTroco.h"
+#include "posting/clsDocumento.h"
 #include "support/CestosGerados.h"
 #include "support/Feito.h"
+#include "support/OperadorServidor.h"
 #include "support/PaginasPdf.h"
 #include "support/Trabalhos.h"
 #include "support/RecordingDialogs.h"
@@ -257,6 +260,23 @@ protected:
         return fecha(Currency(), cartao, 2, falha);
     }
 
+    // Sale id annulled by the operator, as the document list annuls it: its entry stays beside
+    // the reversal the annulment writes. Empty when it is.
+    QString anula(qint32 id)
+    {
+        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        if (!operadorEntrou_) kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+        operadorEntrou_ = true;
+        if (const platform::Resultado j = EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO); !j) return j.texto();
+        clsDocumento doc;
+        doc.AdoDoc = &cn();
+        db::Transaccao t(cn());
+        if (const platform::Resultado a = doc.Anular(id, false, true, false, 2, false); !a) return a.texto();
+        if (const platform::Resultado m = doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS")); !m) return m.texto();
+        return t.Commit() ? QString() : cn().lastError();
+    }
+
     // The credit note's type: posting its payments as its own treasury movements, or none (the
     // demo's NC, given back by the refund writer).
     void notaComTesouraria(bool propria)
@@ -413,6 +433,7 @@ protected:
     std::unique_ptr<FechoConta> fecho_;
     std::unique_ptr<Posto> estacao_;
     qint32 fr_ = 0, nc_ = 0, cartao_ = 0;
+    bool operadorEntrou_ = false;
     Currency mostrado_, mostradoEcra_, pedido_;
     Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
@@ -653,6 +674,7 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
     kvtest::GeradorCestos gerador(kvtest::sementeCestos());
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << gerador.semente() << std::endl;
     Currency entrou, saiu, cartao, cartaoSaiu; // cash in, cash given back, card in, card given back
+    int anuladas = 0;
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
         const auto diz = [&](const QString& falha) {
@@ -700,7 +722,16 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
             for (size_t k = 0; k < linhas.size(); ++k)
                 ASSERT_EQ(linhas[k].iliquido, brutos[k]) << diz(QStringLiteral("isento, a linha %1 vale %2").arg(k + 1).arg(dois(linhas[k].iliquido)));
         }
-        if (c.creditadas.empty()) continue;
+        if (c.creditadas.empty()) {
+            // Now and then a sale annulled, to be listed once.
+            if (c.parcial.empty() && i % 7 == 0) {
+                falha = anula(venda);
+                ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("anulação: ") + falha);
+                (c.cartao ? cartao : entrou) -= pedido_;
+                ++anuladas;
+            }
+            continue;
+        }
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
         // Every other credit note of a type that posts no treasury movement of its own; each
         // given back by the sale's kind.
@@ -724,6 +755,26 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
               cartao);
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(CreMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
               cartaoSaiu);
+    // The document list of the day's sales: each once, the annulled too, its total theirs.
+    lists::FiltroDocumentos f;
+    f.TipoDocActivo = fr_;
+    f.Infdata = f.Supdata = sessao_.SessaoData;
+    QVariantList p;
+    const QString sql = lists::SqlDocumentos(f, p);
+    QStringList listados;
+    Currency listado;
+    for (db::Recordset rs = cn().Query(sql, p); !rs.Eof(); rs.MoveNext()) {
+        listados << rs.Text(QStringLiteral("IdDocumento"));
+        listado += rs.Cur(QStringLiteral("TotDoc"));
+    }
+    QStringList vendas;
+    for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? ORDER BY IdDocumento"), {fr_}); !rs.Eof(); rs.MoveNext())
+        vendas << rs.Text(QStringLiteral("IdDocumento"));
+    listados.sort();
+    vendas.sort();
+    EXPECT_EQ(listados.join(u' ').toStdString(), vendas.join(u' ').toStdString()) << anuladas << " anuladas";
+    EXPECT_EQ(dois(listado).toStdString(),
+              dois(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(TotDoc), 0) FROM Documento WHERE IdTipoDoc = %1").arg(fr_)))).toStdString());
 }
 
 namespace {
