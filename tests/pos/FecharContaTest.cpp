@@ -1235,6 +1235,27 @@ TEST_P(FecharContaTest, NotaDeCreditoDaCaixaDevolveOQueOEcraDePagamentoMostra)
     EXPECT_EQ(outros[0].saidas, porCartao);
 }
 
+// A sale on account (its type, as an invoice, posts no treasury movement: the customer owes it)
+// took nothing through the till: its credit note at the checkout lowers what is owed and gives
+// no money back, whatever the payment screen shows; the close has neither.
+TEST_P(FecharContaTest, NotaDeCreditoDeUmaVendaAContaNaoTiraDinheiroDaCaixa)
+{
+    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
+    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 1, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(tipo_));
+    pagaEmDinheiro(eur("24.76"));
+    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const qint32 venda = fecho_->venda.mIdDocumento;
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    const qint32 credito = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    ASSERT_GT(credito, 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), QStringLiteral("0"));
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_TRUE(t.entradas.isZero());
+    EXPECT_TRUE(t.saidas.isZero());
+}
+
 // A sale stored whose ticket did not print (the printer failed; a program killed between the
 // commit and the ticket leaves the same note) is named at the next start with its number, total
 // and account, and printed from there as its first print: the ticket headed "Original", the

@@ -10,6 +10,9 @@
 
 #include <QTime>
 
+#include <algorithm>
+#include <optional>
+
 namespace Devolucao {
 
 namespace {
@@ -43,6 +46,24 @@ int32_t TipoNumerario(const clsPostoVenda& posto)
 
 namespace {
 
+// The most a credit note can give back: what the sales it credits took through the till, less
+// what their other credit notes gave back. None (no bound) for a note that credits no stored
+// sale, as credit lines keyed in at the till.
+std::optional<Currency> porDevolver(db::Connection& cn, int32_t idNota)
+{
+    const QString vendas = QStringLiteral("SELECT F.FaturaID FROM DocCredito F WHERE F.CreditoID = ? AND F.TipoDoc = 0 AND F.FaturaID > 0");
+    if (!cn.Existe(vendas, {idNota})) return std::nullopt;
+    const db::Recordset r = cn.Query(
+        QStringLiteral("SELECT (SELECT COALESCE(SUM(M.DebMovConta - M.CreMovConta), 0) FROM CCorrente C INNER JOIN MovimentoContaB M ON M.IdMovCC = C.IdCC "
+                       "  WHERE C.IdDocumento IN (%1)) AS Pago, "
+                       " (SELECT COALESCE(SUM(M.CreMovConta - M.DebMovConta), 0) FROM CCorrente C INNER JOIN MovimentoContaB M ON M.IdMovCC = C.IdCC "
+                       "  WHERE C.IdDocumento <> ? AND C.IdDocumento IN (SELECT N.CreditoID FROM DocCredito N WHERE N.TipoDoc = 0 AND N.FaturaID IN (%1))) AS Devolvido")
+            .arg(vendas),
+        {idNota, idNota, idNota});
+    const Currency resta = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Pago"))) - DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Devolvido")));
+    return resta > Currency(0) ? resta : Currency(0);
+}
+
 platform::ResultadoDe<bool> devolve(db::Connection& cn, int32_t idNota, const std::vector<Saida>& saidas, int32_t sessao, const QDate& data,
                                     const QString& utilizador)
 {
@@ -56,7 +77,14 @@ platform::ResultadoDe<bool> devolve(db::Connection& cn, int32_t idNota, const st
     if (nota.Long(QStringLiteral("FazMovTesDoc")) != 0) return false; // its type gives the money back itself
     const int32_t cc = int32_t(nota.Long(QStringLiteral("IdCC")));
     const QString numero = nota.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + nota.Text(QStringLiteral("TxtNumDocumento")).trimmed();
-    for (const Saida& s : saidas) {
+    // A sale on account (an invoice its customer owes) took nothing through the till: its
+    // credit note lowers what is owed and gives no money back.
+    std::optional<Currency> resta = porDevolver(cn, idNota);
+    for (Saida s : saidas) {
+        if (resta) {
+            s.valor = std::min(s.valor, *resta);
+            *resta -= s.valor;
+        }
         if (s.valor <= Currency(0)) continue;
         clsTesouraria tes;
         tes.setAdoCn(&cn);

@@ -36,7 +36,9 @@ struct Saida {
 
 // The one writer of a credit note's refund, whichever key made the note: each amount above
 // zero a credit of its till account in the open session, tied to the note's current-account
-// entry, inside the caller's transaction. Nothing posted (false) when the note's type posts
+// entry, inside the caller's transaction; in all no more than the sales it credits took
+// through the till less what their other credit notes gave back (a sale on account gives
+// nothing back). Nothing posted (false) when the note's type posts
 // its treasury movements itself. Whether cash came out of the drawer; a refusal, or the
 // engine's failure with the kind the connection gave it (never thrown).
 platform::ResultadoDe<bool> Devolve(db::Connection& cn, int32_t idNota, const std::vector<Saida>& saidas, int32_t sessao, const QDate& data,
