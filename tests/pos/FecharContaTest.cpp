@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
 #include "support/EsperaSqlite.h"
+#include "support/Falhas.h"
 #include "support/Feito.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
@@ -201,6 +202,22 @@ protected:
         f.write(d.toLatin1());
     }
 
+    // The operator may issue credit notes until the guard ends.
+    static auto direitoACredito()
+    {
+        auto g = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
+        users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+        return g;
+    }
+    // The fixture's account sold in cash, 50 handed over: the sale, 0 when it was not saved.
+    qint32 vendeEmDinheiro()
+    {
+        pagaEmDinheiro(eur("50"));
+        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        EXPECT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
+        return gravada ? fecho_->venda.mIdDocumento : 0;
+    }
+
     // A credit-note type of series A putting the stock back: with movimenta its payments are
     // its own treasury movements (a credit of the current account), else it posts none (as
     // the demo's NC).
@@ -222,6 +239,15 @@ protected:
     // confirmed by kind tipo (code codigo): the credit note, 0 when it was not saved.
     qint32 creditaNaCaixa(qint32 venda, const QStringList& refs, qint32 tipo, const QString& codigo)
     {
+        preparaCredito(venda, refs, tipo, codigo);
+        kvtest::dialogs().clear();
+        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        EXPECT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
+        return gravada ? fecho_->venda.mIdDocumento : 0;
+    }
+    // What creditaNaCaixa checks out: the credit lines on M1 and its payment screen.
+    void preparaCredito(qint32 venda, const QStringList& refs, qint32 tipo, const QString& codigo)
+    {
         for (const OperacoesConta::LinhaCredito& c : OperacoesConta::LinhasNotaCredito(cn(), venda)) {
             if (!refs.contains(c.referencia)) continue;
             EXPECT_GT(ContaMesa::InserirLinhaPedido(cn(), OperacoesConta::PedidoCredito(c, QStringLiteral("M1")), false, QStringLiteral("ANA")), 0);
@@ -235,10 +261,6 @@ protected:
             r.ValorPagar = r.ValorEntregue = total_;
             r.Cliente.CopiarDe(e.Cliente);
         };
-        kvtest::dialogs().clear();
-        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
-        EXPECT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
-        return gravada ? fecho_->venda.mIdDocumento : 0;
     }
 
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
@@ -1129,11 +1151,9 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
 // credit, refunded in cash. The till closing and the session summary count the refund.
 TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 {
-    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
-    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
-    pagaEmDinheiro(eur("50"));
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const qint32 venda = fecho_->venda.mIdDocumento;
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
 
     const qint32 nc = tipoNotaCredito(true);
     // The wine of the sale back on the account, as the credit-note key loads it.
@@ -1176,11 +1196,9 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 // type posts its own, by that alone. The close counts each refund as an exit of its kind.
 TEST_P(FecharContaTest, NotaDeCreditoDaCaixaDevolveOQueOEcraDePagamentoMostra)
 {
-    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
-    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
-    pagaEmDinheiro(eur("50"));
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const qint32 venda = fecho_->venda.mIdDocumento;
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
     const qint32 cartao = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
                                  {{QStringLiteral("CodTipoPagamento"), QStringLiteral("CC")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Cartão")},
                                   {QStringLiteral("NumerarioMov"), 0}});
@@ -1235,17 +1253,40 @@ TEST_P(FecharContaTest, NotaDeCreditoDaCaixaDevolveOQueOEcraDePagamentoMostra)
     EXPECT_EQ(outros[0].saidas, porCartao);
 }
 
+// A credit note at the checkout with its refund through the till: a failure at any statement
+// of its save leaves no credit note, no refund and the account's credit lines as they were.
+TEST_P(FecharContaTest, NotaDeCreditoComDevolucaoUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    preparaCredito(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"), QStringLiteral("MovimentoContaB"),
+                 QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente"), QStringLiteral("DocCredito")};
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "IdDocCredito", "CreditoID", "NCLinID"};
+    f.escrita = [&] {
+        kvtest::dialogs().clear();
+        return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+    };
+    EXPECT_GT(f.corre(), 5);
+    // The clean run gave the wine back in cash, once.
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, eur("12.30"));
+}
+
 // A sale on account (its type, as an invoice, posts no treasury movement: the customer owes it)
 // took nothing through the till: its credit note at the checkout lowers what is owed and gives
 // no money back, whatever the payment screen shows; the close has neither.
 TEST_P(FecharContaTest, NotaDeCreditoDeUmaVendaAContaNaoTiraDinheiroDaCaixa)
 {
-    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
-    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+    const auto direitos = direitoACredito();
     exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 1, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(tipo_));
-    pagaEmDinheiro(eur("24.76"));
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const qint32 venda = fecho_->venda.mIdDocumento;
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
     tipoNotaCredito(false);
     total_ = eur("12.30");
     const qint32 credito = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
