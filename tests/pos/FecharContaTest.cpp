@@ -257,7 +257,7 @@ protected:
         fecho_->mostraTroco = [this, tipo, codigo](TrocoEntrada& e, TrocoResultado& r) {
             e.ObjMPag->AddPag(tipo, codigo, codigo, total_, Currency());
             r.bOk = true;
-            r.iMotivoNC = 2;
+            r.iMotivoNC = motivoNC_;
             r.ValorPagar = r.ValorEntregue = total_;
             r.Cliente.CopiarDe(e.Cliente);
         };
@@ -296,6 +296,7 @@ protected:
     bool gravadoAoImprimir_ = false;
     bool imprimeOk_ = true;
     bool marcaAoImprimir_ = true;
+    qint16 motivoNC_ = 2; // the credit notes' reason, as the payment screen's list gives it
 };
 
 TEST_P(FecharContaTest, ContaPagaEmDinheiroComTrocoFicaVendaAssinadaComStockContaCorrenteETesouraria)
@@ -1251,6 +1252,23 @@ TEST_P(FecharContaTest, NotaDeCreditoDaCaixaDevolveOQueOEcraDePagamentoMostra)
     ASSERT_EQ(outros.size(), 1u);
     EXPECT_EQ(outros[0].tipo, cartao);
     EXPECT_EQ(outros[0].saidas, porCartao);
+}
+
+// A discount voucher («Gerar Vale de Desconto», reason 5) is the customer's credit for a later
+// sale: settled at the checkout it gives no money back through the till.
+TEST_P(FecharContaTest, ValeDeDescontoNaoTiraDinheiroDaCaixa)
+{
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    motivoNC_ = 5;
+    const qint32 vale = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    ASSERT_GT(vale, 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = %1").arg(vale)),
+              QStringLiteral("0"));
+    EXPECT_TRUE(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas.isZero());
 }
 
 // A credit note at the checkout with its refund through the till: a failure at any statement
