@@ -79,6 +79,13 @@ const Campo kCampos[] = {
     {"VCaucao", "COALESCE(TF.ValDevolver,0)", "0"},
 };
 
+// The document's own current-account entry, one at most: an annulment copies it, negated,
+// under the same document, and a join on the document alone would list it twice.
+QString entradaDoDocumento()
+{
+    return QStringLiteral("(SELECT MIN(C.IdCC) FROM CCorrente AS C WHERE C.IdDocumento = BaseDoc.IdDocumento)");
+}
+
 } // namespace
 
 QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& p)
@@ -97,8 +104,9 @@ QString SqlDocumentos(const FiltroDocumentos& f, QVariantList& p)
                                 " LEFT JOIN Vendedor AS BVend ON BaseDoc.IdVendedor = BVend.IdVendedor"
                                 " LEFT JOIN Moeda AS BaseMoeda ON BaseDoc.IdMoedaDocumento = BaseMoeda.IdMoeda"
                                 " LEFT JOIN Armazem AS BA ON BaseDoc.IdArmazemRef = BA.IdArmazem"
-                                " LEFT JOIN CCorrente AS DC ON BaseDoc.IdDocumento = DC.IdDocumento"
-                                " LEFT JOIN DocumentoEnvio AS DE ON BaseDoc.IdDocumento = DE.IdDocumento"
+                                " LEFT JOIN CCorrente AS DC ON DC.IdCC = ")
+               + entradaDoDocumento()
+               + QStringLiteral(" LEFT JOIN DocumentoEnvio AS DE ON BaseDoc.IdDocumento = DE.IdDocumento"
                                 " LEFT JOIN DocTaxFree AS TF ON BaseDoc.IdDocumento = TF.IdDocumento"
                                 " LEFT JOIN Entrega AS EE ON BaseDoc.IdDocumento = EE.IdDoc AND EE.TipoEntrega = 0"
                                 " LEFT JOIN Estafeta AS EF ON EE.IdEstafeta = EF.IdEstafeta");

@@ -1,5 +1,6 @@
 // The sale's save: the unit of one attempt, the two orders its writes take, and their steps.
 #include "pos/VendaRecolha.h"
+#include "pos/till/Devolucao.h"
 
 #include "accounts/clsContaCorrente.h"
 #include "base/RotinasDialogos.h"
@@ -105,7 +106,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
     // changes it, and every attempt uses it.
     numerarios_.clear();
     try {
-        if (contaCorrente()) LerTiposPagamento(g.pagamentos);
+        if (contaCorrente() || t.Credito()) LerTiposPagamento(g.pagamentos);
     } catch (const std::exception& e) {
         return {falhaMotor(db::falhaDaExcepcao(e, Falha::Motor))};
     }
@@ -185,6 +186,7 @@ Resultado VendaRecolha::planoNumeroPrimeiro(Unidade& u, const Gravacao& g)
     if (Resultado r = fechaDocumento(); !r) return r;
     if (t.Credito())
         if (Resultado r = registaCredito(g.motivoNC); !r) return r;
+    if (Resultado r = devolve(g); !r) return r;
     if (Resultado r = assina(nullptr, std::nullopt, nullptr); !r) return r;
     if (Resultado r = registaDocManual(); !r) return r;
     if (Resultado r = correRegras(u, 5); !r) return r;
@@ -222,6 +224,8 @@ Resultado VendaRecolha::planoNumeroNoFim(Unidade& u, const Gravacao& g)
     const Resultado assinado = assina(&*escrito, numero->cadeia, &u.assinatura());
     if (Resultado r = u.ouve(u.ultimas()); !r) return r;
     if (!assinado) return assinado;
+    // The refund names the number and the entry: both stored by now.
+    if (Resultado r = devolve(g); !r) return r;
     if (Resultado r = u.envia(u.assinatura()); !r) return r;
     if (Resultado r = registaDocManual(); !r) return r;
     return confirma(u);
@@ -411,6 +415,27 @@ Resultado VendaRecolha::registaCredito(qint16 motivoNC)
     if (Resultado r = clsEditarDoc_->RegistarInfoCreditoFT(mIdDocumento, motivoNC, obs, mDataDocumento, mDataDocumento); !r) return r;
     if (motivoNC == 4) return {};
     return clsEditarDoc_->ValidarRegistarNC_FT(mIdDocumento);
+}
+
+// A credit note gives back what its payment screen took, from this till, through the one
+// refund writer (nothing where its type posts its own treasury movements). A discount voucher
+// (reason 5) is the customer's credit for a later sale: no money leaves the till.
+Resultado VendaRecolha::devolve(const Gravacao& g)
+{
+    if (!tipo().Credito() || g.motivoNC == 5) return {};
+    if (numerarios_.size() != size_t(std::max(0, int(g.pagamentos.CountPag())))) LerTiposPagamento(g.pagamentos);
+    std::vector<Devolucao::Saida> saidas;
+    for (int n = 1; n <= g.pagamentos.CountPag(); ++n) {
+        const int16_t numerario = numerarios_[size_t(n - 1)];
+        saidas.push_back({.conta = posto ? posto->CaixaID() : 0,
+                          .tipo = g.pagamentos.PagID(n),
+                          .valor = g.pagamentos.PagValor(n),
+                          .numerario = numerario != 0,
+                          .situacao = numerario});
+    }
+    const ResultadoDe<bool> d = Devolucao::Devolve(*mAdoPosto, mIdDocumento, saidas, sessao ? sessao->SessaoPrincipalID : 0, mDataDocumento,
+                                                   users::userFact().CODIGO);
+    return d.resultado();
 }
 
 // The account's lines leave it (or, for a bill, are marked with it): this account's rows, no

@@ -206,6 +206,7 @@ private:
     platform::Resultado registaTaxFree(const ClsTaxFree& taxFree);
     platform::Resultado fechaDocumento();
     platform::Resultado registaCredito(qint16 motivoNC);
+    platform::Resultado devolve(const Gravacao& g);
     platform::Resultado tiraLinhasConta(Unidade& u, const Gravacao& g, const db::Connection::Instrucao& leitura);
     db::Connection::Instrucao leituraStock(Unidade& u, const Gravacao& g, const Escrito& e);
     platform::ResultadoDe<Numero> numeraNoFim(db::Lote* antes, bool junto = false);

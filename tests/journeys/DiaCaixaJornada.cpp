@@ -54,8 +54,8 @@ void diaConfirma(Jornada& j)
     j.esperaFim(QStringLiteral("Caixa"), 60000);
 }
 
-// The credit note of the simplified invoice `numero`, the refund in cash or by the sale's kind.
-void diaNotaCredito(Jornada& j, int numero, bool emNumerario)
+// The simplified invoice `numero` found on "Gerar/Imprimir Documentos".
+void diaDocumento(Jornada& j, int numero)
 {
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Geral"));
@@ -66,6 +66,13 @@ void diaNotaCredito(Jornada& j, int numero, bool emNumerario)
     for (const QChar c : QString::number(numero)) j.toca(QString(c));
     j.toca(QStringLiteral("Confirmar"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
+}
+
+// The credit note of the simplified invoice `numero` by «Gerar Nota Crédito», the refund in
+// cash or by the sale's kind; a sale paid in cash alone is given back in cash, not asked.
+void diaNotaCredito(Jornada& j, int numero, bool emNumerario, bool pergunta = true)
+{
+    diaDocumento(j, numero);
     j.toca(QStringLiteral("Gerar \nNota Crédito"));
     j.assenta();
     j.toca(QStringLiteral("Nota de Crédito"));
@@ -73,13 +80,45 @@ void diaNotaCredito(Jornada& j, int numero, bool emNumerario)
     j.escolheOpcao(QStringLiteral("Devolução"));
     j.assenta();
     j.toca(QStringLiteral("Confirmar"));
-    j.espera(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 30000);
-    j.toca(emNumerario ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    if (pergunta) {
+        j.espera(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 30000);
+        j.toca(emNumerario ? QStringLiteral("Sim") : QStringLiteral("Não"));
+    }
     j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
     j.toca(QStringLiteral("Não"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"));
     j.toca(QStringLiteral("Terminar"));
     j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+}
+
+// The simplified invoice `numero` credited by «Importar p/ Nota Crédito»: its lines onto the
+// empty table `mesa`, the credit note chosen on the payment screen's "Documento" with the reason
+// "Devolução", paid back as the payment screen offers it (in cash).
+void diaImportaNotaCredito(Jornada& j, int numero, const QString& mesa)
+{
+    diaMesas(j);
+    j.toca(mesa);
+    j.espera(QStringLiteral("Cafetaria"));
+    diaDocumento(j, numero);
+    j.toca(QStringLiteral("Importar p/ \nNota Crédito"));
+    j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
+    // The sale's coffee on the table's account.
+    j.espera(QStringLiteral("0,80 €"));
+    j.assenta();
+    if (j.ve(QStringLiteral("Fechar Menu"))) j.toca(QStringLiteral("Fechar Menu"));
+    j.toca(QStringLiteral("Pagamento"));
+    j.esperaJanela(QStringLiteral("Caixa"));
+    j.espera(QStringLiteral("ESCOLHA NOTA DE CRÉDITO EM \"Documento\""));
+    j.toca(QStringLiteral("Documento"));
+    j.esperaJanela(QStringLiteral("TIPO DE DOCUMENTO"));
+    j.toca(QStringLiteral("Nota de Crédito"));
+    j.escolheOpcao(QStringLiteral("Devolução"));
+    j.assenta();
+    j.toca(QStringLiteral("Confirmar"));
+    j.esperaJanela(QStringLiteral("Caixa"));
+    j.espera(QStringLiteral("Nota de Crédito"));
+    j.assenta();
+    diaConfirma(j);
 }
 
 // A cash movement of kind `tipo` ("Sangria", "Reforço", ...) of `valor` typed on its pad.
@@ -248,6 +287,55 @@ TEST_P(DiaCaixaJornada, CadaMeioDePagamentoNoFechoNoResumoENaLista)
     // The drawer opened for the cash sale, the split one and the cash refund; never for a
     // card sale or a card refund.
     EXPECT_EQ(antesDoFecho.count(QByteArray("\x1b\x70\x00\x19\xfa", 5)), 3);
+}
+
+// A cash refund through each credit-note key, the till closed: two coffees paid in cash, the
+// first credited by «Importar p/ Nota Crédito» (paid back as its payment screen shows it), the
+// second by «Gerar Nota Crédito». Each refund leaves the till once, in cash, and the close's
+// exits are both, the drawer's balance the float.
+TEST_P(DiaCaixaJornada, DevolucaoEmNumerarioPorCadaTeclaSaiNoFecho)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList fecho;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        for (const char* mesa : {"3", "4"}) {
+            diaConta(j, QString::fromLatin1(mesa), QStringLiteral("Cafetaria"), {QStringLiteral("Café")}, QStringLiteral("0,80 €"));
+            j.escreve(QStringLiteral("5"));
+            j.tecla(Qt::Key_Return);
+            j.assenta();
+            diaConfirma(j);
+        }
+        diaImportaNotaCredito(j, 1, QStringLiteral("5"));
+        diaNotaCredito(j, 2, true, false);
+        fecho = jornada::fechoNoEcra(j, QStringLiteral("SALDO FINAL"), QStringLiteral("dia-caixa-devolucoes-") + jornada::nomeMotor(GetParam()));
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();
+
+    // Each credit note: one exit of its value, in cash, from the till, tied to its entry.
+    const QList<Linha> notas = j.linhas(
+        QStringLiteral("SELECT D.TxtNumDocumento AS N, D.TotDoc AS T, (SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                       "INNER JOIN TipoPagamento P ON P.IdTipoPagamento = M.IdTipoMovInterno WHERE C.IdDocumento = D.IdDocumento "
+                       "AND P.CodTipoPagamento = 'NUM' AND M.DebMovConta = 0 AND M.CreMovConta = D.TotDoc) AS S "
+                       "FROM Documento D INNER JOIN TipoDocumento X ON X.IdTipoDoc = D.IdTipoDoc WHERE X.CodTipoDoc = 'NC' ORDER BY D.NumDocumento"));
+    ASSERT_EQ(notas.size(), 2);
+    for (const Linha& n : notas) {
+        EXPECT_NEAR(n.numero(QStringLiteral("T")), 0.80, 0.001);
+        EXPECT_EQ(n.numero(QStringLiteral("S")), 1) << n.texto(QStringLiteral("N")).toStdString();
+    }
+    const qsizetype e = fecho.indexOf(QStringLiteral("Entradas"));
+    EXPECT_EQ(fecho.mid(e, 4).join(u'|').toStdString(), "Entradas|Saídas|51,60 €|1,60 €");
+    EXPECT_EQ(diaASeguir(fecho, QStringLiteral("SALDO FINAL")).toStdString(), "50,00 €") << fecho.join(u'|').toStdString();
+    const QList<Linha> s = j.linhas(QStringLiteral("SELECT CreditoSessao, FechoSessao FROM Sessao"));
+    ASSERT_EQ(s.size(), 1);
+    EXPECT_NEAR(s[0].numero(QStringLiteral("CreditoSessao")), 1.60, 0.001);
+    EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
 }
 
 // An operator's withdrawal beyond the drawer's cash is refused, saying so, and writes nothing;

@@ -1,3 +1,4 @@
+#include "db/DocumentosAssinados.h"
 #include "db/Recordset.h"
 #include "lists/ConsultasListas.h"
 #include "support/DbTest.h"
@@ -128,6 +129,46 @@ TEST_P(ConsultasListasTest, DocumentListRowsByKindPeriodAndCustomer)
     p.clear();
     EXPECT_TXT(linhas(lists::SqlDocumentos(r, p), p, {QStringLiteral("IdDocumento"), QStringLiteral("Facturado"), QStringLiteral("TotIva")}),
                QStringLiteral("%1/2/0 %2/1/0").arg(-r1).arg(-r2));
+}
+
+// An annulled document keeps its entry beside the reversal the annulment writes under the same
+// document: the list, in each of its modes, shows each document once, so the rows' totals count
+// it once.
+TEST_P(ConsultasListasTest, AnnulledDocumentListedOnceInEveryMode)
+{
+    const qint32 d1 = doc(ft, "2024-05-10", c1, "FT 1");
+    const qint32 d2 = doc(ft, "2024-05-11", c1, "FT 2");
+    cc(ft, d1, "2024-05-10", c1, 0, "FT 1");
+    cc(ft, d2, "2024-05-11", c1, 0, "FT 2");
+    exec(QStringLiteral("UPDATE Documento SET Facturado = 2 WHERE IdDocumento = %1").arg(d2));
+    for (const QString& sql : db::sqlEstornosAssinado(cn().engine(), QString::number(d2)))
+        ASSERT_GE(cn().Exec(sql), 0) << sql.toStdString() << ": " << cn().lastError().toStdString();
+    ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = ?"), {d2}).toInt(), 2);
+
+    const QStringList campos{QStringLiteral("TxtNumDocumento"), QStringLiteral("Facturado"), QStringLiteral("SitLiquidacao"),
+                             QStringLiteral("TotDoc"), QStringLiteral("TipoLancCC")};
+    struct Modo { const char* nome; bool cliente, porLiquidar; const char* linhas; };
+    const Modo modos[] = {
+        {"period", false, false, "FT 1/1/0/10/1 FT 2/2/-2/10/1"},
+        {"customer", true, false, "FT 1/1/0/10/1 FT 2/2/-2/10/1"},
+        {"customer, not settled", true, true, "FT 1/1/0/10/1 FT 2/2/-2/10/1"},
+    };
+    for (const Modo& m : modos) {
+        SCOPED_TRACE(m.nome);
+        lists::FiltroDocumentos f;
+        f.TipoDocActivo = ft;
+        f.Infdata = QDate(2024, 5, 9);
+        f.Supdata = QDate(2024, 5, 15);
+        f.bFiltroCliente = m.cliente;
+        f.IdClienteFiltro = c1;
+        f.bPorLiquidar = m.porLiquidar;
+        QVariantList p;
+        const QString sql = lists::SqlDocumentos(f, p);
+        EXPECT_TXT(linhas(sql, p, campos), QString::fromLatin1(m.linhas));
+        double total = 0;
+        for (db::Recordset rs = cn().Query(sql, p); !rs.Eof(); rs.MoveNext()) total += rs.Text(QStringLiteral("TotDoc")).toDouble();
+        EXPECT_EQ(total, 20.0);
+    }
 }
 
 // The order list: an open product line with what is left to deliver, its text line, a closed

@@ -16,6 +16,7 @@
 #include "platform/TextFile.h"
 #include "print/ImpressorasDemo.h"
 #include "support/EsperaSqlite.h"
+#include "support/Falhas.h"
 #include "support/Feito.h"
 #include "support/Trabalhos.h"
 #include "print/RotinasImpressao.h"
@@ -204,6 +205,67 @@ protected:
         f.write(d.toLatin1());
     }
 
+    // The operator may issue credit notes until the guard ends.
+    static auto direitoACredito()
+    {
+        auto g = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
+        users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
+        return g;
+    }
+    // The fixture's account sold in cash, 50 handed over: the sale, 0 when it was not saved.
+    qint32 vendeEmDinheiro()
+    {
+        pagaEmDinheiro(eur("50"));
+        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        EXPECT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
+        return gravada ? fecho_->venda.mIdDocumento : 0;
+    }
+
+    // A credit-note type of series A putting the stock back: with movimenta its payments are
+    // its own treasury movements (a credit of the current account), else it posts none (as
+    // the demo's NC).
+    qint32 tipoNotaCredito(bool movimenta)
+    {
+        const qint32 nc = tipoSaft(4, QStringLiteral("AAJFJ4VH"),
+                                   {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("StSerieTipoDoc"), 1},
+                                    {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2}, {QStringLiteral("TipoStockDoc"), 0},
+                                    {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("TipoCCDoc"), movimenta ? 4 : 2},
+                                    {QStringLiteral("FazMovTesDoc"), movimenta ? 1 : 0}, {QStringLiteral("NDigNumDoc"), 6}});
+        validaSerie(nc);
+        estacao_->posto.setTipoDocID(3, nc);
+        estacao_->posto.setTipoDocSel(3);
+        return nc;
+    }
+
+    // The lines refs of sale venda loaded back onto M1 as credits, as «Importar p/ Nota Crédito»
+    // loads them, and the account checked out as a credit note of total_, its payment screen
+    // confirmed by kind tipo (code codigo): the credit note, 0 when it was not saved.
+    qint32 creditaNaCaixa(qint32 venda, const QStringList& refs, qint32 tipo, const QString& codigo)
+    {
+        preparaCredito(venda, refs, tipo, codigo);
+        kvtest::dialogs().clear();
+        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        EXPECT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
+        return gravada ? fecho_->venda.mIdDocumento : 0;
+    }
+    // What creditaNaCaixa checks out: the credit lines on M1 and its payment screen.
+    void preparaCredito(qint32 venda, const QStringList& refs, qint32 tipo, const QString& codigo)
+    {
+        for (const OperacoesConta::LinhaCredito& c : OperacoesConta::LinhasNotaCredito(cn(), venda)) {
+            if (!refs.contains(c.referencia)) continue;
+            EXPECT_GT(ContaMesa::InserirLinhaPedido(cn(), OperacoesConta::PedidoCredito(c, QStringLiteral("M1")), false, QStringLiteral("ANA")), 0);
+        }
+        mesas_.setMesaCredito(true);
+        mesas_.setDocOrigem(venda);
+        fecho_->mostraTroco = [this, tipo, codigo](TrocoEntrada& e, TrocoResultado& r) {
+            e.ObjMPag->AddPag(tipo, codigo, codigo, total_, Currency());
+            r.bOk = true;
+            r.iMotivoNC = motivoNC_;
+            r.ValorPagar = r.ValorEntregue = total_;
+            r.Cliente.CopiarDe(e.Cliente);
+        };
+    }
+
     double stock(qint32 p) { return numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(p)); }
 
     // One coffee ordered on the table at connection c.
@@ -237,6 +299,7 @@ protected:
     bool gravadoAoImprimir_ = false;
     bool imprimeOk_ = true;
     bool marcaAoImprimir_ = true;
+    qint16 motivoNC_ = 2; // the credit notes' reason, as the payment screen's list gives it
 };
 
 TEST_P(FecharContaTest, ContaPagaEmDinheiroComTrocoFicaVendaAssinadaComStockContaCorrenteETesouraria)
@@ -1092,48 +1155,15 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
 // credit, refunded in cash. The till closing and the session summary count the refund.
 TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
 {
-    const auto direitos = qScopeGuard([antes = users::userFact().Propriedades] { users::userFact().Propriedades = antes; });
-    users::userFact().Propriedades = QString(users::kDireitoNotaCredito - 1, '0') + "1" + QString(700, '0');
-    pagaEmDinheiro(eur("50"));
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const qint32 venda = fecho_->venda.mIdDocumento;
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
 
-    const qint32 nc = tipoSaft(4, QStringLiteral("AAJFJ4VH"),
-                               {{QStringLiteral("CodTipoDoc"), QStringLiteral("NC")}, {QStringLiteral("StSerieTipoDoc"), 1},
-                                {QStringLiteral("MovStockDoc"), 1}, {QStringLiteral("TipoMovDoc"), 2}, {QStringLiteral("TipoStockDoc"), 0},
-                                {QStringLiteral("ActQuantDoc"), 1}, {QStringLiteral("TipoCCDoc"), 4}, {QStringLiteral("FazMovTesDoc"), 1},
-                                {QStringLiteral("NDigNumDoc"), 6}});
-    validaSerie(nc);
-    estacao_->posto.setTipoDocID(3, nc);
-    estacao_->posto.setTipoDocSel(3);
+    const qint32 nc = tipoNotaCredito(true);
     // The wine of the sale back on the account, as the credit-note key loads it.
-    for (const OperacoesConta::LinhaCredito& c : OperacoesConta::LinhasNotaCredito(cn(), venda)) {
-        if (c.referencia != u"VIN") continue;
-        ContaMesa::LinhaPedido l;
-        l.conta = QStringLiteral("M1");
-        l.referencia = c.referencia;
-        l.descricao = c.descricao;
-        l.quantidade = c.quantidade;
-        l.preco = l.precoTabela = c.preco;
-        l.ivaIncluido = c.ivaIncluido;
-        l.taxaIva = c.taxaIva;
-        l.idDoc = c.idDoc;
-        l.idLinha = c.idLinha;
-        ASSERT_GT(ContaMesa::InserirLinhaPedido(cn(), l, false, QStringLiteral("ANA")), 0);
-    }
-    mesas_.setMesaCredito(true);
-    mesas_.setDocOrigem(venda);
     total_ = eur("12.30");
-    fecho_->mostraTroco = [this](TrocoEntrada& e, TrocoResultado& r) {
-        e.ObjMPag->AddPag(numerario_, QStringLiteral("NUM"), QStringLiteral("Numerário"), total_, Currency());
-        r.bOk = true;
-        r.iMotivoNC = 2;
-        r.ValorPagar = r.ValorEntregue = total_;
-        r.Cliente.CopiarDe(e.Cliente);
-    };
-    kvtest::dialogs().clear();
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
-    const qint32 credito = fecho_->venda.mIdDocumento;
+    const qint32 credito = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    ASSERT_GT(credito, 0);
     ASSERT_NE(credito, venda);
     EXPECT_EQ(coluna(QStringLiteral("SELECT IdTipoDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), QString::number(nc));
     EXPECT_EQ(numero(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(credito)), 12.3);
@@ -1161,6 +1191,131 @@ TEST_P(FecharContaTest, NotaDeCreditoNaCaixaContaNoFechoENoResumoDaSessao)
     ASSERT_FALSE(resumo.isEmpty()) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(resumo.contains("TOTAL" + QByteArray(32, ' ') + "12,46")) << resumo.toStdString();
     EXPECT_TRUE(resumo.contains("saldo" + QByteArray(20, ' ') + "12,46")) << resumo.toStdString();
+}
+
+// A credit note settled at the checkout (the sale's lines loaded back as credits, as
+// «Importar p/ Nota Crédito» loads them) gives back what its payment screen took, by that kind,
+// from this till, once: where its type posts no treasury movement (the demo's NC), through the
+// refund writer the stored sale's credit note uses, with or without the type's rules; where its
+// type posts its own, by that alone. The close counts each refund as an exit of its kind.
+TEST_P(FecharContaTest, NotaDeCreditoDaCaixaDevolveOQueOEcraDePagamentoMostra)
+{
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    const qint32 cartao = insere(QStringLiteral("TipoPagamento"), QStringLiteral("IdTipoPagamento"),
+                                 {{QStringLiteral("CodTipoPagamento"), QStringLiteral("CC")}, {QStringLiteral("DescTipoPagamento"), QStringLiteral("Cartão")},
+                                  {QStringLiteral("NumerarioMov"), 0}});
+    const qint32 nc = tipoNotaCredito(false);
+    // A rule that always passes: with rules the save numbers first.
+    ASSERT_EQ(cn().Insert(QStringLiteral("Regra"),
+                          {{QStringLiteral("LocalRegra"), 8}, {QStringLiteral("ActivaRegra"), 1}, {QStringLiteral("OrdemRegra"), 1},
+                           {QStringLiteral("DescRegra"), QStringLiteral("Nada")}, {QStringLiteral("UsoRegra"), 0},
+                           {QStringLiteral("TSQLRegra"), QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdDocumento = ![I] AND 1 = 0")},
+                           {QStringLiteral("MsgRegra"), QStringLiteral("Nunca")}, {QStringLiteral("FalhaRegra"), 1}, {QStringLiteral("ResultRegra"), 0},
+                           {QStringLiteral("TipoResRegra"), 0}, {QStringLiteral("OkRegra"), 1}, {QStringLiteral("OkNextRegra"), 0},
+                           {QStringLiteral("ErrRegra"), 0}, {QStringLiteral("ErrNextRegra"), 0}, {QStringLiteral("SNRegra"), 0}}),
+              1) << cn().lastError().toStdString();
+
+    struct Caso { const char* ref; const char* valor; bool emNumerario, regras, tipoMovimenta; };
+    const Caso casos[] = {
+        {"VIN", "12.30", true, false, false},
+        {"QJ", "6.52", false, false, false},
+        {"MENU", "4.50", true, true, false},
+        {"CAF", "1.44", true, false, true},
+    };
+    Currency numerario, porCartao;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.ref);
+        exec(QStringLiteral("UPDATE TipoDocumento SET RegraTipoDoc = %1, FazMovTesDoc = %2, TipoCCDoc = %3 WHERE IdTipoDoc = %4")
+                 .arg(k.regras ? 8 : 0).arg(k.tipoMovimenta ? 1 : 0).arg(k.tipoMovimenta ? 4 : 2).arg(nc));
+        total_ = eur(k.valor);
+        const qint32 credito = k.emNumerario ? creditaNaCaixa(venda, {QString::fromLatin1(k.ref)}, numerario_, QStringLiteral("NUM"))
+                                             : creditaNaCaixa(venda, {QString::fromLatin1(k.ref)}, cartao, QStringLiteral("CC"));
+        ASSERT_GT(credito, 0);
+        ASSERT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(credito))), total_);
+        // One exit of the kind the screen showed, from this till, in the open session, tied to
+        // the credit note's entry.
+        const db::Recordset m = cn().Query(QStringLiteral("SELECT M.IdTipoMovInterno, M.IdMovConta, M.IdSessao, M.DebMovConta, M.CreMovConta "
+                                                          "FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = %1")
+                                               .arg(credito));
+        ASSERT_EQ(m.RecordCount(), 1);
+        EXPECT_EQ(m.Long("IdTipoMovInterno"), k.emNumerario ? numerario_ : cartao);
+        EXPECT_EQ(m.Long("IdMovConta"), caixa_);
+        EXPECT_EQ(m.Long("IdSessao"), sessaoId_);
+        EXPECT_EQ(m.Cur("CreMovConta"), total_);
+        EXPECT_TRUE(m.Cur("DebMovConta").isZero());
+        (k.emNumerario ? numerario : porCartao) += total_;
+    }
+    // The close: the sale came in; each refund went out by its kind.
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_EQ(t.entradas, eur("24.76"));
+    EXPECT_EQ(t.saidas, numerario);
+    const std::vector<FechoCaixa::OutroValor> outros = FechoCaixa::OutrosValores(cn(), caixa_, sessaoId_, 0);
+    ASSERT_EQ(outros.size(), 1u);
+    EXPECT_EQ(outros[0].tipo, cartao);
+    EXPECT_EQ(outros[0].saidas, porCartao);
+}
+
+// A discount voucher («Gerar Vale de Desconto», reason 5) is the customer's credit for a later
+// sale: settled at the checkout it gives no money back through the till.
+TEST_P(FecharContaTest, ValeDeDescontoNaoTiraDinheiroDaCaixa)
+{
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    motivoNC_ = 5;
+    const qint32 vale = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    ASSERT_GT(vale, 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = %1").arg(vale)),
+              QStringLiteral("0"));
+    EXPECT_TRUE(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas.isZero());
+}
+
+// A credit note at the checkout with its refund through the till: a failure at any statement
+// of its save leaves no credit note, no refund and the account's credit lines as they were.
+TEST_P(FecharContaTest, NotaDeCreditoComDevolucaoUmaFalhaEmQualquerInstrucaoNaoDeixaNada)
+{
+    const auto direitos = direitoACredito();
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    preparaCredito(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    kvtest::CadaFalha f(cn());
+    f.tabelas = {QStringLiteral("Documento"), QStringLiteral("LinhaDocumento"), QStringLiteral("MesaPedidoLinha"), QStringLiteral("TipoDocumento"),
+                 QStringLiteral("Produto"), QStringLiteral("Movimento"), QStringLiteral("CCorrente"), QStringLiteral("MovimentoContaB"),
+                 QStringLiteral("Contabanco"), QStringLiteral("Sessao"), QStringLiteral("Cliente"), QStringLiteral("DocCredito")};
+    f.ignoradas = {"IdDocumento", "IdLinhaDoc", "InsertDate", "SAFT_Assinatura", "IdMov", "IdDocQtMov", "IdDocValMov", "IdLinDocQtMov",
+                   "IdLinDocValMov", "IdCC", "IdMovBanco", "IdMovCC", "ObsMovConta", "IdDocCredito", "CreditoID", "NCLinID"};
+    f.escrita = [&] {
+        kvtest::dialogs().clear();
+        return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+    };
+    EXPECT_GT(f.corre(), 5);
+    // The clean run gave the wine back in cash, once.
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, eur("12.30"));
+}
+
+// A sale on account (its type, as an invoice, posts no treasury movement: the customer owes it)
+// took nothing through the till: its credit note at the checkout lowers what is owed and gives
+// no money back, whatever the payment screen shows; the close has neither.
+TEST_P(FecharContaTest, NotaDeCreditoDeUmaVendaAContaNaoTiraDinheiroDaCaixa)
+{
+    const auto direitos = direitoACredito();
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 1, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(tipo_));
+    const qint32 venda = vendeEmDinheiro();
+    ASSERT_GT(venda, 0);
+    tipoNotaCredito(false);
+    total_ = eur("12.30");
+    const qint32 credito = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    ASSERT_GT(credito, 0);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), QStringLiteral("0"));
+    const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
+    EXPECT_TRUE(t.entradas.isZero());
+    EXPECT_TRUE(t.saidas.isZero());
 }
 
 // A sale stored whose ticket did not print (the printer failed; a program killed between the

@@ -9,6 +9,7 @@
 #include "documents/ConfereDocumento.h"
 #include "documents/TextoQRCode.h"
 #include "documents/clsCertificarDoc.h"
+#include "lists/ConsultasListas.h"
 #include "platform/TextFile.h"
 #include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
@@ -23,8 +24,10 @@
 #include "pos/till/FechoCaixa.h"
 #include "pos/ui/NumeroDV.h"
 #include "pos/ui/frmTroco.h"
+#include "posting/clsDocumento.h"
 #include "support/CestosGerados.h"
 #include "support/Feito.h"
+#include "support/OperadorServidor.h"
 #include "support/PaginasPdf.h"
 #include "support/Trabalhos.h"
 #include "support/RecordingDialogs.h"
@@ -227,8 +230,9 @@ protected:
         return fecho_->venda.mIdDocumento;
     }
 
-    // The credit note of some lines of a sale, loaded as the credit key loads them.
-    qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha)
+    // The credit note of some lines of a sale, loaded as the credit key loads them, paid back
+    // by card or in cash on the payment screen.
+    qint32 credita(qint32 venda, const std::vector<size_t>& quais, QString& falha, bool cartao = false)
     {
         const std::vector<OperacoesConta::LinhaCredito> linhas = OperacoesConta::LinhasNotaCredito(cn(), venda);
         // After a partial payment the sale holds fewer lines: those it has, else its first.
@@ -253,7 +257,50 @@ protected:
             mesas_.setDocOrigem(0);
             pv.setTipoDocSel(0);
         });
-        return fecha(Currency(), false, 2, falha);
+        return fecha(Currency(), cartao, 2, falha);
+    }
+
+    // Sale id annulled by the operator, as the document list annuls it: its entry stays beside
+    // the reversal the annulment writes. Empty when it is.
+    QString anula(qint32 id)
+    {
+        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+        users::userFact().CODIGO = QStringLiteral("TESTE");
+        if (!operadorEntrou_) kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+        operadorEntrou_ = true;
+        if (const platform::Resultado j = EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO); !j) return j.texto();
+        clsDocumento doc;
+        doc.AdoDoc = &cn();
+        db::Transaccao t(cn());
+        if (const platform::Resultado a = doc.Anular(id, false, true, false, 2, false); !a) return a.texto();
+        if (const platform::Resultado m = doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS")); !m) return m.texto();
+        return t.Commit() ? QString() : cn().lastError();
+    }
+
+    // The credit note's type: posting its payments as its own treasury movements, or none (the
+    // demo's NC, given back by the refund writer).
+    void notaComTesouraria(bool propria)
+    {
+        execDono(QStringLiteral("UPDATE TipoDocumento SET FazMovTesDoc = %1, TipoCCDoc = %2 WHERE IdTipoDoc = %3").arg(propria ? 1 : 0).arg(propria ? 4 : 2).arg(nc_));
+    }
+
+    // A credit note gives back what its payment screen asked, once: one exit of the till of
+    // that amount and kind, tied to its entry. Empty when it does.
+    QString devolveNaCaixa(qint32 credito, bool cartao, Currency pedido)
+    {
+        const db::Recordset m = cn().Query(QStringLiteral("SELECT M.IdTipoMovInterno, M.IdMovConta, M.DebMovConta, M.CreMovConta FROM MovimentoContaB M "
+                                                          "INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = ?"),
+                                           {credito});
+        if (m.RecordCount() != 1) return QStringLiteral("a nota de crédito tem %1 movimentos no caixa").arg(m.RecordCount());
+        const qint32 tipo = qint32(m.Long(QStringLiteral("IdTipoMovInterno")));
+        if (tipo != (cartao ? cartao_ : numerario_) || m.Long(QStringLiteral("IdMovConta")) != caixa_ || !m.Cur(QStringLiteral("DebMovConta")).isZero()
+            || m.Cur(QStringLiteral("CreMovConta")) != pedido)
+            return QStringLiteral("a nota de crédito de %1 saiu do caixa %2 como %3 (tipo %4)")
+                .arg(dois(pedido))
+                .arg(m.Long(QStringLiteral("IdMovConta")))
+                .arg(dois(m.Cur(QStringLiteral("CreMovConta"))))
+                .arg(tipo);
+        return {};
     }
 
     // A line credited whole gives back what it was paid, to the cent: a price with VAT its value
@@ -386,6 +433,7 @@ protected:
     std::unique_ptr<FechoConta> fecho_;
     std::unique_ptr<Posto> estacao_;
     qint32 fr_ = 0, nc_ = 0, cartao_ = 0;
+    bool operadorEntrou_ = false;
     Currency mostrado_, mostradoEcra_, pedido_;
     Currency totalParte_; // the chosen lines' value before the discount on the sale
     Currency entregue_ = Currency(-1); // cash handed over; less than asked: the next round note
@@ -589,6 +637,34 @@ TEST_P(DinheiroCestosTest, NotasDeCreditoComIvaNoTotalFicamCasosFixos)
     }
 }
 
+// The first basket the generator found whose credit note gave nothing back through the till
+// (seed 20270103, basket 3 of 1000): its type, as the demo's NC, posts no treasury movement of
+// its own, and its four lines credited are paid back in cash as the payment screen asked, once.
+TEST_P(DinheiroCestosTest, NotaDeCreditoSemTesourariaPropriaDevolveNaCaixaFicaCasoFixo)
+{
+    const auto l = [](const char* ref, const char* qt, const char* preco, const char* desc, const char* taxa, bool inc) {
+        return LinhaCesto{QString::fromLatin1(ref), eur(qt), eur(preco), eur(desc), eur(taxa), inc,
+                          eur(taxa).isZero() ? QStringLiteral("M07") : QString()};
+    };
+    Cesto c;
+    c.linhas = {l("TOR", "2", "3.37", "0", "13", false),    l("PAO", "5", "26.63", "0", "6", true),  l("GAL", "1", "0.42", "0", "13", true),
+                l("PAO", "4", "15.95", "50", "6", false),   l("LIV", "2", "36.26", "12.5", "0", true), l("QJ", "0.135", "3.51", "0", "6", false),
+                l("CAF", "2", "18.2", "20", "13", false),   l("FIA", "1.097", "2.93", "0", "6", true)};
+    c.creditadas = {0, 1, 2, 4};
+    vende(c);
+    ASSERT_EQ(pedeCesto(c), QString());
+    QString falha;
+    const qint32 venda = fecha(Currency(), false, 0, falha);
+    ASSERT_GT(venda, 0) << falha.toStdString();
+    exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    notaComTesouraria(false);
+    const qint32 credito = credita(venda, c.creditadas, falha);
+    ASSERT_GT(credito, 0) << falha.toStdString();
+    EXPECT_EQ(audita(credito, pedido_), QString());
+    EXPECT_EQ(devolveNaCaixa(credito, false, pedido_), QString());
+    EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, pedido_);
+}
+
 // Thousands of baskets (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE), each sold through
 // the checkout and audited; a fifth of them credited in part afterwards. The first that fails
 // is printed with the seed, to be kept as a fixed case.
@@ -597,7 +673,8 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
     const int n = kvtest::numeroCestos(1000);
     kvtest::GeradorCestos gerador(kvtest::sementeCestos());
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << gerador.semente() << std::endl;
-    Currency entrou, saiu, cartao; // cash in, cash given back, card
+    Currency entrou, saiu, cartao, cartaoSaiu; // cash in, cash given back, card in, card given back
+    int anuladas = 0;
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
         const auto diz = [&](const QString& falha) {
@@ -645,23 +722,59 @@ TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
             for (size_t k = 0; k < linhas.size(); ++k)
                 ASSERT_EQ(linhas[k].iliquido, brutos[k]) << diz(QStringLiteral("isento, a linha %1 vale %2").arg(k + 1).arg(dois(linhas[k].iliquido)));
         }
-        if (c.creditadas.empty()) continue;
+        if (c.creditadas.empty()) {
+            // Now and then a sale annulled, to be listed once.
+            if (c.parcial.empty() && i % 7 == 0) {
+                falha = anula(venda);
+                ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("anulação: ") + falha);
+                (c.cartao ? cartao : entrou) -= pedido_;
+                ++anuladas;
+            }
+            continue;
+        }
         exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
-        const qint32 credito = credita(venda, c.creditadas, falha);
+        // Every other credit note of a type that posts no treasury movement of its own; each
+        // given back by the sale's kind.
+        notaComTesouraria(i % 2 == 0);
+        const qint32 credito = credita(venda, c.creditadas, falha, c.cartao);
         ASSERT_GT(credito, 0) << diz(QStringLiteral("nota de crédito: ") + falha);
-        saiu += pedido_;
+        (c.cartao ? cartaoSaiu : saiu) += pedido_;
         falha = audita(credito, pedido_);
         ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
         falha = devolveOQuePagou(credito);
         ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
+        falha = devolveNaCaixa(credito, c.cartao, pedido_);
+        ASSERT_TRUE(falha.isEmpty()) << diz(QStringLiteral("nota de crédito: ") + falha);
     }
     // What the till took over the run: in cash what the screens asked, the credit notes given
-    // back; by card the rest.
+    // back; by card the rest, and the card refunds.
     const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
     EXPECT_EQ(t.entradas, entrou);
     EXPECT_EQ(t.saidas, saiu);
     EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(DebMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
               cartao);
+    EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(CreMovConta), 0) FROM MovimentoContaB WHERE IdTipoMovInterno = %1").arg(cartao_))),
+              cartaoSaiu);
+    // The document list of the day's sales: each once, the annulled too, its total theirs.
+    lists::FiltroDocumentos f;
+    f.TipoDocActivo = fr_;
+    f.Infdata = f.Supdata = sessao_.SessaoData;
+    QVariantList p;
+    const QString sql = lists::SqlDocumentos(f, p);
+    QStringList listados;
+    Currency listado;
+    for (db::Recordset rs = cn().Query(sql, p); !rs.Eof(); rs.MoveNext()) {
+        listados << rs.Text(QStringLiteral("IdDocumento"));
+        listado += rs.Cur(QStringLiteral("TotDoc"));
+    }
+    QStringList vendas;
+    for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? ORDER BY IdDocumento"), {fr_}); !rs.Eof(); rs.MoveNext())
+        vendas << rs.Text(QStringLiteral("IdDocumento"));
+    listados.sort();
+    vendas.sort();
+    EXPECT_EQ(listados.join(u' ').toStdString(), vendas.join(u' ').toStdString()) << anuladas << " anuladas";
+    EXPECT_EQ(dois(listado).toStdString(),
+              dois(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(TotDoc), 0) FROM Documento WHERE IdTipoDoc = %1").arg(fr_)))).toStdString());
 }
 
 namespace {
