@@ -9,6 +9,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
+#include "pos/MenuOpcoes.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -990,7 +991,7 @@ bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const Q
     return false;
 }
 
-QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
+QString FechoConta::textoPorImprimir(const platform::Resultado& falha) const
 {
     QStringList t;
     const QString causa = falha.textoMotor().trimmed();
@@ -1005,8 +1006,10 @@ QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
         if (porque.startsWith(u'(') && porque.endsWith(u')')) porque = porque.mid(1, porque.size() - 2);
         t << (!porque.isEmpty() && causa.contains(porque) ? aviso.section(u'\r', 0, 0) : aviso);
     }
-    t << QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento» no menu, ou na "
-                        "próxima entrada no programa, que o oferece.");
+    // The key this till has, else only its next start.
+    const QString tecla = TeclaUltimoDocumento(posto ? posto->OpcaoBTLast() : -1);
+    t << QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO") + (tecla.isEmpty() ? QStringLiteral(" na") : QStringLiteral(": ") + tecla + QStringLiteral(", ou na"))
+             + QStringLiteral(" próxima entrada no programa, que o oferece.");
     return t.join(u'\r');
 }
 

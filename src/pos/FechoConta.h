@@ -147,8 +147,9 @@ private:
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
     // The one box of a sale's document left unprinted: the failure's heading and cause (none
-    // known: none), the notices held in the moment, the way to print it again.
-    static QString textoPorImprimir(const platform::Resultado& falha);
+    // known: none), the notices held in the moment, the way to print it again on this till
+    // (the key its sale screen or its menu has, or its next start).
+    QString textoPorImprimir(const platform::Resultado& falha) const;
     static const QString kSemLinhas; // an account with no line to bill
     QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
