@@ -372,7 +372,8 @@ QString textoEcra(const QString& texto)
     Causa causa;
     bool naBiblioteca = false;
     const auto fechaBiblioteca = [&] {
-        if (naBiblioteca && causa.conhecida() && !saida.join(u'\n').contains(causa.titulo)) {
+        // Once: not where the program's own words, or a run before, already name it.
+        if (naBiblioteca && causa.conhecida() && !t.contains(causa.titulo) && !saida.join(u'\n').contains(causa.titulo)) {
             const QString dita = causa.titulo + QStringLiteral(": ") + causa.conselho + u'.';
             if (!saida.isEmpty() && saida.last().endsWith(u':')) saida.last() += u' ' + dita;
             else saida << dita;

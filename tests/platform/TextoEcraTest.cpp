@@ -1,5 +1,7 @@
 #include "platform/MotivoFalha.h"
 
+#include <QRandomGenerator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,6 +35,10 @@ TEST(TextoEcraTest, TheLibrarysEnglishBecomesItsCauseAndEveryCarriageReturnALine
                         "request.\ninvalid socket\n()"),
          QStringLiteral("Não foi possível ler a conta da mesa 5: O servidor de base de dados foi desligado: espere que o servidor volte a funcionar e repita.")},
         {QStringLiteral("FATAL: O servidor de base de dados foi desligado."), QStringLiteral("O servidor de base de dados foi desligado.")},
+        // The library's words, then the program's naming the same cause: said once, by the program.
+        {QStringLiteral("A GAVETA NÃO ABRIU.\r") + kCortada + QStringLiteral("\rA GAVETA NÃO ABRIU. ")
+             + platform::comCausa(platform::causaPostgres(QStringLiteral("08006")), kCortada),
+         QStringLiteral("A GAVETA NÃO ABRIU.\nA GAVETA NÃO ABRIU. ") + kPerdida},
         // The driver's action alone names nothing: left out.
         {QStringLiteral("FALHA A LER\rUnable to send query"), QStringLiteral("FALHA A LER")},
         // Nothing of the library: as it is, but for the lines.
@@ -40,6 +46,62 @@ TEST(TextoEcraTest, TheLibrarysEnglishBecomesItsCauseAndEveryCarriageReturnALine
         {QStringLiteral("Prima um [OK] para imprimir a proxima página..."), QStringLiteral("Prima um [OK] para imprimir a proxima página...")},
     };
     for (const auto& c : casos) EXPECT_EQ(platform::textoEcra(c.texto), c.ecra) << c.texto.toStdString();
+}
+
+// Texts put together as the program puts them (its own lines, the library's words whole or in
+// brackets after their cause, any line ending): the program's lines come out whole and in
+// their order, a line each, with none of the library's English, and no cause told more often
+// than the program's own words tell it (once where only the library names it).
+TEST(TextoEcraTest, GeneratedTextsKeepTheProgramsLinesAndNoneOfTheLibrarys)
+{
+    const QStringList proprias{QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO."), QStringLiteral("A GAVETA NÃO ABRIU."),
+                               QStringLiteral("Prima um [OK] para continuar"), QStringLiteral("Impressora TALAO80: cups:KV (Sem papel)"),
+                               QStringLiteral("FALHA A IMPRIMIR")};
+    const QStringList biblioteca{kCortada, QStringLiteral("FATAL:  terminating connection due to administrator command\nserver closed the connection "
+                                                          "unexpectedly\n\tThis probably means the server terminated abnormally\n\tbefore or "
+                                                          "while processing the request.\ninvalid socket\n()"),
+                                 QStringLiteral("no connection to the server\n Unable to send query"),
+                                 QStringLiteral("database is locked Unable to fetch row")};
+    const QStringList fins{QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("\n")};
+    QRandomGenerator g(172);
+    for (int n = 0; n < 400; ++n) {
+        QString texto;
+        QStringList esperadas;
+        const int partes = 1 + int(g.bounded(5));
+        for (int i = 0; i < partes; ++i) {
+            if (i > 0) texto += fins[int(g.bounded(fins.size()))];
+            const QString propria = proprias[int(g.bounded(proprias.size()))];
+            switch (g.bounded(3)) {
+            case 0:
+                texto += propria;
+                esperadas << propria;
+                break;
+            case 1: texto += biblioteca[int(g.bounded(biblioteca.size()))]; break;
+            default:
+                // The program's words with the cause put first and the English in brackets.
+                texto += propria + QStringLiteral(" ") + platform::comCausa(platform::causaPostgres(QStringLiteral("08006")), kCortada);
+                esperadas << propria;
+                break;
+            }
+        }
+        const QString ecra = platform::textoEcra(texto);
+        SCOPED_TRACE(texto.toStdString());
+        EXPECT_FALSE(ecra.contains(u'\r')) << ecra.toStdString();
+        for (const char* ingles : {"server", "This probably", "Unable to", "processing the request", "socket", "FATAL", "locked", "()"})
+            EXPECT_FALSE(ecra.contains(QLatin1String(ingles))) << ingles << " in: " << ecra.toStdString();
+        const QStringList linhas = ecra.split(u'\n');
+        qsizetype de = 0;
+        for (const QString& e : std::as_const(esperadas)) {
+            qsizetype achada = -1;
+            for (qsizetype k = de; k < linhas.size() && achada < 0; ++k)
+                if (linhas[k].startsWith(e)) achada = k;
+            ASSERT_GE(achada, 0) << e.toStdString() << " not in order in: " << ecra.toStdString();
+            de = achada + 1;
+        }
+        for (const QString& causa : {QStringLiteral("Ligação ao servidor de base de dados perdida"), QStringLiteral("O servidor de base de dados foi desligado"),
+                                     QStringLiteral("Base de dados ocupada")})
+            EXPECT_LE(ecra.count(causa), std::max<qsizetype>(1, texto.count(causa))) << ecra.toStdString();
+    }
 }
 
 } // namespace
