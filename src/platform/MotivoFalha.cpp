@@ -328,7 +328,13 @@ const Frase kBiblioteca[] = {
     {"connection to server at", servidorNaoResponde},
     {"This probably means the server terminated abnormally", nullptr},
     {"before or while processing the request", nullptr},
-    {"Unable to ", nullptr},
+    // The connection's own action after them (every one it names).
+    {"Unable to create query", nullptr},
+    {"Unable to send query", nullptr},
+    {"Unable to fetch row", nullptr},
+    {"Unable to execute", nullptr},
+    {"Unable to prepare statement", nullptr},
+    {"Unable to bind parameters", nullptr},
     {"Error opening database", nullptr},
     {"is not accepting jobs", nullptr}, // lp's, of a queue closed to jobs
 };
