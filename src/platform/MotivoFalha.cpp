@@ -336,6 +336,9 @@ const Frase kBiblioteca[] = {
     {"Unable to prepare statement", nullptr},
     {"Unable to bind parameters", nullptr},
     {"Error opening database", nullptr},
+    // Where in the server's own code the failure happened.
+    {"CONTEXT:  ", nullptr},
+    {"PL/pgSQL function", nullptr},
     {"is not accepting jobs", nullptr}, // lp's, of a queue closed to jobs
 };
 
@@ -365,9 +368,10 @@ QString textoEcra(const QString& texto)
     // The engine's words the program put in brackets after its own: left out. Brackets of
     // anything else ("[OK]") stay.
     QString t = semParenteses(texto, eDaBiblioteca);
-    // The server's severity, in English, before its message.
-    static const QRegularExpression severidade(QStringLiteral("(^|\\s)(FATAL|PANIC|ERROR|WARNING):\\s+"));
-    t.replace(severidade, QStringLiteral("\\1"));
+    // The server's severity, in English, before its message
+    // (glued to what came before it, as a message put together may give it).
+    static const QRegularExpression severidade(QStringLiteral("(FATAL|PANIC|ERROR|WARNING):\\s+"));
+    t.replace(severidade, QString());
 
     // Then the library's words given whole: in their place the cause they name, once; the
     // lines as the box shows them (each carriage return a line).

@@ -281,7 +281,7 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
             EXPECT_FALSE(d.contains(QString::fromUtf8(palavra), Qt::CaseInsensitive)) << d.toStdString();
     // Each box in Portuguese, naming the cause: none of the client library's English.
     for (const QString& d : std::as_const(ditas))
-        for (const char* ingles : {"server closed", "This probably means", "terminating connection", "Unable to", "invalid socket", "FATAL:"})
+        for (const char* ingles : {"server closed", "This probably means", "terminating connection", "Unable to", "invalid socket", "FATAL:", "CONTEXT:"})
             EXPECT_FALSE(d.contains(QLatin1String(ingles))) << d.toStdString();
 
     // Every stored sale counted once, numbered 1..n (a refused sale's number taken by the next),

@@ -39,6 +39,12 @@ TEST(TextoEcraTest, TheLibrarysEnglishBecomesItsCauseAndEveryCarriageReturnALine
         {QStringLiteral("A GAVETA NÃO ABRIU.\r") + kCortada + QStringLiteral("\rA GAVETA NÃO ABRIU. ")
              + platform::comCausa(platform::causaPostgres(QStringLiteral("08006")), kCortada),
          QStringLiteral("A GAVETA NÃO ABRIU.\nA GAVETA NÃO ABRIU. ") + kPerdida},
+        // As a journey's till met it: the severity glued to the program's words, the server's context after.
+        {QStringLiteral("Não foi possível marcar o documento como impresso: A ligação perdeu-se (Ligação ao servidor de base de dados perdidaFATAL:  "
+                        "terminating connection due to administrator command\nCONTEXT:  PL/pgSQL function kv_assinado_documento() line 19 at IF\n"
+                        "server closed the connection unexpectedly"),
+         QStringLiteral("Não foi possível marcar o documento como impresso: A ligação perdeu-se (Ligação ao servidor de base de dados perdida\n"
+                        "O servidor de base de dados foi desligado: espere que o servidor volte a funcionar e repita.")},
         // The driver's action alone names nothing: left out.
         {QStringLiteral("FALHA A LER\rUnable to send query"), QStringLiteral("FALHA A LER")},
         // Nothing of the library: as it is, but for the lines.
@@ -61,6 +67,8 @@ TEST(TextoEcraTest, GeneratedTextsKeepTheProgramsLinesAndNoneOfTheLibrarys)
                                                           "unexpectedly\n\tThis probably means the server terminated abnormally\n\tbefore or "
                                                           "while processing the request.\ninvalid socket\n()"),
                                  QStringLiteral("no connection to the server\n Unable to send query"),
+                                 QStringLiteral("FATAL:  terminating connection due to administrator command\nCONTEXT:  PL/pgSQL function "
+                                                "kv_assinado_documento() line 19 at IF\nserver closed the connection unexpectedly"),
                                  QStringLiteral("database is locked Unable to fetch row")};
     const QStringList fins{QStringLiteral("\r"), QStringLiteral("\r\n"), QStringLiteral("\n")};
     QRandomGenerator g(172);
@@ -87,7 +95,7 @@ TEST(TextoEcraTest, GeneratedTextsKeepTheProgramsLinesAndNoneOfTheLibrarys)
         const QString ecra = platform::textoEcra(texto);
         SCOPED_TRACE(texto.toStdString());
         EXPECT_FALSE(ecra.contains(u'\r')) << ecra.toStdString();
-        for (const char* ingles : {"server", "This probably", "Unable to", "processing the request", "socket", "FATAL", "locked", "()"})
+        for (const char* ingles : {"server", "This probably", "Unable to", "processing the request", "socket", "FATAL", "locked", "()", "CONTEXT"})
             EXPECT_FALSE(ecra.contains(QLatin1String(ingles))) << ingles << " in: " << ecra.toStdString();
         const QStringList linhas = ecra.split(u'\n');
         qsizetype de = 0;
