@@ -295,10 +295,6 @@ namespace {
 // How a stopped queue's cause says it, and how its heading finds it.
 const QString kParada = QStringLiteral(" do CUPS está parada");
 
-} // namespace
-
-namespace {
-
 // The scheduler's word on the queue, read in the C locale: a stopped queue takes the job and
 // holds it, so lp's success says nothing of the ticket. Empty when the queue prints, or when
 // the scheduler cannot tell (lp then says why).
