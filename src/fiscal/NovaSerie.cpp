@@ -267,9 +267,10 @@ platform::Resultado RetemSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ulti
     return {};
 }
 
-platform::Resultado LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor)
+namespace {
+
+platform::Resultado libertaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& quem)
 {
-    const QString quem = supervisor.trimmed().toUpper();
     if (cn.engine() == db::Engine::PostgreSQL) return peloServidor(cn, QStringLiteral("kv_serie_liberta"), {idTipoDoc}, quem);
     if (const platform::Resultado r = supervisorNaSessao(quem, QStringLiteral("a retenção de uma série só é levantada")); !r) return r;
     db::Transaccao t(cn);
@@ -284,6 +285,38 @@ platform::Resultado LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const 
     if (n < 0) return cn.ultimaFalha();
     if (n == 0) return platform::Resultado::recusada(QStringLiteral("A série %1 não está retida.").arg(nome));
     return t.Commit() ? platform::Resultado{} : cn.ultimaFalha();
+}
+
+} // namespace
+
+platform::ResultadoDe<QString> LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor)
+{
+    // The hold's finding, read before it goes: numbers above the counter were printed, so the
+    // sale point that printed them stays stopped in it and the company's register holds it
+    // again at each sale point's start or sale.
+    QString nome;
+    qint64 contador = 0, ultimo = 0;
+    {
+        const db::Recordset h = cn.OpenRecordset(QStringLiteral("SELECT t.CodTipoDoc, t.SerieTipoDoc, COALESCE(t.NumUltDoc, 0), r.UltimoRetida FROM SerieRetida r "
+                                                                "JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc WHERE r.IdTipoDoc = ?"),
+                                                 {idTipoDoc});
+        if (!h.ok()) return cn.ultimaFalha();
+        if (!h.Eof()) {
+            nome = (h.Text(0).trimmed() + u' ' + h.Text(1).trimmed()).trimmed();
+            contador = h.Value(2).toLongLong();
+            ultimo = h.Value(3).toLongLong();
+        }
+    }
+    if (const platform::Resultado r = libertaRetencao(cn, idTipoDoc, supervisor.trimmed().toUpper()); !r) return r;
+    if (ultimo > contador)
+        return QStringLiteral("Retenção da série %1 levantada, mas a base de dados continua sem os números dela até ao n.º %2 (vai no n.º %3): "
+                              "o posto que os imprimiu continua parado nela, e cada posto que os encontre no registo dos números emitidos "
+                              "da empresa volta a retê-la para todos ao arrancar ou ao vender nela. Para vender com este documento sem repetir "
+                              "números, crie a série nova que a substitui.")
+            .arg(nome)
+            .arg(ultimo)
+            .arg(contador);
+    return QStringLiteral("Retenção da série %1 levantada: os postos voltam a vender nela, a partir do n.º %2.").arg(nome).arg(contador + 1);
 }
 
 platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor, const QString& selo)

@@ -68,9 +68,12 @@ platform::Resultado RetemSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ulti
 
 // The hold of a series lifted (the finding was wrong): by supervisor, logged in on this sale
 // point, judged as GravaCodigoSerie judges him, or (supervisor empty) by the connection's own
-// login, the owner's alone on PostgreSQL. The series numbers on from its counter. Recusada
-// when the series is closed (it never reopens), not held, or the supervisor not taken.
-platform::Resultado LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor);
+// login, the owner's alone on PostgreSQL. The series numbers on from its counter. What the
+// supervisor is told of it: the sale points sell on, or (numbers above the counter found
+// printed) the sale point that printed them stays stopped, the register holds it again, and
+// the way on is a new series.
+// Recusada when the series is closed (it never reopens), not held, or the supervisor not taken.
+platform::ResultadoDe<QString> LevantaRetencao(db::Connection& cn, qint32 idTipoDoc, const QString& supervisor);
 
 // A further sale point's own series of a document, beside the open one it is made from (which
 // goes on numbering on the other sale points): the same row, checks and unit as NovaSerie.

@@ -1,5 +1,7 @@
 #include "platform/MotivoFalha.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 #include <cerrno>
@@ -198,35 +200,41 @@ Causa causaCurl(int codigo)
     }
 }
 
+namespace {
+
+// The engines' phrases a cause is known by, where only a text is given.
+struct Frase {
+    const char* texto;
+    Causa (*causa)();
+};
+const Frase kFrases[] = {
+    {"No space left on device", discoCheio},
+    {"database or disk is full", discoCheio},
+    {"Disk quota exceeded", discoCheio},
+    {"could not extend file", [] { return causaPostgres(QStringLiteral("53100")); }},
+    {"Read-only file system", soLeitura},
+    {"attempt to write a readonly database", [] { return causaSqlite(8); }},
+    {"Permission denied", semPermissao},
+    {"Input/output error", erroDisco},
+    {"disk I/O error", erroDisco},
+    {"database is locked", ocupada},
+    {"lock timeout", ocupada},
+    {"no such table", estruturaIncompleta},
+    {"no such column", estruturaIncompleta},
+    {"database disk image is malformed", danificada},
+    {"file is not a database", danificada},
+    {"server closed the connection unexpectedly", ligacaoPerdida},
+    {"terminating connection due to administrator command", [] { return causaPostgres(QStringLiteral("57P01")); }},
+    {"Connection refused", servidorNaoResponde},
+    {"password authentication failed", recusaLogin},
+    {"Out of memory", semMemoria},
+};
+
+} // namespace
+
 Causa causaTexto(const QString& t)
 {
-    struct Frase {
-        const char* texto;
-        Causa (*causa)();
-    };
-    static const Frase frases[] = {
-        {"No space left on device", discoCheio},
-        {"database or disk is full", discoCheio},
-        {"Disk quota exceeded", discoCheio},
-        {"could not extend file", [] { return causaPostgres(QStringLiteral("53100")); }},
-        {"Read-only file system", soLeitura},
-        {"attempt to write a readonly database", [] { return causaSqlite(8); }},
-        {"Permission denied", semPermissao},
-        {"Input/output error", erroDisco},
-        {"disk I/O error", erroDisco},
-        {"database is locked", ocupada},
-        {"lock timeout", ocupada},
-        {"no such table", estruturaIncompleta},
-        {"no such column", estruturaIncompleta},
-        {"database disk image is malformed", danificada},
-        {"file is not a database", danificada},
-        {"server closed the connection unexpectedly", ligacaoPerdida},
-        {"terminating connection due to administrator command", [] { return causaPostgres(QStringLiteral("57P01")); }},
-        {"Connection refused", servidorNaoResponde},
-        {"password authentication failed", recusaLogin},
-        {"Out of memory", semMemoria},
-    };
-    for (const Frase& f : frases)
+    for (const Frase& f : kFrases)
         if (t.contains(QLatin1String(f.texto), Qt::CaseInsensitive)) return f.causa();
     return {};
 }
@@ -270,7 +278,11 @@ Resultado falhaDaMensagem(Falha tipo, const QString& mensagem)
     return Resultado::falha(tipo, curta, curta == mensagem ? QString() : mensagem);
 }
 
-QString semTextoMotor(const QString& mensagem)
+namespace {
+
+// The text without each " [...]" (its brackets nested or not) whose words tira takes.
+template <class Tira>
+QString semParenteses(const QString& mensagem, Tira tira)
 {
     QString r;
     r.reserve(mensagem.size());
@@ -287,10 +299,122 @@ QString semTextoMotor(const QString& mensagem)
         }
         if (fecha < 0) break;
         r += QStringView(mensagem).mid(i, abre - i);
+        if (!tira(mensagem.mid(abre + 2, fecha - abre - 2))) r += QStringView(mensagem).mid(abre, fecha + 1 - abre);
         i = fecha + 1;
     }
     r += QStringView(mensagem).mid(i);
     return r;
+}
+
+} // namespace
+
+QString semTextoMotor(const QString& mensagem)
+{
+    return semParenteses(mensagem, [](const QString&) { return true; });
+}
+
+namespace {
+
+// Beside those, the client library's own English on a failure (libpq's, and the driver's
+// "Unable to ..." that ends each): what names a cause, and what only goes on from it (causa empty).
+const Frase kBiblioteca[] = {
+    {"no connection to the server", ligacaoPerdida},
+    {"could not receive data from server", ligacaoPerdida},
+    {"could not send data to server", ligacaoPerdida},
+    {"SSL connection has been closed unexpectedly", ligacaoPerdida},
+    {"SSL SYSCALL error", ligacaoPerdida},
+    {"connection to server was lost", ligacaoPerdida},
+    {"invalid socket", ligacaoPerdida},
+    {"connection to server at", servidorNaoResponde},
+    {"This probably means the server terminated abnormally", nullptr},
+    {"before or while processing the request", nullptr},
+    // The connection's own action after them (every one it names).
+    {"Unable to create query", nullptr},
+    {"Unable to send query", nullptr},
+    {"Unable to fetch row", nullptr},
+    {"Unable to execute", nullptr},
+    {"Unable to prepare statement", nullptr},
+    {"Unable to bind parameters", nullptr},
+    {"Error opening database", nullptr},
+    // Where in the server's own code the failure happened.
+    {"CONTEXT:  ", nullptr},
+    {"PL/pgSQL function", nullptr},
+    {"is not accepting jobs", nullptr}, // lp's, of a queue closed to jobs
+};
+
+// Where the library's words begin in a line (-1: none), and the cause they name.
+qsizetype inicioBiblioteca(const QString& linha, Causa* causa)
+{
+    qsizetype inicio = -1;
+    const auto procura = [&](const auto& tabela) {
+        for (const Frase& f : tabela) {
+            const qsizetype i = linha.indexOf(QLatin1String(f.texto), 0, Qt::CaseInsensitive);
+            if (i < 0) continue;
+            if (inicio < 0 || i < inicio) inicio = i;
+            if (f.causa && causa && !causa->conhecida()) *causa = f.causa();
+        }
+    };
+    procura(kFrases);
+    procura(kBiblioteca);
+    return inicio;
+}
+
+bool eDaBiblioteca(const QString& texto) { return inicioBiblioteca(texto, nullptr) >= 0; }
+
+} // namespace
+
+QString textoEcra(const QString& texto)
+{
+    // The engine's words the program put in brackets after its own: left out. Brackets of
+    // anything else ("[OK]") stay.
+    QString t = semParenteses(texto, eDaBiblioteca);
+    // The server's severity, in English, before its message
+    // (glued to what came before it, as a message put together may give it).
+    static const QRegularExpression severidade(QStringLiteral("(FATAL|PANIC|ERROR|WARNING):\\s+"));
+    t.replace(severidade, QString());
+
+    // Then the library's words given whole: in their place the cause they name, once; the
+    // lines as the box shows them (each carriage return a line).
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+    // What goes with the library's words: the SQLSTATE after them, or its empty brackets.
+    static const QRegularExpression estado(QStringLiteral("^(\\(?[0-9A-Z]{5}\\)?|\\(\\))$"));
+    QStringList saida;
+    Causa causa;
+    bool naBiblioteca = false;
+    const auto fechaBiblioteca = [&] {
+        // Once: not where the program's own words, or a run before, already name it.
+        if (naBiblioteca && causa.conhecida() && !t.contains(causa.titulo) && !saida.join(u'\n').contains(causa.titulo)) {
+            const QString dita = causa.titulo + QStringLiteral(": ") + causa.conselho + u'.';
+            if (!saida.isEmpty() && saida.last().endsWith(u':')) saida.last() += u' ' + dita;
+            else saida << dita;
+        }
+        naBiblioteca = false;
+        causa = {};
+    };
+    for (const QString& linha : t.split(quebra)) {
+        Causa desta;
+        const qsizetype inicio = inicioBiblioteca(linha, &desta);
+        if (inicio < 0) {
+            const QString so = linha.trimmed();
+            // What closes the library's words (a bracket, its code) goes with them.
+            if (naBiblioteca && (so.isEmpty() || so == u")" || so == u"]" || estado.match(so).hasMatch())) continue;
+            fechaBiblioteca();
+            saida << linha;
+            continue;
+        }
+        if (!causa.conhecida()) causa = desta;
+        QString antes = linha.left(inicio);
+        while (!antes.isEmpty() && (antes.back().isSpace() || antes.back() == u'\t')) antes.chop(1);
+        if (estado.match(antes.trimmed()).hasMatch()) antes.clear();
+        if (!antes.trimmed().isEmpty()) {
+            fechaBiblioteca();
+            causa = desta;
+            saida << antes;
+        }
+        naBiblioteca = true;
+    }
+    fechaBiblioteca();
+    return saida.join(u'\n');
 }
 
 QString semRepetir(const QString& mensagem)

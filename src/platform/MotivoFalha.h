@@ -41,6 +41,11 @@ QString comCausa(const Causa& causa, const QString& textoMotor);
 // What the operator is shown of a message: every engine's text that mensagemFalha or comCausa
 // put in brackets left out (the technician reads it in the log), the rest as it is.
 QString semTextoMotor(const QString& mensagem);
+// A text as a box shows it to the operator: the client library's English it carries (after
+// the program's own words in brackets, or whole: "server closed the connection unexpectedly
+// ... Unable to create query") in Portuguese as the cause it names, said once; brackets of
+// anything else kept; every carriage return a line ("\n").
+QString textoEcra(const QString& texto);
 // What failed, told of a thing that is done and must not be done again (a stored sale whose
 // ticket did not print): semTextoMotor's text without the way on that says to repeat.
 QString semRepetir(const QString& mensagem);

@@ -10,6 +10,7 @@
 #include "config/Cls2004Empresa.h"
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
+#include "pos/MenuOpcoes.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
@@ -210,7 +211,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
         // mark, the table's) is told with what stands, never as something to repeat.
         std::optional<db::causa::Gravado> depois;
         if (gravada) {
-            depois.emplace(f.emissaoConta || !imprimeTalao(f) ? kGravado : kNaoImpresso);
+            depois.emplace(f.emissaoConta || !imprimeTalao(f) ? kGravado : textoNaoImpresso());
             aposCommit(f, *depois);
         }
         return termina(f, gravada.resultado.ok());
@@ -522,8 +523,14 @@ bool FechoConta::imprimeTalao(const Fecho& f) const { return f.senhas || f.impri
 
 const QString FechoConta::kGravado = QStringLiteral("DOCUMENTO GRAVADO.");
 const QString FechoConta::kImpresso = QStringLiteral("DOCUMENTO GRAVADO E IMPRESSO.");
-const QString FechoConta::kNaoImpresso = QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento» no "
-                                                        "menu, ou na próxima entrada no programa, que o oferece.");
+// Stored but not printed: how to print it, by the key this till has, else only its next start.
+QString FechoConta::textoNaoImpresso() const
+{
+    const QString tecla = TeclaUltimoDocumento(posto ? posto->OpcaoBTLast() : -1);
+    return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO")
+           + (tecla.isEmpty() ? QStringLiteral(" na") : QStringLiteral(": ") + tecla + QStringLiteral(", ou na"))
+           + QStringLiteral(" próxima entrada no programa, que o oferece.");
+}
 
 void FechoConta::aposCommit(const Fecho& f, db::causa::Gravado& depois)
 {
@@ -996,7 +1003,7 @@ bool FechoConta::imprimeDocumento(qint16 tipoImp, const QString& modelo, const Q
     return false;
 }
 
-QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
+QString FechoConta::textoPorImprimir(const platform::Resultado& falha) const
 {
     QStringList t;
     const QString causa = falha.textoMotor().trimmed();
@@ -1011,7 +1018,7 @@ QString FechoConta::textoPorImprimir(const platform::Resultado& falha)
         if (porque.startsWith(u'(') && porque.endsWith(u')')) porque = porque.mid(1, porque.size() - 2);
         t << (!porque.isEmpty() && causa.contains(porque) ? aviso.section(u'\r', 0, 0) : aviso);
     }
-    t << kNaoImpresso;
+    t << textoNaoImpresso();
     return t.join(u'\r');
 }
 

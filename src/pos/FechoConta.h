@@ -148,8 +148,9 @@ private:
     bool gavetaVenda_ = true;
     bool imprimeDocumento(qint16 tipoImp, const QString& modelo, const QString& impressora);
     // The one box of a sale's document left unprinted: the failure's heading and cause (none
-    // known: none), the notices held in the moment, the way to print it again.
-    static QString textoPorImprimir(const platform::Resultado& falha);
+    // known: none), the notices held in the moment, the way to print it again on this till
+    // (the key its sale screen or its menu has, or its next start).
+    QString textoPorImprimir(const platform::Resultado& falha) const;
     static const QString kSemLinhas; // an account with no line to bill
     QString filtroVenda() const;
     // The checkout's parts, in their order: the payment, the lines and the document, the save,
@@ -160,7 +161,8 @@ private:
     void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
     // What a stored sale's aftermath tells with a cause met in it: stored; stored and printed;
     // stored, its ticket not printed and how to print it.
-    static const QString kGravado, kImpresso, kNaoImpresso;
+    static const QString kGravado, kImpresso;
+    QString textoNaoImpresso() const;
     bool imprimeTalao(const Fecho& f) const;
     void aposCommit(const Fecho& f, db::causa::Gravado& depois);
     // The note of the sale's ticket (how it would print), written in its unit; none when nothing prints.

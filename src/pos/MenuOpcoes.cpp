@@ -46,6 +46,13 @@ std::array<MenuOpcoes::LinhaBarra, 9> MenuOpcoes::barra() const
     return b;
 }
 
+QString TeclaUltimoDocumento(int opcaoBTLast)
+{
+    if (opcaoBTLast == 1) return QStringLiteral("a tecla «%1» do ecrã de venda").arg(kTeclaUltimoDocumento);
+    if (opcaoBTLast == 2) return QStringLiteral("«%1» no menu, em «Geral»").arg(kMenuUltimoDocumento);
+    return {};
+}
+
 MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comListagens, const std::vector<ListagemMenu>& mapas)
 {
     MenuOpcoes m;
@@ -56,7 +63,7 @@ MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& p, bool producao, bool comLis
     bool pda = false;
     if (!producao) c.add("GAVETA", "GAVETA", QStringLiteral("Abrir Gaveta"));
     if (p.OpcaoBTLast() != 2) c.add("ENTREGAS", "ENTREGAS", QStringLiteral("Entregas"));
-    else c.add("IMPTAL", "IMPTAL", QStringLiteral("Imprimir último Documento"));
+    else c.add("IMPTAL", "IMPTAL", kMenuUltimoDocumento);
     if (!producao) c.add("GERARIMP", "GERARIMP", QStringLiteral("Gerar/Imprimir Documentos"));
     c.add("SEND", "SEND", QStringLiteral("Enviar dados para sede (FTP)"));
     c.add("USERS", "USERS", QStringLiteral("Utilizadores"));

@@ -48,6 +48,13 @@ struct ListagemMenu {
 
 // Builds the menu. A tenth row in one group raises platform::VbError 9, as an overflowing
 // table would; the caller reports it as a failed configuration.
+// The key that prints this till's last document again, by where its setting (OpcaoBTLast)
+// puts it: the sale screen's last button (1), the menu's «Geral» line (2); empty when the
+// till has none (that button does another job).
+inline const QString kTeclaUltimoDocumento = QStringLiteral("Imprimir últ. documento");
+inline const QString kMenuUltimoDocumento = QStringLiteral("Imprimir último Documento");
+QString TeclaUltimoDocumento(int opcaoBTLast);
+
 MenuOpcoes ConstroiMenuOpcoes(const clsPostoVenda& posto, bool producao, bool comListagens,
                               const std::vector<ListagemMenu>& mapas);
 // With no operator in session nothing is done in anyone's name: "Geral" holds "Utilizadores"

@@ -527,7 +527,9 @@ impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QS
         }
         return avisos;
     } catch (const std::exception& e) {
-        return falha(db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")));
+        // Its heading true of the cause: a queue that is there and stopped is not missing.
+        const platform::Resultado f = db::falhaSob(e, QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
+        return falha(platform::Resultado::falha(f.tipo(), SaidaRaw::TituloFalha(f.textoMotor(), f.texto()), f.textoMotor()));
     }
 }
 

@@ -55,8 +55,9 @@ impressao::Relato AbrirGaveta(const QString& modelo, const QString& pasta);
 // (fechaMapa: the job reached the printer, its first prints claimed before; the end of the
 // print told unless the definition cancels it). A failure sends and marks nothing of the
 // series, and the series' later calls print nothing: no document ("Intervalo s/ Documentos para
-// imprimir.", refused), the output or the database ("LOCAL DE IMPRESSÃO NÃO ENCONTRADO", the
-// system's words apart), or the definition's or the layout's, told where it happened.
+// imprimir.", refused), the output or the database ("LOCAL DE IMPRESSÃO NÃO ENCONTRADO", or
+// "A FILA DE IMPRESSÃO ESTÁ PARADA" for a stopped queue; the system's words apart), or the
+// definition's or the layout's, told where it happened.
 impressao::Impressao ImprimirDocumentoDOS(const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo,
                           const QString& impressora, bool docCC, const QString& grupoMesa, Currency valorFinal,
                           bool abreMapa, bool fechaMapa);

@@ -292,6 +292,9 @@ Resultado SaidaRaw::tcp(const QString& host, quint16 porta, const QByteArray& by
 
 namespace {
 
+// How a stopped queue's cause says it, and how its heading finds it.
+const QString kParada = QStringLiteral(" do CUPS está parada");
+
 // The scheduler's word on the queue, read in the C locale: a stopped queue takes the job and
 // holds it, so lp's success says nothing of the ticket. Empty when the queue prints, or when
 // the scheduler cannot tell (lp then says why).
@@ -313,13 +316,20 @@ QString filaParada(const QString& fila)
 QString causaLp(const QString& fila, const QString& erro)
 {
     if (erro.contains(QLatin1String("not accepting jobs")))
-        return QStringLiteral("a fila %1 do CUPS recusa trabalhos (foi fechada com cupsreject): abra-a com cupsaccept %1 (%2)").arg(fila, erro);
+        return QStringLiteral("a fila %1 do CUPS não aceita trabalhos: o talão não foi entregue. Peça a quem gere as impressoras deste posto que a "
+                              "abra de novo [%2]")
+            .arg(fila, erro.trimmed());
     if (erro.contains(QLatin1String("does not exist")))
         return QStringLiteral("a fila %1 não existe no CUPS: veja o nome em lpstat -p (%2)").arg(fila, erro);
     return erro;
 }
 
 } // namespace
+
+QString SaidaRaw::TituloFalha(const QString& causa, const QString& titulo)
+{
+    return causa.contains(kParada) ? QStringLiteral("A FILA DE IMPRESSÃO ESTÁ PARADA") : titulo;
+}
 
 QString SaidaRaw::CausaFilaParada(const QString& fila, const QString& lpstat)
 {
@@ -329,8 +339,9 @@ QString SaidaRaw::CausaFilaParada(const QString& fila, const QString& lpstat)
         if (!l.startsWith(QStringLiteral("printer ") + fila + u' ') || !l.contains(QLatin1String(" disabled"))) continue;
         // The scheduler's reason, on the next line, indented.
         const QString razao = i + 1 < linhas.size() && linhas[i + 1].startsWith(u'\t') ? linhas[i + 1].trimmed() : QString();
-        return QStringLiteral("a fila %1 do CUPS está parada%2: o talão não foi entregue. Retome-a com cupsenable %1 e imprima-o de novo")
-            .arg(fila, razao.isEmpty() || razao == u"reason unknown" ? QString() : QStringLiteral(" (%1)").arg(razao));
+        return QStringLiteral("a fila %1%3%2: o talão não foi entregue. Veja a impressora (papel, tampa, ligação) e peça a quem gere as "
+                              "impressoras deste posto que retome a fila")
+            .arg(fila, razao.isEmpty() || razao == u"reason unknown" ? QString() : QStringLiteral(" (%1)").arg(razao), kParada);
     }
     return {};
 }

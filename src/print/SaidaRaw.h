@@ -54,8 +54,12 @@ public:
 
     // The cause a stopped queue reads as, from `lpstat -p <fila>` in the C locale ("printer X
     // disabled since ...", its reason on the next line): Portuguese, naming the queue and the
-    // way on; empty when the text says no such thing.
+    // way on a cashier can take (no command of the scheduler's); empty when the text says no
+    // such thing.
     static QString CausaFilaParada(const QString& fila, const QString& lpstat);
+    // The heading a failed print is told under: a stopped queue's cause gets one that says so
+    // (no printer is missing: it is there and stopped); any other keeps titulo.
+    static QString TituloFalha(const QString& causa, const QString& titulo);
 
     static void setLimiteMs(int ms); // connection and write time limit of TCP outputs (default 3000)
 

@@ -29,7 +29,7 @@ bool DialogosQt::errorDialog(const QString& message, long number, const QString&
     frm2004Msg f(owner());
     f.GravaLog = false; // the caller writes the record
     // The engine's own text (English) is the record's, not the screen's.
-    f.Preenche(platform::semTextoMotor(message), number, platform::semTextoMotor(description), exitButton);
+    f.Preenche(platform::textoEcra(platform::semTextoMotor(message)), number, platform::textoEcra(platform::semTextoMotor(description)), exitButton);
     f.exec();
     return f.bSair;
 }

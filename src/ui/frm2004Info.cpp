@@ -1,6 +1,7 @@
 #include "ui/frm2004Info.h"
 
 #include "ui/RotinasAjuda.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 
@@ -118,6 +119,7 @@ void frm2004Info::Carrega()
     restaSim_ = restaNao_ == 0 && TempoSim >= 1 ? TempoSim : 0;
 
     temSim_ = temNao_ = temHelp_ = false;
+    Mensagem = platform::textoEcra(Mensagem);
     LblMsg->setText(Mensagem);
     const QSize area = AreaMensagem(Mensagem, QFontMetrics(LblMsg->font()));
     LblMsg->setWordWrap(area.width() == kRefLW);

@@ -1,6 +1,7 @@
 #include "ui/frmMsgBox.h"
 
 #include "config/Cls2004Empresa.h"
+#include "platform/MotivoFalha.h"
 #include "platform/Twips.h"
 #include "widgets/BtnEnh.h"
 
@@ -73,7 +74,7 @@ void frmMsgBox::Carrega()
     lblTitulo->setText(titulo);
     lblTitulo->adjustSize();
     MsgText->setWordWrap(false);
-    MsgText->setText(myMsg);
+    MsgText->setText(platform::textoEcra(myMsg));
     MsgText->adjustSize();
     // Never wider than the screen: a long message wraps, the keys stay on screen.
     const QRect ecra = screen() ? screen()->availableGeometry() : QRect(0, 0, 800, 600);

@@ -1,5 +1,6 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
+#include "platform/MotivoFalha.h"
 #include "support/DbTest.h"
 #include "support/ServidorParado.h"
 
@@ -120,6 +121,36 @@ TEST_P(LigacaoPerdidaTest, LostInsideATransactionFailsTheUnitWholeAndSaysSo)
     EXPECT_FALSE(cn().CommitDesconhecido());
     EXPECT_EQ(linhas(), 1);
     EXPECT_EQ(admin.Scalar("SELECT COUNT(*) FROM T").toInt(), 1);
+}
+
+// What the client library said of the lost connection, in every form a screen takes it from
+// (the connection's message, its failure's parts, the failure thrown), reads on a box as its
+// cause in Portuguese: none of the library's English.
+TEST_P(LigacaoPerdidaTest, ALostConnectionsFailureReadsOnABoxAsItsCause)
+{
+    if (!soPostgres()) GTEST_SKIP() << "a SQLite file has no connection to lose";
+    db::Connection admin(connectionString());
+    QStringList formas;
+    {
+        db::Transaccao t(cn());
+        ASSERT_NO_FATAL_FAILURE(escrevePerde(t, admin));
+        EXPECT_FALSE(cn().OpenRecordset("SELECT Nome FROM T WHERE Id = ?", {1}).ok());
+        const platform::Resultado f = cn().ultimaFalha();
+        formas << cn().lastError() << f.texto() << f.textoMotor() << f.paraRegisto();
+        try {
+            cn().throwLastError();
+        } catch (const std::exception& e) {
+            formas << QString::fromUtf8(e.what());
+        }
+    }
+    ASSERT_TRUE(formas.join(u' ').contains(QLatin1String("terminating connection"))) << formas.join(u'|').toStdString();
+    for (const QString& forma : std::as_const(formas)) {
+        const QString ecra = platform::textoEcra(QStringLiteral("Não foi possível ler a conta da mesa 5: ") + forma);
+        EXPECT_TRUE(ecra.contains(QStringLiteral("Ligação ao servidor de base de dados perdida")) || ecra.contains(QStringLiteral("O servidor de base de dados foi desligado")))
+            << ecra.toStdString() << "\nfrom: " << forma.toStdString();
+        for (const char* ingles : {"server", "This probably", "Unable to", "processing the request", "socket", "FATAL", "()"})
+            EXPECT_FALSE(ecra.contains(QLatin1String(ingles))) << ecra.toStdString();
+    }
 }
 
 // The server ended the connection between the unit's last statement and its COMMIT: the

@@ -81,7 +81,7 @@ void diaNotaCredito(Jornada& j, int numero, bool emNumerario, bool pergunta = tr
     j.assenta();
     j.toca(QStringLiteral("Confirmar"));
     if (pergunta) {
-        j.espera(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 30000);
+        j.espera(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\n(Não: pelos meios de pagamento da venda)"), 30000);
         j.toca(emNumerario ? QStringLiteral("Sim") : QStringLiteral("Não"));
     }
     j.espera(QStringLiteral("Documento Gerado com Sucesso. Imprimir?"), 60000);
@@ -359,7 +359,7 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         j.assenta();
         diaConfirma(j);
         diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
-        j.espera(QStringLiteral("SAÍDA DE 420,00 SUPERIOR AO NUMERÁRIO EM CAIXA (50,00).\rSÓ UM SUPERVISOR A PODE CONFIRMAR."), 30000);
+        j.espera(QStringLiteral("SAÍDA DE 420,00 SUPERIOR AO NUMERÁRIO EM CAIXA (50,00).\nSÓ UM SUPERVISOR A PODE CONFIRMAR."), 30000);
         recusa = j.procuraTexto({QStringLiteral("SUPERIOR AO NUMERÁRIO")});
         j.toca(QStringLiteral("Fechar"));
         j.esperaJanela(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"));
@@ -373,7 +373,7 @@ TEST_P(DiaCaixaJornada, SangriaAlemDoNumerario)
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
         j.espera(QStringLiteral("SUPER"));
         diaMovimentoCaixa(j, QStringLiteral("Sangria"), QStringLiteral("420"));
-        j.espera(QStringLiteral("O NUMERÁRIO EM CAIXA É 50,00.\rCONFIRMA A SAÍDA DE 420,00 (MAIS 370,00 DO QUE O CAIXA TEM)?"), 30000);
+        j.espera(QStringLiteral("O NUMERÁRIO EM CAIXA É 50,00.\nCONFIRMA A SAÍDA DE 420,00 (MAIS 370,00 DO QUE O CAIXA TEM)?"), 30000);
         pergunta = j.procuraTexto({QStringLiteral("CONFIRMA A SAÍDA")});
         j.toca(QStringLiteral("Sim"));
         j.esperaFim(QStringLiteral("MOVIMENTOS INTERNOS DO CAIXA"), 30000);

@@ -1,7 +1,8 @@
 // A ticket printer's CUPS queue stopped in the middle of the day (as CUPS stops a queue whose
-// printer ran out of paper): the cash Total says so once, naming the printer, the queue and the
-// cause, and how to print the ticket again; the sale stands stored and owed, and no job waits
-// in the queue to come out whenever it starts.
+// printer ran out of paper): the cash Total says so once, headed as a stopped queue, naming
+// the printer, the queue and the cause, what a cashier can do, and the key this till has to
+// print the ticket again; the sale stands stored and owed, and no job waits in the queue to
+// come out whenever it starts.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -91,11 +92,13 @@ TEST_P(FilaParadaJornada, TotalNumaFilaParadaDizUmaVezEFicaPorImprimir)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     ASSERT_EQ(caixas.size(), 1) << caixas.join(QStringLiteral("\n---\n")).toStdString();
     const QString& caixa = caixas[0];
-    for (const QString& dito : {QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"), QStringLiteral("Impressora TALAO80"), fila,
-                                QStringLiteral("está parada"), QStringLiteral("Sem papel"), QStringLiteral("cupsenable"),
-                                QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO"), QStringLiteral("Imprimir últ. documento")})
+    // Headed as what it is, with what a cashier can do and the key this till has.
+    for (const QString& dito : {QStringLiteral("A FILA DE IMPRESSÃO ESTÁ PARADA"), QStringLiteral("Impressora TALAO80"), fila,
+                                QStringLiteral("está parada"), QStringLiteral("Sem papel"), QStringLiteral("Veja a impressora"),
+                                QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO"), QStringLiteral("a tecla «Imprimir últ. documento» do ecrã de venda")})
         EXPECT_TRUE(caixa.contains(dito)) << dito.toStdString() << ": " << caixa.toStdString();
-    EXPECT_FALSE(caixa.contains(QStringLiteral("disabled"))) << "the cause in Portuguese: " << caixa.toStdString();
+    for (const QString& falso : {QStringLiteral("disabled"), QStringLiteral("NÃO ENCONTRADO"), QStringLiteral("cupsenable"), QStringLiteral("no menu")})
+        EXPECT_FALSE(caixa.contains(falso)) << falso.toStdString() << ": " << caixa.toStdString();
     EXPECT_EQ(topoDepois, QStringLiteral("KRAVELO"));
     // Stored and owed as any ticket a printer refused (its original claimed, never out): its
     // note kept for the next start, nothing held in the queue.

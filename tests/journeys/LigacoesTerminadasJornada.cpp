@@ -4,10 +4,10 @@
 // moments, a commit among them now and then, as a network or a server that drops its clients
 // would. The operator is told the truth each time: a sale refused («Documento não Gravado»)
 // left its table's lines where they were and stored nothing; a sale whose outcome could not be
-// known is said so. No series is stopped or closed, every refused sale's number is taken by the
-// next sale (the series runs 1..n without a gap, its chain of signatures verifying), and every
-// stored sale has exactly one ticket, its original (those a lost answer left unprinted are
-// offered by the next start). KRAVELO_E2E_VENDAS=<n> changes the 200 sales.
+// known is said so; each in Portuguese, none of the client library's English. No series is
+// stopped or closed, every refused sale's number is taken by the next sale (the series runs
+// 1..n without a gap, its chain of signatures verifying), and every stored sale has exactly
+// one ticket, its original (those a lost answer left unprinted are offered by the next start). KRAVELO_E2E_VENDAS=<n> changes the 200 sales.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 #include "journeys/VendasGuardadas.h"
@@ -253,6 +253,10 @@ TEST_P(LigacoesTerminadasJornada, OPostoDizAVerdadeENenhumaSerieFecha)
     for (const QString& d : std::as_const(ditas))
         for (const char* palavra : {"parada", "fechada", "reposta", "cópia"})
             EXPECT_FALSE(d.contains(QString::fromUtf8(palavra), Qt::CaseInsensitive)) << d.toStdString();
+    // Each box in Portuguese, naming the cause: none of the client library's English.
+    for (const QString& d : std::as_const(ditas))
+        for (const char* ingles : {"server closed", "This probably means", "terminating connection", "Unable to", "invalid socket", "FATAL:", "CONTEXT:"})
+            EXPECT_FALSE(d.contains(QLatin1String(ingles))) << d.toStdString();
 
     // Every stored sale counted once, numbered 1..n (a refused sale's number taken by the next),
     // its chain verifying, on exactly one ticket of the sale points, its original.

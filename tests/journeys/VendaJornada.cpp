@@ -111,7 +111,7 @@ TEST_P(VendaJornada, DoArranqueAoTalao)
         // "Total" then says why it does not pay.
         j.toca(QStringLiteral("Total"));
         j.esperaJanela(QStringLiteral("frmMsgBox"));
-        j.espera(QStringLiteral("A CONTA TEM LINHAS A CONFIRMAR.\rCONFIRME A QUANTIDADE DE CADA UMA ANTES DE PAGAR."));
+        j.espera(QStringLiteral("A CONTA TEM LINHAS A CONFIRMAR.\nCONFIRME A QUANTIDADE DE CADA UMA ANTES DE PAGAR."));
         totalDiz = true;
         j.toca(QStringLiteral("Fechar"));
         j.esperaFim(QStringLiteral("frmMsgBox"));

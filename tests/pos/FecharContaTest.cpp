@@ -378,16 +378,37 @@ TEST_P(FecharContaTest, LeituraFalhadaDoClienteDoPostoNaoParaAsVendas)
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QStringLiteral("1"));
 }
 
+// The way to print it again is the key this till has, by its setting: the sale screen's
+// button, the menu's line, or (that button doing another job) only the next start.
 TEST_P(FecharContaTest, FalhaDeImpressaoNaoDesfazAVendaEAvisaOOperador)
 {
+    const struct {
+        int opcao;
+        const char* dito;
+    } casos[] = {
+        {1, "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: a tecla «Imprimir últ. documento» do ecrã de venda, ou na próxima entrada no programa, que o oferece."},
+        {2, "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir último Documento» no menu, em «Geral», ou na próxima entrada no programa, que o oferece."},
+        {0, "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO na próxima entrada no programa, que o oferece."},
+        {3, "DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO na próxima entrada no programa, que o oferece."},
+    };
     imprimeOk_ = false;
-    pagaEmDinheiro(eur("30"));
-    ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
-    ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
-    EXPECT_TRUE(kvtest::dialogs().messages()[0].startsWith(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento»")))
-        << kvtest::dialogs().messages()[0].toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QStringLiteral("1"));
-    EXPECT_EQ(fecho_->mUltimoIdDocumento, fecho_->venda.mIdDocumento);
+    int vendas = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.opcao);
+        estacao_->posto.setOpcaoBTLast(int16_t(c.opcao));
+        kvtest::dialogs().clear();
+        if (vendas > 0) {
+            // The table emptied by the sale before: a coffee on it.
+            kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+            total_ = eur("0.80");
+        }
+        pagaEmDinheiro(eur("30"));
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+        ASSERT_EQ(kvtest::dialogs().messages().size(), 1);
+        EXPECT_EQ(kvtest::dialogs().messages()[0], QString::fromUtf8(c.dito));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE Facturado = 1")), QString::number(++vendas));
+        EXPECT_EQ(fecho_->mUltimoIdDocumento, fecho_->venda.mIdDocumento);
+    }
 }
 
 TEST_P(FecharContaTest, RecusasAntesDaGravacaoNaoEscrevemNada)
@@ -1147,7 +1168,7 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     EXPECT_EQ(linhas[0], QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
     EXPECT_TRUE(linhas[1].startsWith(QStringLiteral("Impressora TALAOTCP: ") + saida + QStringLiteral(": "))) << linhas[1].toStdString();
     EXPECT_EQ(linhas[2], QStringLiteral("A GAVETA NÃO ABRIU."));
-    EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO: «Imprimir últ. documento»")));
+    EXPECT_TRUE(linhas[3].startsWith(QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO"))) << linhas[3].toStdString();
     EXPECT_EQ(coluna(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(fecho_->venda.mIdDocumento)), QStringLiteral("0"));
 }
 

@@ -110,7 +110,8 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         }
         // Who may not lift it.
         const QString caixa = operadorEmSessao(QStringLiteral("CAIXA%1").arg(psql ? 2 : 1), QStringLiteral("1111"), 11);
-        const auto recusado = [&](const platform::Resultado& r, const char* dito) {
+        const auto recusado = [&](const platform::ResultadoDe<QString>& l, const char* dito) {
+            const platform::Resultado& r = l.resultado();
             EXPECT_EQ(r.tipo(), platform::Falha::Recusada) << r.paraRegisto().toStdString();
             EXPECT_TRUE(r.texto().contains(QString::fromUtf8(dito))) << r.texto().toStdString();
             EXPECT_TRUE(retida());
@@ -134,7 +135,10 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         }
         users::userFact().CODIGO = super_;
         users::userFact().Permissao(QStringLiteral("111"));
-        ASSERT_TRUE(kvtest::feito(documents::LevantaRetencao(cn(), tipo_, super_)));
+        const auto levantada = documents::LevantaRetencao(cn(), tipo_, super_);
+        ASSERT_TRUE(kvtest::feito(levantada));
+        // Nothing was lost: the tills sell on, from the next number.
+        EXPECT_EQ(*levantada, QStringLiteral("Retenção da série FS A levantada: os postos voltam a vender nela, a partir do n.º %1.").arg(n + 1));
         EXPECT_FALSE(retida());
         EXPECT_EQ(serie(), antes);
         vende(outra, tipo_, ++n);
@@ -143,14 +147,14 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         EXPECT_TRUE(retida());
         ASSERT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
         vende(cn(), tipo_, ++n);
-        const platform::Resultado nada = documents::LevantaRetencao(cnDono(), tipo_, QString());
+        const platform::Resultado nada = documents::LevantaRetencao(cnDono(), tipo_, QString()).resultado();
         EXPECT_TRUE(nada.texto().contains(QStringLiteral("A série FS A não está retida"))) << nada.texto().toStdString();
     }
     // A closed series: no hold lifted opens it, no finding holds it.
     ASSERT_TRUE(kvtest::feito(documents::FechaSerie(cnDono(), tipo_, n)));
     ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, n)));
     EXPECT_FALSE(retida());
-    const platform::Resultado fechada = documents::LevantaRetencao(cnDono(), tipo_, QString());
+    const platform::Resultado fechada = documents::LevantaRetencao(cnDono(), tipo_, QString()).resultado();
     EXPECT_TRUE(fechada.texto().contains(QStringLiteral("A série FS A está fechada: não pode ser reaberta"))) << fechada.texto().toStdString();
     EXPECT_TRUE(recusada(outra).contains(QStringLiteral("Série FS A fechada")));
     outra.Close();
@@ -168,6 +172,21 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     CadeiaSerie::esquece();
     EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
     EXPECT_TRUE(retida());
+    // Lifted on that true finding, the supervisor is told what follows, not that the tills sell
+    // on: the sale point that printed them stays stopped in it, at its next sale and start.
+    users::userFact().CODIGO = super_;
+    users::userFact().Permissao(QStringLiteral("111"));
+    const auto levantada = documents::LevantaRetencao(cn(), tipo_, super_);
+    ASSERT_TRUE(kvtest::feito(levantada));
+    EXPECT_FALSE(levantada->contains(QStringLiteral("voltam a vender"))) << levantada->toStdString();
+    for (const char* dito : {"continua sem os números dela até ao n.º 3 (vai no n.º 1)", "o posto que os imprimiu continua parado nela",
+                             "crie a série nova que a substitui"})
+        EXPECT_TRUE(levantada->contains(QString::fromUtf8(dito))) << dito << ": " << levantada->toStdString();
+    EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
+    CadeiaSerie::esquece();
+    EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
+    // Held again by the till's word, as the rest of the path goes on.
+    ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, 3)));
     EXPECT_NE(cnDono().Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);
     // Another till (its own folder and record) is refused by the hold, naming the one that found it.
     const QString achou = EntradaUtilizador::PostoActual();

@@ -13,6 +13,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include "platform/MotivoFalha.h"
+
 #include <gtest/gtest.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -211,8 +213,11 @@ TEST(SaidaImpressao, FilaDoCupsParadaOuFechadaEDita)
     ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), QStringLiteral("Sem papel"), fila}));
     platform::Resultado r = s.Escreve("\x1b@parada\n");
     EXPECT_FALSE(r.ok());
-    for (const char* parte : {"KV-SAIDA-RAW do CUPS está parada (Sem papel)", "cupsenable KV-SAIDA-RAW"})
+    for (const char* parte : {"KV-SAIDA-RAW do CUPS está parada (Sem papel)", "Veja a impressora", "retome a fila"})
         EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QString::fromUtf8(parte))) << SaidaRaw::Mensagem(r).toStdString();
+    // Told as what a cashier can do: no command of the scheduler's, and headed as stopped.
+    EXPECT_FALSE(SaidaRaw::Mensagem(r).contains(QStringLiteral("cupsenable"))) << SaidaRaw::Mensagem(r).toStdString();
+    EXPECT_EQ(SaidaRaw::TituloFalha(SaidaRaw::Mensagem(r), QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")), QStringLiteral("A FILA DE IMPRESSÃO ESTÁ PARADA"));
     QString fila0;
     ferramentaCups(QStringLiteral("lpstat"), {QStringLiteral("-o"), fila}, &fila0);
     EXPECT_FALSE(fila0.contains(fila)) << "a job held in the stopped queue: " << fila0.toStdString();
@@ -228,6 +233,11 @@ TEST(SaidaImpressao, FilaDoCupsParadaOuFechadaEDita)
     ASSERT_TRUE(ferramentaCups(QStringLiteral("cupsreject"), {fila}));
     r = s.Escreve("\x1b@fechada\n");
     EXPECT_FALSE(r.ok());
-    EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QStringLiteral("recusa trabalhos"))) << SaidaRaw::Mensagem(r).toStdString();
-    EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QStringLiteral("cupsaccept KV-SAIDA-RAW"))) << SaidaRaw::Mensagem(r).toStdString();
+    EXPECT_TRUE(SaidaRaw::Mensagem(r).contains(QStringLiteral("KV-SAIDA-RAW do CUPS não aceita trabalhos"))) << SaidaRaw::Mensagem(r).toStdString();
+    // lp's English the log's alone.
+    const QString ecra = platform::textoEcra(SaidaRaw::Mensagem(r));
+    EXPECT_TRUE(ecra.contains(QStringLiteral("Peça a quem gere as impressoras deste posto que a abra de novo")) && !ecra.contains(QStringLiteral("cupsaccept"))
+                && !ecra.contains(QStringLiteral("accepting")))
+        << ecra.toStdString();
+    EXPECT_EQ(SaidaRaw::TituloFalha(SaidaRaw::Mensagem(r), QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO")), QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"));
 }

@@ -46,6 +46,20 @@ protected:
     ui::DialogosQt* dialogs = nullptr;
 };
 
+// The error dialog's two texts, as MostraErro shows them.
+std::pair<QString, QString> erroMostrado(const QString& mensagem, long numero, const QString& descricao)
+{
+    std::pair<QString, QString> visto;
+    kvtest::quandoModal([&](QWidget* w) {
+        auto* f = qobject_cast<frm2004Msg*>(w);
+        ASSERT_NE(f, nullptr);
+        visto = {f->lblMsg->toPlainText(), f->lblSys->toPlainText()};
+        f->OKButton->click();
+    });
+    MostraErro(mensagem, numero, descricao);
+    return visto;
+}
+
 } // namespace
 
 TEST_F(QtDialogsTest, ErrorDialogShowsTheCurrentErrorAndLogsOnAnswer)
@@ -126,15 +140,7 @@ TEST_F(QtDialogsTest, EngineTextGoesToTheLogNotToTheScreen)
     for (const auto& c : casos) {
         SCOPED_TRACE(c.motor);
         const QString descricao = platform::comCausa(platform::causaSqlite(c.codigo), QString::fromLatin1(c.motor));
-        QString msg, sys;
-        kvtest::quandoModal([&](QWidget* w) {
-            auto* f = qobject_cast<frm2004Msg*>(w);
-            ASSERT_NE(f, nullptr);
-            msg = f->lblMsg->toPlainText();
-            sys = f->lblSys->toPlainText();
-            f->OKButton->click();
-        });
-        MostraErro(QStringLiteral("FALHA AO MOSTRAR PÁGINA DE PRODUTOS"), c.codigo, descricao);
+        const auto [msg, sys] = erroMostrado(QStringLiteral("FALHA AO MOSTRAR PÁGINA DE PRODUTOS"), c.codigo, descricao);
         EXPECT_EQ(msg, "FALHA AO MOSTRAR PÁGINA DE PRODUTOS");
         EXPECT_TRUE(sys.startsWith(QLatin1String(c.causa))) << sys.toStdString();
         EXPECT_FALSE(sys.contains("Unable to") || sys.contains(QLatin1String(c.motor))) << sys.toStdString();
@@ -414,4 +420,58 @@ TEST_F(QtDialogsTest, TouchMessageBoxThroughTheRoute)
         f->Bt[0]->click();
     });
     EXPECT_EQ(RotinasPosto::MostraMsgBox(QStringLiteral("Confirma esta operação?"), 36, QStringLiteral("T")), 6);
+}
+
+// Every box shows a text as the operator reads it: a line for each carriage return the texts
+// are built with, and the client library's English of a cut connection as its cause, in
+// Portuguese (the log keeps the English).
+TEST_F(QtDialogsTest, BoxesShowEveryLineAndTheCauseNotTheLibrarysEnglish)
+{
+    const QString cortada = QStringLiteral("server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n\t"
+                                           "before or while processing the request.\n(08006) Unable to create query");
+    const QString texto = QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO\r") + cortada + QStringLiteral("\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.");
+    const QStringList linhas{QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"),
+                             QStringLiteral("Ligação ao servidor de base de dados perdida: verifique a rede e o servidor, e repita."),
+                             QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.")};
+    const auto semIngles = [](const QString& t) {
+        for (const char* p : {"server closed", "This probably", "Unable to", "\r"}) EXPECT_FALSE(t.contains(QLatin1String(p))) << t.toStdString();
+    };
+    QString tocada;
+    int altura = 0, linha = 0;
+    const auto toca = [&](const QString& t) {
+        kvtest::quandoModal([&](QWidget* w) {
+            auto* f = qobject_cast<frmMsgBox*>(w);
+            ASSERT_NE(f, nullptr);
+            tocada = f->MsgText->text();
+            altura = f->MsgText->height();
+            linha = f->MsgText->fontMetrics().height();
+            f->Bt[1]->click();
+        });
+        RotinasPosto::MostraMsgBox(t, 48);
+    };
+    toca(texto);
+    EXPECT_EQ(tocada, linhas.join(u'\n'));
+    semIngles(tocada);
+    // Carriage returns alone, as a sale's unprinted ticket is told.
+    toca(QStringLiteral("A GAVETA NÃO ABRIU.\r(TALAO80: sem papel)\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO."));
+    EXPECT_EQ(tocada.count(u'\n'), 2) << tocada.toStdString();
+    EXPECT_GE(altura, 3 * linha) << "each line on a line of its own";
+
+    QString info;
+    kvtest::quandoModal([&](QWidget* w) {
+        auto* f = qobject_cast<frm2004Info*>(w);
+        ASSERT_NE(f, nullptr);
+        info = f->LblMsg->text();
+        f->btSim->click();
+    });
+    MostraInfo(texto, QStringLiteral("T"), 1);
+    EXPECT_EQ(info, linhas.join(u'\n'));
+
+    const auto [msg, sys] = erroMostrado(QStringLiteral("FALHA A IMPRIMIR\rO talão não foi lido."), 0, cortada);
+    EXPECT_EQ(msg, QStringLiteral("FALHA A IMPRIMIR\nO talão não foi lido."));
+    EXPECT_EQ(sys, linhas[1]);
+    semIngles(msg + sys);
+    QFile f(dir.filePath("LOG_ERROS_DV.txt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().contains("server closed the connection unexpectedly"));
 }

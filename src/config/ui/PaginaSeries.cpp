@@ -118,11 +118,9 @@ void PaginaSeries::levantaRetencao()
     if (id <= 0) return;
     const QString serie = ListaFechadas->currentText().section(u' ', 0, 1);
     db::Connection cn;
-    platform::Resultado r;
-    if (!cn.Open(ligacao_)) r = cn.ultimaFalha();
-    else r = documents::LevantaRetencao(cn, id, users::userFact().CODIGO);
-    const QString texto = r ? QStringLiteral("Retenção da série %1 levantada: os postos voltam a vender nela, a partir do número seguinte ao seu último.").arg(serie)
-                            : QStringLiteral("A retenção da série %1 não foi levantada: ").arg(serie) + r.texto();
+    const platform::ResultadoDe<QString> r = cn.Open(ligacao_) ? documents::LevantaRetencao(cn, id, users::userFact().CODIGO)
+                                                               : platform::ResultadoDe<QString>(cn.ultimaFalha());
+    const QString texto = r ? *r : QStringLiteral("A retenção da série %1 não foi levantada: ").arg(serie) + r.resultado().texto();
     lblResposta->setText(texto);
     carrega();
     RotinasPosto::MostraMsgBox(texto, r ? 64 : 48, QStringLiteral("Séries"));

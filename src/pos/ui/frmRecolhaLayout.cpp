@@ -2,6 +2,7 @@
 // areas, the account, transfer and options panels, the button panels' set-up and the looks of
 // the keys, and the placement of dialogs over the working area. All measures are twips.
 #include "pos/ui/frmRecolha.h"
+#include "pos/MenuOpcoes.h"
 #include "pos/ui/MedidasRecolha.h"
 
 #include "base/RotinasDialogos.h"
@@ -581,10 +582,10 @@ void frmRecolha::ConfigurarBotoes()
         Botao[6]->setToolTip(conclui ? QStringLiteral("Concluir produção") : QStringLiteral("Entrada em produção"));
         Botao[6]->setAccessibleName(Botao[6]->toolTip());
     }
-    static const char* tips[4] = {"Lista de Documentos", "Imprimir últ. documento", "Entregas", ""};
+    const QString tips[4] = {QStringLiteral("Lista de Documentos"), kTeclaUltimoDocumento, QStringLiteral("Entregas"), QString()};
     static const char* pics[4] = {"DOC", "IMPTAL", "ENTREGAS", "CLOSE"};
     if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
-        Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
+        Botao[8]->setToolTip(tips[p.OpcaoBTLast()]);
         Botao[8]->setAccessibleName(Botao[8]->toolTip());
         Botao[8]->setPicture(icone("ImgMenus", QString::fromLatin1(pics[p.OpcaoBTLast()])));
     }
@@ -690,10 +691,10 @@ void frmRecolha::CarregaBotoes()
     try {
         frTapa->raise();
         Barra->show();
-        static const char* tips[4] = {"Lista de Documentos", "Imprimir últ. documento", "Entregas", ""};
+        const QString tips[4] = {QStringLiteral("Lista de Documentos"), kTeclaUltimoDocumento, QStringLiteral("Entregas"), QString()};
         static const char* pics[4] = {"DOC", "IMPTAL", "ENTREGAS", "CLOSE"};
         if (p.OpcaoBTLast() >= 0 && p.OpcaoBTLast() <= 3) {
-            Botao[8]->setToolTip(QString::fromUtf8(tips[p.OpcaoBTLast()]));
+            Botao[8]->setToolTip(tips[p.OpcaoBTLast()]);
             Botao[8]->setAccessibleName(Botao[8]->toolTip());
             Botao[8]->setPicture(ClsCfgBT::Icone(QStringLiteral("ImgMenus"), QString::fromLatin1(pics[p.OpcaoBTLast()])));
         }
