@@ -77,7 +77,23 @@ FechoConta::FechoConta()
     docEmUso.setGuardaCarga(true);
     venda.clsEditarDoc_ = &editarDoc;
     venda.regras = &regras;
-    imprime = [this](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
+    imprime = impressaoDoPrograma();
+    adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
+        try {
+            Brel2004Rotinas::AdiantaDocumentoDOS(tipo, filtro, modelo);
+        } catch (const std::exception&) {
+            // Only read ahead: the print reads it by itself.
+        }
+    };
+    executaTaxFree = [this](qint32 idDocumento) {
+        db::Connection* cn = posto && posto->AdoCn() ? posto->AdoCn() : mAdoPosto;
+        if (cn) DV2004RotinasBase::MostraExecucao(Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn));
+    };
+}
+
+FechoConta::Impressora FechoConta::impressaoDoPrograma()
+{
+    return [this](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo, const QString& impressora,
                      const QString& grupo, bool paginas) {
         qint16 tipoImp = 1;
         QString mail, ficheiro;
@@ -92,17 +108,6 @@ FechoConta::FechoConta()
             DV2004RotinasBase::GravaLogErro(f.texto(), r.caixa() ? r.caixa()->numero : 0, f.textoMotor());
         RotinasPosto::MostraMsgBox(textoPorImprimir(f), 48);
         return Impresso::dito();
-    };
-    adiantaImpressao = [](const Cls2004Numeracao& tipo, const QString& filtro, const QString& modelo) {
-        try {
-            Brel2004Rotinas::AdiantaDocumentoDOS(tipo, filtro, modelo);
-        } catch (const std::exception&) {
-            // Only read ahead: the print reads it by itself.
-        }
-    };
-    executaTaxFree = [this](qint32 idDocumento) {
-        db::Connection* cn = posto && posto->AdoCn() ? posto->AdoCn() : mAdoPosto;
-        if (cn) DV2004RotinasBase::MostraExecucao(Brel2004Rotinas::ExecutaTaxFree(idDocumento, *cn));
     };
 }
 

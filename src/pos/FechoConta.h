@@ -89,7 +89,11 @@ public:
     // page by page); false when it failed (it has shown its own message). Default: the
     // program's dispatch, whose failure is one box: the failure's heading, the printer and the
     // cause, the drawer's notice held meanwhile, and the way to print it again.
-    std::function<Impresso(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)> imprime;
+    using Impressora = std::function<Impresso(const Cls2004Numeracao&, const QString&, const QString&, const QString&, const QString&, bool)>;
+    Impressora imprime;
+    // The program's own print of a document, bound to this checkout (its station's keys): what
+    // imprime is until replaced.
+    Impressora impressaoDoPrograma();
     // The read the print of a saved sale will make (type, filter, model), sent as its unit is
     // stored so that the server answers it while the registers of issued numbers are written;
     // it must not throw. Default: the text driver's, where the model prints through it.

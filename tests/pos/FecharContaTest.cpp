@@ -1151,7 +1151,7 @@ TEST_P(FecharContaTest, ImpressoraInacessivelGavetaETalaoFalhamComOMotivoSemSegu
     fecho_->abrirGaveta = [this] { return impressao::MostraGaveta(Brel2004Rotinas::AbrirGaveta(QStringLiteral("TALAOTCP"), folder())); };
     // The printer is back by the time the ticket would go: a second try would reach it.
     QTcpServer impressora;
-    const auto programa = FechoConta().imprime;
+    const auto programa = fecho_->impressaoDoPrograma();
     fecho_->imprime = [&](const Cls2004Numeracao& t, const QString& filtro, const QString&, const QString&, const QString& grupo, bool) {
         EXPECT_TRUE(impressora.listen(QHostAddress::LocalHost, quint16(porta)));
         return programa(t, filtro, QStringLiteral("DOSFS"), QStringLiteral("TALAOTCP"), grupo, false);
@@ -1703,7 +1703,7 @@ TEST_P(FecharContaTest, TalaoPresoNaImpressoraNaoPrendeOutroPosto)
     diario.saiu = [&](const QStringList& d) { ditas << QStringLiteral("saiu ") + d.join(u','), proprio.saiu(d); };
     diario.naoSaiu = [&](const QStringList& d) { ditas << QStringLiteral("nao ") + d.join(u','), proprio.naoSaiu(d); };
     diario.marcado = [&](const QStringList& d) { ditas << QStringLiteral("marcado ") + d.join(u','), proprio.marcado(d); };
-    fecho_->imprime = FechoConta().imprime;
+    fecho_->imprime = fecho_->impressaoDoPrograma();
     const auto impressora = [&](const QString& destino) { mudaDestino(QStringLiteral("TALAO80"), destino); };
     const auto vende = [&] {
         kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
@@ -2459,7 +2459,7 @@ TEST_P(FecharContaTest, SessaoTerminadaDepoisDoCommitDizQueAVendaFicouGravada)
     const auto repoe = pastaDePosto();
     const QString notas = PorImprimir::caminho();
     PorImprimir::instalaDiario(notas);
-    fecho_->imprime = FechoConta().imprime;
+    fecho_->imprime = fecho_->impressaoDoPrograma();
     db::Connection servidor;
     ASSERT_TRUE(servidor.Open(connectionString())) << servidor.lastError().toStdString();
     // The session ended by the server, once it is gone, before the n-th statement after the commit.

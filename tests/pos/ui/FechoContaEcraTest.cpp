@@ -284,7 +284,7 @@ TEST_P(FechoContaEcra, TeclaNIFVendeAoContribuinte)
 // ending with the certification phrase; the table's key shows its new total at once.
 TEST_P(FechoContaEcra, CafeDoDemoAbreAGavetaEImprimeOTalao)
 {
-    f->fecho().imprime = FechoConta().imprime;
+    f->fecho().imprime = f->fecho().impressaoDoPrograma();
     config::empresa().setCertificadoMapa(QStringLiteral("Processado por programa certificado no.0000/AT"));
     cafes("3", 1);
     f->PressBotao(1);
