@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Lote.h"
 #include "db/RotinasSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
 #include "stock/clsMoveStock.h"
@@ -107,12 +108,12 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         s.ambos(QStringLiteral("PUVProduto = ?"), p);
         if (procStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
         // The cost of sale the line's movement carries: bound, or, where the movement's statement
-        // works it out, read from the movement of the line bound.
+        // works it out, read from the movement of the line bound (of the header this unit wrote).
         if (custoNoServidor)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
                           QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
-                                         "AND M.TipoOpMov = 4), 0)")
-                              .arg(movimento, x, tabP())),
+                                         "AND M.TipoOpMov = 4 AND M.IdDocQtMov = %4), 0)")
+                              .arg(movimento, x, tabP(), documento::novoCabecalho())),
                   int(VendaCusto), 3);
         else s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+', x), int(VendaCusto));
         // The average cost from purchases does not read what a sale changes: it is
