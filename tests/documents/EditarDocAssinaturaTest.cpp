@@ -29,28 +29,36 @@ protected:
     qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
 
     // A document saved at `gravado` written after one saved at `anterior`, in a series of its own
-    // (code codigo), issued on `data`: signed with the saving time `assinado`, or, where that is
-    // empty, refused as a time gone back, its series as it was.
-    void segueNaSerie(const QString& codigo, const QDate& data, const QString& anterior, const QString& gravado, const QString& assinado)
+    // (code codigo; cc: of receipts, current-account documents), issued on `data`: signed with
+    // the saving time `assinado`, or, where that is empty, refused as a time gone back, its
+    // series as it was.
+    void segueNaSerie(const QString& codigo, const QDate& data, const QString& anterior, const QString& gravado, const QString& assinado,
+                      bool cc = false)
     {
-        const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), codigo}});
-        Documento primeiro{tipo, data};
-        primeiro.gravado = anterior;
-        ASSERT_TRUE(escreve(primeiro).ok);
-        Documento d{tipo, data};
-        d.gravado = gravado;
-        const Escrito e = escreve(d);
+        const qint32 tipo = cc ? tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}, {QStringLiteral("CodTipoDoc"), codigo}})
+                               : tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), codigo}});
+        const auto grava = [&](const QString& quando) {
+            if (cc) return escreveCC(tipo, data, Currency(10), Currency(), nullptr, nullptr, std::nullopt, quando);
+            Documento d{tipo, data};
+            d.gravado = quando;
+            return escreve(d);
+        };
+        ASSERT_TRUE(grava(anterior).ok);
+        const Escrito e = grava(gravado);
         ASSERT_EQ(e.ok, !assinado.isEmpty()) << e.mensagem.toStdString();
+        const QString tabela = cc ? QStringLiteral("CCorrente") : QStringLiteral("Documento");
         if (e.ok) {
-            const QString texto = textoGuardado(e.id);
+            const QString texto = cc ? textoGuardadoCC(e.id) : textoGuardado(e.id);
             EXPECT_TRUE(texto.startsWith(platform::DataIso(data) + u';' + assinado + u';')) << texto.toStdString();
-            verificaOpenssl(texto, coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id)));
+            verificaOpenssl(texto, coluna(QStringLiteral("SELECT SAFT_Assinatura FROM %1 WHERE %2 = %3")
+                                              .arg(tabela, cc ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento"))
+                                              .arg(e.id)));
             EXPECT_EQ(numUltDoc(tipo), 2);
         } else {
             EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("as horas de uma série só andam para a frente"))) << e.mensagem.toStdString();
-            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("FT A/1 (%1)").arg(anterior))) << e.mensagem.toStdString();
+            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("A/1 (%1)").arg(anterior))) << e.mensagem.toStdString();
             EXPECT_EQ(numUltDoc(tipo), 1);
-            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
+            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(tabela, cc ? QStringLiteral("IdTipoDocCC") : QStringLiteral("IdTipoDoc")).arg(tipo)), 1);
         }
     }
 
@@ -183,7 +191,7 @@ TEST_P(EditarDocAssinaturaTest, SavingTimesOfASeriesOnlyGoForward)
 // Where summer time ends (Europe/Lisbon, 2027-10-31: 02:00 WEST is 01:00 WET) the hour comes
 // twice: a sale saved at 01:15 WET after one at 01:50 WEST is signed at its own time, the
 // legal one; a clock put back by hand (01:15 while still WEST) is still refused, and a few
-// minutes behind still takes the predecessor's time. SQLite dates by this computer's clock and
+// minutes behind still takes the predecessor's time; in a sale's series and a receipts' alike. SQLite dates by this computer's clock and
 // zone, held here; PostgreSQL by the server's.
 TEST_P(EditarDocAssinaturaTest, TheEndOfSummerTimeStopsNoSaleAndAClockSetBackIsStillRefused)
 {
@@ -237,8 +245,10 @@ TEST_P(EditarDocAssinaturaTest, TheEndOfSummerTimeStopsNoSaleAndAClockSetBackIsS
         SCOPED_TRACE(k.nome);
         std::optional<kvtest::RelogioTeste> relogio;
         if (k.relogio) relogio.emplace(k.relogio);
-        segueNaSerie(QStringLiteral("V%1").arg(++i), QDate(2027, 10, 31), QString::fromLatin1(k.anterior), QString::fromLatin1(k.gravado),
-                     QString::fromLatin1(k.assinado));
+        // A sale's series and a series of receipts alike.
+        for (const bool cc : {false, true})
+            segueNaSerie(QStringLiteral("V%1").arg(++i), QDate(2027, 10, 31), QString::fromLatin1(k.anterior), QString::fromLatin1(k.gravado),
+                         QString::fromLatin1(k.assinado), cc);
     }
 }
 
