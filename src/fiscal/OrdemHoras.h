@@ -3,6 +3,7 @@
 #include "platform/Resultado.h"
 
 #include <QString>
+#include <QTimeZone>
 
 namespace db {
 class Connection;
@@ -11,13 +12,33 @@ class Recordset;
 
 namespace fiscal {
 
+// The clock that dated a series' saving times: the zone they are written in (wall times, no
+// offset stored) and the instant now, in seconds.
+struct RelogioSerie {
+    QTimeZone zona;
+    qint64 agora = 0;
+};
+// SQLite: this computer's zone and the program's clock (what dates a header there); PostgreSQL:
+// the session's zone and the transaction's time on the server (a header is dated by it).
+// A zone not known: the offset in force now. DbError on a failed read.
+RelogioSerie relogioSerie(db::Connection& cn);
+
+// Seconds `documento` was saved before `anterior` (0: not before), both "yyyy-MM-ddTHH:mm:ss"
+// in r.zona, judged as instants: the hour the end of summer time repeats comes twice, and a
+// saving time in it is the document's nearest r.agora (it was saved just now) and the
+// predecessor's earlier reading (nothing stored says which). Across the change a document
+// reads an earlier hour than the one before it and is no clock set back; a clock set back by
+// hand is. A time that does not read is 1 second behind where its text sorts before.
+qint64 segundosAtras(const QString& documento, const QString& anterior, const RelogioSerie& r);
+
 // The system-entry time of a series only goes forward: a document saved before the one ahead
 // of it in its series (a clock set back, or another till's set ahead) is not signed, since
 // that time is part of the signed text and of what the tax authority reads. Empty when
 // `documento` may follow `anterior`; else why not, with the ways on (a clock behind set right;
 // a clock right: the series from the document ahead's time, or a new series with its AT code).
 // Times as the chain reads them ("yyyy-MM-ddTHH:mm:ss"); one that is blank is not compared.
-QString horaRecua(const Elo& documento, const Elo& anterior);
+// The clock is read of cn only where the texts sort backwards.
+QString horaRecua(db::Connection& cn, const Elo& documento, const Elo& anterior);
 
 // How far behind its predecessor a saving time may be and still take the predecessor's: two
 // sale points that took the series one after the other (on PostgreSQL each header is saved at

@@ -50,7 +50,7 @@ struct assinFiguras {
 // Builds the signed text from the rows, or refuses it with the reason. The current row must
 // be among them (else naoEncontrado): a text without its issue date, saving time and total is
 // never signed.
-platform::ResultadoDe<QString> assinTextoAssinatura(const db::Recordset& rs, const assinLeituraCadeia& c, const QString& assinNumeroSaft,
+platform::ResultadoDe<QString> assinTextoAssinatura(db::Connection& cn, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& assinNumeroSaft,
                                                     const QString& naoEncontrado, assinFiguras* figuras = nullptr)
 {
     const platform::ResultadoDe<fiscal::Cadeia> cadeia = fiscal::leCadeia(rs, c.numero);
@@ -61,7 +61,7 @@ platform::ResultadoDe<QString> assinTextoAssinatura(const db::Recordset& rs, con
         if (!c.anteriorFalta.isEmpty() && a->numero != c.numero - 1) return Resultado::recusada(c.anteriorFalta);
         if (a->estado == c.estadoAberto) return Resultado::recusada(kAssinAnteriorAberto);
         anterior = a->assinatura;
-        if (const QString recua = fiscal::horaRecua(d, *a); !recua.isEmpty()) return Resultado::recusada(recua);
+        if (const QString recua = fiscal::horaRecua(cn, d, *a); !recua.isEmpty()) return Resultado::recusada(recua);
         if (!c.chaveSerie.isEmpty()) {
             const int barra = a->numeroSaft.indexOf(u'/');
             if (barra < 0) return Resultado::recusada(QStringLiteral("Não foi detectado o caracter «/» no InvoiceNo do documento anterior."));
@@ -134,11 +134,11 @@ Resultado assinSuspensa(const db::Connection& cn)
 
 // One step of a chain: the text from the rows, its signature, and the statement that stores
 // it (given the signature), which must hit exactly one row. The signature made is answered.
-platform::ResultadoDe<QString> assinAssinaCadeia(clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
+platform::ResultadoDe<QString> assinAssinaCadeia(db::Connection& cn, clsRSACrypto& rsa, const db::Recordset& rs, const assinLeituraCadeia& c, const QString& numero,
                                                  const QString& naoEncontrado, const std::function<long long(const QString&)>& grava,
                                                  const QString& falhaGravar, assinFiguras* figuras = nullptr)
 {
-    const platform::ResultadoDe<QString> texto = assinTextoAssinatura(rs, c, numero, naoEncontrado, figuras);
+    const platform::ResultadoDe<QString> texto = assinTextoAssinatura(cn, rs, c, numero, naoEncontrado, figuras);
     if (!texto) return texto;
     const platform::ResultadoDe<QString> assinatura = rsa.AssinaturaRSA(*texto);
     if (!assinatura) return assinatura;
@@ -300,7 +300,7 @@ Resultado clsEditarDoc::GerarAssinatura(qint32 Numero, qint32 DocID, const QStri
         const platform::ResultadoDe<bool> acertada = fiscal::acertaHora(cn(), lidas, t.IdTipoDoc(), Numero, DocID, false);
         if (!acertada) return acertada.resultado();
         if (*acertada) lidas = cn().QueryFixa(sql, chave);
-        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
+        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(cn(), rsa_, lidas, {Numero, 0, chaveSerie, anteriorFalta}, invoiceNo, naoEncontrado,
                             [&](const QString& assinatura) -> long long {
                                 // Bound (every sale signs), each text as its literal would store it.
                                 QVariantList v{textoLigado(invoiceNo), textoLigado(assinatura), textoLigado(versao), textoLigado(sATCUD),
@@ -379,7 +379,7 @@ Resultado clsEditarDoc::GerarAssinatura_AutoFT(qint32 Numero, qint32 DocID)
                                     + QStringLiteral(") não foi encontrado.");
         if (a <= 0) return Resultado::recusada(naoEncontrado);
         const QString versao = QString::number(rsa_.Versao());
-        return assinAssinaCadeia(rsa_, abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
+        return assinAssinaCadeia(cn(), rsa_, abre(cn(), sql), {a, 0, QString()}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE DocumentoAFT SET SAFT_AFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_AFT_Ass = ")
@@ -441,7 +441,7 @@ Resultado clsEditarDoc::GerarAssinaturaCC(qint32 Numero, qint32 DocID, const QSt
         const platform::ResultadoDe<bool> acertada = fiscal::acertaHora(cn(), lidas, t.IdTipoDoc(), Numero, DocID, true);
         if (!acertada) return acertada.resultado();
         if (*acertada) lidas = abre(cn(), sql);
-        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
+        const platform::ResultadoDe<QString> assinada = assinAssinaCadeia(cn(), rsa_, lidas, {Numero, -1, chaveSerie}, invoiceNo, naoEncontrado,
                             [&](const QString& s) {
                                 const QString assinatura = SQLTexto(s);
                                 return executa(cn(), QStringLiteral("UPDATE CCorrente SET SAFT_TxtNo = ") + SQLTexto(invoiceNo) + QStringLiteral(", SAFT_Assinatura = ")

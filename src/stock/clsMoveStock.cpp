@@ -365,6 +365,8 @@ bool clsMoveStock::actualizaStock()
     return passoStock(*this, 1001, [&] {
         cancelado_ = false;
         Anular = false;
+        // A line posted by itself reads its own product's cost (its unit may be a new one).
+        if (!custosDoDocumento_) custosLidos_.clear();
         bool r = true;
         config::ConfigBase& cfg = config::configBase();
         if (!pmcDataLida_ && !cfg.GetPmcData(*adoST_)) {
@@ -485,7 +487,7 @@ bool clsMoveStock::ExplodeComposto(short& marcador)
                                          "WHEN 2 THEN P.PVP1Produto WHEN 3 THEN P.PVP2Produto WHEN 4 THEN P.PVP3Produto "
                                          "WHEN 5 THEN P.PUCProduto WHEN 6 THEN P.PMCProduto ELSE 0 END");
     db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT P.Refproduto, PC.IdProdutoCompoe, PC.QtProdutoComposto, P.ControlaStock, "
-                                                    "P.StockNegativo, PC.QtProdutoComposto * ")
+                                                    "P.StockNegativo, P.PMCProduto, PC.QtProdutoComposto * ")
                                          + valor + QStringLiteral(" AS ValorLinha FROM ProdutoComposto AS PC INNER JOIN ") + tab.Produto
                                          + QStringLiteral(" AS P ON PC.IdProdutoCompoe = P.IdProduto WHERE PC.IdProduto = ")
                                          + QString::number(ProdutoPai)
@@ -520,6 +522,8 @@ bool clsMoveStock::ExplodeComposto(short& marcador)
         Preco = qt != 0 ? ValorLiq / qt : ValorLiq;
         qtProc = qtComp * g.qtProc;
         Produto = W(rs, QStringLiteral("IdProdutoCompoe"));
+        // A part costs its sale at its own average cost, as read here.
+        if (!custosLidos_.contains(Produto)) custosLidos_.insert(Produto, M(rs, QStringLiteral("PMCProduto")));
         RefProduto = Tt(rs, QStringLiteral("Refproduto"));
         LoteID = 0;
         OperacaoComposto = 2;

@@ -5,6 +5,7 @@
 #include "platform/Currency.h"
 #include "platform/Resultado.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -106,6 +107,10 @@ public:
     QString SiglaMoeda;
     Currency PMCVenda;
     qint32 ProdutoPMC = 0; // the product PMCVenda was read of (a line's own)
+    // The cost of sale of the line in hand: its quantity at its product's average cost as the
+    // posting read it once (CustoMedio), as money (nearest, ties to even). The movement and the
+    // product's cost of sales take this one figure, and an annulment gives it back.
+    Currency CalcularCustoVenda();
     QString DataEntrega;
     QString DataEntregaEnc;
     bool Reserva = false;
@@ -521,7 +526,23 @@ private:
     bool InserirMovimento(const RegistoMovimento& r);
     bool ProcessarMovimentoOrigem(RegistoMovimento& r);
     bool ActualizarMovimentoOrigem(qint64 idMov, RegistoMovimento& r);
-    Currency CalcularCustoVenda() const;
+    // The average cost of produto as this posting read it: a document's lines' read, a
+    // component's read of its menu, else read now; kept for the document (a line's own update
+    // may recompute the row's average cost before its movement is written, a purchase committed
+    // elsewhere may change it before the row is written: the line costs what was read, and its
+    // counter moves by that). DbError on a failed read.
+    Currency CustoMedio(qint32 produto);
+    QHash<qint32, Currency> custosLidos_;
+    bool custosDoDocumento_ = false; // custosLidos_ holds for the document being posted (else for the line)
+    // A sale that posts from the read made before its unit: its movements' cost is worked out
+    // by their own statement (the row as it is written), and each product's cost of sales
+    // takes the figure its line's movement carries (valoresProdutos_'s slot linhaCustoAdiado_
+    // holds the line, named once the lines are written).
+    bool custoNoServidor() const { return novo_ && LoteMovimentos; }
+    int linhaCustoAdiado_ = -1;
+    // The cost-of-sales counter's term for the line in hand, sinal '+' or '-': the line's
+    // CalcularCustoVenda.
+    QString termoCustoVendas(QChar sinal);
     // Average cost and supplier statistics.
     bool RecalcularPMC();
     bool RegistarCompraFornecedor();

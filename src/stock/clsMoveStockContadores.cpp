@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Lote.h"
 #include "db/RotinasSQL.h"
+#include "documents/EscritaDocumento.h"
 #include "stock/LeituraCampos.h"
 #include "stock/PassoStock.h"
 #include "stock/clsMoveStock.h"
@@ -79,17 +80,19 @@ void guarda(S& s, bool noArmazem, bool fazArmazem, const QString& cond)
 namespace {
 // A sale's SET lists depend only on its switches: made once for each set of them, with each
 // bound value named by what it is (the line's date, quantity, net value or price).
-enum ValorVenda { VendaData, VendaQt, VendaValor, VendaPreco };
+enum ValorVenda { VendaData, VendaQt, VendaValor, VendaPreco, VendaCusto };
 struct ModeloVenda {
     S s;
     QList<int> vp, va;
-    QString set;
+    QString set, movimento;
 };
-const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool pmcCV)
+const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool pmcCV, bool custoNoServidor)
 {
-    thread_local std::array<std::optional<ModeloVenda>, 16> modelos;
-    std::optional<ModeloVenda>& m = modelos[size_t(procStock) | size_t(actQt) << 1 | size_t(actValor) << 2 | size_t(pmcCV) << 3];
-    if (m) return *m;
+    thread_local std::array<std::optional<ModeloVenda>, 32> modelos;
+    std::optional<ModeloVenda>& m =
+        modelos[size_t(procStock) | size_t(actQt) << 1 | size_t(actValor) << 2 | size_t(pmcCV) << 3 | size_t(custoNoServidor) << 4];
+    const QString movimento = Brel2004Rotinas::Tabelas().Movimento;
+    if (m && m->movimento == movimento) return *m;
     const QVariant q = int(VendaQt), v = int(VendaValor), p = int(VendaPreco);
     const QString x = QStringLiteral("?");
     S s;
@@ -104,7 +107,15 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', x), v);
         s.ambos(QStringLiteral("PUVProduto = ?"), p);
         if (procStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
-        s.soP(QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((?) * PMCProduto)"), q);
+        // The cost of sale the line's movement carries: bound, or, where the movement's statement
+        // works it out, read from the movement of the line bound (of the header this unit wrote).
+        if (custoNoServidor)
+            s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
+                          QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
+                                         "AND M.TipoOpMov = 4 AND M.IdDocQtMov = %4), 0)")
+                              .arg(movimento, x, tabP(), documento::novoCabecalho())),
+                  int(VendaCusto), 3);
+        else s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+', x), int(VendaCusto));
         // The average cost from purchases does not read what a sale changes: it is
         // recomputed in the same statement (every expression sees the row as it was).
         if (!pmcCV) {
@@ -119,6 +130,7 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
     s.pv.clear();
     s.av.clear();
     n.set = s.p.join(QStringLiteral(", "));
+    n.movimento = movimento;
     n.s = std::move(s);
     m = std::move(n);
     return *m;
@@ -131,8 +143,12 @@ bool clsMoveStock::LancaVenda()
         // The values are bound as the very number texts the statement would hold, so the
         // counters get what they always got; the text is the same for every line of every sale.
         const QString q = textoNumero_(qt);
-        const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV);
-        const QVariant valores[] = {dataLigada(), q, textoNumero_(ValorLiq), textoNumero_(Preco)};
+        const bool servidor = custoNoServidor();
+        const ModeloVenda& modelo = modeloVenda(ProcStock, ActQt, ActValor, config::configBase().PmcCV, servidor);
+        // The line's own cost (the movement's, computed alike), or where its movement works it
+        // out, the line it names (LinActual: its number, its id once the lines are named).
+        const QVariant custo = !ActValor ? QVariant() : servidor ? QVariant(qlonglong(LinActual)) : QVariant(num(CalcularCustoVenda()));
+        const QVariant valores[] = {dataLigada(), q, textoNumero_(ValorLiq), textoNumero_(Preco), custo};
         const bool guardado = !ProcStock && ActQt && !ExistenciaNegativa() && !SemControlo;
         QString condicao;
         if (guardado) {
@@ -166,6 +182,7 @@ bool clsMoveStock::LancaVenda()
         if (adia) {
             setAdiado_ = set;
             tiposAdiados_ = modelo.s.tiposP;
+            linhaCustoAdiado_ = servidor ? int(modelo.vp.indexOf(int(VendaCusto))) : -1;
             if (produtosAdiados_.empty()) produtosAdiados_.reserve(16);
             produtosAdiados_.push_back({Produto, Linha, LinActual, RefProduto});
             if (valoresProdutos_.isEmpty()) valoresProdutos_.reserve((modelo.vp.size() + 1) * 16);
@@ -201,6 +218,8 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
         const QVariantList valores = std::exchange(valoresProdutos_, {});
         const QString setAdiado = std::exchange(setAdiado_, {});
         const QList<int> tipos = std::exchange(tiposAdiados_, {});
+        // The slot of each row that names its line's movement (its cost of sale taken from it).
+        const int slotLinha = std::exchange(linhaCustoAdiado_, -1) + 1;
         const db::cls2004MotorSQL& motor = adoST_->motor();
         // SQLite runs a statement a row (no round trips to save there): its UPDATE ... FROM
         // costs more than the one-row updates it would replace (measured in the checkout).
@@ -240,6 +259,9 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
             feito = std::move(t);
         }
         const int porLinha = feito.porLinha;
+        const auto valor = [&](int k, int c) {
+            return c == slotLinha && slotLinha > 0 ? QVariant(qlonglong(linhas[size_t(k)].idLinha)) : valores.at(k * porLinha + c);
+        };
         // Rows in product order: stations updating the same products lock them in one order.
         std::vector<int> ordem(linhas.size());
         for (size_t i = 0; i < ordem.size(); ++i) ordem[i] = int(i);
@@ -261,11 +283,12 @@ bool clsMoveStock::GravarProdutosAdiados(db::Lote* lote)
             for (int j = 0; j < n; ++j) {
                 const int k = ordem[i + size_t(j)];
                 if (umaAUma) {
-                    QVariantList u = valores.mid(k * porLinha + 1, porLinha - 1);
+                    QVariantList u;
+                    for (int c = 1; c < porLinha; ++c) u << valor(k, c);
                     u << valores.at(k * porLinha);
                     feitas += int(exec(umaSql, u));
                 } else {
-                    for (int c = 0; c < porLinha; ++c) chavesEValores << valores.at(k * porLinha + c);
+                    for (int c = 0; c < porLinha; ++c) chavesEValores << valor(k, c);
                 }
                 produtos.push_back(linhas[size_t(k)].produto);
             }
@@ -476,7 +499,7 @@ bool clsMoveStock::LancaSaida()
             if (ActValor) {
                 s.ambos(S::soma(QStringLiteral("ValAcOutProduto"), u'+', v));
                 s.ambos(QStringLiteral("PUOutProduto = ") + p);
-                s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+                s.p << termoCustoVendas(u'+');
             }
         }
         if (!ExistenciaNegativa()) {
@@ -518,7 +541,7 @@ bool clsMoveStock::LancaDevolucaoCliente()
         }
         if (ActValor) {
             s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'-', v));
-            s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto - ((") + q + QStringLiteral(") * PMCProduto)");
+            s.p << termoCustoVendas(u'-');
         }
         const bool noArmazem = TemArmazens && !CreditoArmOFF;
         if (parteQt && !ExistenciaNegativa())

@@ -480,6 +480,7 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
     valoresProdutos_.clear();
     setAdiado_.clear();
     tiposAdiados_.clear();
+    linhaCustoAdiado_ = -1;
     try {
         const auto& tab = Brel2004Rotinas::Tabelas();
         if (!adoST_) throw db::DbError(3709, QStringLiteral("The connection cannot be used to perform this operation."));
@@ -611,11 +612,14 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     m.produtoSemAlerta_ = 0;
                     m.movimentosAdiados_ = 0;
                     m.valoresAdiados_.clear();
+                    m.custosLidos_.clear();
+                    m.custosDoDocumento_ = false;
                     if (m.ProdutosNoFim) return; // they wait for GravarProdutosPendentes
                     m.produtosAdiados_.clear();
                     m.valoresProdutos_.clear();
                     m.setAdiado_.clear();
                     m.tiposAdiados_.clear();
+                    m.linhaCustoAdiado_ = -1;
                 }
             } fim{*this};
             pmcDataLida_ = adiaMovimentos_ = true;
@@ -631,6 +635,9 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                 comOrigem = comOrigem || N(rs, c.IdDocOrigem) != 0 || N(rs, c.IdLinOrigem) != 0;
             }
             std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return numeros[size_t(a)] < numeros[size_t(b)]; });
+            // The lines' average costs as read here: what each line costs, its counter too.
+            custosLidos_.clear();
+            custosDoDocumento_ = true;
             // The origin's values by line; a line without an origin reads what its joins to
             // nothing read (0, no text).
             struct Origem {
@@ -706,6 +713,7 @@ bool clsMoveStock::actualizarStockDoc(qint32 idDocumento, const Cls2004Numeracao
                     ReservaProc = o.reservada;
                     PMCVenda = M(rs, c.PMCProduto);
                     ProdutoPMC = produto;
+                    custosLidos_.insert(produto, PMCVenda);
                     if (ligacoes == 0) docProcessados.InserirProcessamento(Linha, DocProc, LinProc, qtProc);
 
                     if (SemControlo) {

@@ -36,14 +36,33 @@ struct clsMoveStock::RegistoMovimento {
     qint32 IdLote = 0;
 };
 
-Currency clsMoveStock::CalcularCustoVenda() const
+Currency clsMoveStock::CalcularCustoVenda()
 {
+    // Its movement's statement works it out itself (linhaMovimentoNova): no read here.
+    if (!custoNoServidor()) {
+        PMCVenda = CustoMedio(Produto);
+        ProdutoPMC = Produto;
+    }
     // Cost of sale: the average cost times the quantity, held as money (nearest, ties to even).
     // A quantity of four decimals or fewer (all a line keeps) is multiplied exactly: in double,
     // 30,2687 x 0,5 lands just below its tie 15,13435 and would go down.
     const Currency q = Currency::fromDouble(qt);
     if (q.toDouble() == qt) return PMCVenda * q;
     return PMCVenda.mulDouble(qt);
+}
+
+QString clsMoveStock::termoCustoVendas(QChar sinal)
+{
+    return ActualizacaoStock::soma(QStringLiteral("ValAcCVProduto"), sinal, num(CalcularCustoVenda()));
+}
+
+Currency clsMoveStock::CustoMedio(qint32 produto)
+{
+    if (const auto i = custosLidos_.constFind(produto); i != custosLidos_.constEnd()) return *i;
+    const db::Recordset rs = abre(*adoST_, QStringLiteral("SELECT PMCProduto FROM ") + tabP() + QStringLiteral(" WHERE IdProduto = ?"), {qlonglong(produto)});
+    const Currency c = rs.Eof() ? Currency() : M(rs, QStringLiteral("PMCProduto"));
+    custosLidos_.insert(produto, c);
+    return c;
 }
 
 bool clsMoveStock::RegistarMovimento()
@@ -63,7 +82,6 @@ bool clsMoveStock::RegistarMovimento()
         r.IdLote = LoteID;
         r.IdArmazemMov = ArmazemID > 0 ? ArmazemID : 0;
         const double q = qt, v = ValorLiq;
-        const Currency c = CalcularCustoVenda();
         double qIn = 0, qOut = 0, vIn = 0, vOut = 0, qCusto = 0;
         Currency custo;
         switch (operacaoInterna_) {
@@ -80,7 +98,7 @@ bool clsMoveStock::RegistarMovimento()
         case 4:
             qOut = q;
             vOut = v;
-            custo = c;
+            custo = CalcularCustoVenda();
             qCusto = qt;
             break;
         case 5:
@@ -91,14 +109,14 @@ bool clsMoveStock::RegistarMovimento()
             } else {
                 qOut = q;
                 vOut = v;
-                custo = c;
+                custo = CalcularCustoVenda();
                 qCusto = qt;
             }
             break;
         case 6:
             qOut = -q;
             vOut = -v;
-            custo = -c;
+            custo = -CalcularCustoVenda();
             qCusto = -qt;
             break;
         case 9:
@@ -141,8 +159,8 @@ constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento (linhaMovime
 // document is the header inserted last (its value bound is 0 or not), its line the header's
 // line of the number bound (0: none). Its cost of sale is the quantity bound at the average
 // cost its product holds as the row is written (not the one read before the unit: a purchase
-// posted meanwhile changed it, and the product's own cost of sales counts the new one), held
-// as money as CalcularCustoVenda holds it (nearest, ties to even).
+// posted meanwhile changed it), held as money as CalcularCustoVenda holds it; the product's
+// cost of sales then takes that very figure from it (clsMoveStock::GravarProdutosAdiados).
 QString linhaMovimentoNova()
 {
     const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");

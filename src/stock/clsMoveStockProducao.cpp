@@ -66,7 +66,7 @@ bool clsMoveStock::SaidaParaProducao()
         if (ActValor) {
             s.ambos(S::soma(QStringLiteral("ValAcOutProduto"), u'+', v));
             s.ambos(S::soma(QStringLiteral("ValAcOutProdProduto"), u'+', v));
-            s.p << QStringLiteral("ValAcCVProduto = ValAcCVProduto + ((") + q + QStringLiteral(") * PMCProduto)");
+            s.p << termoCustoVendas(u'+');
             s.ambos(QStringLiteral("PUOutProduto = ") + p);
         }
         if (!ExistenciaNegativa()) {

@@ -191,7 +191,7 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreve(const Documento& d, db
 }
 
 DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c,
-                                                            Servico* dado, std::optional<Currency> ivaLinha)
+                                                            Servico* dado, std::optional<Currency> ivaLinha, const QString& gravado)
 {
     db::Connection& ligacao = c ? *c : cn();
     Escrito r;
@@ -202,8 +202,9 @@ DocumentosAssinados::Escrito DocumentosAssinados::escreveCC(qint32 tipo, const Q
     const platform::ResultadoDe<qint32> numero = s->tipo.CarregaNovoNumero(data);
     if (!numero) return {false, numero.resultado().texto()};
     r.numero = *numero;
-    const QString agora = ligacao.engine() == db::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
-                                                                  : QStringLiteral("LOCALTIMESTAMP");
+    const QString agora = !gravado.isEmpty()                         ? DV2004RotinasBase::SQLTexto(gravado)
+                          : ligacao.engine() == db::Engine::SQLite ? QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')")
+                                                                   : QStringLiteral("LOCALTIMESTAMP");
     if (ligacao.Execute(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, DatEmiDocCC, InsertDate, ValorDebCC, ValorCreCC, "
                                        "SituacaoCC, IdDocumento) VALUES (?, ?, ?, %1, ?, ?, 0, 0)").arg(agora),
                         {tipo, r.numero, data.toString(Qt::ISODate), QVariant::fromValue(debito), QVariant::fromValue(credito)}) != 1)

@@ -72,9 +72,10 @@ protected:
     // given service or a new one; the whole write is rolled back when any step fails.
     Escrito escreve(const Documento& d, db::Connection* c = nullptr, Servico* s = nullptr);
     // A current-account document (CCorrente, IdDocumento 0) with its line, signed with
-    // AssinarDocumentoCC; ivaLinha, when given, is the line's VAT instead of its rate's.
+    // AssinarDocumentoCC; ivaLinha, when given, is the line's VAT instead of its rate's; gravado,
+    // when given, its InsertDate as stored (else the server's clock).
     Escrito escreveCC(qint32 tipo, const QDate& data, Currency debito, Currency credito, db::Connection* c = nullptr, Servico* s = nullptr,
-                      std::optional<Currency> ivaLinha = std::nullopt);
+                      std::optional<Currency> ivaLinha = std::nullopt, const QString& gravado = {});
     // The finalisation service on c (the fixture's connection when null), with its type loaded.
     struct Servico {
         Cls2004Numeracao tipo;

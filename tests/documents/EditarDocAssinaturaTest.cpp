@@ -7,11 +7,17 @@
 #include "documents/clsCertificarDoc.h"
 #include "support/Falhas.h"
 #include "support/Feito.h"
+#include "support/RelogioTeste.h"
 
+#include <QDateTime>
+#include <QScopeGuard>
 #include <QThread>
+#include <QTimeZone>
+#include <ctime>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -21,6 +27,40 @@ using kvtest::Colunas;
 class EditarDocAssinaturaTest : public kvtest::DocumentosAssinados {
 protected:
     qint64 contar(const QString& sql) { return coluna(sql).toLongLong(); }
+
+    // A document saved at `gravado` written after one saved at `anterior`, in a series of its own
+    // (code codigo; cc: of receipts, current-account documents), issued on `data`: signed with
+    // the saving time `assinado`, or, where that is empty, refused as a time gone back, its
+    // series as it was.
+    void segueNaSerie(const QString& codigo, const QDate& data, const QString& anterior, const QString& gravado, const QString& assinado,
+                      bool cc = false)
+    {
+        const qint32 tipo = cc ? tipoSaft(26, QStringLiteral("RCX"), {{QStringLiteral("TipoDoc"), 1}, {QStringLiteral("CodTipoDoc"), codigo}})
+                               : tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), codigo}});
+        const auto grava = [&](const QString& quando) {
+            if (cc) return escreveCC(tipo, data, Currency(10), Currency(), nullptr, nullptr, std::nullopt, quando);
+            Documento d{tipo, data};
+            d.gravado = quando;
+            return escreve(d);
+        };
+        ASSERT_TRUE(grava(anterior).ok);
+        const Escrito e = grava(gravado);
+        ASSERT_EQ(e.ok, !assinado.isEmpty()) << e.mensagem.toStdString();
+        const QString tabela = cc ? QStringLiteral("CCorrente") : QStringLiteral("Documento");
+        if (e.ok) {
+            const QString texto = cc ? textoGuardadoCC(e.id) : textoGuardado(e.id);
+            EXPECT_TRUE(texto.startsWith(platform::DataIso(data) + u';' + assinado + u';')) << texto.toStdString();
+            verificaOpenssl(texto, coluna(QStringLiteral("SELECT SAFT_Assinatura FROM %1 WHERE %2 = %3")
+                                              .arg(tabela, cc ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento"))
+                                              .arg(e.id)));
+            EXPECT_EQ(numUltDoc(tipo), 2);
+        } else {
+            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("as horas de uma série só andam para a frente"))) << e.mensagem.toStdString();
+            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("A/1 (%1)").arg(anterior))) << e.mensagem.toStdString();
+            EXPECT_EQ(numUltDoc(tipo), 1);
+            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3").arg(tabela, cc ? QStringLiteral("IdTipoDocCC") : QStringLiteral("IdTipoDoc")).arg(tipo)), 1);
+        }
+    }
 
     // The stored signature of document id verifies with openssl over the text rebuilt from
     // the stored columns (which carries the stored signature of n - 1 as its last field).
@@ -143,26 +183,72 @@ TEST_P(EditarDocAssinaturaTest, SavingTimesOfASeriesOnlyGoForward)
     int i = 0;
     for (const auto& k : casos) {
         SCOPED_TRACE(k.gravado);
-        const qint32 tipo = tipoSaft(1, QStringLiteral("ABC"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("H%1").arg(++i)}});
-        Documento primeiro{tipo};
-        primeiro.gravado = QStringLiteral("2024-05-02 10:00:00");
-        ASSERT_TRUE(escreve(primeiro).ok);
-        Documento d{tipo};
-        d.gravado = QString::fromLatin1(k.gravado);
-        const Escrito e = escreve(d);
-        const QString assinado = QString::fromLatin1(k.assinado);
-        ASSERT_EQ(e.ok, !assinado.isEmpty()) << e.mensagem.toStdString();
-        if (e.ok) {
-            const QString texto = textoGuardado(e.id);
-            EXPECT_TRUE(texto.startsWith(QStringLiteral("2024-05-02;") + assinado + u';')) << texto.toStdString();
-            verificaOpenssl(texto, coluna(QStringLiteral("SELECT SAFT_Assinatura FROM Documento WHERE IdDocumento = %1").arg(e.id)));
-            EXPECT_EQ(numUltDoc(tipo), 2);
-        } else {
-            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("as horas de uma série só andam para a frente"))) << e.mensagem.toStdString();
-            EXPECT_TRUE(kvtest::recusa(e.resultado).contains(QStringLiteral("FT A/1 (2024-05-02 10:00:00)"))) << e.mensagem.toStdString();
-            EXPECT_EQ(numUltDoc(tipo), 1);
-            EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), 1);
-        }
+        segueNaSerie(QStringLiteral("H%1").arg(++i), QDate(2024, 5, 2), QStringLiteral("2024-05-02 10:00:00"), QString::fromLatin1(k.gravado),
+                     QString::fromLatin1(k.assinado));
+    }
+}
+
+// Where summer time ends (Europe/Lisbon, 2027-10-31: 02:00 WEST is 01:00 WET) the hour comes
+// twice: a sale saved at 01:15 WET after one at 01:50 WEST is signed at its own time, the
+// legal one; a clock put back by hand (01:15 while still WEST) is still refused, and a few
+// minutes behind still takes the predecessor's time; in a sale's series and a receipts' alike. SQLite dates by this computer's clock and
+// zone, held here; PostgreSQL by the server's.
+TEST_P(EditarDocAssinaturaTest, TheEndOfSummerTimeStopsNoSaleAndAClockSetBackIsStillRefused)
+{
+    const QByteArray tzAntes = qgetenv("TZ");
+    const bool tinhaTz = qEnvironmentVariableIsSet("TZ");
+    const auto repoe = qScopeGuard([&] {
+        if (tinhaTz) qputenv("TZ", tzAntes);
+        else qunsetenv("TZ");
+        tzset();
+    });
+    const auto utc = [](const char* t) { return QDateTime::fromString(QString::fromLatin1(t), Qt::ISODate).toMSecsSinceEpoch(); };
+    struct Caso {
+        const char* nome;
+        const char* anterior;
+        const char* gravado;
+        qint64 relogio;       // the clock (UTC) as the document is saved (SQLite)
+        const char* assinado; // empty: refused
+    };
+    std::vector<Caso> casos;
+    if (engine() == db::Engine::SQLite) {
+        qputenv("TZ", "Europe/Lisbon");
+        tzset();
+        casos = {
+            {"01:15 WET after 01:50 WEST", "2027-10-31 01:50:12", "2027-10-31 01:15:22", utc("2027-10-31T01:15:22Z"), "2027-10-31T01:15:22"},
+            {"a clock put back by hand, still WEST", "2027-10-31 01:50:12", "2027-10-31 01:15:22", utc("2027-10-31T00:15:22Z"), ""},
+            {"three minutes behind, still WEST", "2027-10-31 01:50:12", "2027-10-31 01:47:12", utc("2027-10-31T00:47:12Z"), "2027-10-31T01:50:12"},
+            {"an hour behind on an ordinary day", "2027-10-30 10:00:00", "2027-10-30 09:00:00", utc("2027-10-30T08:00:00Z"), ""},
+        };
+    } else {
+        // The server's clock cannot be held: its session's zone is one whose summer time ended
+        // ten minutes ago (standard WET0, summer +1), and the times are what it read a quarter
+        // of an hour ago (summer) and now (standard), the later reading the earlier.
+        const QDateTime agora = QDateTime::currentDateTimeUtc();
+        const QDateTime fim = agora.addSecs(-600 + 3600); // the change, in summer time's wall clock
+        if (fim.date().year() != agora.date().year() || fim.date().dayOfYear() < 3 || (QDate::isLeapYear(fim.date().year()) && fim.date().month() > 2))
+            GTEST_SKIP() << "the zone's rule is written for a day from 3 January to the end of February or a common year";
+        const QString zona = QStringLiteral("WET0WEST,J1/0,J%1/%2").arg(fim.date().dayOfYear()).arg(fim.time().toString(QStringLiteral("HH:mm:ss")));
+        exec(QStringLiteral("SET TimeZone = '%1'").arg(zona));
+        const auto le = [&](const char* quando) {
+            return coluna(QStringLiteral("SELECT to_char(now() %1, 'YYYY-MM-DD HH24:MI:SS')").arg(QLatin1String(quando)));
+        };
+        static QByteArray anterior, gravado, assinado;
+        anterior = le("- interval '15 minutes'").toLatin1();
+        gravado = le("").toLatin1();
+        assinado = QByteArray(gravado).replace(' ', 'T');
+        casos = {{"the hour after the change, read again", anterior.constData(), gravado.constData(), 0, assinado.constData()}};
+        ASSERT_LT(gravado, anterior) << zona.toStdString();
+    }
+    int i = 0;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        std::optional<kvtest::RelogioTeste> relogio;
+        if (k.relogio) relogio.emplace(k.relogio);
+        // A sale's series and a series of receipts alike.
+        for (const bool cc : {false, true})
+            segueNaSerie(QStringLiteral("V%1").arg(++i), QDate(2027, 10, 31), QString::fromLatin1(k.anterior), QString::fromLatin1(k.gravado),
+                         QString::fromLatin1(k.assinado), cc);
     }
 }
 

@@ -14,9 +14,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <random>
+#include <thread>
 
 namespace cestosstock {
 
@@ -313,6 +316,32 @@ protected:
         return falha;
     }
 
+    // Each product's cost of sales counter, by id.
+    std::map<qint32, Currency> custosVendas()
+    {
+        std::map<qint32, Currency> c;
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdProduto, ValAcCVProduto FROM Produto")); !rs.Eof(); rs.MoveNext())
+            c[qint32(rs.Long("IdProduto"))] = rs.Cur("ValAcCVProduto");
+        return c;
+    }
+    // Each product's cost of sales moved since antes by exactly what the movements of the
+    // documents carry, a menu's parts included: what is wrong, else empty.
+    QString confereCustoVendas(const std::map<qint32, Currency>& antes, const QList<qint32>& documentos)
+    {
+        QStringList ids;
+        for (qint32 d : documentos) ids << QString::number(d);
+        std::map<qint32, Currency> esperado = antes;
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT IdProduto, CustoVendaMov FROM Movimento WHERE IdDocQtMov IN (%1)").arg(ids.join(u',')));
+             !rs.Eof(); rs.MoveNext())
+            esperado[qint32(rs.Long("IdProduto"))] += rs.Cur("CustoVendaMov");
+        QString falha;
+        for (const auto& [produto, c] : custosVendas())
+            if (c != esperado[produto])
+                falha += QStringLiteral("custo das vendas de %1 %2 onde os movimentos dão %3; ")
+                             .arg(refs_.count(produto) ? refs_.at(produto) : QString::number(produto), texto(c - antes.at(produto)),
+                                  texto(esperado[produto] - antes.at(produto)));
+        return falha;
+    }
     // The stored document holds these lines in their order, worth its total, and its movements
     // are theirs. What is wrong, else empty.
     QString confereDocumento(qint32 id, const std::vector<LinhaCesto>& linhas)
@@ -364,6 +393,7 @@ protected:
         const std::vector<LinhaCesto> vendidas = c.vendidas();
         const Currency total = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
         const std::map<qint32, Ficha> antes = fichas();
+        const std::map<qint32, Currency> custosAntes = custosVendas();
         const QString movimentosAntes = coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento")), documentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
         const qint64 numero = numUltDoc(tipo_);
         const std::map<qint32, Currency> saem = sai({vendidas});
@@ -404,6 +434,7 @@ protected:
         if (coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento")).toInt() != movimentosAntes.toInt() + int(movimentos(id, semFalha).size()))
             falha += QStringLiteral("outros movimentos mudaram; ");
         falha += confereFichas(antes, saem, c.armazens);
+        falha += confereCustoVendas(custosAntes, {id});
         if (coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha")) != u"0") falha += QStringLiteral("a conta não ficou vazia; ");
         // The way it went: the movements with the lines exactly where the lines post from the
         // read made before the unit.
@@ -445,21 +476,33 @@ protected:
 };
 
 // Baskets made up from a seed (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE, as for the
-// payment screen's money baskets), each checked out and held to what it sold. On PostgreSQL both
-// ways must be taken. The first basket that fails is printed with its seed, to be kept below.
+// payment screen's money baskets), each checked out and held to what it sold, its products' cost
+// of sales to what its movements carry, purchases between the sales moving average costs to four
+// decimals. On PostgreSQL both ways must be taken. The first basket that fails is printed with
+// its seed, to be kept below.
 TEST_P(CestosStockTest, CestosGeradosMovemOQueVendemLinhaALinha)
 {
     const int n = kvtest::numeroCestos(300);
     const uint64_t semente = kvtest::sementeCestos();
     GeradorCestos gerador(semente);
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << semente << std::endl;
+    // Purchases between the sales, drawn apart (the baskets stay those of the seed).
+    std::mt19937_64 compras(semente + 1);
     Caminhos caminhos;
     for (int i = 1; i <= n; ++i) {
         const Cesto c = gerador.proximo();
         // The guarded product's shelf filled again now and then, so that it sells and runs out.
         if (const Ficha g = fichas()[guardado_]; g.stock < Currency(10) || g.armazem < Currency(10)) stockGuardado(kStockGuardado, kStockGuardado);
+        // Now and then a purchase elsewhere leaves a product an average cost of four decimals.
+        QString compra;
+        if (std::bernoulli_distribution(0.3)(compras)) {
+            const ProdutoCesto& p = kProdutos[size_t(std::uniform_int_distribution<int>(0, int(std::size(kProdutos)) - 1)(compras))];
+            const Currency pmc = Currency::fromRaw(std::uniform_int_distribution<int64_t>(1, 200000)(compras));
+            exec(QStringLiteral("UPDATE Produto SET PMCProduto = %1 WHERE RefProduto = '%2'").arg(texto(pmc), QLatin1String(p.ref)));
+            compra = QStringLiteral(" ; antes, o custo médio de %1 a %2").arg(QLatin1String(p.ref), texto(pmc));
+        }
         const QString falha = vendeEConfere(c, caminhos);
-        ASSERT_TRUE(falha.isEmpty()) << QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5").arg(semente).arg(i).arg(n).arg(falha, c.diz()).toStdString();
+        ASSERT_TRUE(falha.isEmpty()) << QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5%6").arg(semente).arg(i).arg(n).arg(falha, c.diz(), compra).toStdString();
     }
     if (engine() != db::Engine::PostgreSQL) return;
     std::cout << "[          ] com as linhas " << caminhos.comLinhas << ", depois do cabeçalho " << caminhos.depois << std::endl;
@@ -491,6 +534,8 @@ TEST_P(CestosStockTest, CestosFixos)
         {"uma linha retirada antes do total", {{l("CAF", "1"), l("GUA", "500"), l("QJ", "1.5")}, {1}}},
         {"mais do que a prateleira tem, a um cêntimo", {{l("VIN", "8000", "0.01"), l("QJ", "999.999", "0.01")}, {}}},
         {"perto do limite da fatura simplificada", {{l("VIN", "4"), l("VIN", "4"), l("CAF", "0.25")}, {}}},
+        // The generator's first basket whose menu's parts cost their sale at the menu's average cost.
+        {"semente 20270103, cesto 6", {{l("CAF", "1.25"), l("CAF", "6"), l("MENU", "2.25"), l("GUA", "3"), l("VIN", "3")}, {}, true}},
     };
     Caminhos caminhos;
     for (const Caso& k : casos) {
@@ -559,6 +604,70 @@ TEST_P(CestosStockTest, OCustoMudadoAntesDaUnidadeCustaAVendaComoOProduto)
                                        .Cur("CustoVendaMov");
         EXPECT_EQ(texto(movimento).toStdString(), texto(custo).toStdString());
         EXPECT_EQ(confereDocumento(doc, deste).toStdString(), "");
+    }
+}
+
+// A purchase on another sale point moves a product's average cost while this sale's unit is
+// under way, after its cost was read and before the product's row is written, on each way a
+// sale posts: the sale's movement and the product's cost of sales take the one cost it read;
+// annulled, the sale gives the counter back exactly what it took.
+TEST_P(CestosStockTest, UmaCompraDuranteAVendaNaoSeparaOCustoDasVendasDosMovimentos)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite writes one unit at a time: nothing commits inside a sale's";
+    const struct {
+        const char* nome;
+        std::vector<LinhaCesto> linhas;
+        bool armazens;
+    } casos[] = {
+        {"com as linhas", linhas({{"CAF", "0.5"}, {"VIN", "1"}}), false},
+        {"depois do cabeçalho, com o guardado", linhas({{"GUA", "1"}, {"CAF", "0.5"}}), false},
+        {"stock por armazém", linhas({{"CAF", "0.5"}, {"VIN", "1"}}), true},
+    };
+    db::Connection outra, olha;
+    ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
+    ASSERT_TRUE(olha.Open(connectionString())) << olha.lastError().toStdString();
+    const qlonglong pid = outra.Query(QStringLiteral("SELECT pg_backend_pid() AS p")).Long("p");
+    const qint32 caf = idDe(QStringLiteral("CAF"));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE Produto SET PMCProduto = 0.3 WHERE IdProduto = %1").arg(caf));
+        stockGuardado(kStockGuardado, kStockGuardado);
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        ASSERT_EQ(pedeCesto(cn(), QStringLiteral("M1"), c.linhas), QString());
+        const std::map<qint32, Currency> antes = custosVendas();
+        std::atomic<bool> acabou{false}, comprou{false};
+        std::thread compra;
+        const auto espera = qScopeGuard([&] {
+            if (compra.joinable()) compra.join();
+        });
+        config::configBase().TemArmazens = c.armazens;
+        db::FaultInjection::runMatching(QStringLiteral("UPDATE Produto"), [&] {
+            compra = std::thread([&] {
+                comprou = outra.Execute(QStringLiteral("UPDATE Produto SET PMCProduto = 0.3867 WHERE IdProduto = %1").arg(caf)) == 1;
+                acabou = true;
+            });
+            // Until it is done, or waits for a row this sale holds.
+            for (int k = 0; k < 12000 && !acabou; ++k) {
+                if (olha.Query(QStringLiteral("SELECT COUNT(*) AS n FROM pg_locks WHERE pid = ? AND NOT granted"), {pid}).Long("n") > 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }, &cn());
+        const bool ok = fechaConta();
+        db::FaultInjection::clear();
+        config::configBase().TemArmazens = false;
+        if (compra.joinable()) compra.join();
+        ASSERT_TRUE(ok) << kvtest::dialogs().messages().join(u'|').toStdString();
+        EXPECT_TRUE(comprou) << outra.lastError().toStdString();
+        const qint32 doc = fecho_->venda.mIdDocumento;
+        EXPECT_EQ(confereCustoVendas(antes, {doc}).toStdString(), "");
+        // The cost the sale read, before the purchase.
+        EXPECT_EQ(texto(cn().Query(QStringLiteral("SELECT CustoVendaMov FROM Movimento WHERE IdDocQtMov = %1 AND IdProduto = %2").arg(doc).arg(caf))
+                            .Cur("CustoVendaMov"))
+                      .toStdString(),
+                  "0.15");
+        anulaVenda(doc, QStringLiteral("ERRO DE CAIXA"));
+        if (HasFatalFailure()) return;
+        for (const auto& [produto, custo] : custosVendas()) EXPECT_EQ(texto(custo).toStdString(), texto(antes.at(produto)).toStdString()) << refs_[produto].toStdString();
     }
 }
 

@@ -1055,20 +1055,11 @@ TEST_P(FecharContaTest, VendaAnuladaReimpressaDizOPagamentoDoOriginal)
     EXPECT_TRUE(pago[0].endsWith(QStringLiteral("50,00"))) << pago[0].toStdString();
     EXPECT_EQ(pago[1], QStringLiteral("Troco 25,24"));
 
+    // On PostgreSQL the annulment of a signed sale asks the server for the operator's proof.
+    anulaVenda(id, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"));
+    if (HasFatalFailure()) return;
     clsDocumento doc;
     doc.AdoDoc = &cn();
-    {
-        // On PostgreSQL the annulment of a signed sale asks the server for the operator's proof.
-        const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
-        users::userFact().CODIGO = QStringLiteral("TESTE");
-        kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
-        // Judged before the unit, as the screens that annul judge it.
-        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO)));
-        db::Transaccao t(cn());
-        ASSERT_TRUE(kvtest::feito(doc.Anular(id, false, true, false, 2, false)));
-        ASSERT_TRUE(kvtest::feito(doc.MudarEstado(id, 1, 2, false, QStringLiteral("CLIENTE REJEITOU OS PRODUTOS"))));
-        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
-    }
     // Its entry stays beside its reversal, both annulled.
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1 AND SituacaoCC = -2").arg(id)), QStringLiteral("2"));
     EXPECT_FALSE(doc.MudarEstado(id, 2, 1, false, QStringLiteral("REPOSTO POR ENGANO")));

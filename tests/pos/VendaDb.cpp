@@ -4,9 +4,14 @@
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "pos/ContaMesa.h"
+#include "posting/clsDocumento.h"
 #include "support/Feito.h"
+#include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
+#include "users/EntradaUtilizador.h"
+#include "users/cls2004UserFact.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 namespace kvtest {
@@ -56,6 +61,20 @@ void VendaDb::SetUp()
     ids_ = {tipo_, cliente_, caixa_, numerario_, sessaoId_};
     sessao_.SessaoData = QDate(2024, 5, 2);
     sessao_.SessaoPrincipalID = sessaoId_;
+}
+
+void VendaDb::anulaVenda(qint32 id, const QString& motivo)
+{
+    clsDocumento doc;
+    doc.AdoDoc = &cn();
+    const auto fim = qScopeGuard([] { users::userFact().CODIGO.clear(); });
+    users::userFact().CODIGO = QStringLiteral("TESTE");
+    kvtest::entraOperador(cnDono(), cn(), users::userFact().CODIGO);
+    ASSERT_TRUE(kvtest::feito(EntradaUtilizador::JulgaAntes(cn(), users::userFact().CODIGO)));
+    db::Transaccao t(cn());
+    ASSERT_TRUE(kvtest::feito(doc.Anular(id, false, true, false, 2, false)));
+    ASSERT_TRUE(kvtest::feito(doc.MudarEstado(id, 1, 2, false, motivo)));
+    ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
 }
 
 void VendaDb::vendeNumero(db::Connection& c, qint32 tipo, int n)

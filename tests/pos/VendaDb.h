@@ -79,6 +79,9 @@ protected:
     double numero(const QString& sql) { return coluna(sql).toDouble(); }
     // The next sale of the series tipo on connection c, by EstacaoVenda: stored as number n, its
     // ATCUD ending in it, its signature verifying with openssl.
+    // The stored sale id annulled as the documents' screen annuls it (the operator TESTE's word
+    // judged before the unit, on PostgreSQL by the server), its postings undone, in one unit.
+    void anulaVenda(qint32 id, const QString& motivo);
     void vendeNumero(db::Connection& c, qint32 tipo, int n);
     void vendeNumero(db::Connection& c, int n) { vendeNumero(c, tipo_, n); }
 

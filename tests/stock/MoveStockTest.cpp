@@ -176,11 +176,12 @@ TEST_P(MoveStockTest, InternalOperationCodes)
     }
 }
 
-// The cost of sale is the average cost times the quantity, exact, to four decimals ties to
-// even: 30,2687 x 0,5 = 15,13435 is 15,1344 (in double it lands below its tie: 15,1343).
+// The cost of sale is the product's average cost times the quantity, exact, to four decimals
+// ties to even: 30,2687 x 0,5 = 15,13435 is 15,1344 (in double it lands below its tie: 15,1343);
+// the product's cost of sales moves by that same figure.
 TEST_P(MoveStockTest, CustoDaVendaArredondaOEmpateDaQuintaCasa)
 {
-    pmcVenda = Currency::fromText(QStringLiteral("30.2687"));
+    exec(QStringLiteral("UPDATE Produto SET PMCProduto = 30.2687 WHERE IdProduto = %1").arg(produto));
     db::Transaccao t(cn());
     ASSERT_TRUE(t.ok());
     clsMoveStock ms;
@@ -190,6 +191,8 @@ TEST_P(MoveStockTest, CustoDaVendaArredondaOEmpateDaQuintaCasa)
     const db::Recordset m = cn().OpenRecordset(QStringLiteral("SELECT CustoVendaMov FROM Movimento"));
     ASSERT_EQ(m.RecordCount(), 1);
     EXPECT_EQ(m.Cur(QStringLiteral("CustoVendaMov")), Currency::fromText(QStringLiteral("15.1344")));
+    EXPECT_EQ(cn().Query(QStringLiteral("SELECT ValAcCVProduto FROM Produto WHERE IdProduto = %1").arg(produto)).Cur("ValAcCVProduto"),
+              Currency::fromText(QStringLiteral("15.1344")));
 }
 
 TEST_P(MoveStockTest, SaleCountersMovementAndGuard)
