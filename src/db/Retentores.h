@@ -30,10 +30,10 @@ struct Retentor {
     QString motivo;
 };
 
-// The owner's functions: kv_retentores(tipo) (the owner's alone; tipo names the series whose
-// row's holder is asked for, NULL for whatever a sale may wait for), kv_retentores_termina()
-// for the sale group, kv_retencao_minima() made once (the owner may set another floor).
-QStringList sqlRetentores(const QString& esquema, const PapeisEmpresa& p);
+// The owner's functions (sql/retentores.sql): kv_retentores(tipo) (the owner's alone; tipo names
+// the series whose row's holder is asked for, NULL for whatever a sale may wait for),
+// kv_retentores_termina() for the sale group, kv_retencao_minima() made once (the owner may set
+// another floor).
 
 // A statement stopped waiting for what another session held (its limit ran out, or a lock
 // wait's).

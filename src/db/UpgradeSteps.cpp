@@ -1,4 +1,5 @@
 #include "db/UpgradeSteps.h"
+#include "db/RotinasServidor.h"
 #include "db/Connection.h"
 #include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
@@ -151,7 +152,10 @@ QStringList upgradeStepMarkers()
     // of a document type within a sale login's rights, its writes through the owner's functions;
     // 7: a sale login's session holding what a sale waits for ended by the owner's functions,
     // an owed ticket's note written only in the unit that numbered its document).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_7")
+    // The server's rules as this version's files give them: any change to one brings the
+    // company up.
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6")
+        << QStringLiteral("kv_direitos_7 ") + digestoServidor()
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1")
         // The exemption reasons of the seed, given by the structure's completion to a company
