@@ -167,7 +167,7 @@ else
   # Another run on the machine may take the port found free at the same moment: try the next.
   for try in 1 2 3 4 5; do
     "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
-      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c jit=off -c autovacuum=off" \
+      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=1000 -c jit=off -c autovacuum=off" \
       start >/dev/null && break
     if [ "$try" -eq 5 ]; then
       echo "PostgreSQL did not start; its log:"

@@ -53,10 +53,13 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 // What else of a sale point's rows its login writes only as its screens do: the company's
 // name and NIF in Config (the owner's), the settings' row's number, the VAT rates (no screen), no session deleted.
 // (sql/linhas_venda.sql)
-// Each of the company's sale logins limited to its share of the server's connections, with
-// kFolgaDono kept beyond them for the owner.
+// Every sale login of the server (of every company on it) limited to its share of the server's
+// connections, with kFolgaDono kept beyond them for each owner; a share under kLigacoesPosto
+// (what one till may have open: its three at start, a lost one's new one, a listing's run, the
+// register's) is told to the installer.
 // (sql/limite_ligacoes.sql)
 constexpr int kFolgaDono = 5;
+constexpr int kLigacoesPosto = 6;
 constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

@@ -116,7 +116,8 @@ QHash<QString, QString> valoresEmpresa(const QString& esquema, const PapeisEmpre
             {QStringLiteral("janela_falhas"), QString::number(kJanelaFalhas)},
             {QStringLiteral("codigo_at_minimo"), QString::number(kCodigoATMinimo)},
             {QStringLiteral("codigo_at_maximo"), QString::number(kCodigoATMaximo)},
-            {QStringLiteral("folga_dono"), QString::number(kFolgaDono)}};
+            {QStringLiteral("folga_dono"), QString::number(kFolgaDono)},
+            {QStringLiteral("ligacoes_posto"), QString::number(kLigacoesPosto)}};
 }
 
 namespace {
