@@ -71,6 +71,16 @@ protected:
         return nome;
     }
 
+    // This test's company A and another on the same server, B, with its owner's connection.
+    void duasEmpresas(std::unique_ptr<kvtest::TempDatabase>& b, db::Connection& donoB)
+    {
+        createCompanyDatabase();
+        QString erro;
+        b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
+        ASSERT_TRUE(b) << erro.toStdString();
+        ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+    }
+
     // cs's server and database as another login.
     static QString como(const QString& cs, const QString& utilizador, const QString& senha)
     {
@@ -89,12 +99,9 @@ protected:
 // run login.
 TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
 {
-    createCompanyDatabase();
-    QString erro;
-    std::unique_ptr<kvtest::TempDatabase> b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
-    ASSERT_TRUE(b) << erro.toStdString();
+    std::unique_ptr<kvtest::TempDatabase> b;
     db::Connection donoB;
-    ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(duasEmpresas(b, donoB));
 
     const QString csA = connectionStringDono(), csB = b->connectionStringDono();
     const db::PapeisEmpresa pa = db::papeisEmpresa(db::parseConnectionString(csA).database);
@@ -140,12 +147,9 @@ TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
 // owner's start, so no company's tills fill the server for another's, nor for the owners.
 TEST_P(DireitosEmpresa, EveryCompanysSaleLoginsShareTheServersConnections)
 {
-    createCompanyDatabase();
-    QString erro;
-    std::unique_ptr<kvtest::TempDatabase> b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
-    ASSERT_TRUE(b) << erro.toStdString();
+    std::unique_ptr<kvtest::TempDatabase> b;
     db::Connection donoB;
-    ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(duasEmpresas(b, donoB));
     const QString vendaA = login("limite_a", {});
     ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), vendaA)));
     const QString vendaB = login("limite_b", {});
