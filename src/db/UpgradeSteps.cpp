@@ -77,6 +77,28 @@ PassoActualizacao passoSeriesRetidas()
     p.createIndex(QStringLiteral("IX_SerieRetida_Tipo"), t, {QStringLiteral("IdTipoDoc")}, true).tick();
     return p;
 }
+// Who held a series: the login and its session (the server's process and when it began), kept
+// and shown with the hold; and the logins whose word alone a supervisor found wrong, which hold
+// no series again until the owner allows them (PostgreSQL: written by the owner's functions).
+PassoActualizacao passoRetencaoLogin()
+{
+    using T = ColType;
+    const QString t = QStringLiteral("SerieRetida"), v = QStringLiteral("RetencaoVedada");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Retenções por Login");
+    p.markerTable = v;
+    p.markerColumn = QStringLiteral("LoginVedado");
+    p.announced = 1;
+    p.addColumn(t, QStringLiteral("LoginRetida"), T::Text, 63).addColumn(t, QStringLiteral("SessaoRetida"), T::Text, 80);
+    TableDef d{v, {}, {}, {}};
+    d.text(QStringLiteral("LoginVedado"), 63)
+        .text(QStringLiteral("PostoVedado"), 250)
+        .text(QStringLiteral("ActorVedado"), 30)
+        .text(QStringLiteral("DataVedada"), 19);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_RetencaoVedada_Login"), v, {QStringLiteral("LoginVedado")}, true).tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -106,6 +128,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
+    passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
     return passos;
 }
 

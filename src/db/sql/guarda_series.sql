@@ -100,6 +100,12 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_fecha(tipo bigint, ultimo bigint, 
             -- the finding is the program's alone. A number below the last, or one the database holds above
             -- it, is no finding.
         ELSIF NOT pg_has_role(session_user, current_user, 'MEMBER') THEN
+            -- A login whose word a supervisor found wrong once holds nothing more on its word alone,
+            -- until the owner allows it again (kv_retencao_permite).
+            SELECT v.postovedado::text AS p, v.actorvedado::text AS a, v.datavedada::text AS d INTO q FROM @esquema@.retencaovedada v WHERE v.loginvedado::text COLLATE "C" = session_user::text COLLATE "C";
+            IF FOUND THEN
+                RETURN format('A série não foi retida: uma retenção pedida pelo login %s do servidor (posto %s) foi levantada por %s em %s, e a palavra deste login sozinha não retém mais séries até o dono da base de dados o permitir (SELECT kv_retencao_permite(%L)). Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui).', session_user, coalesce(nullif(btrim(q.p), ''), '(sem nome)'), coalesce(nullif(btrim(q.a), ''), 'um supervisor'), q.d, session_user::text);
+            END IF;
             SELECT btrim(coalesce(x.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(x.serietipodoc::text), ''), '') AS n, coalesce(x.numultdoc, 0) AS u, coalesce(x.stserietipodoc, 0) AS e INTO s FROM @esquema@.tipodocumento x WHERE x.idtipodoc = tipo FOR UPDATE;
             IF NOT FOUND THEN
                 RETURN format('O tipo de documento %s não existe.', tipo);
@@ -114,7 +120,8 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_fecha(tipo bigint, ultimo bigint, 
                 RETURN format('A série %s não foi retida: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os números até %s. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, ultimo);
             END IF;
             -- The first finding stands: who found it, when, at what.
-            INSERT INTO @esquema@.serieretida (idtipodoc, postoretida, ultimoretida, contadorretida, dataretida) SELECT tipo, left(coalesce(btrim(posto), ''), 250), ultimo, s.u, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS') WHERE NOT EXISTS (SELECT 1 FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo);
+            -- The login and session the server saw are kept beside the name the caller gave.
+            INSERT INTO @esquema@.serieretida (idtipodoc, postoretida, ultimoretida, contadorretida, dataretida, loginretida, sessaoretida) SELECT tipo, left(coalesce(btrim(posto), ''), 250), ultimo, s.u, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'), left(session_user::text, 63), left(format('processo %s do servidor, desde %s', pg_backend_pid(), (SELECT to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity a WHERE a.pid = pg_backend_pid())), 80) WHERE NOT EXISTS (SELECT 1 FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo);
             RETURN '';
         END IF;
         UPDATE @esquema@.tipodocumento SET stserietipodoc = 9, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0), coalesce((SELECT max(r.ultimoretida) FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo), 0)) WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> 9;
@@ -143,13 +150,32 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_liberta(tipo bigint, actor text, p
         IF s.e = 9 THEN
             RETURN format('A série %s está fechada: não pode ser reaberta.', s.n);
         END IF;
-        DELETE FROM @esquema@.serieretida WHERE idtipodoc = tipo;
+        DELETE FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo RETURNING r.loginretida::text AS l, r.postoretida::text AS p INTO q;
         IF NOT FOUND THEN
             RETURN format('A série %s não está retida.', s.n);
+        END IF;
+        -- A supervisor found it wrong: the login whose word it was (never the owner's) holds nothing
+        -- more on its word alone until the owner allows it again. The owner's own lift bars no one.
+        IF NOT pg_has_role(session_user, current_user, 'MEMBER') AND coalesce(btrim(q.l), '') <> '' AND to_regrole(q.l) IS NOT NULL AND NOT pg_has_role(to_regrole(q.l), current_user, 'MEMBER') THEN
+            INSERT INTO @esquema@.retencaovedada (loginvedado, postovedado, actorvedado, datavedada) VALUES (left(btrim(q.l), 63), left(coalesce(btrim(q.p), ''), 250), left(CASE WHEN coalesce(btrim(actor), '') = '' THEN session_user::text ELSE upper(btrim(actor)) END, 30), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')) ON CONFLICT (loginvedado) DO NOTHING;
         END IF;
         RETURN '';
     END
 $kv$;
+
+-- A login barred from holding a series on its word alone, allowed again: the owner's alone. '' when allowed,
+-- else why not.
+CREATE OR REPLACE FUNCTION @esquema@.kv_retencao_permite(login text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        DELETE FROM @esquema@.retencaovedada v WHERE v.loginvedado::text COLLATE "C" = btrim(login) COLLATE "C";
+        IF NOT FOUND THEN
+            RETURN format('O login %s não está impedido de reter séries.', login);
+        END IF;
+        RETURN '';
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_retencao_permite(text) FROM PUBLIC;
 
 REVOKE ALL ON FUNCTION @esquema@.kv_serie_fecha(bigint, bigint, text, text, text), @esquema@.kv_serie_liberta(bigint, text, text, text) FROM PUBLIC;
 
