@@ -60,6 +60,10 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 // (sql/limite_ligacoes.sql)
 constexpr int kFolgaDono = 5;
 constexpr int kLigacoesPosto = 6;
+// A sale point's login ended this many times within an hour as the holder of what the sales wait
+// for is shut out of the company until the owner lets it back (sql/retentores.sql: the owner's
+// kv_retentor_vezes(), made once with this, may say another).
+constexpr int kVezesRetentor = 5;
 constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

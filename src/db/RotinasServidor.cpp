@@ -117,7 +117,8 @@ QHash<QString, QString> valoresEmpresa(const QString& esquema, const PapeisEmpre
             {QStringLiteral("codigo_at_minimo"), QString::number(kCodigoATMinimo)},
             {QStringLiteral("codigo_at_maximo"), QString::number(kCodigoATMaximo)},
             {QStringLiteral("folga_dono"), QString::number(kFolgaDono)},
-            {QStringLiteral("ligacoes_posto"), QString::number(kLigacoesPosto)}};
+            {QStringLiteral("ligacoes_posto"), QString::number(kLigacoesPosto)},
+            {QStringLiteral("vezes_retentor"), QString::number(kVezesRetentor)}};
 }
 
 namespace {

@@ -56,6 +56,7 @@ const std::vector<Guardada>& guardadas()
         {"HistoricoRestauros", false, false, {}},
         {"SerieRetida", false, false, {}},
         {"RetencaoVedada", false, false, {}},
+        {"RetentorTerminado", false, false, {}},
         {"RegistoNumeros", false, false, {}},
         {"Config", false, false, L({"Id", "NomeEmpresa", "NumCtrEmpresa", "Empresa", "NIF"})},
         // A note goes once its ticket printed, through the program's own statement.

@@ -78,8 +78,9 @@ PassoActualizacao passoSeriesRetidas()
     return p;
 }
 // Who held a series: the login and its session (the server's process and when it began), kept
-// and shown with the hold; and the logins whose word alone a supervisor found wrong, which hold
-// no series again until the owner allows them (PostgreSQL: written by the owner's functions).
+// and shown with the hold; the logins whose word alone a supervisor found wrong, which hold no
+// series again until the owner allows them; and the sessions ended as holders of what the sales
+// waited for (PostgreSQL: written by the owner's functions).
 PassoActualizacao passoRetencaoLogin()
 {
     using T = ColType;
@@ -96,7 +97,15 @@ PassoActualizacao passoRetencaoLogin()
         .text(QStringLiteral("ActorVedado"), 30)
         .text(QStringLiteral("DataVedada"), 19);
     p.createTable(d);
-    p.createIndex(QStringLiteral("IX_RetencaoVedada_Login"), v, {QStringLiteral("LoginVedado")}, true).tick();
+    p.createIndex(QStringLiteral("IX_RetencaoVedada_Login"), v, {QStringLiteral("LoginVedado")}, true);
+    // Each session of a sale point's login ended as the holder of what the sales waited for: a
+    // login ended again and again is shut out of the company.
+    TableDef e{QStringLiteral("RetentorTerminado"), {}, {}, {}};
+    e.text(QStringLiteral("LoginTerminado"), 63).text(QStringLiteral("PostoTerminado"), 250).text(QStringLiteral("QuandoTerminado"), 19);
+    p.createTable(e);
+    p.createIndex(QStringLiteral("IX_RetentorTerminado_Login"), QStringLiteral("RetentorTerminado"),
+                  {QStringLiteral("LoginTerminado"), QStringLiteral("QuandoTerminado")})
+        .tick();
     return p;
 }
 } // namespace
