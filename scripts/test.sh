@@ -158,23 +158,27 @@ else
     chown postgres:postgres "$pgdata"
     as_pg=(runuser -u postgres --)
   fi
-  port=54329
+  # Below the machine's ephemeral range: a port inside it may be any client connection's own
+  # end at the moment the server binds it (thousands of them on a busy machine), and the bind fails
+  # though nothing listens there.
+  efemera=$(awk '{print $1}' /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || echo 32768)
+  port=$((efemera > 12000 ? efemera - 10000 + RANDOM % 5000 : 5433 + RANDOM % 1000))
   while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
 
   "${as_pg[@]}" "$pgbin/initdb" -D "$pgdata/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null
   # Nothing of it need outlive a crash (no fsync, commits not waited for), and every database
   # lives for one test or one process: no autovacuum walking them, no JIT for a statement run once.
   # Another run on the machine may take the port found free at the same moment: try the next.
-  for try in 1 2 3 4 5; do
+  for try in 1 2 3 4 5 6 7 8 9 10; do
     "${as_pg[@]}" "$pgbin/pg_ctl" -D "$pgdata/data" -l "$pgdata/log" -w \
-      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c jit=off -c autovacuum=off" \
+      -o "-h 127.0.0.1 -p $port -k $pgdata -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=1000 -c jit=off -c autovacuum=off" \
       start >/dev/null && break
-    if [ "$try" -eq 5 ]; then
+    if [ "$try" -eq 10 ]; then
       echo "PostgreSQL did not start; its log:"
       tail -20 "$pgdata/log"
       exit 1
     fi
-    port=$((port + 1 + RANDOM % 50))
+    port=$((port + 1 + RANDOM % 200))
     while (exec 3<>/dev/tcp/127.0.0.1/$port) 2>/dev/null; do port=$((port + 1)); done
   done
   # The roles as an installer makes them: the owner of the company databases (it makes them

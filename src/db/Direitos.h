@@ -66,18 +66,6 @@ bool podeMudarEstrutura(Connection& cn);
 // older versions).
 [[nodiscard]] platform::Resultado aplicaDireitos(Connection& cn, const QString& utilizador = {});
 
-// EXECUTE on the owner's functions funcoes (their signatures, comma-separated, as GRANT takes
-// them) for the roles papeis alone: taken from PUBLIC, given to those. Every function that runs
-// with its owner's rights (SECURITY DEFINER) is made with a fixed search_path and its rights
-// given this way; aplicaDireitos takes EXECUTE from PUBLIC on any the schema still has.
-QStringList sqlSoExecutam(const QString& funcoes, const QStringList& papeis);
-
-// The PL/pgSQL statements of an owner's function that make, when missing, a table of the
-// owner's (tabela: the CREATE TEMP TABLE and what goes with it) in the session's own temporary
-// schema, then raise recusa unless the table of that name there is the owner's (none but the
-// owner's functions reads or writes it; one the session made itself under that name, or put
-// there after DISCARD, is refused before anything is written to it).
-QString sqlTabelaDaSessao(const QString& nome, const QString& tabela, const QString& recusa);
 
 // A table a sale point makes and drops at run time (a listing's work table): for a sale
 // point's login on PostgreSQL named in its session's temporary schema ("pg_temp.x"),

@@ -16,10 +16,10 @@ namespace db {
 // (kv_operador_entra), a new password (kv_operador_grava_senha), another operator's wait lifted
 // by a supervisor (kv_operador_levanta, which asks kv_operador_nivel, written by the owner's
 // start, for the level). The audit rows of failed logins and lifted waits are never changed or
-// deleted. esquema is quoted.
-QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p);
+// deleted.
+// (sql/operadores.sql)
 
-// A signed document's annulment (after sqlDireitosOperadores): its stock movements, current-
+// A signed document's annulment (after the operators' functions): its stock movements, current-
 // account entries and till movements are not deleted nor changed in what they count by a
 // company login (but the owner), except within the leave the owner's kv_assinado_autoriza
 // gives for one document and the present transaction, with the acting operator's answer to a
@@ -28,7 +28,7 @@ QStringList sqlDireitosOperadores(const QString& esquema, const PapeisEmpresa& p
 // annulled (reversals, reason and state together). A table's line is tied to a document by a
 // company login only in the unit that inserted the document, and never left on one without
 // its line of the document; the printed-on-the-bill mark is never taken off.
-QStringList sqlAnulacaoAssinados(const QString& esquema, const PapeisEmpresa& p);
+// (sql/anulacao_assinados.sql)
 
 // The statement of an owner's annulment function that writes the reason's log row (InfoBase
 // at place local, state estado, for the row id): the server's date and time, the reason
@@ -41,11 +41,7 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 // kCodigoATMaximo letters and digits) that no other series has, onto a series that has not yet
 // numbered with another: '' written, else why not. No company login writes the column itself
 // (a new series is inserted without a code and given one through the function).
-QStringList sqlCodigoSerie(const QString& esquema, const PapeisEmpresa& p);
-// The statements of an owner's function (its caller's answer in actor, prova and posto, a
-// record q declared) that return why not unless the caller is the owner or a supervisor whose
-// answer the server judged; acto: what is refused ("uma série só é fechada ...").
-QString sqlSupervisorOuDono(const QString& esquema, const QString& acto);
+// (sql/codigo_serie.sql)
 
 // A series' state (StSerieTipoDoc), seal (ChaveTipoDoc) and, once it numbered, its name and
 // type are written by no company login but the owner, and its counter moves only one up and
@@ -53,14 +49,21 @@ QString sqlSupervisorOuDono(const QString& esquema, const QString& acto);
 // point by the owner's kv_serie_fecha(type, highest number, actor, answer, sale point), for the
 // owner or a supervisor, or with neither at a number not below the counter, no stored document
 // lying between them ('' closed, else why not).
-QStringList sqlGuardaSeries(const QString& esquema, const PapeisEmpresa& p);
+// (sql/guarda_series.sql)
 // What else of a sale point's rows its login writes only as its screens do: the company's
 // name and NIF in Config (the owner's), the settings' row's number, the VAT rates (no screen), no session deleted.
-QStringList sqlGuardaLinhasVenda(const QString& esquema);
-// Each of the company's sale logins limited to its share of the server's connections, with
-// kFolgaDono kept beyond them for the owner.
-QString sqlLimiteLigacoes(const PapeisEmpresa& p);
+// (sql/linhas_venda.sql)
+// Every sale login of the server (of every company on it) limited to its share of the server's
+// connections, with kFolgaDono kept beyond them for each owner; a share under kLigacoesPosto
+// (what one till may have open: its three at start, a lost one's new one, a listing's run, the
+// register's) is told to the installer.
+// (sql/limite_ligacoes.sql)
 constexpr int kFolgaDono = 5;
+constexpr int kLigacoesPosto = 6;
+// A sale point's login ended this many times within an hour as the holder of what the sales wait
+// for is shut out of the company until the owner lets it back (sql/retentores.sql: the owner's
+// kv_retentor_vezes(), made once with this, may say another).
+constexpr int kVezesRetentor = 5;
 constexpr int kCodigoATMinimo = 8, kCodigoATMaximo = 30;
 
 // The free failures and the longest wait of a login, in seconds (the server's functions and

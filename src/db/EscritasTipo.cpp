@@ -101,58 +101,14 @@ long long avancaProcessamento(Connection& cn, qint64 tipo, qint32 anterior)
                    {{QStringLiteral("tipo"), tipo}, {QStringLiteral("anterior"), anterior}, {QStringLiteral("novo"), anterior + 1}});
 }
 
-QStringList sqlEscritasTipo(const cls2004MotorSQL& motor, const QString& esquema, const PapeisEmpresa& p)
+QHash<QString, QString> valoresEscritasTipo(const cls2004MotorSQL& motor)
 {
-    // Each function runs its statement as the table's owner, finding the company's tables
-    // first (no other login makes objects in the schema) and a session's own last.
-    // The type's row is taken first, by the unit itself (the row's holder is then named by its
-    // xmax: a lock taken inside a block that catches errors would name a subtransaction, which
-    // no view maps to its session). Where another holds it, it is waited for in steps of a
-    // second, and between them its holder is ended once it qualifies (Retentores.h); the wait
-    // goes on to the caller's own statement limit.
-    const QString cabeca = QStringLiteral("LANGUAGE plpgsql SECURITY DEFINER SET search_path = %1, pg_temp SET lock_timeout = '1s' AS $kv$ ").arg(esquema);
-    const auto espera = [&](const QString& corpo) {
-        const QString linha = QStringLiteral("FROM tipodocumento WHERE idtipodoc = $1");
-        return QStringLiteral("PERFORM 1 %1 FOR NO KEY UPDATE SKIP LOCKED; "
-                              "IF NOT FOUND AND EXISTS (SELECT 1 %1) THEN "
-                              "BEGIN PERFORM 1 %1 FOR NO KEY UPDATE; EXCEPTION WHEN lock_not_available THEN NULL; END; "
-                              "LOOP PERFORM 1 %1 FOR NO KEY UPDATE SKIP LOCKED; EXIT WHEN FOUND OR NOT EXISTS (SELECT 1 %1); "
-                              "PERFORM 1 FROM %2.kv_retentores($1); "
-                              "BEGIN PERFORM 1 %1 FOR NO KEY UPDATE; EXCEPTION WHEN lock_not_available THEN NULL; END; END LOOP; END IF; %3; ")
-            .arg(linha, esquema, corpo);
-    };
-    const auto conta = [&](const QString& funcao, const QString& argumentos, const QString& corpo) {
-        return QStringLiteral("CREATE OR REPLACE FUNCTION %1.%2(%3) RETURNS integer ").arg(esquema, funcao, argumentos) + cabeca
-             + QStringLiteral("DECLARE n integer; BEGIN ") + espera(corpo + QStringLiteral("; GET DIAGNOSTICS n = ROW_COUNT; RETURN n"))
-             + QStringLiteral("END $kv$");
-    };
-    return QStringList{
-        // The numbering's rows, named as the statement names them (its columns, not the
-        // function's own result names, inside it).
-        QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_tipo_numera(tipo bigint, dia text) RETURNS TABLE (numultdoc integer, desttipodoc integer) ")
-                .arg(esquema)
-            + cabeca + QStringLiteral("#variable_conflict use_column\nBEGIN ")
-            + espera(QStringLiteral("RETURN QUERY ")
-                     + noCorpo(modeloNumera(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("dia"), QStringLiteral("$2")},
-                                                     {QStringLiteral("ano"), QStringLiteral("left($2, 4)")}})
-                     + QStringLiteral("; RETURN"))
-            + QStringLiteral("END $kv$"),
-        conta(QStringLiteral("kv_tipo_reserva"), QStringLiteral("tipo bigint"), noCorpo(kModeloReserva, {{QStringLiteral("tipo"), QStringLiteral("$1")}})),
-        conta(QStringLiteral("kv_tipo_processamento"), QStringLiteral("tipo bigint, anterior integer"),
-              noCorpo(modeloProcessamento(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("anterior"), QStringLiteral("$2")},
-                                                   {QStringLiteral("novo"), QStringLiteral("$2 + 1")}})),
-        // Whatever an older grant gave, no role but the owner updates, deletes or empties a
-        // type: each of those rights would lock its row or the table.
-        QStringLiteral("DO $kv$ DECLARE r record; BEGIN IF to_regclass('%1.tipodocumento') IS NULL THEN RETURN; END IF; "
-                       "FOR r IN SELECT DISTINCT a.grantee FROM pg_class c, aclexplode(c.relacl) a WHERE c.oid = '%1.tipodocumento'::regclass "
-                       "AND a.grantee <> c.relowner AND a.privilege_type IN ('UPDATE', 'DELETE', 'TRUNCATE', 'REFERENCES', 'TRIGGER') "
-                       "UNION SELECT DISTINCT a.grantee FROM pg_class c JOIN pg_attribute t ON t.attrelid = c.oid, aclexplode(t.attacl) a "
-                       "WHERE c.oid = '%1.tipodocumento'::regclass AND a.grantee <> c.relowner AND a.privilege_type IN ('UPDATE', 'REFERENCES') LOOP "
-                       "EXECUTE format('REVOKE UPDATE, DELETE, TRUNCATE, REFERENCES, TRIGGER ON %1.tipodocumento FROM %s', "
-                       "CASE WHEN r.grantee = 0 THEN 'PUBLIC' ELSE quote_ident(pg_get_userbyid(r.grantee)) END); END LOOP; END $kv$")
-            .arg(esquema),
-    } + sqlSoExecutam(QStringLiteral("%1.kv_tipo_numera(bigint, text), %1.kv_tipo_reserva(bigint), %1.kv_tipo_processamento(bigint, integer)").arg(esquema),
-                      {p.venda});
+    return {{QStringLiteral("numera"), noCorpo(modeloNumera(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")}, {QStringLiteral("dia"), QStringLiteral("$2")},
+                                                                      {QStringLiteral("ano"), QStringLiteral("left($2, 4)")}})},
+            {QStringLiteral("reserva"), noCorpo(kModeloReserva, {{QStringLiteral("tipo"), QStringLiteral("$1")}})},
+            {QStringLiteral("processamento"), noCorpo(modeloProcessamento(motor), {{QStringLiteral("tipo"), QStringLiteral("$1")},
+                                                                                    {QStringLiteral("anterior"), QStringLiteral("$2")},
+                                                                                    {QStringLiteral("novo"), QStringLiteral("$2 + 1")}})}};
 }
 
 } // namespace db

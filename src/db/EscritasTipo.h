@@ -2,6 +2,7 @@
 #include "db/Connection.h"
 #include "db/Direitos.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace db {
@@ -29,8 +30,10 @@ long long reservaTipo(Connection& cn, qint64 tipo);
 // (a null counts as 0): the rows written. A failure throws DbError.
 long long avancaProcessamento(Connection& cn, qint64 tipo, qint32 anterior);
 
-// PostgreSQL's rights set-up: the owner's functions of these writes, and the sale group (and
-// any other role but the owner) left without UPDATE, DELETE or TRUNCATE on TipoDocumento.
-QStringList sqlEscritasTipo(const cls2004MotorSQL& motor, const QString& esquema, const PapeisEmpresa& p);
+// PostgreSQL's rights set-up (sql/escritas_tipo.sql: the owner's functions of these writes, and
+// the sale group, and any other role but the owner, left without UPDATE, DELETE or TRUNCATE on
+// TipoDocumento): the statements those functions run, as the file names them, each value the
+// function's argument.
+QHash<QString, QString> valoresEscritasTipo(const cls2004MotorSQL& motor);
 
 } // namespace db

@@ -30,21 +30,23 @@ struct Retentor {
     QString motivo;
 };
 
-// The owner's functions: kv_retentores(tipo) (the owner's alone; tipo names the series whose
-// row's holder is asked for, NULL for whatever a sale may wait for), kv_retentores_termina()
-// for the sale group, kv_retencao_minima() made once (the owner may set another floor).
-QStringList sqlRetentores(const QString& esquema, const PapeisEmpresa& p);
+// The owner's functions (sql/retentores.sql): kv_retentores(tipo) (the owner's alone; tipo names
+// the series whose row's holder is asked for), kv_retentores_termina(produtos) for the sale group
+// (only what stops a sale: the holders of those products' rows, a lock that stops writes to the
+// company's tables, and whoever a session waits for now), kv_retencao_minima() made once (the owner
+// may set another floor), kv_retentor_readmite(login) the owner's (a login shut out after
+// kVezesRetentor ends within an hour let back).
 
 // A statement stopped waiting for what another session held (its limit ran out, or a lock
 // wait's).
 bool esperouPorOutro(const platform::Resultado& r);
 
-// The holders ended where they qualify (nothing on SQLite).
-platform::ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn);
+// The holders ended where they qualify (nothing on SQLite); produtos: the products the sale writes.
+platform::ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList<qint64>& produtos = {});
 
 // r, a unit's failure while it waited for another session, told with the truth: nothing of it
 // was stored, who held what it waited for and whether it was ended (the holders asked on cn,
 // whose unit is already rolled back).
-platform::Resultado comRetentores(Connection& cn, const platform::Resultado& r);
+platform::Resultado comRetentores(Connection& cn, const platform::Resultado& r, const QList<qint64>& produtos = {});
 
 } // namespace db

@@ -1,4 +1,5 @@
 #include "db/SQLUtilizador.h"
+#include "db/RotinasServidor.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -54,6 +55,8 @@ const std::vector<Guardada>& guardadas()
         {"MarcaBaseDados", false, false, {}},
         {"HistoricoRestauros", false, false, {}},
         {"SerieRetida", false, false, {}},
+        {"RetencaoVedada", false, false, {}},
+        {"RetentorTerminado", false, false, {}},
         {"RegistoNumeros", false, false, {}},
         {"Config", false, false, L({"Id", "NomeEmpresa", "NumCtrEmpresa", "Empresa", "NIF"})},
         // A note goes once its ticket printed, through the program's own statement.
@@ -509,33 +512,21 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
     return mensagemComandoRecusado(QStringLiteral("a operação %1").arg(accao), false);
 }
 
-QStringList sqlGuardaUtilizadorPg(const QString& esquema, const QString& prefixo)
+QStringList sqlGuardaUtilizadorPg(QHash<QString, QString> valores)
 {
-    // Looked at only for a run login of user SQL (session_user: a SET ROLE changes it not).
-    QStringList sql{QStringLiteral(
-        "CREATE OR REPLACE FUNCTION %1.kv_sql_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$ "
-        "DECLARE c text; BEGIN "
-        "IF TG_OP = 'INSERT' AND TG_ARGV[0] = '0' THEN c := 'Acrescentar a ' || TG_ARGV[4]; "
-        "ELSIF TG_OP = 'DELETE' AND TG_ARGV[1] = '0' THEN c := 'Apagar de ' || TG_ARGV[4]; "
-        "ELSIF TG_OP = 'UPDATE' THEN "
-        "SELECT 'Mudar ' || TG_ARGV[4] || '.' || e.key INTO c FROM jsonb_each(to_jsonb(NEW)) e "
-        "WHERE e.value IS DISTINCT FROM to_jsonb(OLD) -> e.key AND (e.key = ANY (string_to_array(TG_ARGV[3], ','))) = (TG_ARGV[2] = 'so') "
-        "ORDER BY e.key LIMIT 1; END IF; "
-        "IF c IS NOT NULL THEN RAISE EXCEPTION USING MESSAGE = '%2' || c || ' não é permitido em listagens nem regras.'; END IF; "
-        "RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END; END $kv$")
-                        .arg(esquema, kPrefixo)};
+    valores.insert(QStringLiteral("recusado"), kPrefixo);
+    QStringList sql = instrucoesServidor(QStringLiteral("guarda_utilizador"), valores);
     for (const Guardada& g : guardadas()) {
         const bool so = !g.colunas.isEmpty();
-        const QString colunas = (so ? g.colunas : g.livres).join(u',').toLower();
-        sql << QStringLiteral("DO $kv$ BEGIN IF to_regclass('%1.%2') IS NOT NULL THEN DROP TRIGGER IF EXISTS kv_sql_guarda ON %1.%2; "
-                              "CREATE TRIGGER kv_sql_guarda BEFORE INSERT OR UPDATE OR DELETE ON %1.%2 FOR EACH ROW "
-                              "WHEN (left(session_user::text, %3) = '%4') EXECUTE FUNCTION %1.kv_sql_guarda('%5', '%6', '%7', '%8', '%9'); END IF; END $kv$")
-                   .arg(esquema, QString::fromLatin1(g.tabela).toLower())
-                   .arg(prefixo.size())
-                   .arg(prefixo, g.acrescenta ? QStringLiteral("1") : QStringLiteral("0"), g.apaga ? QStringLiteral("1") : QStringLiteral("0"),
-                        so ? QStringLiteral("so") : QStringLiteral("menos"), colunas, QString::fromLatin1(g.tabela));
+        QHash<QString, QString> t = valores;
+        t.insert({{QStringLiteral("tabela"), QString::fromLatin1(g.tabela).toLower()},
+                  {QStringLiteral("acrescenta"), g.acrescenta ? QStringLiteral("1") : QStringLiteral("0")},
+                  {QStringLiteral("apaga"), g.apaga ? QStringLiteral("1") : QStringLiteral("0")},
+                  {QStringLiteral("modo"), so ? QStringLiteral("so") : QStringLiteral("menos")},
+                  {QStringLiteral("colunas"), (so ? g.colunas : g.livres).join(u',').toLower()},
+                  {QStringLiteral("nome"), QString::fromLatin1(g.tabela)}});
+        sql << instrucoesServidor(QStringLiteral("guarda_utilizador_tabela"), t);
     }
-    sql << QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_sql_guarda() FROM PUBLIC").arg(esquema);
     return sql;
 }
 

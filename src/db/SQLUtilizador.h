@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include "db/Direitos.h" // kEsquemaTrabalho
 #include <QString>
 #include <QStringList>
@@ -36,9 +37,10 @@ QStringList tabelasGuardadasSemApagar();
 // allowed, else the message.
 QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* base);
 // The same guard of the operators, series, movements, audit log, register and the program's
-// own tables on PostgreSQL, for the run logins of user SQL (their names begin prefixo) beside
-// the sale group's rights (esquema quoted): the server's triggers, one list for both engines.
-QStringList sqlGuardaUtilizadorPg(const QString& esquema, const QString& prefixo);
+// own tables on PostgreSQL, for the run logins of user SQL (their names begin with the company's
+// prefix of them) beside the sale group's rights: the server's triggers (sql/guarda_utilizador*.sql)
+// bound with valores (RotinasServidor.h), one list for both engines.
+QStringList sqlGuardaUtilizadorPg(QHash<QString, QString> valores);
 // What SQLite's authoriser is not asked about (VACUUM), read from the text.
 QString recusaTextoSqlite(const QString& sql);
 

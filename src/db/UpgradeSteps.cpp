@@ -1,4 +1,5 @@
 #include "db/UpgradeSteps.h"
+#include "db/RotinasServidor.h"
 #include "db/Connection.h"
 #include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
@@ -76,6 +77,37 @@ PassoActualizacao passoSeriesRetidas()
     p.createIndex(QStringLiteral("IX_SerieRetida_Tipo"), t, {QStringLiteral("IdTipoDoc")}, true).tick();
     return p;
 }
+// Who held a series: the login and its session (the server's process and when it began), kept
+// and shown with the hold; the logins whose word alone a supervisor found wrong, which hold no
+// series again until the owner allows them; and the sessions ended as holders of what the sales
+// waited for (PostgreSQL: written by the owner's functions).
+PassoActualizacao passoRetencaoLogin()
+{
+    using T = ColType;
+    const QString t = QStringLiteral("SerieRetida"), v = QStringLiteral("RetencaoVedada");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Retenções por Login");
+    p.markerTable = v;
+    p.markerColumn = QStringLiteral("LoginVedado");
+    p.announced = 1;
+    p.addColumn(t, QStringLiteral("LoginRetida"), T::Text, 63).addColumn(t, QStringLiteral("SessaoRetida"), T::Text, 80);
+    TableDef d{v, {}, {}, {}};
+    d.text(QStringLiteral("LoginVedado"), 63)
+        .text(QStringLiteral("PostoVedado"), 250)
+        .text(QStringLiteral("ActorVedado"), 30)
+        .text(QStringLiteral("DataVedada"), 19);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_RetencaoVedada_Login"), v, {QStringLiteral("LoginVedado")}, true);
+    // Each session of a sale point's login ended as the holder of what the sales waited for: a
+    // login ended again and again is shut out of the company.
+    TableDef e{QStringLiteral("RetentorTerminado"), {}, {}, {}};
+    e.text(QStringLiteral("LoginTerminado"), 63).text(QStringLiteral("PostoTerminado"), 250).text(QStringLiteral("QuandoTerminado"), 19);
+    p.createTable(e);
+    p.createIndex(QStringLiteral("IX_RetentorTerminado_Login"), QStringLiteral("RetentorTerminado"),
+                  {QStringLiteral("LoginTerminado"), QStringLiteral("QuandoTerminado")})
+        .tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -105,6 +137,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoIntegracaoArtigos(), QStringLiteral("Integração de Artigos KOLT"), false});
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
+    passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
     return passos;
 }
 
@@ -151,7 +184,10 @@ QStringList upgradeStepMarkers()
     // of a document type within a sale login's rights, its writes through the owner's functions;
     // 7: a sale login's session holding what a sale waits for ended by the owner's functions,
     // an owed ticket's note written only in the unit that numbered its document).
-    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6") << QStringLiteral("kv_direitos_7")
+    // The server's rules as this version's files give them: any change to one brings the
+    // company up.
+    out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6")
+        << QStringLiteral("kv_direitos_7 ") + digestoServidor()
         // SQLite: the company's mark in the file's header (see LacoFicheiro.h).
         << QStringLiteral("kv_marca_ficheiro_1")
         // The exemption reasons of the seed, given by the structure's completion to a company

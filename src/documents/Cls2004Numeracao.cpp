@@ -926,10 +926,22 @@ QString Cls2004Numeracao::SerieFechada() const
         .arg(m_SAFTSigla, m_SAFTSerie);
 }
 
+namespace {
+// Which sale point, login and session held it: what the refusal and the series screen show.
+QString quemReteve(const QString& posto, const QString& login, const QString& sessao)
+{
+    QStringList de;
+    if (!login.isEmpty()) de << QStringLiteral("login %1 do servidor").arg(login);
+    if (!sessao.isEmpty()) de << QStringLiteral("sessão: %1").arg(sessao);
+    return (posto.isEmpty() ? QStringLiteral("(sem nome)") : posto) + (de.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(de.join(QStringLiteral(", "))));
+}
+} // namespace
+
 QString Cls2004Numeracao::SerieRetida(db::Connection& cn, qint32 idTipoDoc)
 {
     const db::Recordset rs = cn.Query(QStringLiteral("SELECT t.CodTipoDoc, t.SerieTipoDoc, r.PostoRetida, r.UltimoRetida, r.ContadorRetida, r.DataRetida, "
-                                                     "t.SAFTTipoDoc FROM SerieRetida r JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc WHERE r.IdTipoDoc = ?"),
+                                                     "t.SAFTTipoDoc, r.LoginRetida, r.SessaoRetida FROM SerieRetida r JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc "
+                                                     "WHERE r.IdTipoDoc = ?"),
                                       {idTipoDoc});
     if (rs.Eof()) return {};
     // Named as its documents are ("FS A"), as the closed series' refusal names it.
@@ -939,11 +951,17 @@ QString Cls2004Numeracao::SerieRetida(db::Connection& cn, qint32 idTipoDoc)
     const QString achado = ultimo > contador
                                ? QStringLiteral("números dela até ao n.º %1 que imprimiu e a base de dados não tem (a base de dados ia no n.º %2)").arg(ultimo).arg(contador)
                                : QStringLiteral("o n.º %1 dela já emitido, e o registo dos números emitidos ou a base de dados postos atrás").arg(ultimo);
-    const QString posto = rs.Text(2).trimmed();
     return QStringLiteral("Série %1 retida: o posto %2 encontrou em %3 %4. Nenhum posto vende nela até um supervisor decidir, em «Configurar Empresa», "
                           "separador «Séries»: se os números se perderam, crie a série nova que a substitui, com o seu próprio código de validação da "
                           "AT (ATCUD); se o achado estava errado, levante a retenção com a sua senha.")
-        .arg(serie, posto.isEmpty() ? QStringLiteral("(sem nome)") : posto, rs.Text(5).trimmed(), achado);
+        .arg(serie, quemReteve(rs.Text(2).trimmed(), rs.Text(7).trimmed(), rs.Text(8).trimmed()), rs.Text(5).trimmed(), achado);
+}
+
+QString Cls2004Numeracao::OrigemRetencao(db::Connection& cn, qint32 idTipoDoc)
+{
+    const db::Recordset rs = cn.Query(QStringLiteral("SELECT PostoRetida, LoginRetida, SessaoRetida, DataRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (rs.Eof()) return {};
+    return QStringLiteral("pelo posto %1 em %2").arg(quemReteve(rs.Text(0).trimmed(), rs.Text(1).trimmed(), rs.Text(2).trimmed()), rs.Text(3).trimmed());
 }
 
 QString Cls2004Numeracao::GerarChaveSerie(const QString& serie, int tipoSaft, const QString& codValidacao, int status,

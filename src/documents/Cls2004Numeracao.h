@@ -45,6 +45,10 @@ public:
     // The refusal of a series held on a sale point's word (SerieRetida): who found what, when,
     // and the way on; empty when it is not held or the hold is unread. Throws db::DbError.
     static QString SerieRetida(db::Connection& cn, qint32 idTipoDoc);
+    // Who held it: "pelo posto X (login Y do servidor, sessão Z) em 2027-01-04 10:00:00", as the
+    // hold recorded it (the login and session the server saw, whatever name the caller gave);
+    // "" when not held.
+    static QString OrigemRetencao(db::Connection& cn, qint32 idTipoDoc);
     QString CAE() const { return m_UsaOutroCAE ? m_CAE : QString(); }
     bool UsaTextosAnexos() const;
     bool ProcessaLotesIsolados() const { return m_LotesIsolados > 0; }

@@ -11,6 +11,7 @@
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QRegularExpression>
 
@@ -28,7 +29,7 @@ using db::kCodigoATMinimo;
 QString SerieVenda::texto() const
 {
     return QStringLiteral("%1 %2 - %3").arg(codigo, serie, descricao)
-           + (retida   ? QStringLiteral(" (retida no n.º %1)").arg(ultimo)
+           + (retida   ? QStringLiteral(" (retida no n.º %1%2)").arg(ultimo).arg(origem.isEmpty() ? QString() : u' ' + origem)
               : parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo)
                        : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
 }
@@ -67,7 +68,10 @@ platform::ResultadoDe<QList<SerieVenda>> SeriesVenda(db::Connection& cn)
     for (SerieVenda& s : r) {
         // Held: listed at the number its finding named, where a new series would close it.
         if (!s.parada)
-            if (const qint64 retida = SerieRetidaNaBase(cn, s.id); retida > 0) s.retida = true, s.ultimo = std::max(s.ultimo, retida);
+            if (const qint64 retida = SerieRetidaNaBase(cn, s.id); retida > 0) {
+                s.retida = true, s.ultimo = std::max(s.ultimo, retida);
+                s.origem = Cls2004Numeracao::OrigemRetencao(cn, s.id);
+            }
         if (!s.parada) s.parada = s.retida || !fiscal::serieAberta(cn, s.id);
     }
     return r;
@@ -256,12 +260,13 @@ platform::Resultado RetemSerie(db::Connection& cn, qint32 idTipoDoc, qint64 ulti
     QDate dia;
     QTime hora;
     platform::AgoraLocal(dia, hora);
-    if (cn.Execute(QStringLiteral("INSERT INTO SerieRetida (IdTipoDoc, PostoRetida, UltimoRetida, ContadorRetida, DataRetida) "
-                                  "SELECT IdTipoDoc, ?, ?, COALESCE(NumUltDoc, 0), ? FROM TipoDocumento WHERE IdTipoDoc = ? AND COALESCE(StSerieTipoDoc, 0) <> %1 "
+    if (cn.Execute(QStringLiteral("INSERT INTO SerieRetida (IdTipoDoc, PostoRetida, UltimoRetida, ContadorRetida, DataRetida, LoginRetida, SessaoRetida) "
+                                  "SELECT IdTipoDoc, ?, ?, COALESCE(NumUltDoc, 0), ?, '', ? FROM TipoDocumento WHERE IdTipoDoc = ? AND COALESCE(StSerieTipoDoc, 0) <> %1 "
                                   "AND NOT EXISTS (SELECT 1 FROM SerieRetida WHERE IdTipoDoc = ?)")
                        .arg(CopiaSeguranca::kEstadoSerieFechada),
                    {EntradaUtilizador::PostoActual().left(250), std::max(ultimo, contador.toLongLong()),
-                    platform::DataIso(dia) + hora.toString(QStringLiteral(" HH:mm:ss")), idTipoDoc, idTipoDoc})
+                    platform::DataIso(dia) + hora.toString(QStringLiteral(" HH:mm:ss")),
+                    QStringLiteral("processo %1").arg(QCoreApplication::applicationPid()), idTipoDoc, idTipoDoc})
         < 0)
         return cn.ultimaFalha();
     return {};

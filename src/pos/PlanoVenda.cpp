@@ -160,7 +160,11 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
         }
         // A wait for what another session held: nothing of the attempt is stored; who held it
         // is told, and ended where it qualifies, so Total again goes through.
-        if (r.tipo() != Falha::Conflito) return {db::comRetentores(*mAdoPosto, r), recusadaPelasRegras};
+        if (r.tipo() != Falha::Conflito) {
+            QList<qint64> produtos;
+            for (const LinhaVenda& l : mMatrizLinhas) produtos << l.colIdProduto;
+            return {db::comRetentores(*mAdoPosto, r, produtos), recusadaPelasRegras};
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "support/DbTest.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
+#include "db/DireitosOperadores.h"
 #include "db/LigacaoUtilizador.h"
 #include "db/Recordset.h"
 #include "base/BaseDadosEmpresa.h"
@@ -70,6 +71,16 @@ protected:
         return nome;
     }
 
+    // This test's company A and another on the same server, B, with its owner's connection.
+    void duasEmpresas(std::unique_ptr<kvtest::TempDatabase>& b, db::Connection& donoB)
+    {
+        createCompanyDatabase();
+        QString erro;
+        b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
+        ASSERT_TRUE(b) << erro.toStdString();
+        ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+    }
+
     // cs's server and database as another login.
     static QString como(const QString& cs, const QString& utilizador, const QString& senha)
     {
@@ -88,12 +99,9 @@ protected:
 // run login.
 TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
 {
-    createCompanyDatabase();
-    QString erro;
-    std::unique_ptr<kvtest::TempDatabase> b = kvtest::TempDatabase::create(db::Engine::PostgreSQL, &erro);
-    ASSERT_TRUE(b) << erro.toStdString();
+    std::unique_ptr<kvtest::TempDatabase> b;
     db::Connection donoB;
-    ASSERT_TRUE(donoB.Open(b->connectionStringDono())) << donoB.lastError().toStdString();
+    ASSERT_NO_FATAL_FAILURE(duasEmpresas(b, donoB));
 
     const QString csA = connectionStringDono(), csB = b->connectionStringDono();
     const db::PapeisEmpresa pa = db::papeisEmpresa(db::parseConnectionString(csA).database);
@@ -132,6 +140,35 @@ TEST_P(DireitosEmpresa, ALoginOfOneCompanyReachesNoOther)
     EXPECT_TRUE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ? AND rolcanlogin", {corridaA}).isValid());
     EXPECT_TRUE(postoA.Scalar("SELECT kv_ferramenta_fecha(?)", {corridaA}).toBool()) << postoA.lastError().toStdString();
     EXPECT_FALSE(cnDono().Scalar("SELECT 1 FROM pg_roles WHERE rolname = ?", {corridaA}).isValid());
+}
+
+// The server's connections are shared among the sale logins of every company on it, with room
+// kept for the owners: a company made later lowers the share of the earlier one's logins at its
+// owner's start, so no company's tills fill the server for another's, nor for the owners.
+TEST_P(DireitosEmpresa, EveryCompanysSaleLoginsShareTheServersConnections)
+{
+    std::unique_ptr<kvtest::TempDatabase> b;
+    db::Connection donoB;
+    ASSERT_NO_FATAL_FAILURE(duasEmpresas(b, donoB));
+    const QString vendaA = login("limite_a", {});
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), vendaA)));
+    const QString vendaB = login("limite_b", {});
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(donoB, vendaB)));
+
+    const auto limite = [&](const QString& l) {
+        return cnDono().Scalar("SELECT rolconnlimit FROM pg_roles WHERE rolname = ?", {l}).toInt();
+    };
+    const int servidor = cnDono().Scalar(QStringLiteral("SELECT current_setting('max_connections')::integer - "
+                                                        "current_setting('superuser_reserved_connections')::integer"))
+                             .toInt();
+    // At least three sale logins are on the server now: A's, B's and the one the tests' sale
+    // points share; other tests' logins only lower the share further.
+    const QString partilhado = db::parseConnectionString(kvtest::postgresAdmin()).user;
+    for (const QString& l : {vendaA, vendaB, partilhado}) {
+        SCOPED_TRACE(l.toStdString());
+        EXPECT_GT(limite(l), 0);
+        EXPECT_LE(limite(l), (servidor - db::kFolgaDono) / 3);
+    }
 }
 
 // A company of an older version gave its rights to the server-wide groups every company

@@ -6,6 +6,7 @@
 // of the series' own row (state, seal, counter) is written by the hold.
 #include "VendaDb.h"
 #include "base/CopiaSeguranca.h"
+#include "db/ConnectionString.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "fiscal/CadeiaSerie.h"
@@ -29,6 +30,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
         super_ = operadorEmSessao(QStringLiteral("SUPVS"), QStringLiteral("4321"), 111);
+        login = db::parseConnectionString(connectionString()).user;
     }
     void TearDown() override
     {
@@ -79,6 +81,7 @@ protected:
             << erro.toStdString();
     }
     QString super_;
+    QString login; // the till's login (PostgreSQL)
 };
 
 // At the counter's own number (the finding the server cannot judge), from the program and from
@@ -98,13 +101,26 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         palavraDoPosto(n, psql);
         EXPECT_TRUE(retida());
         EXPECT_EQ(serie(), antes) << "the hold writes nothing of the series' own row";
+        // The series screen shows who held it.
+        {
+            const auto lidas = documents::SeriesVenda(cnDono());
+            ASSERT_TRUE(lidas) << lidas.resultado().texto().toStdString();
+            QString texto;
+            for (const documents::SerieVenda& s : *lidas)
+                if (s.id == tipo_) texto = s.texto();
+            EXPECT_TRUE(texto.contains(QStringLiteral("(retida no n.º %1 pelo posto ").arg(n))) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(pg ? QStringLiteral("login %1 do servidor").arg(login) : QStringLiteral("sessão: processo "))) << texto.toStdString();
+        }
         // A second finding keeps the first.
         ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, n)));
         for (db::Connection* c : {&cn(), &outra}) {
             const QString dito = recusada(*c);
-            // psql names no sale point.
-            EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 encontrou em ").arg(psql ? QStringLiteral("(sem nome)") : EntradaUtilizador::PostoActual())))
+            // psql names no sale point; the server names the login and its session whatever name is given.
+            EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 (").arg(psql ? QStringLiteral("(sem nome)") : EntradaUtilizador::PostoActual())))
                 << dito.toStdString();
+            EXPECT_TRUE(dito.contains(pg ? QStringLiteral("login %1 do servidor, sessão: processo ").arg(login) : QStringLiteral("(sessão: processo ")))
+                << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QStringLiteral(") encontrou em "))) << dito.toStdString();
             EXPECT_TRUE(dito.contains(QStringLiteral("crie a série nova que a substitui")) && dito.contains(QStringLiteral("levante a retenção com a sua senha")))
                 << dito.toStdString();
         }
@@ -142,7 +158,19 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         EXPECT_FALSE(retida());
         EXPECT_EQ(serie(), antes);
         vende(outra, tipo_, ++n);
-        // Held again by a finding, the owner lifts it.
+        if (pg) {
+            // The supervisor found that login's word wrong: it holds no series on its word alone,
+            // from the program or from psql, until the owner allows it again.
+            const platform::Resultado vedada = documents::RetemSerie(cn(), tipo_, n);
+            EXPECT_EQ(vedada.tipo(), platform::Falha::Recusada) << vedada.paraRegisto().toStdString();
+            EXPECT_TRUE(vedada.texto().contains(QStringLiteral("a palavra deste login sozinha não retém mais séries"))) << vedada.texto().toStdString();
+            EXPECT_TRUE(vedada.texto().contains(QStringLiteral("levantada por SUPVS"))) << vedada.texto().toStdString();
+            EXPECT_FALSE(retida());
+            vende(outra, tipo_, ++n);
+            EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).isValid()) << "only the owner allows it";
+            EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).toString(), QString());
+        }
+        // Held again by a finding, the owner lifts it (and bars no one).
         palavraDoPosto(n, psql);
         EXPECT_TRUE(retida());
         ASSERT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
@@ -195,7 +223,7 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     db::Connection outra;
     ASSERT_TRUE(outra.Open(connectionString())) << outra.lastError().toStdString();
     const QString dito = recusada(outra);
-    EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 encontrou em ").arg(achou))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("Série FS A retida: o posto %1 (").arg(achou))) << dito.toStdString();
     EXPECT_TRUE(dito.contains(QStringLiteral("até ao n.º 3 que imprimiu e a base de dados não tem (a base de dados ia no n.º 1)"))) << dito.toStdString();
     // Listed as held; replaced by the supervisor's new series, closed at 3.
     const auto lidas = documents::SeriesVenda(outra);
@@ -203,7 +231,10 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     QStringList vistas;
     for (const documents::SerieVenda& s : *lidas)
         if (s.id == tipo_) vistas << s.texto();
-    EXPECT_EQ(vistas, QStringList{QStringLiteral("FS A - %1 (retida no n.º 3)").arg(cnDono().Scalar(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toString().trimmed())});
+    ASSERT_EQ(vistas.size(), 1);
+    EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("FS A - %1 (retida no n.º 3 pelo posto %2 (")
+                                         .arg(cnDono().Scalar(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toString().trimmed(), achou)))
+        << vistas[0].toStdString();
     users::userFact().CODIGO = super_;
     users::userFact().Permissao(QStringLiteral("111"));
     const auto nova = documents::NovaSerie(outra, tipo_, QStringLiteral("B"), QStringLiteral("AAJFJ4VB"), super_);

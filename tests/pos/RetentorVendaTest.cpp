@@ -8,6 +8,7 @@
 // PostgreSQL only: SQLite has no logins, and another process holding its file is told as the
 // file being busy.
 #include "VendaDb.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "support/RecordingDialogs.h"
@@ -33,6 +34,15 @@ protected:
         kvtest::dialogs().clear();
         users::userFact().CODIGO = QStringLiteral("ADM");
         minimo(2);
+        // The tests' sale points share one login: none of them is shut out as a holder here
+        // but where a case sets it.
+        vezes(1000);
+    }
+    // The owner's count of ends within an hour that shuts a login out.
+    void vezes(int n)
+    {
+        execDono(QStringLiteral("CREATE OR REPLACE FUNCTION kv_retentor_vezes() RETURNS integer LANGUAGE sql STABLE "
+                                "SET search_path = pg_catalog, pg_temp AS 'SELECT %1'").arg(n));
     }
     // The owner's floor, in seconds.
     void minimo(int segundos)
@@ -66,7 +76,8 @@ protected:
                     .arg(segundos)
                     .arg(QLatin1String(kAplicacao)));
             if (rs.ok() && !rs.Eof() && rs.Value(1).toBool()) return rs.Value(0).toInt();
-            if (psql.state() == QProcess::NotRunning) {
+            // A psql that ended is seen only once its end is read.
+            if (psql.state() == QProcess::NotRunning || psql.waitForFinished(0)) {
                 ADD_FAILURE() << psql.readAllStandardError().toStdString();
                 return 0;
             }
@@ -204,8 +215,10 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     for (const QString& s : {QStringLiteral("CREATE ROLE %1 NOLOGIN"), QStringLiteral("GRANT %1 TO %2"), QStringLiteral("GRANT pg_read_all_stats TO %1"),
                              QStringLiteral("DO $kv$ BEGIN EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO %1', current_schema()); END $kv$"),
                              QStringLiteral("GRANT SELECT ON tipodocumento TO %1"),
-                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]) TO %1"),
-                             QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1")})
+                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
+                                            "kv_retentores_de(integer[], integer[]) TO %1"),
+                             QStringLiteral("GRANT SELECT ON produto TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
+                             QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[]) OWNER TO %1")})
         execDono(s.arg(papel, dono));
     QProcess psql;
     const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');")));
@@ -213,6 +226,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     auto outra = curta(3);
     const QString dito = naoVende(*outra, QStringLiteral("ESPERA"));
     execDono(QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1").arg(dono));
+    execDono(QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[]) OWNER TO %1").arg(dono));
     execDono(QStringLiteral("DROP OWNED BY %1").arg(papel));
     execDono(QStringLiteral("DROP ROLE %1").arg(papel));
     EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(cn().params().user, QLatin1String(kAplicacao))))
@@ -239,7 +253,7 @@ TEST_P(RetentorVendaTest, GenuineTillsSellingAtOnceAreNeverEnded)
             return;
         }
         while (!fim) {
-            db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT count(*) FILTER (WHERE terminada) FROM kv_retentores_termina()"));
+            db::Recordset rs = c.OpenRecordset(QStringLiteral("SELECT count(*) FILTER (WHERE terminada) FROM kv_retentores_termina(NULL)"));
             if (!rs.ok()) ++falhas;
             else terminadas += rs.Value(0).toInt();
             QThread::msleep(20);
@@ -271,6 +285,74 @@ TEST_P(RetentorVendaTest, GenuineTillsSellingAtOnceAreNeverEnded)
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT max(NumDocumento) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), feitas.load());
 }
 
+// A till's unit that nothing waits for (a long write of rows no sale needs, past the floor) is
+// never ended, whoever asks and whatever products it names; a sale beside it is stored.
+TEST_P(RetentorVendaTest, AUnitNothingWaitsForIsNeverEnded)
+{
+    vende(cn(), 1);
+    QProcess psql;
+    const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; UPDATE users SET marginleft = marginleft; SELECT pg_sleep(600);")));
+    ASSERT_GT(pid, 0);
+    for (const QString& pedido : {QStringLiteral("NULL"), sql(QStringLiteral("ARRAY[{P}]::bigint[]"))}) {
+        SCOPED_TRACE(pedido.toStdString());
+        const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT count(*) FROM kv_retentores_termina(%1) WHERE terminada").arg(pedido));
+        ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
+        EXPECT_EQ(rs.Value(0).toInt(), 0);
+        EXPECT_TRUE(viva(pid));
+    }
+    vende(cn(), 2);
+    EXPECT_TRUE(viva(pid));
+    psql.kill();
+    psql.waitForFinished(30000);
+    execDono(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+}
+
+// A login ended again and again as the holder of what the sales wait for is shut out of the
+// company (its connections refused), the operator told which login and sale point it is, until
+// the owner lets it back.
+TEST_P(RetentorVendaTest, ALoginEndedAgainAndAgainIsShutOutUntilTheOwnerLetsItBack)
+{
+    vezes(2);
+    const db::ConnectionParams p = cn().params();
+    const QString login = QStringLiteral("kvt_retentor_") + cnDono().Scalar(QStringLiteral("SELECT left(md5(current_database()), 12)")).toString();
+    execDono(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(login));
+    ASSERT_TRUE(db::aplicaDireitos(cnDono(), login).ok());
+    const QString como = QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%4").arg(p.host).arg(p.port).arg(p.database, login);
+    int n = 0;
+    vende(cn(), ++n);
+    for (int vez = 1; vez <= 2; ++vez) {
+        SCOPED_TRACE(vez);
+        db::Connection proprio;
+        ASSERT_TRUE(proprio.Open(como)) << proprio.lastError().toStdString();
+        QProcess psql;
+        const int pid = retem(psql, proprio, sql(QStringLiteral("BEGIN; SELECT 1 FROM produto WHERE idproduto = {P} FOR UPDATE;")));
+        ASSERT_GT(pid, 0);
+        auto outra = curta(3);
+        const QString dito = naoVende(*outra, QStringLiteral("ESPERA%1").arg(vez));
+        EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(login, QLatin1String(kAplicacao))))
+            << dito.toStdString();
+        if (vez == 1) {
+            EXPECT_TRUE(dito.contains(QStringLiteral(": foi terminada."))) << dito.toStdString();
+        } else {
+            EXPECT_TRUE(dito.contains(QStringLiteral("foi terminada; o login %1 do servidor (posto %2) reteve as vendas 2 vezes na última hora e ficou impedido "
+                                                     "de se ligar a esta empresa")
+                                          .arg(login, QLatin1String(kAplicacao))))
+                << dito.toStdString();
+        }
+        terminada(psql, pid);
+        vende(*outra, ++n);
+    }
+    db::Connection fora;
+    EXPECT_FALSE(fora.Open(como));
+    EXPECT_TRUE(fora.lastError().contains(QStringLiteral("permission denied"))) << fora.lastError().toStdString();
+    EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT kv_retentor_readmite(?)"), {login}).isValid()) << "only the owner lets it back";
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retentor_readmite(?)"), {login}).toString(), QString());
+    db::Connection devolta;
+    EXPECT_TRUE(devolta.Open(como)) << devolta.lastError().toStdString();
+    devolta.Close();
+    execDono(QStringLiteral("DROP ROLE %1").arg(login));
+}
+
 // A session of the sale login on another database of the server, old and holding what it
 // took there, is never touched: the owner's right to end sessions reaches the whole server,
 // the function this database alone.
@@ -280,7 +362,7 @@ TEST_P(RetentorVendaTest, AnotherDatabasesSessionIsNeverEnded)
     const int pid = retem(psql, cn(), QStringLiteral("BEGIN; CREATE TEMP TABLE kv_alheia (a integer); INSERT INTO kv_alheia VALUES (1); SELECT pg_sleep(600);"),
                           3, QStringLiteral("postgres"));
     ASSERT_GT(pid, 0);
-    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT count(*) FROM kv_retentores_termina() WHERE pid = %1").arg(pid));
+    const db::Recordset rs = cn().OpenRecordset(QStringLiteral("SELECT count(*) FROM kv_retentores_termina(NULL) WHERE pid = %1").arg(pid));
     ASSERT_TRUE(rs.ok()) << rs.error().toStdString();
     EXPECT_EQ(rs.Value(0).toInt(), 0);
     EXPECT_TRUE(viva(pid));

@@ -1,0 +1,20 @@
+-- The type's row $1 taken by the unit itself, waited for in steps of a second where another holds it, its
+-- holder ended between them once it qualifies (the statements of escritas_tipo.sql's functions).
+PERFORM 1 FROM tipodocumento WHERE idtipodoc = $1 FOR NO KEY UPDATE SKIP LOCKED;
+IF NOT FOUND AND EXISTS (SELECT 1 FROM tipodocumento WHERE idtipodoc = $1) THEN
+            BEGIN
+                PERFORM 1 FROM tipodocumento WHERE idtipodoc = $1 FOR NO KEY UPDATE;
+            EXCEPTION WHEN lock_not_available THEN
+                NULL;
+            END;
+            LOOP
+                PERFORM 1 FROM tipodocumento WHERE idtipodoc = $1 FOR NO KEY UPDATE SKIP LOCKED;
+                EXIT WHEN FOUND OR NOT EXISTS (SELECT 1 FROM tipodocumento WHERE idtipodoc = $1);
+                PERFORM 1 FROM @esquema@.kv_retentores($1);
+                BEGIN
+                    PERFORM 1 FROM tipodocumento WHERE idtipodoc = $1 FOR NO KEY UPDATE;
+                EXCEPTION WHEN lock_not_available THEN
+                    NULL;
+                END;
+            END LOOP;
+        END IF;
