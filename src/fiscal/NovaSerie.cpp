@@ -29,9 +29,14 @@ using db::kCodigoATMinimo;
 QString SerieVenda::texto() const
 {
     return QStringLiteral("%1 %2 - %3").arg(codigo, serie, descricao)
-           + (retida   ? QStringLiteral(" (retida no n.º %1%2)").arg(ultimo).arg(origem.isEmpty() ? QString() : u' ' + origem)
+           + (retida   ? QStringLiteral(" (retida no n.º %1)").arg(ultimo)
               : parada ? QStringLiteral(" (fechada no n.º %1)").arg(ultimo)
                        : QStringLiteral(" (aberta, n.º %1)").arg(ultimo));
+}
+
+QString SerieVenda::textoComOrigem() const
+{
+    return retida && !origem.isEmpty() ? QStringLiteral("%1 %2 - %3 (retida no n.º %4 %5)").arg(codigo, serie, descricao).arg(ultimo).arg(origem) : texto();
 }
 
 static bool SerieFechadaNaBase(db::Connection& cn, qint32 idTipoDoc)
@@ -299,29 +304,39 @@ platform::ResultadoDe<QString> LevantaRetencao(db::Connection& cn, qint32 idTipo
     // The hold's finding, read before it goes: numbers above the counter were printed, so the
     // sale point that printed them stays stopped in it and the company's register holds it
     // again at each sale point's start or sale.
-    QString nome;
+    QString nome, login;
     qint64 contador = 0, ultimo = 0;
     {
-        const db::Recordset h = cn.OpenRecordset(QStringLiteral("SELECT t.CodTipoDoc, t.SerieTipoDoc, COALESCE(t.NumUltDoc, 0), r.UltimoRetida FROM SerieRetida r "
-                                                                "JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc WHERE r.IdTipoDoc = ?"),
+        const db::Recordset h = cn.OpenRecordset(QStringLiteral("SELECT t.CodTipoDoc, t.SerieTipoDoc, COALESCE(t.NumUltDoc, 0), r.UltimoRetida, r.LoginRetida "
+                                                                "FROM SerieRetida r JOIN TipoDocumento t ON t.IdTipoDoc = r.IdTipoDoc WHERE r.IdTipoDoc = ?"),
                                                  {idTipoDoc});
         if (!h.ok()) return cn.ultimaFalha();
         if (!h.Eof()) {
             nome = (h.Text(0).trimmed() + u' ' + h.Text(1).trimmed()).trimmed();
             contador = h.Value(2).toLongLong();
             ultimo = h.Value(3).toLongLong();
+            login = h.Text(4).trimmed();
         }
     }
     if (const platform::Resultado r = libertaRetencao(cn, idTipoDoc, supervisor.trimmed().toUpper()); !r) return r;
+    // PostgreSQL: a supervisor's lift bars the login whose word held it (the server decides; the
+    // owner's own lift bars no one).
+    const bool vedado = cn.engine() == db::Engine::PostgreSQL && !login.isEmpty()
+                        && cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM RetencaoVedada WHERE LoginVedado = ?"), {login}).toInt() > 0;
+    const QString veda = vedado ? QStringLiteral(" O login %1 do servidor, cuja palavra a reteve, não volta a reter séries sozinho até o dono da base "
+                                                 "de dados o permitir.")
+                                      .arg(login)
+                                : QString();
     if (ultimo > contador)
         return QStringLiteral("Retenção da série %1 levantada, mas a base de dados continua sem os números dela até ao n.º %2 (vai no n.º %3): "
                               "o posto que os imprimiu continua parado nela, e cada posto que os encontre no registo dos números emitidos "
                               "da empresa volta a retê-la para todos ao arrancar ou ao vender nela. Para vender com este documento sem repetir "
                               "números, crie a série nova que a substitui.")
-            .arg(nome)
-            .arg(ultimo)
-            .arg(contador);
-    return QStringLiteral("Retenção da série %1 levantada: os postos voltam a vender nela, a partir do n.º %2.").arg(nome).arg(contador + 1);
+                   .arg(nome)
+                   .arg(ultimo)
+                   .arg(contador)
+               + veda;
+    return QStringLiteral("Retenção da série %1 levantada: os postos voltam a vender nela, a partir do n.º %2.").arg(nome).arg(contador + 1) + veda;
 }
 
 platform::Resultado GravaCodigoSerie(db::Connection& cn, qint32 idTipoDoc, const QString& codigoDado, const QString& supervisor, const QString& selo)

@@ -23,7 +23,8 @@ struct SerieVenda {
     bool parada = false; // closed, held or stopped on this sale point: no number is signed in it
     bool retida = false; // held on a sale point's word (not closed): a supervisor may lift it
     QString origem = {}; // a hold's: "pelo posto X (login Y do servidor, sessão Z) em 2027-01-04 10:00:00"
-    QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)", "(retida no n.º 3 pelo posto ...)"
+    QString texto() const; // "FS A - Fatura Simplificada (fechada no n.º 3)", "(retida no n.º 3)"
+    QString textoComOrigem() const; // a hold's with who held it: "(retida no n.º 3 pelo posto ...)"
 };
 
 // The sales document types and their series, by code and series; the engine's failure when unread.

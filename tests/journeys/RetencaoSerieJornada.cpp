@@ -34,7 +34,7 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
     ASSERT_EQ(j.valor(QStringLiteral("SELECT COUNT(*) FROM SerieRetida WHERE IdTipoDoc = %1").arg(tipo)).toInt(), 1);
     ASSERT_EQ(j.valor(estado).toString(), antes) << "held, not closed: the series' own row as it was";
 
-    QString recusa, listada, levantada;
+    QString recusa, listada, levantada, origem;
     bool vendeu = true;
     r = j.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
@@ -49,6 +49,8 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
         const QString retida = QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1)");
         if (!j.listas().contains(retida)) j.escolheOpcao(retida);
         listada = j.listas().join(u'\n');
+        // The list of series says who held it: the login and session the server saw.
+        origem = j.procuraTexto({QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1 pelo posto (sem nome) (login ")});
         j.foto(QStringLiteral("serie-retida-series"));
         j.toca(QStringLiteral("Levantar retenção"));
         jornada::Tentativa dito;
@@ -62,7 +64,9 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
     });
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(vendeu);
-    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A retida: o posto (sem nome) encontrou em ")) && recusa.contains(QStringLiteral("«Séries»"))
+    EXPECT_FALSE(origem.isEmpty());
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A retida: o posto (sem nome) (login ")) && recusa.contains(QStringLiteral(") encontrou em "))
+                && recusa.contains(QStringLiteral("«Séries»"))
                 && recusa.contains(QStringLiteral("levante a retenção com a sua senha")))
         << recusa.toStdString();
     EXPECT_TRUE(listada.contains(QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1)"))) << listada.toStdString();

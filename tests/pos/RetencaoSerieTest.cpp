@@ -107,7 +107,7 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
             ASSERT_TRUE(lidas) << lidas.resultado().texto().toStdString();
             QString texto;
             for (const documents::SerieVenda& s : *lidas)
-                if (s.id == tipo_) texto = s.texto();
+                if (s.id == tipo_) texto = s.textoComOrigem();
             EXPECT_TRUE(texto.contains(QStringLiteral("(retida no n.º %1 pelo posto ").arg(n))) << texto.toStdString();
             EXPECT_TRUE(texto.contains(pg ? QStringLiteral("login %1 do servidor").arg(login) : QStringLiteral("sessão: processo "))) << texto.toStdString();
         }
@@ -154,7 +154,11 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
         const auto levantada = documents::LevantaRetencao(cn(), tipo_, super_);
         ASSERT_TRUE(kvtest::feito(levantada));
         // Nothing was lost: the tills sell on, from the next number.
-        EXPECT_EQ(*levantada, QStringLiteral("Retenção da série FS A levantada: os postos voltam a vender nela, a partir do n.º %1.").arg(n + 1));
+        EXPECT_EQ(*levantada, QStringLiteral("Retenção da série FS A levantada: os postos voltam a vender nela, a partir do n.º %1.").arg(n + 1)
+                                  + (pg ? QStringLiteral(" O login %1 do servidor, cuja palavra a reteve, não volta a reter séries sozinho até o dono da base "
+                                                         "de dados o permitir.")
+                                              .arg(login)
+                                        : QString()));
         EXPECT_FALSE(retida());
         EXPECT_EQ(serie(), antes);
         vende(outra, tipo_, ++n);
@@ -213,7 +217,14 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
     CadeiaSerie::esquece();
     EXPECT_TRUE(recusada(cn()).contains(QStringLiteral("parada neste posto")));
-    // Held again by the till's word, as the rest of the path goes on.
+    // Held again by the till's word, as the rest of the path goes on; on PostgreSQL that login's
+    // word holds nothing more once the supervisor lifted its hold, until the owner allows it.
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_TRUE(levantada->contains(QStringLiteral("O login %1 do servidor, cuja palavra a reteve, não volta a reter séries sozinho").arg(login)))
+            << levantada->toStdString();
+        EXPECT_FALSE(kvtest::feito(documents::RetemSerie(cn(), tipo_, 3)));
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).toString(), QString());
+    }
     ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, 3)));
     EXPECT_NE(cnDono().Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);
     // Another till (its own folder and record) is refused by the hold, naming the one that found it.
@@ -230,7 +241,7 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     ASSERT_TRUE(lidas);
     QStringList vistas;
     for (const documents::SerieVenda& s : *lidas)
-        if (s.id == tipo_) vistas << s.texto();
+        if (s.id == tipo_) vistas << s.textoComOrigem();
     ASSERT_EQ(vistas.size(), 1);
     EXPECT_TRUE(vistas[0].startsWith(QStringLiteral("FS A - %1 (retida no n.º 3 pelo posto %2 (")
                                          .arg(cnDono().Scalar(QStringLiteral("SELECT DesTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toString().trimmed(), achou)))

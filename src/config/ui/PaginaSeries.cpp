@@ -92,7 +92,7 @@ void PaginaSeries::carrega()
     else erro = lidas.resultado().texto();
     BtConfirmaRegisto->setVisible(retida);
     for (const documents::SerieVenda& s : series) {
-        linhas << s.texto();
+        linhas << s.textoComOrigem();
         if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
         if (s.retida) retidas_ << s.id;
     }
