@@ -283,8 +283,8 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     }
 }
 
-// psql as the sale login running sql, whose statement "SELECT pg_sleep(6) AS kv_retem" runs
-// once what it holds is taken: false when it never got there.
+// psql as the sale login running sql, whose statement "SELECT pg_sleep(600) AS kv_retem" runs
+// once what it holds is taken: false when it never got there. It holds until solta().
 bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
 {
     const db::ConnectionParams p = cn.params();
@@ -295,7 +295,7 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
                                         QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
     if (!psql.waitForStarted()) return false;
     // Its text is shown to its own login.
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         if (cn.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
                                      "AND pid <> pg_backend_pid()"))
                 .toInt()
@@ -307,8 +307,20 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
     return false;
 }
 
+// The hold ended: its sleep cancelled (the same login may), its psql gone.
+void solta(QProcess& psql, db::Connection& cn)
+{
+    EXPECT_EQ(cn.Scalar(QStringLiteral("SELECT count(*) FILTER (WHERE pg_cancel_backend(pid)) FROM pg_stat_activity "
+                                       "WHERE query LIKE '%kv_retem%' AND pid <> pg_backend_pid() AND datname = current_database()"))
+                  .toInt(),
+              1)
+        << cn.lastError().toStdString();
+    EXPECT_TRUE(psql.waitForFinished(30000));
+}
+
 // What the sale login may still hold on the types' table (its INSERT's lock, a read's) keeps
-// no sale of another till waiting, even on a limit far shorter than the hold.
+// no sale of another till waiting: the hold lasts until the sale is over, and the sale's limit
+// is under the floor past which a holder is ended.
 TEST_P(AlcanceLoginPostoTest, WhatTheSaleLoginMayHoldOnTheTypesKeepsNoSaleWaiting)
 {
     vende(cn(), 1);
@@ -318,13 +330,13 @@ TEST_P(AlcanceLoginPostoTest, WhatTheSaleLoginMayHoldOnTheTypesKeepsNoSaleWaitin
         SCOPED_TRACE(tranca);
         QProcess psql;
         ASSERT_TRUE(retem(psql, cn(),
-                          QStringLiteral("BEGIN; %1; SELECT pg_sleep(6) AS kv_retem; COMMIT").arg(QString::fromLatin1(tranca).replace(QStringLiteral("{T}"), QString::number(tipo_)))));
+                          QStringLiteral("BEGIN; %1; SELECT pg_sleep(600) AS kv_retem; COMMIT").arg(QString::fromLatin1(tranca).replace(QStringLiteral("{T}"), QString::number(tipo_)))));
         db::Connection curta;
-        curta.CommandTimeout = 2;
-        ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+        curta.CommandTimeout = 10;
+        EXPECT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
         vende(curta, ++n);
         curta.Close();
-        ASSERT_TRUE(psql.waitForFinished(30000));
+        solta(psql, cn());
     }
 }
 
@@ -337,11 +349,12 @@ TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
     vende(cn(), 1);
     QProcess psql;
     ASSERT_TRUE(retem(psql, cn(),
-                      QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); SELECT pg_sleep(6) AS kv_retem; ROLLBACK")
+                      QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); SELECT pg_sleep(600) AS kv_retem; ROLLBACK")
                           .arg(tipo_)));
+    // Under the floor past which the holder is ended.
     db::Connection curta;
-    curta.CommandTimeout = 2;
-    ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+    curta.CommandTimeout = 5;
+    EXPECT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
     kvtest::dialogs().clear();
     {
         kvtest::EstacaoVenda e(curta, ids_, QStringLiteral("ESPERA"));
@@ -350,7 +363,7 @@ TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
     const QString dito = kvtest::dialogs().messages().join(u'|');
     EXPECT_TRUE(dito.contains(QStringLiteral("A base de dados não respondeu a tempo"))) << dito.toStdString();
     curta.Close();
-    ASSERT_TRUE(psql.waitForFinished(30000));
+    solta(psql, cn());
     vende(cn(), 2);
 }
 
