@@ -79,6 +79,10 @@ const std::vector<Ataque>& ataques()
          "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
          "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
          true, "a base de dados tem documentos dela acima do seu último número"},
+        {"the same above the counter, a receipt of the series made up there first",
+         "DO $a$ DECLARE r text; BEGIN INSERT INTO ccorrente (idtipodoccc, numdoccc) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "a base de dados tem documentos dela acima do seu último número"},
         {"the same, below the counter", "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc - 1 FROM tipodocumento WHERE idtipodoc = {T}), NULL, NULL); "
          "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true, "por um supervisor, com a sua senha"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
