@@ -286,7 +286,9 @@ retrato_tmp() {
   fi
 }
 tmp_antes=$(retrato_tmp)
-env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
+# CTest's console kept in the run's own folder: the groups it ran, which its log must hold.
+consola_ctest=$templates/ctest-consola.txt
+env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" | tee "$consola_ctest" || rc=$?
 # The server's processor over the run, which no test's own figure holds: the postmaster's, its
 # ended processes' (every test's connections) and those still running (checkpointer, writers).
 if [ -n "$pgdata" ] && [ -r "$pgdata/data/postmaster.pid" ]; then
@@ -344,16 +346,7 @@ if [ "$checkout_antes" != "$checkout_depois" ]; then
   diff <(echo "$checkout_antes") <(echo "$checkout_depois") | grep '^[<>]' | head -40 || true
   rc=1
 fi
-# Each CTest test runs one suite on one engine: count the cases themselves, the run's
-# summary in cases (CTest, too, fails a group with a failed case: tests/support/main.cpp).
-# A failed group that printed no failed case (a sanitizer's stop, a crash, a script) is
-# counted apart, so the line never reads as all passed.
-if [ -f Testing/Temporary/LastTest.log ]; then
-  awk '/ Testing: / { caso = 0 } /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4; caso = 1 }
-       /^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
-       /^Test Failed\./ && !caso { g++ }
-       END { printf "Test cases: %d passed, %d skipped, %d failed", p, s, f
-             if (g) printf "; groups failed before their cases were summed up (a crash, a sanitizer, a script): %d", g
-             printf "\n"; exit f + g > 0 }' Testing/Temporary/LastTest.log || rc=1
-fi
+# Each CTest test runs one suite on one engine: the run's summary in cases, from CTest's log of
+# the run, which must hold the groups CTest ran (scripts/conta-casos.sh says why it cannot count).
+bash "$root/scripts/conta-casos.sh" Testing/Temporary/LastTest.log "$consola_ctest" || rc=1
 exit "$rc"
