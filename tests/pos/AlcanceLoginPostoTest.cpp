@@ -229,6 +229,16 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     vende(cn(), 1);
     const QString base = cn().Scalar(QStringLiteral("SELECT current_database()")).toString();
     const QString servidor = cn().Scalar(QStringLiteral("SELECT current_setting('log_timezone')")).toString();
+    // Nor does the client's own (PGTZ, which libpq sends at the start): with no default of the
+    // login's, the session's zone is still made the server's.
+    {
+        qputenv("PGTZ", "Pacific/Noumea");
+        db::Connection cliente;
+        const bool aberta = cliente.Open(connectionString());
+        qunsetenv("PGTZ");
+        ASSERT_TRUE(aberta) << cliente.lastError().toStdString();
+        EXPECT_EQ(cliente.Scalar(QStringLiteral("SHOW TimeZone")).toString(), servidor);
+    }
     const struct {
         const char* como;
         const char* sql; // {B} the database, {Z} the zone

@@ -151,6 +151,9 @@ protected:
     using Retrato = QMap<QString, QStringList>;
     static Retrato retrato(db::Connection& c)
     {
+        // The procedural language's settings are listed once it is loaded (a connection puts
+        // a login's defaults back with it, one without any has not loaded it).
+        c.Execute(QStringLiteral("DO $kv$ BEGIN END $kv$"));
         Retrato r;
         for (db::Recordset rs = c.Query(QStringLiteral("SELECT name, setting, source, boot_val FROM pg_settings UNION ALL SELECT 'role', "
                                                        "current_setting('role'), '', '' UNION ALL SELECT 'current_user', current_user, '', ''"));
