@@ -22,6 +22,8 @@
 #                         five processor-seconds a cell); KRAVELO_REGISTO_LOTES=<n> batches of
 #                         KRAVELO_REGISTO_LINHAS=<n> forged register rows (default 1 of 40),
 #                         KRAVELO_REGISTO_SEMENTE=<n> their seed
+#   KRAVELO_VARRE_TABELAS=<n>  tables the sweep of what a sale login may write writes before
+#                         each check of what the tills sell by (default 6; 1: one at a time)
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -260,7 +262,7 @@ ambiente=(
 )
 for v in LSAN_OPTIONS KRAVELO_SKIP_PG KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO KRAVELO_TEST_CUPS \
   KRAVELO_TEST_KEEP KRAVELO_CESTOS KRAVELO_CESTOS_SEMENTE KRAVELO_CESTOS_PAPEL KRAVELO_E2E_SEGUNDOS KRAVELO_E2E_MORTES KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
-  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA; do
+  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA KRAVELO_VARRE_TABELAS; do
   [ -z "${!v+x}" ] || ambiente+=("$v=${!v}")
 done
 for v in $(compgen -e | grep '^CTEST_' || true); do ambiente+=("$v=${!v}"); done
