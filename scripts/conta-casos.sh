@@ -13,8 +13,16 @@ consola=${2:?ctest console output}
 
 # The groups by their CTest number: "3/6 Test  #25: name ... Passed" on the console,
 # "25/234 Testing: name" in the log.
-corridos=$(grep -oE '^ *[0-9]+/[0-9]+ Test +#[0-9]+:' "$consola" 2>/dev/null | grep -oE '#[0-9]+' | tr -d '#' | sort -n | uniq)
+# (A group CTest could not start, "Not Run", or left out, "Disabled", is in neither: CTest fails
+# the run for the first itself.)
+corridos=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+:' "$consola" 2>/dev/null | grep -vE 'Not Run|Disabled' \
+  | grep -oE '^ *[0-9]+/[0-9]+ Test +#[0-9]+:' | grep -oE '#[0-9]+' | tr -d '#' | sort -n | uniq)
 n=$(printf '%s' "$corridos" | grep -c . || true)
+# No group run (ctest -N, or a pattern that names none): no case to count, whatever log is there.
+if [ "$n" -eq 0 ]; then
+  echo "Test cases: none (CTest ran no group)"
+  exit 0
+fi
 if [ ! -s "$log" ]; then
   echo "Test cases: not counted: CTest's log of the run ($log) is missing or empty, and this run ran $n groups"
   exit 1

@@ -45,6 +45,11 @@ expect 1 outra "holds 2 groups, 1 of the 2 this run ran"
 consola 3 >"$tmp/nenhuma.consola"
 expect 1 nenhuma "missing or empty"
 
+# No group run (a listing, or a pattern naming none): nothing to count, an older log or none.
+: >"$tmp/lista.consola"
+cp "$tmp/inteira.log" "$tmp/lista.log"
+expect 0 lista "Test cases: none (CTest ran no group)"
+
 # The groups there, but one's summary missing (its output cut short); a failed case; a crash.
 { grupo 3 A "$passou" "Test Passed."; grupo 5 B '[ RUN      ] B.x\n' "Test Passed."; } >"$tmp/cortada.log"
 consola 3 5 >"$tmp/cortada.consola"
