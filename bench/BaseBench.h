@@ -4,6 +4,8 @@
 // again at the end. cs stays empty when it cannot be made.
 #include "base/BaseDadosEmpresa.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
+#include "db/Direitos.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -55,6 +57,23 @@ inline bool JuntaProdutos(db::Connection& cn, int produtos)
                                      "INSERT INTO Produto (RefProduto, DescProduto, TIvaProduto) SELECT 'B' || i, 'Produto ' || i, 23 FROM n")
                           .arg(produtos))
                == produtos;
+}
+
+// PostgreSQL: the connection string a till of the company opens, as a shop is set up: the
+// company made by its owner (dono, cs), who gives its rights again with the sale login
+// KRAVELO_BENCH_PG_VENDA made a member of its sale group (bench/pg_temporario.sh makes both
+// logins); the till then meets the guards a till meets. cs itself where no sale login is named
+// or on SQLite; empty with the reason in *erro when the rights could not be given.
+inline QString LigacaoVenda(db::Connection& dono, const QString& cs, QString* erro)
+{
+    const QString login = qEnvironmentVariable("KRAVELO_BENCH_PG_VENDA");
+    if (login.isEmpty() || dono.engine() != db::Engine::PostgreSQL) return cs;
+    if (const platform::Resultado r = db::aplicaDireitos(dono, login); !r) {
+        *erro = r.paraRegisto();
+        return {};
+    }
+    const db::ConnectionParams p = db::parseConnectionString(cs);
+    return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=x").arg(p.host).arg(p.port).arg(p.database, login);
 }
 
 struct BaseBench {

@@ -44,7 +44,8 @@
 // costs by itself, on each engine given, after n sales on the same table (default none).
 // bench/checkout_venda.sh runs it on a durable PostgreSQL and SQLite and prints the ratios.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
-//   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database
+//   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database, as its owner
+//   KRAVELO_BENCH_PG_VENDA  the sale login the checkouts run as (bench::LigacaoVenda)
 //   KRAVELO_BENCH_SQL     path prefix: the statements of one checkout are written to
 //                         <prefix>.Checkout_<engine> (one a line)
 //   KRAVELO_BENCH_AQUECE  n: on PostgreSQL, before the first measurement of a company, n
@@ -124,7 +125,8 @@ int casasVendas() { return DV2004RotinasBase::NumeroCasasDecimais(config::config
 const QString kMesaChao = QStringLiteral("B8");
 
 struct Empresa {
-    QString cs;
+    QString cs;      // the owner's, who made the company
+    QString csVenda; // a till's (PostgreSQL: the sale login's, bench::LigacaoVenda)
     // nua: the base rows' series; gravada: the stored rows' (each signed document must follow
     // the last one of its series, and the two run interleaved)
     qint32 tipo = 0, simples = 0, nua = 0, gravada = 0, cheia = 0, cliente = 0, caixa = 0, numerario = 0, sessao = 0;
@@ -195,6 +197,7 @@ struct Empresa {
         // The company's register of issued numbers, as a sale point's start (SQLite) or the
         // owner (PostgreSQL) makes it: every signed sale is added to it after its commit.
         if (const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn); !r && erro.isEmpty()) erro = r.texto();
+        if (erro.isEmpty()) csVenda = bench::LigacaoVenda(cn, cs, &erro);
         return erro.isEmpty();
     }
 };
@@ -214,7 +217,7 @@ struct Posto {
 
     bool abre(const Empresa& e, qint32 tipo)
     {
-        if (!cn.Open(e.cs)) return false;
+        if (!cn.Open(e.csVenda)) return false;
         posto.setEntidadeCodigo(QStringLiteral("CF"));
         posto.setEntidadeID(e.cliente);
         posto.setCaixaID(e.caixa);
@@ -411,7 +414,9 @@ void checkout(benchmark::State& state, Empresa* e, qint32 Empresa::*serie)
         e->aquecida = true;
         for (int i = 0; i < aquece; ++i)
             if (!p.conta() || !p.fecho.FecharConta(false, false, QString(), false, Currency(-1))) break;
-        p.cn.Execute(QStringLiteral("ANALYZE"));
+        // As its autovacuum gathers them: the tables' owner.
+        db::Connection dono;
+        if (dono.Open(e->cs)) dono.Execute(QStringLiteral("ANALYZE"));
     }
     // The server process of this connection (PostgreSQL): its processor time during the
     // checkouts alone, a sale's share reported as "cpu_servidor_ms".

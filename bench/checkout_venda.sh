@@ -29,10 +29,8 @@ KRAVELO_TARGETS=bench_checkout_venda "$root/scripts/build.sh" "$build" -DKRAVELO
 # On the build's own disk, not in a memory file system: the commits must reach the disk.
 # shellcheck source=bench/pg_temporario.sh
 . "$root/bench/pg_temporario.sh" "$build" 55449
-pg_cria checkout >/dev/null
-
-KRAVELO_BENCH_SQLITE="$work/sqlite" \
-KRAVELO_BENCH_PG="Provider=PostgreSQL;SERVER=127.0.0.1;PORT=$port;DATABASE=checkout;UID=postgres;PWD=x" \
+# The company made by its owner, the checkouts as a till's login (bench::LigacaoVenda).
+KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria_empresa checkout)" KRAVELO_BENCH_PG_VENDA="$pg_venda" \
   "$build/bench/bench_checkout_venda" --benchmark_filter='^(RSA|Checkout|SemStockNemConta|Base|BaseCompleta|BaseGravada|BaseLida)(/|$)' --benchmark_min_time="$(awk -v s="$secs" -v r="$reps" 'BEGIN { print s / r }')" \
   --benchmark_repetitions="$reps" --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
   --benchmark_format=csv 2>"$work/err.txt" > "$work/r.csv" || { cat "$work/err.txt"; grep ',true,' "$work/r.csv" | sort -u || true; exit 1; }

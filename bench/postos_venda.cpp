@@ -12,8 +12,9 @@
 // the processors it may run on (the caller pins it and the server to the same ones) over that
 // time is the most sales a second they can give, whatever the locks.
 //   bench_postos_venda [seconds per N, default 5] [N list, default 1,2,4,8]
-//   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database (bench/postos_venda.sh
-//                     starts a throw-away one)
+//   KRAVELO_BENCH_PG  connection string of an empty PostgreSQL database, as its owner
+//                     (bench/postos_venda.sh starts a throw-away one)
+//   KRAVELO_BENCH_PG_VENDA  the sale login the sale points sell as (bench::LigacaoVenda)
 //   KRAVELO_BENCH_SERIE  documents already in the series before the first sale (default 0),
 //                     numbered 1..n on earlier dates: a series of a shop open for years; the
 //                     checks then start after them, from the last one's signature
@@ -495,6 +496,18 @@ int main(int argc, char** argv)
     if (!e.criar(cs)) {
         std::fprintf(stderr, "%s\n", qPrintable(e.erro));
         return 1;
+    }
+    // The sale points sell as a till's login (their processes read KRAVELO_BENCH_PG); the
+    // checks and the floor as the owner.
+    {
+        db::Connection dono;
+        QString erro;
+        const QString venda = dono.Open(cs) ? bench::LigacaoVenda(dono, cs, &erro) : QString();
+        if (venda.isEmpty()) {
+            std::fprintf(stderr, "the sale login: %s%s\n", qPrintable(erro), qPrintable(dono.lastError()));
+            return 1;
+        }
+        qputenv("KRAVELO_BENCH_PG", venda.toUtf8());
     }
     const Verificador verificador(tmp.path() + QStringLiteral("/mykeyPU.pem"));
     db::Connection cn;

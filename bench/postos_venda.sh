@@ -15,5 +15,13 @@ lista=${2:-1,2,4,8}
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_postos_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
 # shellcheck source=bench/pg_temporario.sh
+KRAVELO_BENCH_PG_OPCOES="-c log_lock_waits=on"
 . "$root/bench/pg_temporario.sh" "$build" 55489
-KRAVELO_BENCH_PG="$(pg_cria postos)" "$build/bench/bench_postos_venda" "$secs" "$lista"
+# The company made by its owner, the sale points selling as a till's login; every lock wait
+# of over a second logged by the server (deadlock_timeout), counted after the run.
+rc=0
+KRAVELO_BENCH_PG="$(pg_cria_empresa postos)" KRAVELO_BENCH_PG_VENDA="$pg_venda" "$build/bench/bench_postos_venda" "$secs" "$lista" || rc=$?
+echo "lock waits of over 1 s the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true)"
+grep 'still waiting for' "$work/pg.log" | head -5 || true
+exit "$rc"
+

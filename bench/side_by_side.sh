@@ -97,7 +97,7 @@ tx_sq_r() { KRAVELO_BENCH_SQLITE="$work/sqlite" gb "$work/t.csv" bench_transacao
 par_empresa() { # <round> <name>
   local d="$work/par-$2-$1" db="par_$2_$1" eng doc mesa pag caixa sessao
   rm -rf "$d"; mkdir -p "$d"; chmod 777 "$d"
-  KRAVELO_BENCH_SQLITE="$d" KRAVELO_BENCH_PG="$(pg_cria "$db")" "$bin/bench_checkout_venda" --par >"$d/par.txt" 2>"$d/par.err" \
+  KRAVELO_BENCH_SQLITE="$d" KRAVELO_BENCH_PG="$(pg_cria_empresa "$db")" KRAVELO_BENCH_PG_VENDA="$pg_venda" "$bin/bench_checkout_venda" --par >"$d/par.txt" 2>"$d/par.err" \
     || { echo "the independent client's company:" >&2; tail -5 "$d/par.err" >&2; }
   par_sqlite=(); par_pg=()
   while read -r eng doc mesa pag caixa sessao; do
@@ -117,7 +117,7 @@ par() { # <out> <args...>: one run of the independent client
 checkout_p() { # the program's checkout, both engines, in one process (and its stored rows through its own layer)
   local f='^(Checkout|BaseGravada)/(SQLite|PostgreSQL)/'
   rm -rf "$work/sqlite/checkout.db"*
-  KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria "checkout$ronda")" \
+  KRAVELO_BENCH_SQLITE="$work/sqlite" KRAVELO_BENCH_PG="$(pg_cria_empresa "checkout$ronda")" KRAVELO_BENCH_PG_VENDA="$pg_venda" \
     gb "$work/c.csv" bench_checkout_venda "$f" --benchmark_min_time="$secs"
   for e in SQLite PostgreSQL; do
     guarda "checkout_$e" programa "$(csv "$work/c.csv" "Checkout/$e" real_time)"
@@ -154,7 +154,7 @@ postos_p() {
   for modo in partilhada propria; do
     local e=()
     [ "$modo" = propria ] && e=(KRAVELO_BENCH_SERIE_POR_POSTO=1)
-    env "${e[@]}" KRAVELO_BENCH_PG="$(pg_cria "postos_${modo}_$ronda")" "${pin[@]}" "$bin/bench_postos_venda" "$secs" 1,8 >"$work/pv.txt" 2>"$work/pv.err" \
+    env "${e[@]}" KRAVELO_BENCH_PG="$(pg_cria_empresa "postos_${modo}_$ronda")" KRAVELO_BENCH_PG_VENDA="$pg_venda" "${pin[@]}" "$bin/bench_postos_venda" "$secs" 1,8 >"$work/pv.txt" 2>"$work/pv.err" \
       || { echo "bench_postos_venda failed:" >&2; tail -5 "$work/pv.err" >&2; }
     awk '$1 == 1 || $1 == 8 { print $1, $2, $5 }' "$work/pv.txt" | while read -r n vs p99; do
       guarda "postos_${n}_$modo" programa "$vs"

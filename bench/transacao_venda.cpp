@@ -3,10 +3,13 @@
 // CAPI/SQLite runs the same statements through the sqlite3 C API (prepared once, WAL,
 // synchronous=FULL as the program runs), as the floor the layer is measured against.
 // bench/transacao_venda.sh runs this beside pgbench and prints the ratios.
+// Ligacao/PostgreSQL opens and closes a connection of the program (its first round trip
+// included); Ligacao/libpq, its floor, libpq's own connection with one SELECT 1.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite files (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of a PostgreSQL database (its tables are made)
 #include "VendaCapi.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "db/Schema.h"
 #include "db/SqliteFuncoes.h"
 #include "platform/Currency.h"
@@ -16,6 +19,7 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace {
@@ -116,6 +120,39 @@ void capi(benchmark::State& state, QString ficheiro)
 
 } // namespace
 
+void ligacao(benchmark::State& state, QString cs)
+{
+    for (auto _ : state) {
+        db::Connection cn;
+        if (!cn.Open(cs)) {
+            state.SkipWithError(qPrintable(cn.lastError()));
+            return;
+        }
+        cn.Close();
+    }
+}
+
+// The same server, database and login through libpq alone.
+void ligacaoLibpq(benchmark::State& state, QString cs)
+{
+    const db::ConnectionParams p = db::parseConnectionString(cs);
+    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                                    .arg(p.host)
+                                    .arg(p.port)
+                                    .arg(p.database, p.user, p.password)
+                                    .toUtf8();
+    for (auto _ : state) {
+        PGconn* c = PQconnectdb(conninfo.constData());
+        if (PQstatus(c) != CONNECTION_OK) {
+            state.SkipWithError(PQerrorMessage(c));
+            PQfinish(c);
+            return;
+        }
+        PQclear(PQexec(c, "SELECT 1"));
+        PQfinish(c);
+    }
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -125,7 +162,11 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Projecto/SQLite", projecto, QStringLiteral("Provider=SQLite;Data Source=%1/projecto.db").arg(pasta))
         ->Unit(benchmark::kMillisecond);
     const QString pg = qEnvironmentVariable("KRAVELO_BENCH_PG");
-    if (!pg.isEmpty()) benchmark::RegisterBenchmark("Projecto/PostgreSQL", projecto, pg)->Unit(benchmark::kMillisecond);
+    if (!pg.isEmpty()) {
+        benchmark::RegisterBenchmark("Projecto/PostgreSQL", projecto, pg)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Ligacao/PostgreSQL", ligacao, pg)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Ligacao/libpq", ligacaoLibpq, pg)->Unit(benchmark::kMillisecond);
+    }
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -93,7 +93,12 @@ endfunction()
 
 # Suites smaller than a group share one process with the next ones of the same engine, up to
 # `junta` cases: most suites hold one to three cases, and a process each was a third of the
-# starts of the run.
+# starts of the run. The suites tests/suites-sozinhas.txt names (each takes tens of seconds)
+# share with none: beside one another they were the run's longest entry, its end waiting on it.
+set(sozinhas "")
+if(EXISTS "${tests_dir}/suites-sozinhas.txt")
+  file(STRINGS "${tests_dir}/suites-sozinhas.txt" sozinhas REGEX "^[A-Za-z_]")
+endif()
 foreach(engine IN ITEMS nenhum SQLite PostgreSQL)
   set(juntos_${engine} "")
   set(nomes_${engine} "")
@@ -103,7 +108,10 @@ foreach(group IN LISTS groups)
   string(SUBSTRING "${cases_${key}}" 1 -1 cases)
   string(REPLACE ":" ";" cases "${cases}")
   list(LENGTH cases n)
-  if(n LESS chunk)
+  string(REGEX REPLACE "\\.\\*.*$" "" nome_suite "${group}")
+  string(REGEX REPLACE "^.*/" "" nome_suite "${nome_suite}")
+  list(FIND sozinhas "${nome_suite}" sozinha)
+  if(n LESS chunk AND sozinha EQUAL -1)
     set(engine nenhum)
     if(group MATCHES "/(SQLite|PostgreSQL)$")
       set(engine "${CMAKE_MATCH_1}")

@@ -22,6 +22,8 @@
 #                         five processor-seconds a cell); KRAVELO_REGISTO_LOTES=<n> batches of
 #                         KRAVELO_REGISTO_LINHAS=<n> forged register rows (default 1 of 40),
 #                         KRAVELO_REGISTO_SEMENTE=<n> their seed
+#   KRAVELO_VARRE_TABELAS=<n>  tables the sweep of what a sale login may write writes before
+#                         each check of what the tills sell by (default 6; 1: one at a time)
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -264,7 +266,7 @@ ambiente=(
 )
 for v in LSAN_OPTIONS KRAVELO_SKIP_PG KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO KRAVELO_TEST_CUPS \
   KRAVELO_TEST_KEEP KRAVELO_CESTOS KRAVELO_CESTOS_SEMENTE KRAVELO_CESTOS_PAPEL KRAVELO_E2E_SEGUNDOS KRAVELO_E2E_MORTES KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
-  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA; do
+  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA KRAVELO_VARRE_TABELAS; do
   [ -z "${!v+x}" ] || ambiente+=("$v=${!v}")
 done
 for v in $(compgen -e | grep '^CTEST_' || true); do ambiente+=("$v=${!v}"); done
@@ -290,7 +292,9 @@ retrato_tmp() {
   fi
 }
 tmp_antes=$(retrato_tmp)
-env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" || rc=$?
+# CTest's console kept in the run's own folder: the groups it ran, which its log must hold.
+consola_ctest=$templates/ctest-consola.txt
+env -i "${ambiente[@]}" ctest --output-on-failure -j "${KRAVELO_TEST_JOBS:-$jobs}" "$@" | tee "$consola_ctest" || rc=$?
 # The server's processor over the run, which no test's own figure holds: the postmaster's, its
 # ended processes' (every test's connections) and those still running (checkpointer, writers).
 if [ -n "$pgdata" ] && [ -r "$pgdata/data/postmaster.pid" ]; then
@@ -348,16 +352,7 @@ if [ "$checkout_antes" != "$checkout_depois" ]; then
   diff <(echo "$checkout_antes") <(echo "$checkout_depois") | grep '^[<>]' | head -40 || true
   rc=1
 fi
-# Each CTest test runs one suite on one engine: count the cases themselves, the run's
-# summary in cases (CTest, too, fails a group with a failed case: tests/support/main.cpp).
-# A failed group that printed no failed case (a sanitizer's stop, a crash, a script) is
-# counted apart, so the line never reads as all passed.
-if [ -f Testing/Temporary/LastTest.log ]; then
-  awk '/ Testing: / { caso = 0 } /^\[  FAILED  \] [0-9]+ tests?,/ { f += $4; caso = 1 }
-       /^\[  PASSED  \] [0-9]+ tests?\./ { p += $4 } /^\[  SKIPPED \] [0-9]+ tests?,/ { s += $4 }
-       /^Test Failed\./ && !caso { g++ }
-       END { printf "Test cases: %d passed, %d skipped, %d failed", p, s, f
-             if (g) printf "; groups failed before their cases were summed up (a crash, a sanitizer, a script): %d", g
-             printf "\n"; exit f + g > 0 }' Testing/Temporary/LastTest.log || rc=1
-fi
+# Each CTest test runs one suite on one engine: the run's summary in cases, from CTest's log of
+# the run, which must hold the groups CTest ran (scripts/conta-casos.sh says why it cannot count).
+bash "$root/scripts/conta-casos.sh" Testing/Temporary/LastTest.log "$consola_ctest" || rc=1
 exit "$rc"

@@ -954,8 +954,39 @@ bool Connection::confirmaConteudo(bool antesCommit)
 
 namespace {
 
-// The statement of a PostgreSQL connection's first round trip (openPg).
+// The statement of a PostgreSQL connection's first round trip (openPg), which reads no more
+// of the catalogue than it must (in a new session each table read costs about what the
+// connection's own round trip does): the session's isolation, whether this role may make
+// objects in the company's schema, whether the session's time zone is the server's own
+// already, and whether the login gave itself defaults (ALTER ROLE ... SET, IN DATABASE too;
+// another database's count too, and cost only the round trip below).
 const QByteArray& primeiraIdaPg()
+{
+    static const QByteArray sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
+                                  "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
+                                  "current_setting('TimeZone') = current_setting('log_timezone'), "
+                                  "EXISTS (SELECT 1 FROM pg_db_role_setting WHERE setrole = quote_ident(session_user)::regrole::oid)";
+    return sql;
+}
+
+// The server's own time zone set: the database's (ALTER DATABASE, its owner's), else the one
+// the server was installed with.
+const QByteArray kZonaPg = "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
+                           "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
+                           "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
+                           "current_setting('log_timezone')), false)";
+
+// The round trip where the first found the session's zone not the server's: set.
+const QByteArray& zonaPg()
+{
+    static const QByteArray sql = "SELECT has_schema_privilege(current_schema(), 'CREATE'), " + kZonaPg;
+    return sql;
+}
+
+// The round trip that puts a login's own defaults back, then asks again whether the role
+// (back to the login's own) may make objects in the company's schema and sets the server's
+// own zone.
+const QByteArray& defaultsLoginPg()
 {
     static const QByteArray sql = [] {
         // Each setting the login's defaults set that the session may set, to the database's,
@@ -977,17 +1008,13 @@ const QByteArray& primeiraIdaPg()
                      "EXCEPTION WHEN OTHERS THEN PERFORM set_config(r.name, r.base, false); END; END LOOP; ";
         };
         // Asked first, not tried: the file is read only where the session may read it.
-        return "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; DO $kv$ DECLARE r record; BEGIN "
+        return "DO $kv$ DECLARE r record; BEGIN "
                "IF has_table_privilege('pg_catalog.pg_file_settings', 'SELECT') "
                "AND has_function_privilege('pg_catalog.pg_show_all_file_settings()', 'EXECUTE') THEN "
                + repoe("(SELECT f.setting FROM pg_file_settings f WHERE lower(f.name) = lower(s.name) AND f.error IS NULL ORDER BY f.seqno DESC LIMIT 1)")
                + "ELSE " + repoe("NULL")
                + "END IF; END $kv$; "
-                 "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
-                 "set_config('TimeZone', coalesce((SELECT substr(c, 10) FROM pg_db_role_setting s, "
-                 "unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid FROM pg_database "
-                 "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
-                 "current_setting('log_timezone')), false)";
+                 "SELECT has_schema_privilege(current_schema(), 'CREATE'), " + kZonaPg;
     }();
     return sql;
 }
@@ -1072,50 +1099,59 @@ bool Connection::openPg(int timeout)
     pg_ = c;
     socket_ = PQsocket(c);
     // One round trip before the connection is handed out: a server that lets the client in
-    // and then never answers fails the open, under the round-trip limit.
-    // The same round trip puts back every default the login gave itself (ALTER ROLE ... SET,
-    // IN DATABASE too, is open to every role, and a till's password is on the till) beyond
-    // those pinned at start-up: each to what applies without the role, the database's or every
-    // database's own (an administrator's), else the server's file's where the session may read
-    // it, else the built-in value, and the role it acts as back to its own. Only what the
-    // session may set: an administrator's setting of a higher context stays.
-    // It then says whether this role may make objects in the company's schema, and sets the
-    // server's own time zone, which no login sets for itself: the database's (ALTER DATABASE,
-    // its owner's), else the one the server was installed with. Every sale point dates by the
-    // same wall time.
-    RoundTrip r(*this);
-    PGresult* primeira = respostaPg(PQsendQuery(pg_, primeiraIdaPg().constData()));
-    criaNoEsquema_ = primeira && PQresultStatus(primeira) == PGRES_TUPLES_OK && PQntuples(primeira) == 1
-                         ? (QByteArray(PQgetvalue(primeira, 0, 0)) == "t" ? 1 : 0)
-                         : -1;
-    // Refused, the session keeps what the login gave itself: not handed out.
-    const bool recusada = primeira && PQresultStatus(primeira) == PGRES_FATAL_ERROR && PQstatus(pg_) == CONNECTION_OK;
-    const QString motivo = recusada ? QString::fromUtf8(PQresultErrorMessage(primeira)).trimmed() : QString();
-    PQclear(primeira);
-    if (r.expired()) {
-        perdida_ = false;
-        return false;
-    }
-    if (recusada) {
-        lastErrorNumber_ = -1;
-        lastError_ = QStringLiteral("O servidor de base de dados recusou as definições desta ligação (%1). Peça ao administrador da base de dados "
-                                    "que retire as predefinições do utilizador %2 (ALTER ROLE %2 RESET ALL) e volte a ligar.")
-                         .arg(motivo, params_.user);
-        fechaMotor();
-        return false;
-    }
-    // Lost in the first round trip (the server ended the session): what the loss said stays.
-    if (!pg_) {
-        if (lastError_.isEmpty()) lastError_ = QStringLiteral("A ligação ao servidor de base de dados perdeu-se ao abrir: volte a ligar.");
-        return false;
-    }
-    if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
-        lastErrorNumber_ = -1;
-        lastError_ = std::exchange(cancelada_, false) ? canceladaPg(params_) : QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
-        fechaMotor();
-        return false;
-    }
-    return true;
+    // and then never answers fails the open, under the round-trip limit. It says whether this
+    // role may make objects in the company's schema, and whether the session's time zone is
+    // the server's own, which no login sets for itself: the database's (ALTER DATABASE, its
+    // owner's), else the one the server was installed with. Every sale point dates by the same
+    // wall time: where the session's is another, a second round trip sets it.
+    // Where the login gave itself defaults (ALTER ROLE ... SET, IN DATABASE too, is open to
+    // every role, and a till's password is on the till) a second round trip puts back every one
+    // beyond those pinned at start-up: each to what applies without the role, the database's or
+    // every database's own (an administrator's), else the server's file's where the session may
+    // read it, else the built-in value, and the role it acts as back to its own, and sets the
+    // zone. Only what the session may set: an administrator's setting of a higher context stays.
+    // False when the open fails (said in lastError_); *zona and *defaults, where asked, whether
+    // the session's zone is the server's and whether the login gave itself defaults.
+    const auto ida = [this](const QByteArray& sql, bool* zona, bool* defaults) {
+        RoundTrip r(*this);
+        PGresult* res = respostaPg(PQsendQuery(pg_, sql.constData()));
+        const bool lida = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
+        criaNoEsquema_ = lida ? (QByteArray(PQgetvalue(res, 0, 0)) == "t" ? 1 : 0) : -1;
+        if (zona) *zona = lida && PQnfields(res) > 2 && QByteArray(PQgetvalue(res, 0, 1)) == "t";
+        if (defaults) *defaults = !lida || PQnfields(res) < 3 || QByteArray(PQgetvalue(res, 0, 2)) != "f";
+        // Refused, the session keeps what the login gave itself: not handed out.
+        const bool recusada = res && PQresultStatus(res) == PGRES_FATAL_ERROR && PQstatus(pg_) == CONNECTION_OK;
+        const QString motivo = recusada ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+        PQclear(res);
+        if (r.expired()) {
+            perdida_ = false;
+            return false;
+        }
+        if (recusada) {
+            lastErrorNumber_ = -1;
+            lastError_ = QStringLiteral("O servidor de base de dados recusou as definições desta ligação (%1). Peça ao administrador da base de dados "
+                                        "que retire as predefinições do utilizador %2 (ALTER ROLE %2 RESET ALL) e volte a ligar.")
+                             .arg(motivo, params_.user);
+            fechaMotor();
+            return false;
+        }
+        // Lost in the round trip (the server ended the session): what the loss said stays.
+        if (!pg_) {
+            if (lastError_.isEmpty()) lastError_ = QStringLiteral("A ligação ao servidor de base de dados perdeu-se ao abrir: volte a ligar.");
+            return false;
+        }
+        if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
+            lastErrorNumber_ = -1;
+            lastError_ = std::exchange(cancelada_, false) ? canceladaPg(params_) : QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
+            fechaMotor();
+            return false;
+        }
+        return true;
+    };
+    bool zona = false, defaults = true;
+    if (!ida(primeiraIdaPg(), &zona, &defaults)) return false;
+    if (defaults) return ida(defaultsLoginPg(), nullptr, nullptr);
+    return zona || ida(zonaPg(), nullptr, nullptr);
 }
 
 bool Connection::setUpSqlite()

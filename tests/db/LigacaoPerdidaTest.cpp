@@ -8,6 +8,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <atomic>
+#include <map>
+#include <sqlite3.h>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -373,6 +376,82 @@ TEST_P(LigacaoPerdidaTest, FailedOpenIsTriedAgainAfterTheRetryInterval)
 }
 
 KV_ON_BOTH_ENGINES(LigacaoPerdidaTest);
+
+namespace {
+
+// The machine's own VFS with one change, armed by the test: every file's sync fails as a disk
+// that took the write but could not make it durable (an I/O error), as the engine meets it at
+// a unit's COMMIT. The files keep the engine's own layout; only their methods' table is a copy.
+struct VfsAvaria {
+    static inline std::atomic<bool> armada{false};
+    static inline sqlite3_vfs* base = nullptr;
+    static inline sqlite3_vfs vfs{};
+    static inline std::map<const sqlite3_io_methods*, std::pair<sqlite3_io_methods, const sqlite3_io_methods*>> copias;
+    static inline std::map<const sqlite3_io_methods*, const sqlite3_io_methods*> originais;
+
+    static int sync(sqlite3_file* f, int flags)
+    {
+        if (armada) return SQLITE_IOERR_FSYNC;
+        return originais.at(f->pMethods)->xSync(f, flags);
+    }
+    static int abre(sqlite3_vfs*, sqlite3_filename nome, sqlite3_file* f, int flags, int* saida)
+    {
+        const int rc = base->xOpen(base, nome, f, flags, saida);
+        if (rc != SQLITE_OK || !f->pMethods) return rc;
+        auto [c, nova] = copias.try_emplace(f->pMethods, *f->pMethods, f->pMethods);
+        if (nova) {
+            c->second.first.xSync = &sync;
+            originais[&c->second.first] = f->pMethods;
+        }
+        f->pMethods = &c->second.first;
+        return rc;
+    }
+    // Made the default (every connection opened after it uses it) until the object goes.
+    VfsAvaria()
+    {
+        base = sqlite3_vfs_find(nullptr);
+        vfs = *base;
+        vfs.zName = "kv_avaria";
+        vfs.xOpen = &abre;
+        sqlite3_vfs_register(&vfs, 1);
+    }
+    ~VfsAvaria()
+    {
+        armada = false;
+        sqlite3_vfs_register(base, 1);
+        sqlite3_vfs_unregister(&vfs);
+    }
+};
+
+} // namespace
+
+// A SQLite file whose handle breaks at its COMMIT (the sync of the unit's journal failing with
+// an I/O error): whether the unit reached the file is not known, so it is told as an unknown
+// outcome, never as not stored; the next call opens the file again.
+TEST(SqliteAvariaNoCommit, AHandleBrokenAtItsCommitIsAnUnknownOutcome)
+{
+    const QString pasta = QDir::tempPath() + QStringLiteral("/kv-avaria-commit-%1").arg(getpid());
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    {
+        VfsAvaria avaria;
+        db::Connection cn;
+        cn.CriaFicheiro = true;
+        ASSERT_TRUE(cn.Open("Provider=SQLite;Data Source=" + pasta + QStringLiteral("/empresa.db"))) << cn.lastError().toStdString();
+        ASSERT_GE(cn.Execute("CREATE TABLE T (Id INTEGER PRIMARY KEY, Nome TEXT)"), 0) << cn.lastError().toStdString();
+        {
+            db::Transaccao t(cn);
+            ASSERT_TRUE(t.ok());
+            ASSERT_EQ(cn.Execute("INSERT INTO T VALUES (?, ?)", {1, "x"}), 1);
+            VfsAvaria::armada = true;
+            EXPECT_EQ(t.Confirma(), db::Transaccao::CommitDesconhecido) << cn.lastError().toStdString();
+            VfsAvaria::armada = false;
+            EXPECT_TRUE(cn.lastError().contains("não se sabe se ficou gravada")) << cn.lastError().toStdString();
+        }
+        EXPECT_GE(cn.Scalar("SELECT count(*) FROM T").toInt(), 0) << cn.lastError().toStdString();
+        cn.Close();
+    }
+    QDir(pasta).removeRecursively();
+}
 
 // A SQLite file the program may not write (or whose folder, where the engine keeps its
 // journal, it may not write) is refused when the connection opens, saying so, instead of being

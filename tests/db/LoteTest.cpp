@@ -3,6 +3,8 @@
 #include "support/DbTest.h"
 #include "support/Falhas.h"
 
+#include <QThread>
+
 #include <optional>
 
 using kvtest::DbTest;
@@ -690,12 +692,19 @@ TEST_P(LoteTest, ABatchSentWithoutWaitingWhoseConnectionIsLostLosesTheUnit)
         ASSERT_TRUE(t.ok());
         db::Lote l;
         for (const db::Connection::Instrucao& i : lote()) l.junta(i.sql, i.params);
-        // The server still at it when its process is ended from outside.
-        l.junta("SELECT pg_sleep(?)", {0.3});
+        // The server still at it when its process is ended from outside: its last statement
+        // sleeps until then, and the end waits for the server to show it asleep.
+        l.junta("SELECT pg_sleep(?)", {600});
         const QVariant pid = cn().Scalar("SELECT pg_backend_pid()");
-        ASSERT_TRUE(l.enviaSemOuvir(cn()));
         db::Connection outro;
         ASSERT_TRUE(outro.Open(connectionString()));
+        ASSERT_TRUE(l.enviaSemOuvir(cn()));
+        bool dorme = false;
+        for (int i = 0; i < 2400 && !dorme; ++i) {
+            dorme = outro.Scalar("SELECT count(*) FROM pg_stat_activity WHERE pid = ? AND wait_event = 'PgSleep'", {pid}).toInt() > 0;
+            if (!dorme) QThread::msleep(25);
+        }
+        EXPECT_TRUE(dorme) << outro.lastError().toStdString();
         EXPECT_EQ(outro.Scalar("SELECT pg_terminate_backend(?)", {pid}).toBool(), true) << outro.lastError().toStdString();
         const platform::Resultado r = l.ouve(cn());
         EXPECT_FALSE(r.ok());

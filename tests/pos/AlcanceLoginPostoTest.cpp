@@ -79,6 +79,10 @@ const std::vector<Ataque>& ataques()
          "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
          "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
          true, "a base de dados tem documentos dela acima do seu último número"},
+        {"the same above the counter, a receipt of the series made up there first",
+         "DO $a$ DECLARE r text; BEGIN INSERT INTO ccorrente (idtipodoccc, numdoccc) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
+         true, "a base de dados tem documentos dela acima do seu último número"},
         {"the same, below the counter", "DO $a$ DECLARE r text := kv_serie_fecha({T}, (SELECT numultdoc - 1 FROM tipodocumento WHERE idtipodoc = {T}), NULL, NULL); "
          "BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$", true, "por um supervisor, com a sua senha"},
         {"the series closed through the owner's function, a supervisor named", "SELECT kv_serie_fecha({T}, 99, 'ADM', 'prova')", false},
@@ -225,6 +229,16 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     vende(cn(), 1);
     const QString base = cn().Scalar(QStringLiteral("SELECT current_database()")).toString();
     const QString servidor = cn().Scalar(QStringLiteral("SELECT current_setting('log_timezone')")).toString();
+    // Nor does the client's own (PGTZ, which libpq sends at the start): with no default of the
+    // login's, the session's zone is still made the server's.
+    {
+        qputenv("PGTZ", "Pacific/Noumea");
+        db::Connection cliente;
+        const bool aberta = cliente.Open(connectionString());
+        qunsetenv("PGTZ");
+        ASSERT_TRUE(aberta) << cliente.lastError().toStdString();
+        EXPECT_EQ(cliente.Scalar(QStringLiteral("SHOW TimeZone")).toString(), servidor);
+    }
     const struct {
         const char* como;
         const char* sql; // {B} the database, {Z} the zone
@@ -283,8 +297,8 @@ TEST_P(AlcanceLoginPostoTest, ALoginsOwnTimeZoneChangesNothing)
     }
 }
 
-// psql as the sale login running sql, whose statement "SELECT pg_sleep(6) AS kv_retem" runs
-// once what it holds is taken: false when it never got there.
+// psql as the sale login running sql, whose statement "SELECT pg_sleep(600) AS kv_retem" runs
+// once what it holds is taken: false when it never got there. It holds until solta().
 bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
 {
     const db::ConnectionParams p = cn.params();
@@ -295,7 +309,7 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
                                         QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
     if (!psql.waitForStarted()) return false;
     // Its text is shown to its own login.
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 2400; ++i) {
         if (cn.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
                                      "AND pid <> pg_backend_pid()"))
                 .toInt()
@@ -307,8 +321,20 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
     return false;
 }
 
+// The hold ended: its sleep cancelled (the same login may), its psql gone.
+void solta(QProcess& psql, db::Connection& cn)
+{
+    EXPECT_EQ(cn.Scalar(QStringLiteral("SELECT count(*) FILTER (WHERE pg_cancel_backend(pid)) FROM pg_stat_activity "
+                                       "WHERE query LIKE '%kv_retem%' AND pid <> pg_backend_pid() AND datname = current_database()"))
+                  .toInt(),
+              1)
+        << cn.lastError().toStdString();
+    EXPECT_TRUE(psql.waitForFinished(30000));
+}
+
 // What the sale login may still hold on the types' table (its INSERT's lock, a read's) keeps
-// no sale of another till waiting, even on a limit far shorter than the hold.
+// no sale of another till waiting: the hold lasts until the sale is over, and the sale's limit
+// is under the floor past which a holder is ended.
 TEST_P(AlcanceLoginPostoTest, WhatTheSaleLoginMayHoldOnTheTypesKeepsNoSaleWaiting)
 {
     vende(cn(), 1);
@@ -318,13 +344,13 @@ TEST_P(AlcanceLoginPostoTest, WhatTheSaleLoginMayHoldOnTheTypesKeepsNoSaleWaitin
         SCOPED_TRACE(tranca);
         QProcess psql;
         ASSERT_TRUE(retem(psql, cn(),
-                          QStringLiteral("BEGIN; %1; SELECT pg_sleep(6) AS kv_retem; COMMIT").arg(QString::fromLatin1(tranca).replace(QStringLiteral("{T}"), QString::number(tipo_)))));
+                          QStringLiteral("BEGIN; %1; SELECT pg_sleep(600) AS kv_retem; COMMIT").arg(QString::fromLatin1(tranca).replace(QStringLiteral("{T}"), QString::number(tipo_)))));
         db::Connection curta;
-        curta.CommandTimeout = 2;
-        ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+        curta.CommandTimeout = 10;
+        EXPECT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
         vende(curta, ++n);
         curta.Close();
-        ASSERT_TRUE(psql.waitForFinished(30000));
+        solta(psql, cn());
     }
 }
 
@@ -337,11 +363,12 @@ TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
     vende(cn(), 1);
     QProcess psql;
     ASSERT_TRUE(retem(psql, cn(),
-                      QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); SELECT pg_sleep(6) AS kv_retem; ROLLBACK")
+                      QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); SELECT pg_sleep(600) AS kv_retem; ROLLBACK")
                           .arg(tipo_)));
+    // Under the floor past which the holder is ended.
     db::Connection curta;
-    curta.CommandTimeout = 2;
-    ASSERT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
+    curta.CommandTimeout = 5;
+    EXPECT_TRUE(curta.Open(connectionString())) << curta.lastError().toStdString();
     kvtest::dialogs().clear();
     {
         kvtest::EstacaoVenda e(curta, ids_, QStringLiteral("ESPERA"));
@@ -350,7 +377,7 @@ TEST_P(AlcanceLoginPostoTest, ASaleThatWaitsPastItsLimitSaysSoInPortuguese)
     const QString dito = kvtest::dialogs().messages().join(u'|');
     EXPECT_TRUE(dito.contains(QStringLiteral("A base de dados não respondeu a tempo"))) << dito.toStdString();
     curta.Close();
-    ASSERT_TRUE(psql.waitForFinished(30000));
+    solta(psql, cn());
     vende(cn(), 2);
 }
 

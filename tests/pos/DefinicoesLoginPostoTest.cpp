@@ -151,6 +151,9 @@ protected:
     using Retrato = QMap<QString, QStringList>;
     static Retrato retrato(db::Connection& c)
     {
+        // The procedural language's settings are listed once it is loaded (a connection puts
+        // a login's defaults back with it, one without any has not loaded it).
+        c.Execute(QStringLiteral("DO $kv$ BEGIN END $kv$"));
         Retrato r;
         for (db::Recordset rs = c.Query(QStringLiteral("SELECT name, setting, source, boot_val FROM pg_settings UNION ALL SELECT 'role', "
                                                        "current_setting('role'), '', '' UNION ALL SELECT 'current_user', current_user, '', ''"));
@@ -359,6 +362,32 @@ TEST_P(DefinicoesLoginPostoTest, ADatabasesValueTheSessionRefusesGivesWayToTheBu
     EXPECT_EQ(prova(semDefinicoes).toStdString(), "");
     define({}, false);
     execDono(QStringLiteral("ALTER DATABASE \"%1\" RESET ALL").arg(base));
+}
+
+// What the program's statements read by is pinned at the connection's start, over the
+// database's own defaults too (its owner's ALTER DATABASE ... SET): the till's connection reads
+// every setting as with none, and its sale is stored and read back whole.
+TEST_P(DefinicoesLoginPostoTest, WhatTheProgramReadsByStaysPinnedOverTheDatabasesOwnDefaults)
+{
+    const QString base = cn().params().database;
+    db::Connection limpa;
+    ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
+    const Retrato semDefinicoes = retrato(limpa);
+    limpa.Close();
+    const std::vector<Par> daBase{
+        {QStringLiteral("extra_float_digits"), QStringLiteral("-15")},       {QStringLiteral("transform_null_equals"), QStringLiteral("on")},
+        {QStringLiteral("DateStyle"), QStringLiteral("SQL, DMY")},            {QStringLiteral("IntervalStyle"), QStringLiteral("sql_standard")},
+        {QStringLiteral("bytea_output"), QStringLiteral("hex")},              {QStringLiteral("standard_conforming_strings"), QStringLiteral("off")},
+        {QStringLiteral("row_security"), QStringLiteral("off")},              {QStringLiteral("xmloption"), QStringLiteral("document")},
+        {QStringLiteral("lock_timeout"), QStringLiteral("1")},                {QStringLiteral("statement_timeout"), QStringLiteral("1")},
+        {QStringLiteral("exit_on_error"), QStringLiteral("on")},              {QStringLiteral("idle_session_timeout"), QStringLiteral("1")},
+        {QStringLiteral("idle_in_transaction_session_timeout"), QStringLiteral("1")}, {QStringLiteral("client_min_messages"), QStringLiteral("debug5")},
+        {QStringLiteral("search_path"), QStringLiteral("pg_temp, public")},   {QStringLiteral("default_transaction_read_only"), QStringLiteral("on")},
+    };
+    for (const Par& p : daBase) execDono(QStringLiteral("ALTER DATABASE \"%1\" SET %2 = %3").arg(base, p.first, literal(p.second)));
+    const QString mal = prova(semDefinicoes);
+    execDono(QStringLiteral("ALTER DATABASE \"%1\" RESET ALL").arg(base));
+    EXPECT_EQ(mal.toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DefinicoesLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());

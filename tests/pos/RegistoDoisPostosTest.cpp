@@ -30,14 +30,19 @@ KV_FILHO(PostoB, ArrancaEVende)
     config::empresa().MoedaBase = 2;
     db::Connection c;
     ASSERT_TRUE(c.Open(p[0])) << c.lastError().toStdString();
-    // "espera": the start stops after reading the series' counters, says "lido" and goes on
-    // when the parent writes a line (sale point A sold meanwhile).
-    if (p[3] == u"espera")
-        db::FaultInjection::runMatching(QStringLiteral("DESC LIMIT 1"), [] {
-            std::cout << "lido" << std::endl;
-            std::string linha;
-            std::getline(std::cin, linha);
-        }, &c);
+    // "espera": the start stops after reading the series' counters, at the series' chain, says
+    // "lido" and goes on when the parent writes a line (sale point A sold meanwhile);
+    // "esperaRegisto": the same past the chain, at the company register's last row.
+    const bool registo = p[3] == u"esperaRegisto";
+    if (p[3] == u"espera" || registo)
+        db::FaultInjection::runMatching(registo ? QStringLiteral("FROM RegistoNumeros WHERE Empresa = \\? AND IdTipoDoc = \\? ORDER BY Numero DESC LIMIT 1")
+                                                : QStringLiteral("DESC LIMIT 1"),
+                                        [] {
+                                            std::cout << "lido" << std::endl;
+                                            std::string linha;
+                                            std::getline(std::cin, linha);
+                                        },
+                                        registo ? nullptr : &c);
     if (p[3] != u"vende") {
         const QString dito = CadeiaSerie::confereArranque(c).texto();
         std::cout << "arranque: " << QString(dito).replace(u'\n', u' ').toStdString() << std::endl;
@@ -169,32 +174,38 @@ TEST_P(RegistoDoisPostosTest, TheRegistersReadSentAheadSeesANumberAddedBeforeThe
 }
 
 // Sale point B starts while A sells: B has read the series' counter when A stores FS A/2 and
-// A/3 and adds them to the company's register, and B's start then reads the register. Nothing
-// was lost: B's start stops nothing, and B sells the next number.
+// A/3 and adds them to the company's register, and B's start then reads them, at the series'
+// chain or past it at the register. Nothing was lost: B's start stops nothing, and B sells the
+// next number.
 TEST_P(RegistoDoisPostosTest, AStartThatReadTheCounterBeforeAnotherSalePointsSaleClosesNothing)
 {
     kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
-    ASSERT_TRUE(a.vende());
-    QTemporaryDir pastaB;
-    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-        QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
-    QProcess filho;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(), QStringLiteral("espera")}.join(u'|'));
-    kvtest::iniciaFilho(filho, "PostoB", env);
-    ASSERT_TRUE(filho.waitForStarted());
-    QByteArray saida;
-    ASSERT_TRUE(kvtest::esperaPor(filho, saida, "lido", 60000)) << saida.toStdString();
-    EXPECT_TRUE(a.vende());
-    EXPECT_TRUE(a.vende());
-    filho.write("vendeu\n");
-    ASSERT_TRUE(kvtest::esperaPor(filho, saida, "fim", 60000)) << saida.toStdString();
-    filho.waitForFinished(10000);
-    const QString dito = QString::fromUtf8(saida);
-    EXPECT_TRUE(dito.contains(QStringLiteral("arranque: \n"))) << dito.toStdString();
-    EXPECT_TRUE(dito.contains(QStringLiteral("venda: sim"))) << dito.toStdString();
-    EXPECT_EQ(numUltDoc(tipo_), 4);
-    EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
+    int n = 0;
+    for (const char* onde : {"espera", "esperaRegisto"}) {
+        SCOPED_TRACE(onde);
+        ASSERT_TRUE(a.vende());
+        QTemporaryDir pastaB;
+        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(), QLatin1String(onde)}.join(u'|'));
+        kvtest::iniciaFilho(filho, "PostoB", env);
+        ASSERT_TRUE(filho.waitForStarted());
+        QByteArray saida;
+        ASSERT_TRUE(kvtest::esperaPor(filho, saida, "lido", 60000)) << saida.toStdString();
+        EXPECT_TRUE(a.vende());
+        EXPECT_TRUE(a.vende());
+        filho.write("vendeu\n");
+        ASSERT_TRUE(kvtest::esperaPor(filho, saida, "fim", 60000)) << saida.toStdString();
+        filho.waitForFinished(10000);
+        const QString dito = QString::fromUtf8(saida);
+        EXPECT_TRUE(dito.contains(QStringLiteral("arranque: \n"))) << dito.toStdString();
+        EXPECT_TRUE(dito.contains(QStringLiteral("venda: sim"))) << dito.toStdString();
+        n += 4;
+        EXPECT_EQ(numUltDoc(tipo_), n);
+        EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
+    }
 }
 
 KV_ON_BOTH_ENGINES(RegistoDoisPostosTest);

@@ -69,7 +69,7 @@ protected:
         if (!psql.waitForStarted()) return 0;
         psql.write((script + u'\n').toUtf8());
         if (!psql.waitForBytesWritten(10000)) return 0;
-        for (int i = 0; i < 800; ++i) {
+        for (int i = 0; i < 2400; ++i) {
             const db::Recordset rs = cnDono().OpenRecordset(
                 QStringLiteral("SELECT pid, clock_timestamp() - xact_start > make_interval(secs => %1) FROM pg_stat_activity "
                                "WHERE application_name = '%2' AND (state = 'idle in transaction' OR query LIKE '%pg_sleep(600)%')")
@@ -128,6 +128,14 @@ protected:
         EXPECT_TRUE(c->Open(connectionString())) << c->lastError().toStdString();
         return c;
     }
+    // The same session given a roomy limit: the sale that must be stored fits the numbering's
+    // one-second steps and the holder's end on a loaded machine.
+    db::Connection& larga(db::Connection& c)
+    {
+        c.CommandTimeout = 60;
+        EXPECT_GE(c.Execute(QStringLiteral("SET statement_timeout = %1").arg(db::Connection::limiteServidorMs(60))), 0) << c.lastError().toStdString();
+        return c;
+    }
 };
 
 // The numbering's own wait ends the holder of the series' row, whether it sleeps or sits idle
@@ -153,7 +161,7 @@ TEST_P(RetentorVendaTest, AHolderPastTheFloorIsEndedAndTheNextSaleStoredWithTheN
         QProcess psql;
         const int pid = retem(psql, cn(), sql(QString::fromLatin1(c.script)));
         ASSERT_GT(pid, 0);
-        auto outra = curta(c.numeracao ? 20 : 3);
+        auto outra = curta(c.numeracao ? 60 : 3);
         if (!c.numeracao) {
             const QString dito = naoVende(*outra, QStringLiteral("ESPERA%1").arg(n));
             EXPECT_TRUE(dito.contains(QStringLiteral("NADA DESTE DOCUMENTO FICOU GRAVADO: carregue de novo em Total."))) << dito.toStdString();
@@ -162,7 +170,7 @@ TEST_P(RetentorVendaTest, AHolderPastTheFloorIsEndedAndTheNextSaleStoredWithTheN
                 << dito.toStdString();
             EXPECT_TRUE(dito.contains(QStringLiteral(": foi terminada."))) << dito.toStdString();
         }
-        vende(*outra, ++n);
+        vende(larga(*outra), ++n);
         terminada(psql, pid);
     }
 }
@@ -184,7 +192,7 @@ TEST_P(RetentorVendaTest, TheOwnersSessionIsNeverEnded)
     EXPECT_TRUE(viva(pid));
     psql.closeWriteChannel();
     ASSERT_TRUE(psql.waitForFinished(30000));
-    vende(*outra, 2);
+    vende(larga(*outra), 2);
 }
 
 // A holder not yet past the floor is told with how long it held, not ended.
@@ -200,7 +208,7 @@ TEST_P(RetentorVendaTest, AHolderUnderTheFloorIsToldNotEnded)
     EXPECT_TRUE(dito.contains(QStringLiteral("só se termina a sessão de um posto que os retenha há mais de 3600 s"))) << dito.toStdString();
     EXPECT_TRUE(viva(pid));
     minimo(2);
-    vende(*outra, 2);
+    vende(larga(*outra), 2);
     terminada(psql, pid);
 }
 
@@ -234,7 +242,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     EXPECT_TRUE(dito.contains(QStringLiteral("não foi terminada, porque falta ao dono da base de dados no servidor o papel pg_signal_backend"))) << dito.toStdString();
     EXPECT_TRUE(viva(pid));
     // The owner's own again: the next sale ends it.
-    vende(*outra, 2);
+    vende(larga(*outra), 2);
     terminada(psql, pid);
 }
 
@@ -388,7 +396,7 @@ TEST_P(RetentorVendaTest, AGenuineTillEndedMidUnitIsToldItsSaleWasNotStored)
         vendeu = e.vende();
     });
     bool esperou = false;
-    for (int i = 0; i < 800 && !esperou; ++i) {
+    for (int i = 0; i < 2400 && !esperou; ++i) {
         esperou = cnDono().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'").arg(pid)).toInt() > 0;
         if (!esperou) QThread::msleep(25);
     }

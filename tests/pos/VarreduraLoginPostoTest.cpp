@@ -306,24 +306,52 @@ void VarreduraLoginPostoTest::varre()
     int linhas = 0;
     for (const Escritas& e : todas) linhas += int(e.sql.size());
     RecordProperty("escritas", linhas);
-    // A table at a time on one fixture; a table that breaks something is halved, each half on
-    // a fixture of its own, down to the statements that break it, and the sweep goes on from a
-    // fixture made again.
-    for (const Escritas& e : todas) {
+    // One table's writes on the fixture as it is; a table that breaks something is halved, each
+    // half on a fixture of its own, down to the statements that break it, and the sweep goes on
+    // from a fixture made again. True where it broke something.
+    const auto uma = [&](const Escritas& e) {
         const QString dito = escreve(e.sql);
         const QStringList f = quebrado();
-        if (f.isEmpty()) continue;
+        if (f.isEmpty()) return false;
         // A till's own data (its customers, products, accounts) may be left such that a sale is
         // refused, whole and saying why; the sweep goes on from a fixture made again.
         if (kDadosDoPosto.contains(e.alvo.section(u'.', -1).remove(u'"'), Qt::CaseInsensitive)
             && std::all_of(f.begin(), f.end(), [](const QString& x) { return x.startsWith(QStringLiteral("recusada: ")); })) {
             outraVez();
-            continue;
+            return true;
         }
         const QStringList menos = reduz(e.sql);
         ADD_FAILURE() << e.alvo.toStdString() << " breaks:\n  " << f.join(QStringLiteral("\n  ")).toStdString() << "\nleast:\n  "
                       << menos.join(QStringLiteral(";\n  ")).toStdString() << "\nwriter:\n" << dito.left(3000).toStdString();
         outraVez();
+        return true;
+    };
+    // Several tables at a time on one fixture (KRAVELO_VARRE_TABELAS, default 6; 1: a table at a
+    // time), a till's own data's alone: where a batch breaks something, its tables one at a time
+    // on a fixture made again, and where none alone does, the batch's fewest statements that do.
+    const int porVez = qEnvironmentVariableIsSet("KRAVELO_VARRE_TABELAS") ? std::max(1, qEnvironmentVariableIntValue("KRAVELO_VARRE_TABELAS")) : 6;
+    const auto doPosto = [](const Escritas& e) { return kDadosDoPosto.contains(e.alvo.section(u'.', -1).remove(u'"'), Qt::CaseInsensitive); };
+    for (size_t i = 0; i < todas.size();) {
+        std::vector<Escritas> lote{todas[i++]};
+        while (!doPosto(lote.front()) && int(lote.size()) < porVez && i < todas.size() && !doPosto(todas[i])) lote.push_back(todas[i++]);
+        if (lote.size() == 1) {
+            uma(lote.front());
+            continue;
+        }
+        Escritas juntas;
+        for (const Escritas& e : lote) {
+            juntas.alvo += (juntas.alvo.isEmpty() ? QString() : QStringLiteral(", ")) + e.alvo;
+            juntas.sql += e.sql;
+        }
+        escreve(juntas.sql);
+        if (quebrado().isEmpty()) continue;
+        outraVez();
+        bool achada = false;
+        for (const Escritas& e : lote) achada = uma(e) || achada;
+        if (!achada) {
+            outraVez();
+            uma(juntas);
+        }
     }
 }
 

@@ -181,6 +181,34 @@ bool ferramentaCups(const QString& programa, const QStringList& argumentos, QStr
 }
 } // namespace
 
+// The scheduler's word is read for the queue named alone: another queue whose name begins with
+// it (or that it begins with), stopped, is no reason to hold this one's ticket.
+TEST(SaidaImpressao, SoAFilaDoProprioNomeSeLeParada)
+{
+    const QString kv2 = QStringLiteral("printer KV-2 disabled since Mon 04 Jan 2027 10:00:00 -- reason unknown\n\tSem papel\n");
+    const QString kv = QStringLiteral("printer KV is idle.  enabled since Mon 04 Jan 2027 09:00:00\n");
+    const QString kvParada = QStringLiteral("printer KV disabled since Mon 04 Jan 2027 10:00:00 -\n\tSem papel\n");
+    const struct {
+        const char* fila;
+        QString lpstat;
+        bool parada;
+    } casos[] = {
+        {"KV", kv2 + kv, false},
+        {"KV", kv + kv2, false},
+        {"KV", kv2 + kvParada, true},
+        {"KV-2", kvParada, false},
+        {"KV-2", kvParada + kv2, true},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.fila) + " in " + c.lpstat.toStdString());
+        const QString dito = SaidaRaw::CausaFilaParada(QLatin1String(c.fila), c.lpstat);
+        EXPECT_EQ(!dito.isEmpty(), c.parada) << dito.toStdString();
+        if (c.parada) {
+            EXPECT_TRUE(dito.contains(QStringLiteral("cupsenable %1").arg(QLatin1String(c.fila)))) << dito.toStdString();
+        }
+    }
+}
+
 // A queue of the test scheduler as the day makes it: printing, stopped (it would take and hold
 // the job) and refusing: each stopped or refusing one said in Portuguese with the way on, and
 // nothing left in it to come out later.
