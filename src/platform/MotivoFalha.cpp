@@ -381,10 +381,13 @@ QString textoEcra(const QString& texto)
     QStringList saida;
     Causa causa;
     bool naBiblioteca = false;
+    // A text that says the document stands gives no cause's advice to repeat: nothing is to be
+    // done again.
+    const bool gravado = t.contains(QLatin1String("DOCUMENTO GRAVADO"));
     const auto fechaBiblioteca = [&] {
         // Once: not where the program's own words, or a run before, already name it.
         if (naBiblioteca && causa.conhecida() && !t.contains(causa.titulo) && !saida.join(u'\n').contains(causa.titulo)) {
-            const QString dita = causa.titulo + QStringLiteral(": ") + causa.conselho + u'.';
+            const QString dita = gravado ? causa.titulo + u'.' : causa.titulo + QStringLiteral(": ") + causa.conselho + u'.';
             if (!saida.isEmpty() && saida.last().endsWith(u':')) saida.last() += u' ' + dita;
             else saida << dita;
         }

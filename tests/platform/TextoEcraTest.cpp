@@ -24,8 +24,12 @@ TEST(TextoEcraTest, TheLibrarysEnglishBecomesItsCauseAndEveryCarriageReturnALine
         // Its cause already put first, the English in brackets: the cause once.
         {QStringLiteral("FALHA A IMPRIMIR\r") + platform::comCausa(platform::causaPostgres(QStringLiteral("08006")), kCortada),
          QStringLiteral("FALHA A IMPRIMIR\n") + kPerdida},
+        // A document that stands: the cause without its advice to repeat.
         {QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO\r") + kCortada + QStringLiteral("\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO."),
-         QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO\n") + kPerdida + QStringLiteral("\nDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.")},
+         QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO\nLigação ao servidor de base de dados perdida.\nDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.")},
+        {QStringLiteral("Não foi possível marcar o documento como impresso: FATAL:  terminating connection due to administrator command\n"
+                        "server closed the connection unexpectedly\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO."),
+         QStringLiteral("Não foi possível marcar o documento como impresso: O servidor de base de dados foi desligado.\nDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.")},
         // An engine's phrase on the line of the driver's action.
         {QStringLiteral("FALHA AO GRAVAR\r\ndatabase is locked Unable to fetch row"),
          QStringLiteral("FALHA AO GRAVAR\nBase de dados ocupada: outro posto ou programa tem-na bloqueada; espere um pouco e repita.")},
@@ -109,6 +113,10 @@ TEST(TextoEcraTest, GeneratedTextsKeepTheProgramsLinesAndNoneOfTheLibrarys)
         for (const QString& causa : {QStringLiteral("Ligação ao servidor de base de dados perdida"), QStringLiteral("O servidor de base de dados foi desligado"),
                                      QStringLiteral("Base de dados ocupada")})
             EXPECT_LE(ecra.count(causa), std::max<qsizetype>(1, texto.count(causa))) << ecra.toStdString();
+        // Beside a document that stands, no advice to repeat but what the program's own words say.
+        if (texto.contains(QLatin1String("DOCUMENTO GRAVADO"))) {
+            EXPECT_LE(ecra.count(QLatin1String("repita")), texto.count(QLatin1String("repita"))) << ecra.toStdString();
+        }
     }
 }
 

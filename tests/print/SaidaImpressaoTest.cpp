@@ -204,7 +204,7 @@ TEST(SaidaImpressao, SoAFilaDoProprioNomeSeLeParada)
         const QString dito = SaidaRaw::CausaFilaParada(QLatin1String(c.fila), c.lpstat);
         EXPECT_EQ(!dito.isEmpty(), c.parada) << dito.toStdString();
         if (c.parada) {
-            EXPECT_TRUE(dito.contains(QStringLiteral("cupsenable %1").arg(QLatin1String(c.fila)))) << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QStringLiteral("a fila %1 do CUPS está parada (Sem papel)").arg(QLatin1String(c.fila)))) << dito.toStdString();
         }
     }
 }
