@@ -37,7 +37,7 @@ protected:
         kvtest::dialogs().clear();
         execDono("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, FalhasUsr, EsperaUsr) "
                  "VALUES ('DEMO', 'Demo', 'pbkdf2-sha256$1000$c2Fs$aGFzaA==', 'N', 'C', '0000', 5, 99999)");
-        documento_ = kvtest::documentoAssinado(cn());
+        documento_ = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
         ASSERT_GT(documento_, 0);
         exec(QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov, QtOutMov, IdDocQtMov) VALUES (1, 1, 1, 1, 1, %1)").arg(documento_));
         movimento_ = cn().LastIdentity(QStringLiteral("Movimento"), QStringLiteral("IdMov"));
