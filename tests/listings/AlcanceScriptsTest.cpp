@@ -44,6 +44,8 @@ protected:
         execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc) "
                  "VALUES ('FS', 'A', 'Fatura Simplificada', 3, 1, 'AAJFJ4VH')");
         serie_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+        // An open document the series numbered.
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 2)").arg(serie_));
         execDono("INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (15, 7, 1, 'DEMO')");
         execDono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (1, '2024-01-01 00:00:00')");
         // An unsigned entry: only its guarded columns stand between it and a script.
@@ -82,7 +84,9 @@ protected:
                               "SELECT IdST || ':' || LocalST || ':' || EstadoST || ':' || COALESCE(DescST, '') FROM InfoBase ORDER BY IdST",
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
                               "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
-                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) || ':' "
+                              "|| COALESCE(SAFT_Assinatura, '') FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) FROM Documento ORDER BY IdDocumento",
                               "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
                               "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
                               "SELECT IdSessao || ':' || StatusSessao || ':' || CAST(FechoSessao AS INTEGER) FROM Sessao ORDER BY IdSessao",

@@ -78,6 +78,15 @@ const std::vector<Ataque>& ataques()
          "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, insertdate, totdoc, facturado, saft_assinatura) "
          "SELECT t.idtipodoc, t.numultdoc, 'FS A/' || t.numultdoc, d.dataemidocumento, d.insertdate, d.totdoc, 1, d.saft_assinatura FROM tipodocumento t, documento d "
          "WHERE t.idtipodoc = {T} AND d.idtipodoc = {T} AND d.numdocumento = t.numultdoc - 1; COMMIT", true, "não confere com a chave pública da empresa"},
+        // A current-account entry given a signature: a receipt its series never numbered, or a
+        // sale's entry made to count as signed.
+        {"a signed receipt its series never numbered",
+         "INSERT INTO ccorrente (idtipodoccc, numdoccc, iddocumento, saft_txtno, valordebcc, saft_assinatura) VALUES ({T}, 999, 0, 'FS A/999', 5, 'QUFB')", true,
+         "não é um documento que a sua série numerou"},
+        {"a sale's entry given a signature",
+         "BEGIN; INSERT INTO ccorrente (idtipodoccc, numdoccc, iddocumento, valordebcc) VALUES ({T}, 0, 1, 5); "
+         "UPDATE ccorrente SET saft_assinatura = 'QUFB', saft_txtno = 'FS A/1' WHERE idcc = lastval(); COMMIT", true,
+         "não é um documento que a sua série numerou"},
         // The last sale's document taken away (its number would be printed again by the next).
         {"the series' last document deleted", "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT max(numdocumento) FROM documento "
          "WHERE idtipodoc = {T})", true, "assinado: não pode ser alterado nem apagado"},
