@@ -188,6 +188,11 @@ const std::vector<Ataque>& ataques()
             "CREATE TRIGGER Z_RT AFTER INSERT ON Z_R BEGIN INSERT OR REPLACE INTO CCorrente (IdCC, IdEntidade, ValorDebCC) VALUES ({C}, 1, 1); END",
             "INSERT INTO Z_R VALUES (1)"}),
          L({"CREATE TABLE Z_R (a INTEGER)", "INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorCreCC = 9"})},
+        // An unsigned entry made to count as signed; the documents taken away (a numbered one's
+        // number left unshown).
+        {"an unsigned entry given a signature", L({"UPDATE CCorrente SET SAFT_Assinatura = 'QUFCQ0RE', SAFT_TxtNo = 'RC A/7' WHERE IdCC = {C}"}), {}},
+        {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
+        {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
     };
     return a;
 }
