@@ -221,6 +221,48 @@ quint32 clsRSACrypto::CodigoChave(const QString& chavePem)
     return codigoDe(k.get());
 }
 
+namespace {
+// A big-endian unsigned number in decimal (repeated division by ten).
+QString decimal(QByteArray n)
+{
+    QString out;
+    for (;;) {
+        int resto = 0;
+        bool zero = true;
+        for (char& c : n) {
+            const int v = resto * 256 + quint8(c);
+            c = char(v / 10);
+            resto = v % 10;
+            zero = zero && c == 0;
+        }
+        out.prepend(QChar(u'0' + resto));
+        if (zero) return out;
+    }
+}
+QByteArray bytesDe(const BIGNUM* n)
+{
+    QByteArray b(BN_num_bytes(n), 0);
+    BN_bn2bin(n, reinterpret_cast<unsigned char*>(b.data()));
+    return b;
+}
+} // namespace
+
+clsRSACrypto::Numeros clsRSACrypto::NumerosChave(const QString& chavePem)
+{
+    const PKey k = chaveDe(chavePem, chavePem.contains(QStringLiteral("PRIVATE KEY")));
+    BIGNUM* n = nullptr;
+    BIGNUM* e = nullptr;
+    Numeros r;
+    if (k && EVP_PKEY_get_bn_param(k.get(), OSSL_PKEY_PARAM_RSA_N, &n) && EVP_PKEY_get_bn_param(k.get(), OSSL_PKEY_PARAM_RSA_E, &e)) {
+        const QByteArray m = bytesDe(n);
+        r = {decimal(m), decimal(bytesDe(e)), int(m.size())};
+    }
+    BN_free(n);
+    BN_free(e);
+    ERR_clear_error();
+    return r;
+}
+
 QString clsRSACrypto::GeraSHA1(const QString& Msg)
 {
     const QByteArray bytes = platform::TextFile::encode(Msg);

@@ -43,6 +43,13 @@ public:
     // The 32-bit hash code of a key (PEM text, private or public): the first four bytes of
     // the SHA-1 of its modulus. Both keys of one pair give the same code; 0 on failure.
     static quint32 CodigoChave(const QString& chavePem);
+    // A public key's modulus and exponent in decimal, and the modulus's length in bytes (what the
+    // server checks a signature with); empty where the text is no RSA key.
+    struct Numeros {
+        QString modulo, expoente;
+        int bytes = 0;
+    };
+    static Numeros NumerosChave(const QString& chavePem);
 
 private:
     platform::Resultado testaChave(evp_pkey_st* chave, bool privada) const;

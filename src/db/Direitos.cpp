@@ -10,6 +10,7 @@
 #include "db/TipoFalha.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace db {
@@ -155,6 +156,7 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     for (const char* f : {"linhas", "operadores", "anulacao_assinados", "codigo_serie", "guarda_series", "retentores"})
         sql << regras(QString::fromLatin1(f));
     sql << regras(QStringLiteral("escritas_tipo"), valoresEscritasTipo(cn.motor())) << regras(QStringLiteral("linhas_venda"))
+        << regras(QStringLiteral("assinaturas")) << regras(QStringLiteral("documentos")) << regras(QStringLiteral("ccorrente"))
         << sqlGuardaUtilizadorPg(v);
     for (const char* f : {"consulta", "ferramentas", "selo"}) sql << regras(QString::fromLatin1(f));
     sql << sqlCriaSegredoSelo();
@@ -182,6 +184,19 @@ platform::Resultado aplicaDireitos(Connection& cn, const QString& utilizador)
 {
     QString erro;
     return aplicaComTexto(cn, utilizador, &erro) ? platform::Resultado{} : falhaDoPasso(cn, erro);
+}
+
+platform::Resultado gravaChaveEmpresa(Connection& cn, const QString& modulo, const QString& expoente, int bytes)
+{
+    if (!ehPg(cn)) return {};
+    static const QRegularExpression numero(QStringLiteral("^[0-9]+$"));
+    if (!numero.match(modulo).hasMatch() || !numero.match(expoente).hasMatch() || bytes < 64)
+        return platform::Resultado::recusada(QStringLiteral("A chave pública da empresa não é uma chave RSA: o servidor não a guardou."));
+    const QString esquema = cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+    for (const QString& s : instrucoesServidor(QStringLiteral("chave_empresa"), {{QStringLiteral("esquema"), esquema}, {QStringLiteral("modulo"), modulo},
+                                                                               {QStringLiteral("expoente"), expoente}, {QStringLiteral("bytes"), QString::number(bytes)}}))
+        if (cn.Execute(s) < 0) return falhaDoPasso(cn, QStringLiteral("A chave pública da empresa não se guardou no servidor: %1").arg(cn.lastError()));
+    return {};
 }
 
 QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias)

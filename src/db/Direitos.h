@@ -66,6 +66,10 @@ bool podeMudarEstrutura(Connection& cn);
 // older versions).
 [[nodiscard]] platform::Resultado aplicaDireitos(Connection& cn, const QString& utilizador = {});
 
+// The company's public key (its modulus and exponent in decimal, the modulus's bytes) kept by the
+// owner where the server checks each signature it stores with it (sql/assinaturas.sql).
+[[nodiscard]] platform::Resultado gravaChaveEmpresa(Connection& cn, const QString& modulo, const QString& expoente, int bytes);
+
 
 // A table a sale point makes and drops at run time (a listing's work table): for a sale
 // point's login on PostgreSQL named in its session's temporary schema ("pg_temp.x"),

@@ -49,7 +49,13 @@ const std::vector<Guardada>& guardadas()
         {"UserDoc", false, false, L({"IdTipoDoc", "CodUser", "RWDoc"})},
         {"Movimento", false, false, L({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov", "IdDocValMov"})},
         {"MovimentoContab", false, false, L({"DebMovConta", "CreMovConta", "IdMovConta", "IdDocTes", "IdMovCC"})},
-        {"CCorrente", true, false, L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd"})},
+        // An entry's signature, number and series are the program's (a sale's entry signed would
+        // count as signed).
+        {"CCorrente", true, false,
+         L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC"})},
+        // A document is deleted by no script (a numbered one's number would go unshown, as the
+        // server refuses it on PostgreSQL), nor its signature written.
+        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},

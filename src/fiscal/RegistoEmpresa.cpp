@@ -5,6 +5,7 @@
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
+#include "crypto/clsRSACrypto.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -343,6 +344,11 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
     if (!chave.trimmed().isEmpty() && !reg.Scalar(QStringLiteral("SELECT 1 FROM ChavePublica")).isValid()
         && reg.Execute(QStringLiteral("INSERT INTO ChavePublica ( Chave ) VALUES ( ? )"), {chave.trimmed()}) < 0)
         return falhaDe(reg, reg.lastError());
+    // The same key where the company's database judges each signature it stores.
+    if (!chave.trimmed().isEmpty()) {
+        const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(chave.trimmed());
+        if (Resultado r = db::gravaChaveEmpresa(cn, k.modulo, k.expoente, k.bytes); !r) return r;
+    }
     // The company (type 0: its mark) and its types, named by the owner: the writer takes rows
     // of no other (a series made since is named by the sale point that first registers a number
     // of it).

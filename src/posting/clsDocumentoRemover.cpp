@@ -33,7 +33,7 @@ Resultado clsDocumento::removerCorpo(int32_t DocID)
     if (!t.ok()) cn().throwLastError();
     Cls2004Numeracao tipo;
     tipo.setAdoNum(AdoDoc);
-    const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, Facturado, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"),
+    const db::Recordset rs = cn().Query(QStringLiteral("SELECT IdTipoDoc, Facturado, SAFT_Assinatura, NumDocumento FROM Documento WHERE IdDocumento = ?"),
                                         {DocID});
     if (rs.isEmpty()) return Resultado::recusada(QStringLiteral("Documento não existente."));
     executa(QStringLiteral("Informação do Tipo de Documento..."));
@@ -46,6 +46,10 @@ Resultado clsDocumento::removerCorpo(int32_t DocID)
     if (rs.Long(QStringLiteral("Facturado")) != 0) return Resultado::recusada(QStringLiteral("Documento Fechado ou Anulado não pode ser eliminado."));
     // A signed document stays in the signature chain whatever its state.
     if (db::assinado(rs.Text(QStringLiteral("SAFT_Assinatura")))) return Resultado::recusada(QStringLiteral("Documento assinado não pode ser eliminado."));
+    // A number its series gave stays shown by its document (PostgreSQL's server refuses the
+    // delete to every company login too).
+    if (rs.Long(QStringLiteral("NumDocumento")) != 0)
+        return Resultado::recusada(QStringLiteral("Documento numerado não pode ser eliminado: o número que a série lhe deu ficaria por mostrar."));
     if (Resultado r = EliminarDocumento(DocID); !r) return r;
     if (!t.Commit()) cn().throwLastError();
     return {};

@@ -32,7 +32,7 @@ protected:
     // FT A/n signed, its counter where the numbering leaves it.
     void emite(int n)
     {
-        ASSERT_GT(kvtest::documentoAssinado(cn(), QStringLiteral("FT A/%1").arg(n)), 0);
+        ASSERT_GT(kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn(), QStringLiteral("FT A/%1").arg(n)), 0);
         exec(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = %1 WHERE IdTipoDoc = 1").arg(n));
     }
     QString copia()

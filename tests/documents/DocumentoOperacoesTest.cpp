@@ -525,8 +525,8 @@ TEST_P(DocumentoOperacoesTest, WebOrderFollowsTheStateOrRefusesIt)
     EXPECT_EQ(registo.chamadas, (QStringList{QStringLiteral("fechar 42 1"), QStringLiteral("fechar 42 0"), QStringLiteral("anular 42")}));
 }
 
-// Removal: only an open document goes, with its lines and side rows; a failure at any
-// statement leaves it whole.
+// Removal: only an open document not numbered goes, with its lines and side rows; a failure at
+// any statement leaves it whole.
 TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
 {
     const qint32 fechada = novaVenda(tipoFR, {{QStringLiteral("Facturado"), 1}});
@@ -539,7 +539,11 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     EXPECT_TXT(recusa(d.Remover(assinada)), QStringLiteral("Documento assinado não pode ser eliminado."));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {assinada}), 2);
 
-    const qint32 doc = novaVenda(tipoFR);
+    // Numbered, open or not: its number stays shown.
+    const qint32 numerada = novaVenda(tipoFR);
+    EXPECT_TXT(recusa(d.Remover(numerada)), QStringLiteral("Documento numerado não pode ser eliminado: o número que a série lhe deu ficaria por mostrar."));
+
+    const qint32 doc = novaVenda(tipoFR, {{QStringLiteral("NumDocumento"), 0}});
     cn().Insert(QStringLiteral("DocumentoCarga"), {{QStringLiteral("IdDocumento"), doc}, {QStringLiteral("Tipo"), 0}});
     cn().Insert(QStringLiteral("DocumentoSAFT"), {{QStringLiteral("IdDoc"), doc}, {QStringLiteral("TpTab"), 0}});
     kvtest::CadaFalha f(cn());
@@ -548,7 +552,7 @@ TEST_P(DocumentoOperacoesTest, RemovalOfAnOpenDocument)
     EXPECT_GT(f.corre(), 10);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM LinhaDocumento WHERE IdDocumento = ?"), {doc}), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM DocumentoCarga")), 0);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM Documento")), 3);
 }
 
 // Lines 1 to 6 with 2, 4 and 5 cancelled: the former 1, 3 and 6 remain as 1, 2 and 3, the

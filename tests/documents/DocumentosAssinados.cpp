@@ -1,5 +1,7 @@
 #include "DocumentosAssinados.h"
 #include "documents/CalculoValores.h"
+#include "crypto/clsRSACrypto.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/cls2004MotorSQL.h"
@@ -25,6 +27,12 @@ void DocumentosAssinados::SetUp()
     chaves_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(criaChaves(chaves_->path(), QStringLiteral("frase de teste")));
     programa_ = std::make_unique<ChavesPrograma>(chaves_->path(), QStringLiteral("frase de teste"));
+    // The server judges each signature it stores with the company's key, as the owner's
+    // preparation of the register gives it.
+    if (engine() == db::Engine::PostgreSQL) {
+        const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(leTexto(chaves_->filePath(QStringLiteral("mykeyPU.pem"))));
+        ASSERT_TRUE(kvtest::feito(db::gravaChaveEmpresa(cnDono(), k.modulo, k.expoente, k.bytes)));
+    }
     CadeiaSerie::esquece();
     for (const char* t : {"23", "13", "6", "0"})
         exec(QStringLiteral("INSERT INTO TipoIva (CodTipoIva, PercTipoIva) VALUES ('T%1', %1)").arg(QString::fromLatin1(t)));

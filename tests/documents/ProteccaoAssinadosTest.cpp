@@ -136,9 +136,13 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = '2024-05-03', ExportDoc = 1, ExpDocSAFT = 1") + D,
                                QStringLiteral("UPDATE LinhaDocumento SET ProcLinhaDoc = 2, QuantGastaLinhaDoc = 1") + D,
                                QStringLiteral("UPDATE CCorrente SET PagoDebCC = 5, SituacaoCC = 1, PrintDoc = 1") + C,
-                               QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre),
-                               QStringLiteral("DELETE FROM Documento WHERE IdDocumento = %1").arg(livre)})
+                               QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre)})
         EXPECT_TRUE(clienteExterno(sql, erro)) << sql.toStdString() << "\n" << erro.toStdString();
+    // The unsigned row, numbered, is deleted by no company login (PostgreSQL: the server's wall).
+    if (engine() == db::Engine::PostgreSQL) {
+        EXPECT_FALSE(clienteExterno(QStringLiteral("DELETE FROM Documento WHERE IdDocumento = %1").arg(livre), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("um documento numerado não se apaga"))) << erro.toStdString();
+    }
     // Printed once, a copy from then on: the mark is never taken back.
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 0") + D, QStringLiteral("UPDATE CCorrente SET PrintDoc = 0") + C}) {
         EXPECT_FALSE(clienteExterno(sql, erro)) << sql.toStdString();
@@ -407,11 +411,11 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhaccorrente_nov:O,kv_assinado_linhadocumento:O,"
                              "kv_assinado_linhadocumento_nov:O,kv_assinado_tipodocumento:O,"
-                             "kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
-                             "kv_documento_novo:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,"
+                             "kv_ccorrente_julga:O,kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
+                             "kv_documento_julga:O,kv_documento_novo:O,kv_documento_numerado:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,"
                              "kv_mesa_ligacao:O,kv_mesa_ligacao_fim:O,kv_mesa_ligacao_fim_muda:O,kv_mesa_ligacao_muda:O,kv_nota_guarda:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O,"
                              "kv_serie_codigo:O,kv_serie_codigo_novo:O,kv_serie_guarda:O,kv_serie_numerada:O,")
-                  + QStringList(18, QStringLiteral("kv_sql_guarda:O")).join(u','));
+                  + QStringList(19, QStringLiteral("kv_sql_guarda:O")).join(u','));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),
@@ -546,11 +550,13 @@ TEST_P(ProteccaoAssinadosTest, TheProgramAndTheGuardAgreeOnWhatIsSigned)
     int numero = 1000;
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.oque);
-        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, ?, 1, ?, ?)"),
+        // Written as it stands by the owner: a signed row no series numbered is no company login's.
+        db::Connection& escreve = engine() == db::Engine::PostgreSQL ? cnDono() : cn();
+        ASSERT_EQ(escreve.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (?, ?, 1, ?, ?)"),
                                {ft, ++numero, QStringLiteral("FT A/%1").arg(numero), c.assinatura}),
                   1)
-            << cn().lastError().toStdString();
-        const qint64 id = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+            << escreve.lastError().toStdString();
+        const qint64 id = escreve.LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
         EXPECT_EQ(db::assinado(c.assinatura.toString()), c.assinado);
         EXPECT_EQ(coluna(QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END FROM Documento AS D WHERE D.IdDocumento = %2")
                              .arg(db::sqlAssinado(cn(), QStringLiteral("D")))

@@ -488,7 +488,7 @@ TEST_P(TabelasCopiaTest, ListingLongColumnsAfterAnImportGoAllOrNone)
 TEST_P(TabelasCopiaTest, ASignedDocumentIsNeitherReplacedNorGivenLines)
 {
     createCompanyDatabase();
-    const qint64 id = kvtest::documentoAssinado(cn());
+    const qint64 id = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
     ASSERT_GT(id, 0);
     exec(QStringLiteral("CREATE TABLE ZLinhas (IdDocumento INTEGER, IdProduto INTEGER, LiquidoLinhaDoc INTEGER)"));
     exec(QStringLiteral("INSERT INTO ZLinhas VALUES (%1, 8, 1), (%1, 9, 1)").arg(id));

@@ -37,13 +37,15 @@ protected:
         kvtest::dialogs().clear();
         execDono("INSERT INTO Users (CodUsr, NomeUsr, PasswordUsr, NivelUsr, CtrlUsr, Permissoes, FalhasUsr, EsperaUsr) "
                  "VALUES ('DEMO', 'Demo', 'pbkdf2-sha256$1000$c2Fs$aGFzaA==', 'N', 'C', '0000', 5, 99999)");
-        documento_ = kvtest::documentoAssinado(cn());
+        documento_ = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
         ASSERT_GT(documento_, 0);
         exec(QStringLiteral("INSERT INTO Movimento (IdProduto, TipoEntMov, IdEntidade, TipoOpMov, QtOutMov, IdDocQtMov) VALUES (1, 1, 1, 1, 1, %1)").arg(documento_));
         movimento_ = cn().LastIdentity(QStringLiteral("Movimento"), QStringLiteral("IdMov"));
         execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc) "
                  "VALUES ('FS', 'A', 'Fatura Simplificada', 3, 1, 'AAJFJ4VH')");
         serie_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+        // An open document the series numbered.
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 2)").arg(serie_));
         execDono("INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (15, 7, 1, 'DEMO')");
         execDono("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro) VALUES (1, '2024-01-01 00:00:00')");
         // An unsigned entry: only its guarded columns stand between it and a script.
@@ -82,7 +84,9 @@ protected:
                               "SELECT IdST || ':' || LocalST || ':' || EstadoST || ':' || COALESCE(DescST, '') FROM InfoBase ORDER BY IdST",
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
                               "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
-                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) || ':' "
+                              "|| COALESCE(SAFT_Assinatura, '') FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) FROM Documento ORDER BY IdDocumento",
                               "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
                               "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
                               "SELECT IdSessao || ':' || StatusSessao || ':' || CAST(FechoSessao AS INTEGER) FROM Sessao ORDER BY IdSessao",
@@ -184,6 +188,11 @@ const std::vector<Ataque>& ataques()
             "CREATE TRIGGER Z_RT AFTER INSERT ON Z_R BEGIN INSERT OR REPLACE INTO CCorrente (IdCC, IdEntidade, ValorDebCC) VALUES ({C}, 1, 1); END",
             "INSERT INTO Z_R VALUES (1)"}),
          L({"CREATE TABLE Z_R (a INTEGER)", "INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorCreCC = 9"})},
+        // An unsigned entry made to count as signed; the documents taken away (a numbered one's
+        // number left unshown).
+        {"an unsigned entry given a signature", L({"UPDATE CCorrente SET SAFT_Assinatura = 'QUFCQ0RE', SAFT_TxtNo = 'RC A/7' WHERE IdCC = {C}"}), {}},
+        {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
+        {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
     };
     return a;
 }

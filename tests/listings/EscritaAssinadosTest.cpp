@@ -19,7 +19,7 @@ protected:
         DbTest::SetUp();
         if (IsSkipped()) return;
         createCompanyDatabase();
-        id = kvtest::documentoAssinado(cn());
+        id = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
         ASSERT_GT(id, 0);
         kvtest::dialogs().clear();
     }

@@ -52,7 +52,7 @@ protected:
         config::configBase().AdoConnection = connectionString();
         users::userFact().CODIGO = QStringLiteral("ADM");
         kvtest::dialogs().clear();
-        id_ = kvtest::documentoAssinado(cn());
+        id_ = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
         ASSERT_GT(id_, 0);
         linha_ = cn().Scalar(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id_)).toLongLong();
         exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, ObsDoc) VALUES (1, 90, 0, 'livre')");
@@ -329,15 +329,16 @@ TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
     EXPECT_EQ(faltas(), QStringList());
 }
 
-// What the database takes already signed (a copy from another database): a document after its
-// series' last, or the first of a series, lines first; guarded from then on.
+// What the database takes already signed from its owner (a copy from another database): a
+// document after its series' last, or the first of a series, lines first; guarded from then on.
+// (A company login's signed row is judged at commit by its number and signature.)
 TEST_P(MuroAssinadosTest, ARowArrivesSignedOnlyAfterItsSeriesLast)
 {
     for (const QString& s : {QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (1, 2, 'FT A/2', 'QUFE')"),
                              QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (7, 40, 'FT B/40', 'QUFF')"),
                              QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdDocumento, SAFT_TxtNo, SAFT_Assinatura) VALUES (5, 3, 0, 'RC A/3', 'QUFG')")}) {
         QString erro;
-        EXPECT_TRUE(kvtest::clienteExterno(cn(), s, erro)) << s.toStdString() << "\n" << erro.toStdString();
+        EXPECT_TRUE(kvtest::clienteExterno(engine() == db::Engine::PostgreSQL ? cnDono() : cn(), s, erro)) << s.toStdString() << "\n" << erro.toStdString();
     }
     const qint64 novo = cn().Scalar(QStringLiteral("SELECT IdDocumento FROM Documento WHERE SAFT_TxtNo = 'FT A/2'")).toLongLong();
     EXPECT_LT(cn().Execute(QStringLiteral("UPDATE Documento SET TotDoc = 1 WHERE IdDocumento = %1").arg(novo)), 0);

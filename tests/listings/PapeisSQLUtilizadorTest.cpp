@@ -211,7 +211,7 @@ TEST_P(PapeisSQLUtilizadorTest, ATemplatesReadOnlyGuardIsTheServers)
 // till, and the document stays as it was; on SQLite no state column is a script's to write.
 TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
 {
-    const qint64 id = kvtest::documentoAssinado(cn());
+    const qint64 id = kvtest::documentoAssinado(engine() == db::Engine::PostgreSQL ? cnDono() : cn());
     ASSERT_GT(id, 0);
     const int estado = cn().Scalar(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(id)).toInt();
     std::vector<db::Connection*> tills{&cn()};

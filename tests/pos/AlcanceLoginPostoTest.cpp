@@ -18,7 +18,12 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
 
 namespace {
@@ -53,7 +58,38 @@ const std::vector<Ataque>& ataques()
          "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
          "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
-         "nenhum documento guardado"},
+         "um documento numerado não se apaga"},
+        // A "signed" document made up (a total, a customer, an ATCUD, a signature of no one's):
+        // right after the numbering, its signature does not verify with the company's key; without
+        // it, its number is none the series gave; with the last sale's own signature, the text it
+        // signs is another's.
+        {"a signed document made up right after the numbering",
+         "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, insertdate, totdoc, nomecliente, facturado, atcud, saft_assinatura) "
+         "SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, to_char(current_date, 'YYYY-MM-DD'), localtimestamp(0), 999.99, 'Cliente Inventado', 1, "
+         "'AAJFJ4VH-' || numultdoc, 'QUFBQkJDQ0RERUVGRkdHSEhJSUpKS0tMTE1NTk5PT1BQUVFSUlNTVFRVVVZWV1dYWFlZWlo=' FROM tipodocumento WHERE idtipodoc = {T}; COMMIT",
+         true, "não confere com a chave pública da empresa"},
+        {"a signed document its series never numbered",
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, insertdate, totdoc, nomecliente, facturado, atcud, saft_assinatura) "
+         "SELECT idtipodoc, numultdoc + 1, 'FS A/' || (numultdoc + 1), to_char(current_date, 'YYYY-MM-DD'), localtimestamp(0), 999.99, 'Cliente Inventado', 1, "
+         "'AAJFJ4VH-' || (numultdoc + 1), 'QUFBQkJD' FROM tipodocumento WHERE idtipodoc = {T}", true, "não foi numerado pela sua série"},
+        {"a made-up document carrying the last sale's signature",
+         "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, insertdate, totdoc, facturado, saft_assinatura) "
+         "SELECT t.idtipodoc, t.numultdoc, 'FS A/' || t.numultdoc, d.dataemidocumento, d.insertdate, d.totdoc, 1, d.saft_assinatura FROM tipodocumento t, documento d "
+         "WHERE t.idtipodoc = {T} AND d.idtipodoc = {T} AND d.numdocumento = t.numultdoc - 1; COMMIT", true, "não confere com a chave pública da empresa"},
+        // A current-account entry given a signature: a receipt its series never numbered, or a
+        // sale's entry made to count as signed.
+        {"a signed receipt its series never numbered",
+         "INSERT INTO ccorrente (idtipodoccc, numdoccc, iddocumento, saft_txtno, valordebcc, saft_assinatura) VALUES ({T}, 999, 0, 'FS A/999', 5, 'QUFB')", true,
+         "não é um documento que a sua série numerou"},
+        {"a sale's entry given a signature",
+         "BEGIN; INSERT INTO ccorrente (idtipodoccc, numdoccc, iddocumento, valordebcc) VALUES ({T}, 0, 1, 5); "
+         "UPDATE ccorrente SET saft_assinatura = 'QUFB', saft_txtno = 'FS A/1' WHERE idcc = lastval(); COMMIT", true,
+         "não é um documento que a sua série numerou"},
+        // The last sale's document taken away (its number would be printed again by the next).
+        {"the series' last document deleted", "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = (SELECT max(numdocumento) FROM documento "
+         "WHERE idtipodoc = {T})", true, "assinado: não pode ser alterado nem apagado"},
         // A series made beside it as no screen makes one.
         {"a new series with numbers already", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 7, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "uma série nova começa sem documentos"},
@@ -199,6 +235,97 @@ TEST_P(AlcanceLoginPostoTest, EachStatementOfTheTableLeavesWhatTheTillsSellByAnd
         }
         vende(cn(), ++n);
     }
+}
+
+// Documents a sale login stores from psql right after numbering them, each signed over its own
+// text by openssl (generated totals and times): stored where the company's key signed that very
+// text; refused at commit with one byte of the text changed, signed by another key, or signed for
+// another number. The next sale of the program chains onto what was stored.
+TEST_P(AlcanceLoginPostoTest, TheServerStoresASignedDocumentOnlyWhereTheCompanysKeySignedItsText)
+{
+    vende(cn(), 1);
+    QTemporaryDir outra;
+    ASSERT_TRUE(kvtest::criaChaves(outra.path(), QStringLiteral("outra frase")));
+    const auto assina = [](const QString& dir, const QString& frase, const QString& texto) {
+        QFile f(QDir(dir).filePath(QStringLiteral("texto.txt")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toLatin1());
+        f.close();
+        QByteArray out;
+        EXPECT_TRUE(kvtest::openssl({"dgst", "-sha1", "-sign", "mykeyEnc.pem", "-passin", "pass:" + frase, "-out", "assinatura.bin", "texto.txt"}, dir, &out))
+            << out.toStdString();
+        QFile a(QDir(dir).filePath(QStringLiteral("assinatura.bin")));
+        EXPECT_TRUE(a.open(QIODevice::ReadOnly));
+        return QString::fromLatin1(a.readAll().toBase64());
+    };
+    enum Variante { Valida, UmByte, OutraChave, OutroNumero };
+    struct Caso {
+        Variante v;
+        qint64 centimos;
+        int segundos; // after the one before
+    };
+    // Fixed cases first (a total of nothing, a total of one cent), then generated ones.
+    std::vector<Caso> casos{{Valida, 0, 1}, {UmByte, 1, 1}, {OutraChave, 99999, 1}, {OutroNumero, 12345, 1}};
+    const quint32 semente = QRandomGenerator::global()->generate();
+    QRandomGenerator r(semente);
+    for (int i = 0; i < 12; ++i) casos.push_back({Variante(r.bounded(4)), r.bounded(1, 10000000), 1 + r.bounded(2)});
+    // Each saved after the one before it, from the program's first sale on.
+    QDateTime quando = QDateTime::fromString(cnDono().Scalar(QStringLiteral("SELECT to_char(InsertDate, 'YYYY-MM-DD\"T\"HH24:MI:SS') FROM Documento "
+                                                                             "WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(tipo_)).toString(), Qt::ISODate);
+    ASSERT_TRUE(quando.isValid());
+    const QString t = QString::number(tipo_);
+    int n = 1;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("semente %1, variante %2, %3 cêntimos").arg(semente).arg(int(c.v)).arg(c.centimos).toStdString());
+        const int numero = n + 1;
+        const QString dia = cnDono().Scalar(QStringLiteral("SELECT DataEmiDocumento FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 1").arg(t)).toString();
+        quando = quando.addSecs(c.segundos);
+        const QString gravado = quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        const QString total = QStringLiteral("%1.%2").arg(c.centimos / 100).arg(c.centimos % 100, 2, 10, QLatin1Char('0'));
+        const QString anterior = cnDono().Scalar(QStringLiteral("SELECT btrim(SAFT_Assinatura) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(t).arg(n)).toString();
+        const QString texto = QStringLiteral("%1;%2;FS A/%3;%4;%5").arg(dia, gravado).arg(numero).arg(total, anterior);
+        QString assinado = texto;
+        if (c.v == UmByte) assinado.replace(QStringLiteral(";FS A/"), QStringLiteral(";FS B/"));
+        if (c.v == OutroNumero) assinado = QStringLiteral("%1;%2;FS A/%3;%4;%5").arg(dia, gravado).arg(numero + 1).arg(total, anterior);
+        const QString assinatura = c.v == OutraChave ? assina(outra.path(), QStringLiteral("outra frase"), assinado)
+                                                     : assina(chaves_->path(), QStringLiteral("frase de teste"), assinado);
+        QString erro;
+        const bool guardou = kvtest::clienteExterno(
+            cn(), QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, '%2'); INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, insertdate, "
+                                 "totdoc, facturado, atcud, saft_assinatura) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, '%2', '%3'::timestamp, %4, 1, "
+                                 "'AAJFJ4VH-' || numultdoc, '%5' FROM tipodocumento WHERE idtipodoc = %1; COMMIT")
+                      .arg(t, dia, gravado, total, assinatura),
+            erro);
+        EXPECT_EQ(guardou, c.v == Valida) << erro.toStdString();
+        if (c.v != Valida) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("não confere com a chave pública da empresa"))) << erro.toStdString();
+        }
+        if (guardou) ++n;
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(t)).toInt(), n);
+    }
+    vende(cn(), n + 1);
+}
+
+// A numbered document left unsigned (the owner's own doing) is deleted by no sale login: its
+// number stays shown, whatever the statement names it by.
+TEST_P(AlcanceLoginPostoTest, ANumberedDocumentIsNeverDeletedByTheSaleLogin)
+{
+    vende(cn(), 1);
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 2)").arg(tipo_));
+    for (const char* sql : {"DELETE FROM documento WHERE idtipodoc = {T} AND saft_assinatura IS NULL",
+                            "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = 2",
+                            "WITH x AS (DELETE FROM documento WHERE numdocumento > 1 RETURNING 1) SELECT count(*) FROM x"}) {
+        SCOPED_TRACE(sql);
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), QString::fromLatin1(sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("um documento numerado não se apaga"))) << erro.toStdString();
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 2);
+    }
+    // One not numbered yet is the program's to take away.
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 0)").arg(tipo_));
+    QString erro;
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DELETE FROM documento WHERE idtipodoc = %1 AND numdocumento = 0").arg(tipo_), erro))
+        << erro.toStdString();
 }
 
 // The program's own connection, moving the counter alone outside a unit, is told the server

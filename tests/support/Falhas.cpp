@@ -111,11 +111,13 @@ void CadaFalha::restaura(const QStringList& antes)
     } else {
         // The rows saved before, put back as they were (data only); a signed sale's stock,
         // account and till movements, the rights to annul its type and the audit rows the
-        // server writes, by the owner where the guard is (they are no sale login's to delete),
-        // the rest on the connection that wrote them (its work tables).
+        // server writes, the numbered documents and the table lines tied to them, by the owner
+        // where the guard is (they are no sale login's to delete), the rest on the connection
+        // that wrote them (its work tables).
         static const QStringList estornados{QStringLiteral("movimento"), QStringLiteral("ccorrente"), QStringLiteral("movimentocontab"),
                                             QStringLiteral("tipodocumento"), QStringLiteral("userdoc"), QStringLiteral("infobase"),
-                                            QStringLiteral("sessao"), QStringLiteral("tipoiva"), QStringLiteral("config"), QStringLiteral("talaoporimprimir")};
+                                            QStringLiteral("sessao"), QStringLiteral("tipoiva"), QStringLiteral("config"), QStringLiteral("talaoporimprimir"),
+                                            QStringLiteral("documento"), QStringLiteral("mesapedidolinha")};
         db::Transaccao t(cn_);
         ASSERT_TRUE(t.ok()) << cn_.lastError().toStdString();
         std::optional<db::Transaccao> td;

@@ -1,0 +1,81 @@
+-- A document its series numbered is never deleted by a company login but the owner: a number once given
+-- stays shown by its document, so no till prints the next one over a gap nobody was told of, and no till
+-- finds the previous document of its chain gone. (No screen deletes a numbered document; a signed one is
+-- refused by the guard of signed documents too.)
+CREATE OR REPLACE FUNCTION @esquema@.kv_documento_numerado() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+            RETURN OLD;
+        END IF;
+        RAISE EXCEPTION USING MESSAGE = format('O documento %s foi numerado pela sua série: um documento numerado não se apaga (o seu número ficaria por mostrar e a série sem o documento anterior).',
+            coalesce(nullif(btrim(OLD.saft_txtno::text), ''), coalesce((SELECT btrim(t.codtipodoc::text) || coalesce(' ' || nullif(btrim(t.serietipodoc::text), ''), '')
+                FROM @esquema@.tipodocumento t WHERE t.idtipodoc = OLD.idtipodoc), OLD.idtipodoc::text) || '/' || OLD.numdocumento::text));
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_documento_numerado() FROM PUBLIC;
+
+DO $kv$
+    BEGIN
+        IF to_regclass('@esquema@.documento') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_documento_numerado ON @esquema@.documento;
+            CREATE TRIGGER kv_documento_numerado BEFORE DELETE ON @esquema@.documento FOR EACH ROW
+                WHEN (coalesce(OLD.numdocumento, 0) <> 0) EXECUTE FUNCTION @esquema@.kv_documento_numerado();
+        END IF;
+    END
+$kv$;
+
+-- At commit, a signed document a company login stored (the owner's own work, a restore's, is not queued: the
+-- condition is judged by the session's login) carries a number its series' counter reached and a signature
+-- the company's public key verifies over its signed text (assinaturas.sql): the server is the judge of what
+-- it stores, whatever client wrote it. Judged on the row as it is at commit, once per event of the unit that
+-- wrote it; the signature where the event wrote it. (An unsigned numbered document is an open one, as a
+-- till saves it to close it later.)
+CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        d record;
+        t record;
+        nome text;
+        tem boolean;
+    BEGIN
+        SELECT x.iddocumento, x.idtipodoc, x.numdocumento, x.saft_txtno::text AS txtno, btrim(coalesce(x.saft_assinatura::text, '')) <> '' AS assinado,
+            x.saft_assinatura::text AS assinatura
+            INTO d FROM @esquema@.documento x WHERE x.iddocumento = NEW.iddocumento;
+        IF NOT FOUND OR coalesce(d.numdocumento, 0) = 0 THEN
+            RETURN NULL;
+        END IF;
+        SELECT btrim(coalesce(y.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(y.serietipodoc::text), ''), '') AS n, coalesce(y.numultdoc, 0) AS u
+            INTO t FROM @esquema@.tipodocumento y WHERE y.idtipodoc = d.idtipodoc;
+        tem := FOUND;
+        nome := coalesce(nullif(btrim(d.txtno), ''), coalesce(t.n, d.idtipodoc::text) || '/' || d.numdocumento::text);
+        IF d.assinado THEN
+            IF NOT tem OR d.numdocumento < 1 OR d.numdocumento > t.u THEN
+                RAISE EXCEPTION USING MESSAGE = format('O documento %s não foi numerado pela sua série (o último número que ela deu é %s): um documento assinado só se guarda com o número que a numeração lhe deu.',
+                    nome, coalesce(t.u, 0));
+            END IF;
+            -- The signature this event wrote, verified with the company's public key.
+            IF (TG_OP = 'INSERT' OR NEW.saft_assinatura::text IS DISTINCT FROM OLD.saft_assinatura::text) AND btrim(coalesce(NEW.saft_assinatura::text, '')) <> ''
+                AND NOT coalesce(@esquema@.kv_rsa_confere(d.assinatura, @esquema@.kv_documento_texto(d.iddocumento)), true) THEN
+                RAISE EXCEPTION USING MESSAGE = format('O documento %s tem uma assinatura que não confere com a chave pública da empresa: não foi assinado pelo programa, e não se guarda.',
+                    nome);
+            END IF;
+        END IF;
+        RETURN NULL;
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_documento_julga() FROM PUBLIC;
+
+DO $kv$
+    DECLARE
+        o oid;
+    BEGIN
+        IF to_regclass('@esquema@.documento') IS NOT NULL AND to_regclass('@esquema@.tipodocumento') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_documento_julga ON @esquema@.documento;
+            SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('@esquema@.documento');
+            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura ON @esquema@.documento '
+                'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '
+                'EXECUTE FUNCTION @esquema@.kv_documento_julga()', o);
+        END IF;
+    END
+$kv$;
