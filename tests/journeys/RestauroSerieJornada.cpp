@@ -446,7 +446,8 @@ TEST_P(RestauroSerieJornada, UmaSerieParadaNestePostoSegueNumaNova)
     });
     ASSERT_EQ(saida, 0) << a.registo().toStdString();
     const qint64 tipo = a.valor(QStringLiteral("SELECT IdTipoDoc FROM TipoDocumento WHERE CodTipoDoc = 'FS' AND SerieTipoDoc = 'A'")).toLongLong();
-    a.instala({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
+    // A signed row that arrived from outside (a restore's: the owner's; the server refuses a till's).
+    a.comoDono({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
                               "Facturado) VALUES (%1, 2, '%2', '%2 10:00:00', 0.8, 'FS A/2', '%3', 1)")
                    .arg(tipo)
                    .arg(QDate::currentDate().toString(Qt::ISODate), QString::fromLatin1(QByteArray(128, 'k').toBase64()))});

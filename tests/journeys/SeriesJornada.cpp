@@ -132,7 +132,8 @@ TEST_P(SeriesJornada, LinhaAssinadaPorForaParaASerie)
     const QString forjado = QStringLiteral("FS A/%1").arg(ultimo + 1);
     QByteArray assinatura(128, 0);
     for (char& c : assinatura) c = char(QRandomGenerator::global()->bounded(256));
-    j.instala({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
+    // A signed row that arrived from outside (a restore's: the owner's; the server refuses a till's).
+    j.comoDono({QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, InsertDate, TotDoc, SAFT_TxtNo, SAFT_Assinatura, "
                               "Facturado) VALUES (%1, %2, '%3', '%3 10:00:00', 0.8, '%4', '%5', 1)")
                    .arg(tipo)
                    .arg(ultimo + 1)

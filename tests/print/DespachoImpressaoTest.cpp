@@ -298,10 +298,11 @@ TEST_P(DespachoImpressaoTest, SignatureCharactersAgreeInSqlAndInTheLayouts)
     int id = 50;
     for (const auto& c : casos) {
         SCOPED_TRACE(c.assinatura.toString().toStdString());
-        ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, SAFT_Assinatura) VALUES (?, 1, ?, ?)"),
-                               {++id, id, c.assinatura}),
+        // Signed rows as a restore brings them: the owner's (the server judges a till's).
+        ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, SAFT_Assinatura) VALUES (?, 1, ?, ?)"),
+                                   {++id, id, c.assinatura}),
                   1)
-            << cn().lastError().toStdString();
+            << cnDono().lastError().toStdString();
         EXPECT_EQ(impressao::chaveAssinatura(c.assinatura.toString()), c.chave);
         EXPECT_EQ(cn().Scalar(sql, {id}).toString(), c.chave);
     }

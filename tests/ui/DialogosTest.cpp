@@ -431,7 +431,7 @@ TEST_F(QtDialogsTest, BoxesShowEveryLineAndTheCauseNotTheLibrarysEnglish)
                                            "before or while processing the request.\n(08006) Unable to create query");
     const QString texto = QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO\r") + cortada + QStringLiteral("\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.");
     const QStringList linhas{QStringLiteral("LOCAL DE IMPRESSÃO NÃO ENCONTRADO"),
-                             QStringLiteral("Ligação ao servidor de base de dados perdida: verifique a rede e o servidor, e repita."),
+                             QStringLiteral("Ligação ao servidor de base de dados perdida."),
                              QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO.")};
     const auto semIngles = [](const QString& t) {
         for (const char* p : {"server closed", "This probably", "Unable to", "\r"}) EXPECT_FALSE(t.contains(QLatin1String(p))) << t.toStdString();
@@ -469,7 +469,8 @@ TEST_F(QtDialogsTest, BoxesShowEveryLineAndTheCauseNotTheLibrarysEnglish)
 
     const auto [msg, sys] = erroMostrado(QStringLiteral("FALHA A IMPRIMIR\rO talão não foi lido."), 0, cortada);
     EXPECT_EQ(msg, QStringLiteral("FALHA A IMPRIMIR\nO talão não foi lido."));
-    EXPECT_EQ(sys, linhas[1]);
+    // Nothing said stands here: the cause with its advice.
+    EXPECT_EQ(sys, QStringLiteral("Ligação ao servidor de base de dados perdida: verifique a rede e o servidor, e repita."));
     semIngles(msg + sys);
     QFile f(dir.filePath("LOG_ERROS_DV.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
