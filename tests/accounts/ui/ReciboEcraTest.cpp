@@ -18,16 +18,15 @@
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/SessaoNaoVerificada.h"
+#include "support/SessoesTerminadas.h"
 #include "support/TeclasMoeda.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBotoes.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QTest>
-#include <QThread>
 
 #include <functional>
 #include <utility>
@@ -283,16 +282,12 @@ TEST_P(ReciboEcraTest, SessaoTerminadaDepoisDoCommitDizQueOReciboFicouGravado)
     posto.setReciboImpressora(QStringLiteral("DOSCCREC"));
     db::Connection servidor;
     ASSERT_TRUE(servidor.Open(connectionString())) << servidor.lastError().toStdString();
-    const QString outras = QStringLiteral("FROM pg_stat_activity WHERE datname = current_database() AND pid <> pg_backend_pid()");
     QString onde;
     std::function<void(int)> salta = [&](int n) {
         db::FaultInjection::runMatching(QStringLiteral("."), [&, n] {
             if (n > 0) return salta(n - 1);
             onde = db::FaultInjection::firedSql();
-            servidor.Execute(QStringLiteral("SELECT pg_terminate_backend(pid) ") + outras);
-            QElapsedTimer espera;
-            espera.start();
-            while (servidor.Scalar(QStringLiteral("SELECT COUNT(*) ") + outras).toInt() > 0 && espera.elapsed() < 60000) QThread::msleep(10);
+            kvtest::terminaSessoes(servidor);
         });
     };
     int terminadas = 0, ditas = 0;
