@@ -22,6 +22,7 @@
 #include "documents/CalculoValores.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
+#include "print/AvisosImpressao.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
 #include "platform/Format.h"
@@ -526,7 +527,7 @@ bool FechoConta::moveNumerario(const ClsMultiPag& pagamentos) const
 // the next one still runs; the saved document is never touched again here.
 bool FechoConta::imprimeTalao(const Fecho& f) const { return f.senhas || f.imprimir || (posto && posto->TotalTipoImpressao() == 1); }
 
-const QString FechoConta::kGravado = QStringLiteral("DOCUMENTO GRAVADO.");
+const QString FechoConta::kGravado = impressao::gravado();
 const QString FechoConta::kImpresso = QStringLiteral("DOCUMENTO GRAVADO E IMPRESSO.");
 // Stored but not printed: how to print it, by the key this till has, else only its next start.
 QString FechoConta::textoNaoImpresso() const

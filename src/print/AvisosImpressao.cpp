@@ -70,6 +70,7 @@ bool MostraGaveta(const Relato& r)
     return r.ok();
 }
 
+QString gravado() { return QStringLiteral("DOCUMENTO GRAVADO."); }
 QString gravadoNaoImpresso() { return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."); }
 
 bool PerguntaRepetir(const platform::Resultado& falha)

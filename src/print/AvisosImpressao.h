@@ -96,6 +96,8 @@ bool MostraGaveta(const Relato& r);
 
 // What a screen tells of a document it stored whose print did not go out.
 QString gravadoNaoImpresso();
+// What it tells of one it stored, its print told apart.
+QString gravado();
 
 // Asked after a print that could not be sent: true to try it again.
 using Repetir = std::function<bool(const platform::Resultado& falha)>;

@@ -6,11 +6,13 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "db/CausaLigacao.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "platform/Cores.h"
 #include "pos/clsSessao.h"
+#include "print/AvisosImpressao.h"
 #include "print/RotinasImpressao.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/HotButton2a.h"
@@ -264,7 +266,9 @@ void frmRecibo::RegistarRecibo()
         return;
     }
     reciboCC_ = g.DocCCID();
-    // The receipt stays saved whatever the printer does.
+    // The receipt stays saved whatever the printer does: a connection ended under its print (its
+    // read, its printed mark) is told with that, never as something to repeat (a second receipt).
+    const db::causa::Gravado depois(impressao::gravadoNaoImpresso());
     QString impressora = cfg.ReciboImpressora(), ficheiro;
     impressao::Mostra(Brel2004Rotinas::ImprimirDocumentoCC(g.EuDoc().DocEmUso(), QStringLiteral(" IdCC = %1").arg(reciboCC_), 1,
                                                            QStringLiteral("IdCC"), cfg.ReciboModelo(), impressora, -1, -1, QString(), ficheiro,

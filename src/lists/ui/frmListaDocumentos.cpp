@@ -7,6 +7,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
+#include "db/CausaLigacao.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
@@ -17,6 +18,7 @@
 #include "platform/PastaTemporaria.h"
 #include "platform/Twips.h"
 #include "platform/Val.h"
+#include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
 #include "print/RotinasImpressao.h"
 #include "users/cls2004UserFact.h"
@@ -632,8 +634,12 @@ void frmListaDocumentos::EmitirRecibo()
         return;
     }
     if (indisponivel(bool(EmiteRecibo))) return;
-    if (EmiteRecibo(id, ValorColuna(QStringLiteral("TxtNumDocumento")).trimmed(), DV2004RotinasBase::TextoParaMoeda(ValorColuna(QStringLiteral("TotDoc")))))
+    if (EmiteRecibo(id, ValorColuna(QStringLiteral("TxtNumDocumento")).trimmed(), DV2004RotinasBase::TextoParaMoeda(ValorColuna(QStringLiteral("TotDoc"))))) {
+        // The receipt stands: a connection ended under the refresh is told with that, never as
+        // something to repeat (a second receipt).
+        const db::causa::Gravado depois(impressao::gravado());
         InicializaGrelha(false);
+    }
 }
 
 void frmListaDocumentos::ReimprimirRecibo(int32_t id)

@@ -3,23 +3,33 @@
 #include "accounts/clsFichaEntidade.h"
 #include "accounts/clsPagamento.h"
 #include "accounts/ui/frmRecibo.h"
+#include "base/RotinasDialogos.h"
+#include "base/ValoresPrograma.h"
 #include "config/Cls2004Empresa.h"
 #include "config/clsPostoVenda.h"
 #include "config/clsVunkeCfg.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "pos/clsSessao.h"
+#include "print/AvisosImpressao.h"
+#include "print/ImpressorasDemo.h"
+#include "print/RotinasImpressao.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/SessaoNaoVerificada.h"
+#include "support/SessoesTerminadas.h"
 #include "support/TeclasMoeda.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/DVViewValor.h"
 #include "widgets/PainelBotoes.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -249,6 +259,66 @@ TEST_P(ReciboEcraTest, ACommitLeftUnansweredIsToldAsFound)
     EXPECT_TRUE(f->Executou) << kvtest::dialogs().messages().join(u'|').toStdString();
     EXPECT_TRUE(kvtest::dialogs().messages().contains(QStringLiteral("Operação concluída com sucesso")));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumDocCC FROM CCorrente WHERE IdCC = ?"), {f->ReciboCCID()}).toInt(), 1);
+}
+
+// The server ends the sessions before each statement after the receipt's commit in turn, on
+// whichever connection runs it (the print's own: its read, its claim of the original, its
+// printed mark): the receipt stands, once, and the operator reads that it is stored and how to
+// print it, never to repeat it (a second receipt).
+TEST_P(ReciboEcraTest, SessaoTerminadaDepoisDoCommitDizQueOReciboFicouGravado)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that ends its sessions";
+    ASSERT_TRUE(ImpressorasDemo::Escrever(folder()));
+    Brel2004Rotinas::setPastaImpressao(folder());
+    DV2004RotinasBase::ValoresPrograma& v = DV2004RotinasBase::Valores();
+    const QString pasta = std::exchange(v.PastaPrograma, folder()), ligacao = std::exchange(v.LigacaoPrincipal, connectionString());
+    const auto repoe = qScopeGuard([pasta, ligacao] {
+        Brel2004Rotinas::setPastaImpressao({});
+        DV2004RotinasBase::Valores().PastaPrograma = pasta;
+        DV2004RotinasBase::Valores().LigacaoPrincipal = ligacao;
+    });
+    clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
+    posto.setReciboModelo(QStringLiteral("DOSCCREC"));
+    posto.setReciboImpressora(QStringLiteral("DOSCCREC"));
+    db::Connection servidor;
+    ASSERT_TRUE(servidor.Open(connectionString())) << servidor.lastError().toStdString();
+    QString onde;
+    std::function<void(int)> salta = [&](int n) {
+        db::FaultInjection::runMatching(QStringLiteral("."), [&, n] {
+            if (n > 0) return salta(n - 1);
+            onde = db::FaultInjection::firedSql();
+            kvtest::terminaSessoes(servidor);
+        });
+    };
+    int terminadas = 0, ditas = 0;
+    for (int n = 0;; ++n) {
+        exec(QStringLiteral("UPDATE CCorrente SET PagoDebCC = 30, SituacaoCC = 1 WHERE IdCC = %1").arg(fatura_));
+        const int recibos = cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt();
+        auto f = ecra();
+        kvtest::dialogs().calls.clear();
+        onde.clear();
+        db::FaultInjection::runMatching(QStringLiteral("^COMMIT"), [&, n] { salta(n); }, &cn());
+        QTest::mouseClick(f->OKButton(), Qt::LeftButton);
+        db::FaultInjection::clear();
+        const QString ditos = kvtest::dialogs().messages().join(QStringLiteral(" | "));
+        if (onde.isEmpty()) { // no statement that far after the commit: it printed
+            EXPECT_TRUE(f->Executou) << ditos.toStdString();
+            EXPECT_FALSE(ditos.contains(QStringLiteral("FALHA"))) << ditos.toStdString();
+            break;
+        }
+        ++terminadas;
+        SCOPED_TRACE("the sessions ended before: " + onde.left(100).toStdString());
+        EXPECT_TRUE(f->Executou) << ditos.toStdString();
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT NumUltDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), recibos + 1);
+        EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT PagoDebCC FROM CCorrente WHERE IdCC = ?"), {fatura_}).toString().toDouble(), 100.0);
+        EXPECT_FALSE(ditos.contains(QStringLiteral("repita"), Qt::CaseInsensitive)) << ditos.toStdString();
+        if (ditos.contains(QStringLiteral("perdeu-se"))) {
+            ++ditas;
+            EXPECT_TRUE(ditos.contains(impressao::gravadoNaoImpresso())) << ditos.toStdString();
+        }
+    }
+    EXPECT_GE(terminadas, 2);
+    EXPECT_GE(ditas, 1);
 }
 
 KV_ON_BOTH_ENGINES(ReciboEcraTest);

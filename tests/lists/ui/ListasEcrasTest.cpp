@@ -8,11 +8,13 @@
 #include "lists/ui/frmListaEncomendas.h"
 #include "lists/ui/frmListaPCIVA.h"
 #include "lists/ui/frmMudaEstado.h"
+#include "print/AvisosImpressao.h"
 #include "print/ClsImprimir.h"
 #include "support/DbTest.h"
 #include "support/EcraTeste.h"
 #include "support/RecordingDialogs.h"
 #include "support/RecordingServices.h"
+#include "support/SessoesTerminadas.h"
 #include "users/cls2004UserFact.h"
 #include "widgets/BtnEnh.h"
 #include "widgets/GrelhaDV.h"
@@ -532,6 +534,41 @@ TEST_P(ListasEcrasTest, VatRateListMovesTheMarkedProducts)
     kvtest::dialogs().answer(6);
     l.btOp[3]->click();
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT COUNT(*) FROM Produto WHERE TIvaProduto = 23")).toInt(), 2);
+}
+
+// The receipt's screen tells it stored; the list's refresh then meets the company's database
+// lost (the server ends its session as it is read): the cause is told with that the receipt stands, never
+// with the advice to repeat it (a second receipt).
+TEST_P(ListasEcrasTest, ReciboGravadoComALigacaoPerdidaNaoPedeQueSeRepita)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a server that ends its sessions";
+    insere(QStringLiteral("CCorrente"), QStringLiteral("IdCC"),
+           {{QStringLiteral("IdDocumento"), docs[0]}, {QStringLiteral("TipoLancCC"), 1}, {QStringLiteral("SituacaoCC"), 1},
+            {QStringLiteral("TipoEntidadeCC"), 1}, {QStringLiteral("IdEntidade"), cliente}});
+    frmListaDocumentos l(&cn());
+    l.Abre();
+    const int r = linha(l.GridEX1, QStringLiteral("IdDocumento"), docs[0]);
+    ASSERT_GE(r, 0);
+    l.GridEX1->setCurrentIndex(l.GridEX1->model()->index(r, 0));
+    db::Connection servidor;
+    ASSERT_TRUE(servidor.Open(connectionString())) << servidor.lastError().toStdString();
+    int emitidos = 0;
+    l.EmiteRecibo = [&](int32_t id, const QString&, Currency) {
+        EXPECT_EQ(id, docs[0]);
+        ++emitidos;
+        // Ended right before the refresh's read is sent.
+        db::FaultInjection::runMatching(QStringLiteral("."), [&] { kvtest::terminaSessoes(servidor); }, &cn());
+        return true;
+    };
+    kvtest::dialogs().clear();
+    l.EmitirRecibo();
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    EXPECT_EQ(emitidos, 1);
+    const QString ditos = kvtest::dialogs().messages().join(QStringLiteral(" | "));
+    EXPECT_TRUE(ditos.contains(QStringLiteral("perdeu-se"))) << ditos.toStdString();
+    EXPECT_TRUE(ditos.contains(impressao::gravado())) << ditos.toStdString();
+    EXPECT_FALSE(ditos.contains(QStringLiteral("repita"), Qt::CaseInsensitive)) << ditos.toStdString();
 }
 
 KV_ON_BOTH_ENGINES(ListasEcrasTest);
