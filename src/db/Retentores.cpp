@@ -16,7 +16,7 @@ bool esperouPorOutro(const Resultado& r)
     return m.contains(QLatin1String("(57014)")) || m.contains(QLatin1String("(55P03)"));
 }
 
-ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList<qint64>& produtos)
+ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList<qint64>& produtos, qint64 tipo)
 {
     std::vector<Retentor> v;
     if (cn.engine() != Engine::PostgreSQL) return v;
@@ -24,8 +24,8 @@ ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList
     for (const qint64 p : produtos)
         if (p > 0) ids << QString::number(p);
     Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT pid, login, posto, to_char(desde, 'YYYY-MM-DD\"T\"HH24:MI:SS') AS desde, terminada, motivo "
-                                                   "FROM kv_retentores_termina(CAST(? AS bigint[])) ORDER BY desde"),
-                                    {QStringLiteral("{%1}").arg(ids.join(u','))});
+                                                   "FROM kv_retentores_termina(CAST(? AS bigint[]), ?) ORDER BY desde"),
+                                    {QStringLiteral("{%1}").arg(ids.join(u',')), tipo > 0 ? QVariant(tipo) : QVariant()});
     if (!rs.ok()) return cn.ultimaFalha();
     for (; !rs.Eof(); rs.MoveNext())
         v.push_back({.pid = rs.Value(0).toInt(),
@@ -37,11 +37,11 @@ ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList
     return v;
 }
 
-Resultado comRetentores(Connection& cn, const Resultado& r, const QList<qint64>& produtos)
+Resultado comRetentores(Connection& cn, const Resultado& r, const QList<qint64>& produtos, qint64 tipo)
 {
     if (cn.engine() != Engine::PostgreSQL || !esperouPorOutro(r)) return r;
     QString texto = r.texto() + QStringLiteral(" NADA DESTE DOCUMENTO FICOU GRAVADO: carregue de novo em Total.");
-    const ResultadoDe<std::vector<Retentor>> achados = terminaRetentores(cn, produtos);
+    const ResultadoDe<std::vector<Retentor>> achados = terminaRetentores(cn, produtos, tipo);
     if (!achados) {
         texto += QStringLiteral(" Não se pôde saber que sessão retinha os dados: %1").arg(achados.resultado().texto());
     } else if (achados->empty()) {

@@ -31,8 +31,8 @@ struct Retentor {
 };
 
 // The owner's functions (sql/retentores.sql): kv_retentores(tipo) (the owner's alone; tipo names
-// the series whose row's holder is asked for), kv_retentores_termina(produtos) for the sale group
-// (only what stops a sale: the holders of those products' rows, a lock that stops writes to the
+// the series whose row's holder is asked for), kv_retentores_termina(produtos, tipo) for the sale
+// group (only what stops a sale: the holders of those products' rows and of that series' row, a lock that stops writes to the
 // company's tables, and whoever a session waits for now), kv_retencao_minima() made once (the owner
 // may set another floor), kv_retentor_readmite(login) the owner's (a login shut out after
 // kVezesRetentor ends within an hour let back).
@@ -41,12 +41,13 @@ struct Retentor {
 // wait's).
 bool esperouPorOutro(const platform::Resultado& r);
 
-// The holders ended where they qualify (nothing on SQLite); produtos: the products the sale writes.
-platform::ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList<qint64>& produtos = {});
+// The holders ended where they qualify (nothing on SQLite); produtos: the products the sale
+// writes, tipo its series (0: none).
+platform::ResultadoDe<std::vector<Retentor>> terminaRetentores(Connection& cn, const QList<qint64>& produtos = {}, qint64 tipo = 0);
 
 // r, a unit's failure while it waited for another session, told with the truth: nothing of it
 // was stored, who held what it waited for and whether it was ended (the holders asked on cn,
 // whose unit is already rolled back).
-platform::Resultado comRetentores(Connection& cn, const platform::Resultado& r, const QList<qint64>& produtos = {});
+platform::Resultado comRetentores(Connection& cn, const platform::Resultado& r, const QList<qint64>& produtos = {}, qint64 tipo = 0);
 
 } // namespace db

@@ -959,8 +959,9 @@ QString Cls2004Numeracao::SerieRetida(db::Connection& cn, qint32 idTipoDoc)
 
 QString Cls2004Numeracao::OrigemRetencao(db::Connection& cn, qint32 idTipoDoc)
 {
-    const db::Recordset rs = cn.Query(QStringLiteral("SELECT PostoRetida, LoginRetida, SessaoRetida, DataRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
-    if (rs.Eof()) return {};
+    // Read without throwing: the series screen lists what it can.
+    const db::Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT PostoRetida, LoginRetida, SessaoRetida, DataRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {idTipoDoc});
+    if (!rs.ok() || rs.Eof()) return {};
     return QStringLiteral("pelo posto %1 em %2").arg(quemReteve(rs.Text(0).trimmed(), rs.Text(1).trimmed(), rs.Text(2).trimmed()), rs.Text(3).trimmed());
 }
 

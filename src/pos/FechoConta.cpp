@@ -533,9 +533,8 @@ const QString FechoConta::kImpresso = QStringLiteral("DOCUMENTO GRAVADO E IMPRES
 QString FechoConta::textoNaoImpresso() const
 {
     const QString tecla = TeclaUltimoDocumento(posto ? posto->OpcaoBTLast() : -1);
-    return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO")
-           + (tecla.isEmpty() ? QStringLiteral(" na") : QStringLiteral(": ") + tecla + QStringLiteral(", ou na"))
-           + QStringLiteral(" próxima entrada no programa, que o oferece.");
+    return impressao::gravadoNaoImpresso((tecla.isEmpty() ? QStringLiteral(" na") : QStringLiteral(": ") + tecla + QStringLiteral(", ou na"))
+                                         + QStringLiteral(" próxima entrada no programa, que o oferece."));
 }
 
 void FechoConta::aposCommit(const Fecho& f, db::causa::Gravado& depois)

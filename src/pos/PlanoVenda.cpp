@@ -163,7 +163,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
         if (r.tipo() != Falha::Conflito) {
             QList<qint64> produtos;
             for (const LinhaVenda& l : mMatrizLinhas) produtos << l.colIdProduto;
-            return {db::comRetentores(*mAdoPosto, r, produtos), recusadaPelasRegras};
+            return {db::comRetentores(*mAdoPosto, r, produtos, tipo().IdTipoDoc()), recusadaPelasRegras};
         }
     }
 }

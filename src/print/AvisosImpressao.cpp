@@ -71,7 +71,10 @@ bool MostraGaveta(const Relato& r)
 }
 
 QString gravado() { return QStringLiteral("DOCUMENTO GRAVADO."); }
-QString gravadoNaoImpresso() { return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."); }
+QString gravadoNaoImpresso(const QString& como)
+{
+    return QStringLiteral("DOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO") + (como.isEmpty() ? QStringLiteral(".") : como);
+}
 
 bool PerguntaRepetir(const platform::Resultado& falha)
 {

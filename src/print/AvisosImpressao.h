@@ -94,8 +94,9 @@ void Mostra(const Avisos& avisos);
 // ticket's box instead. Whether it opened.
 bool MostraGaveta(const Relato& r);
 
-// What a screen tells of a document it stored whose print did not go out.
-QString gravadoNaoImpresso();
+// What a screen tells of a document it stored whose print did not go out; como, how this
+// screen prints it again (": <key>, ou na próxima entrada…"), else nothing more.
+QString gravadoNaoImpresso(const QString& como = {});
 // What it tells of one it stored, its print told apart.
 QString gravado();
 

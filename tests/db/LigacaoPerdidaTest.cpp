@@ -447,7 +447,10 @@ TEST(SqliteAvariaNoCommit, AHandleBrokenAtItsCommitIsAnUnknownOutcome)
             VfsAvaria::armada = false;
             EXPECT_TRUE(cn.lastError().contains("não se sabe se ficou gravada")) << cn.lastError().toStdString();
         }
-        EXPECT_GE(cn.Scalar("SELECT count(*) FROM T").toInt(), 0) << cn.lastError().toStdString();
+        // The next call opens the file again; the row is there or not, as the commit's outcome was not known.
+        const QVariant n = cn.Scalar("SELECT count(*) FROM T");
+        ASSERT_TRUE(n.isValid()) << cn.lastError().toStdString();
+        EXPECT_LE(n.toInt(), 1);
         cn.Close();
     }
     QDir(pasta).removeRecursively();

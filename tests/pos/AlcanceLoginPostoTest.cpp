@@ -442,7 +442,7 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
                 .toInt()
             > 0)
             return true;
-        if (psql.state() == QProcess::NotRunning) return false;
+        if (psql.state() == QProcess::NotRunning || psql.waitForFinished(0)) return false; // an end is seen once read
         QThread::msleep(25);
     }
     return false;

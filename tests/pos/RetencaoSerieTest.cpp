@@ -80,6 +80,15 @@ protected:
                                                  erro))
             << erro.toStdString();
     }
+    // The owner allows the till's login to hold again: it was barred, and no longer is.
+    void permite()
+    {
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM RetencaoVedada WHERE LoginVedado = ?"), {login}).toInt(), 1);
+        const QVariant r = cnDono().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login});
+        ASSERT_TRUE(r.isValid()) << cnDono().lastError().toStdString();
+        EXPECT_EQ(r.toString(), QString());
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM RetencaoVedada WHERE LoginVedado = ?"), {login}).toInt(), 0);
+    }
     QString super_;
     QString login; // the till's login (PostgreSQL)
 };
@@ -172,7 +181,8 @@ TEST_P(RetencaoSerieTest, ATillsWordHoldsTheSeriesUntilASupervisorOrTheOwnerLift
             EXPECT_FALSE(retida());
             vende(outra, tipo_, ++n);
             EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).isValid()) << "only the owner allows it";
-            EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).toString(), QString());
+            EXPECT_TRUE(cn().lastError().contains(QStringLiteral("permission denied"))) << cn().lastError().toStdString();
+            permite();
         }
         // Held again by a finding, the owner lifts it (and bars no one).
         palavraDoPosto(n, psql);
@@ -223,7 +233,7 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
         EXPECT_TRUE(levantada->contains(QStringLiteral("O login %1 do servidor, cuja palavra a reteve, não volta a reter séries sozinho").arg(login)))
             << levantada->toStdString();
         EXPECT_FALSE(kvtest::feito(documents::RetemSerie(cn(), tipo_, 3)));
-        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retencao_permite(?)"), {login}).toString(), QString());
+        permite();
     }
     ASSERT_TRUE(kvtest::feito(documents::RetemSerie(cn(), tipo_, 3)));
     EXPECT_NE(cnDono().Scalar(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?"), {tipo_}).toInt(), CopiaSeguranca::kEstadoSerieFechada);

@@ -226,7 +226,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
                              QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
                                             "kv_retentores_de(integer[], integer[]) TO %1"),
                              QStringLiteral("GRANT SELECT ON produto TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
-                             QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[]) OWNER TO %1")})
+                             QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1")})
         execDono(s.arg(papel, dono));
     QProcess psql;
     const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');")));
@@ -234,7 +234,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     auto outra = curta(3);
     const QString dito = naoVende(*outra, QStringLiteral("ESPERA"));
     execDono(QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1").arg(dono));
-    execDono(QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[]) OWNER TO %1").arg(dono));
+    execDono(QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1").arg(dono));
     execDono(QStringLiteral("DROP OWNED BY %1").arg(papel));
     execDono(QStringLiteral("DROP ROLE %1").arg(papel));
     EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(cn().params().user, QLatin1String(kAplicacao))))
@@ -354,7 +354,11 @@ TEST_P(RetentorVendaTest, ALoginEndedAgainAndAgainIsShutOutUntilTheOwnerLetsItBa
     EXPECT_FALSE(fora.Open(como));
     EXPECT_TRUE(fora.lastError().contains(QStringLiteral("permission denied"))) << fora.lastError().toStdString();
     EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT kv_retentor_readmite(?)"), {login}).isValid()) << "only the owner lets it back";
-    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT kv_retentor_readmite(?)"), {login}).toString(), QString());
+    EXPECT_TRUE(cn().lastError().contains(QStringLiteral("permission denied"))) << cn().lastError().toStdString();
+    EXPECT_FALSE(fora.Open(como)) << "still shut out";
+    const QVariant readmitido = cnDono().Scalar(QStringLiteral("SELECT kv_retentor_readmite(?)"), {login});
+    ASSERT_TRUE(readmitido.isValid()) << cnDono().lastError().toStdString();
+    EXPECT_EQ(readmitido.toString(), QString());
     db::Connection devolta;
     EXPECT_TRUE(devolta.Open(como)) << devolta.lastError().toStdString();
     devolta.Close();

@@ -156,7 +156,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_liberta(tipo bigint, actor text, p
         END IF;
         -- A supervisor found it wrong: the login whose word it was (never the owner's) holds nothing
         -- more on its word alone until the owner allows it again. The owner's own lift bars no one.
-        IF NOT pg_has_role(session_user, current_user, 'MEMBER') AND coalesce(btrim(q.l), '') <> '' AND to_regrole(q.l) IS NOT NULL AND NOT pg_has_role(to_regrole(q.l), current_user, 'MEMBER') THEN
+        IF NOT pg_has_role(session_user, current_user, 'MEMBER') AND coalesce(btrim(q.l), '') <> '' AND to_regrole(quote_ident(btrim(q.l))) IS NOT NULL AND NOT pg_has_role(to_regrole(quote_ident(btrim(q.l))), current_user, 'MEMBER') THEN
             INSERT INTO @esquema@.retencaovedada (loginvedado, postovedado, actorvedado, datavedada) VALUES (left(btrim(q.l), 63), left(coalesce(btrim(q.p), ''), 250), left(CASE WHEN coalesce(btrim(actor), '') = '' THEN session_user::text ELSE upper(btrim(actor)) END, 30), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS')) ON CONFLICT (loginvedado) DO NOTHING;
         END IF;
         RETURN '';

@@ -17,6 +17,8 @@ DO $kv$
         SELECT coalesce(array_agg(u.rolname ORDER BY u.rolname), '{}') INTO logins FROM pg_roles u
         WHERE u.rolcanlogin AND NOT u.rolsuper AND NOT u.rolcreaterole AND u.rolname <> current_user
           AND u.rolname !~ '^kv_.*_(corrida|sql)_[0-9a-f]+$'
+          -- an owner (of any company's database) keeps its own room, whatever groups it is in
+          AND NOT EXISTS (SELECT 1 FROM pg_database d WHERE NOT d.datistemplate AND pg_has_role(u.oid, d.datdba, 'MEMBER'))
           AND EXISTS (SELECT 1 FROM pg_roles v WHERE NOT v.rolcanlogin AND v.rolname ~ '^kv_.+_venda$'
                       AND pg_has_role(u.oid, v.oid, 'MEMBER'));
         n := cardinality(logins);

@@ -168,17 +168,19 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_retentores(tipo bigint) RETURNS TABLE (p
 $kv$;
 
 -- A sale whose wait ran out: only what stops a sale is ended, never a till's unit that nothing waits for.
--- The holders of the rows of produtos (the products the sale writes) and of the series' rows (the numbering's
--- wait ran out), of a lock on the company's tables that stops their writes (SHARE or stronger), and whoever a
+-- The holders of the rows of produtos (the products the sale writes) and of its series' row tipo (the
+-- numbering's wait ran out), of a lock on the company's tables that stops their writes (SHARE or stronger), and whoever a
 -- session of this database waits for now.
-CREATE OR REPLACE FUNCTION @esquema@.kv_retentores_termina(produtos bigint[]) RETURNS TABLE (pid integer, login text, posto text, desde timestamptz, terminada boolean, motivo text) LANGUAGE plpgsql SECURITY DEFINER SET search_path = @esquema@, pg_temp SET lock_timeout = 0 AS $kv$
+DROP FUNCTION IF EXISTS @esquema@.kv_retentores_termina(bigint[]);
+
+CREATE OR REPLACE FUNCTION @esquema@.kv_retentores_termina(produtos bigint[], tipo bigint DEFAULT NULL) RETURNS TABLE (pid integer, login text, posto text, desde timestamptz, terminada boolean, motivo text) LANGUAGE plpgsql SECURITY DEFINER SET search_path = @esquema@, pg_temp SET lock_timeout = 0 AS $kv$
     DECLARE
         base oid := (SELECT d.oid FROM pg_database d WHERE d.datname = current_database());
         exactos integer[] := '{}';
         x xid;
     BEGIN
         FOR x IN SELECT p.xmax FROM produto p WHERE p.idproduto = ANY(coalesce(produtos, '{}')) AND p.xmax::text <> '0'
-                 UNION SELECT t.xmax FROM tipodocumento t WHERE t.xmax::text <> '0' LOOP
+                 UNION SELECT t.xmax FROM tipodocumento t WHERE t.idtipodoc = tipo AND t.xmax::text <> '0' LOOP
             exactos := exactos || @esquema@.kv_retentores_linha(x);
         END LOOP;
         exactos := exactos || ARRAY(SELECT l.pid FROM pg_locks l JOIN pg_class c ON c.oid = l.relation WHERE l.locktype = 'relation' AND l.database = base AND l.granted AND l.mode IN ('ShareLock', 'ShareRowExclusiveLock', 'ExclusiveLock', 'AccessExclusiveLock') AND c.relnamespace = '@esquema@'::regnamespace);
@@ -190,10 +192,11 @@ $kv$;
 -- A login shut out as a holder let back into the company: the owner's alone. '' when let back, else why not.
 CREATE OR REPLACE FUNCTION @esquema@.kv_retentor_readmite(quem text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
-        IF to_regrole(quem) IS NULL THEN
+        quem := btrim(quem);
+        IF NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.rolname = quem) THEN
             RETURN format('O login %s não existe no servidor.', quem);
         END IF;
-        DELETE FROM @esquema@.retentorterminado t WHERE t.loginterminado::text COLLATE "C" = btrim(quem) COLLATE "C";
+        DELETE FROM @esquema@.retentorterminado t WHERE t.loginterminado::text COLLATE "C" = quem COLLATE "C";
         EXECUTE format('GRANT %I TO %I', '@venda@', quem);
         RETURN '';
     END
@@ -221,6 +224,6 @@ $kv$;
 
 REVOKE ALL ON FUNCTION @esquema@.kv_retencao_minima(), @esquema@.kv_retentor_vezes(), @esquema@.kv_retentores_raiz(integer[]), @esquema@.kv_retentores_linha(xid), @esquema@.kv_retentores_de(integer[], integer[]), @esquema@.kv_retentores(bigint), @esquema@.kv_retentor_readmite(text) FROM PUBLIC;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_retentores_termina(bigint[]) FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_retentores_termina(bigint[], bigint) FROM PUBLIC;
 
-GRANT EXECUTE ON FUNCTION @esquema@.kv_retentores_termina(bigint[]) TO @venda@;
+GRANT EXECUTE ON FUNCTION @esquema@.kv_retentores_termina(bigint[], bigint) TO @venda@;
