@@ -111,7 +111,9 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         // from the movement of the line bound (of the header this unit wrote); a line that moves
         // no quantity has no cost on its movement, and works it out here alike from the row.
         if (custoNoServidor && !actQt)
-            s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+', custoVendaSql(x, tabP() + QStringLiteral(".PMCProduto"))), q);
+            s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
+                          QStringLiteral("COALESCE(%1, 0)").arg(custoVendaSql(x, tabP() + QStringLiteral(".PMCProduto")))),
+                  q);
         else if (custoNoServidor)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
                           QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
