@@ -32,6 +32,11 @@ public:
         if (!pag_.empty()) pag_.pop_back();
     }
     qint16 CountPag() const { return qint16(pag_.size()); }
+    // The amount of line n (nothing outside 1..count).
+    void setPagValor(int n, Currency v)
+    {
+        if (dentro(n)) pag_[size_t(n - 1)].valor = v;
+    }
 
     qint32 PagID(int n) const { return dentro(n) ? linha(n).id : 0; }
     QString PagCodigo(int n) const { return dentro(n) ? linha(n).codigo : QString(); }

@@ -22,6 +22,7 @@
 #include "documents/CalculoValores.h"
 #include "pos/clsMesas.h"
 #include "pos/clsSessao.h"
+#include "pos/till/Devolucao.h"
 #include "print/AvisosImpressao.h"
 #include "print/RotinasImpressao.h"
 #include "print/SaidaRaw.h"
@@ -196,6 +197,7 @@ bool FechoConta::FecharConta(bool emissaoConta, bool mostraPagamento, const QStr
     try {
         if (!pagamento(f)) return false;
         if (!linhas(f)) return false;
+        if (!limitaDevolucao(f)) return false;
         gavetaVenda_ = moveNumerario(f.pagamentos);
         const QString notas = PorImprimir::caminho();
         venda.notaTalao = notaTalao(f, notas);
@@ -493,6 +495,28 @@ bool FechoConta::linhas(Fecho& f)
     // differ from the amount shown by the rounding of weighed lines, and nothing is handed over.
     if (!f.emissaoConta && vk.TotalEntregue < venda.mTotalDocumento)
         return recusaDocumento(f, QStringLiteral("VALOR RECEBIDO INVÁLIDO! TEM DE REFAZER O TALÃO."));
+    return true;
+}
+
+// A credit note gives back through the till no more than the sales it credits took there
+// (Devolucao::Limite): a refund asked above it is cut to it, the rest left as the customer's
+// credit, once the operator says so before the save; else nothing is stored. The payments cut
+// are what the drawer, the refund and the close then all have.
+bool FechoConta::limitaDevolucao(Fecho& f)
+{
+    if (!Devolucao::PelaCaixa(docEmUso, f.motivoNC)) return true;
+    const std::optional<Currency> limite = Devolucao::Limite(*mAdoPosto, venda.VendasCreditadas(f.emissaoConta, f.motivoNC));
+    if (!limite) return true;
+    std::vector<Currency> valores;
+    for (int n = 1; n <= f.pagamentos.CountPag(); ++n) valores.push_back(f.pagamentos.PagValor(n));
+    const std::vector<Currency> cortados = Devolucao::Limita(valores, limite);
+    if (cortados == valores) return true;
+    Currency pedido;
+    for (Currency v : valores) pedido += v;
+    if (fechaAguardar) fechaAguardar();
+    if (RotinasPosto::MostraMsgBox(Devolucao::PerguntaLimite(pedido, *limite), 36) != 6) return naoConfirmado(f);
+    if (aguardar) aguardar(kAguarde);
+    for (int n = 1; n <= f.pagamentos.CountPag(); ++n) f.pagamentos.setPagValor(n, cortados[size_t(n - 1)]);
     return true;
 }
 

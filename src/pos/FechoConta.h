@@ -162,6 +162,7 @@ private:
     struct Fecho;
     bool pagamento(Fecho& f);
     bool linhas(Fecho& f);
+    bool limitaDevolucao(Fecho& f);
     void adiantaTalao(bool emissaoConta, bool senhas, bool imprimir);
     // What a stored sale's aftermath tells with a cause met in it: stored; stored and printed;
     // stored, its ticket not printed and how to print it.

@@ -279,7 +279,7 @@ Tentativa gerarUmaVez(db::Connection& cn, const Origem& o, const Pedido& p, cls0
         if (!*v) return std::optional<Gerado>();
     }
     if (p.devolve) {
-        const ResultadoDe<bool> d = Devolucao::Registar(cn, o.id, g.id, p.caixa, p.sessao, p.data, p.numerario, p.utilizador);
+        const ResultadoDe<bool> d = Devolucao::Registar(cn, o.id, g.id, p.caixa, p.sessao, p.data, p.numerario, p.utilizador, p.devolucao);
         if (!d) return d.resultado();
         g.moveuNumerario = *d;
     }

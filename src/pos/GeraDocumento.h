@@ -54,6 +54,9 @@ struct Pedido {
     bool devolve = false;
     int32_t caixa = 0;
     int32_t numerario = 0;
+    // The refund's total the operator was told (Devolucao::DaVendaLimitado's); the save refuses
+    // another figure. None: not checked.
+    std::optional<Currency> devolucao;
 };
 
 struct Gerado {

@@ -426,7 +426,7 @@ Resultado VendaRecolha::registaCredito(qint16 motivoNC)
 // (reason 5) is the customer's credit for a later sale: no money leaves the till.
 Resultado VendaRecolha::devolve(const Gravacao& g)
 {
-    if (!tipo().Credito() || g.motivoNC == 5) return {};
+    if (!Devolucao::PelaCaixa(tipo(), g.motivoNC)) return {};
     if (numerarios_.size() != size_t(std::max(0, int(g.pagamentos.CountPag())))) LerTiposPagamento(g.pagamentos);
     std::vector<Devolucao::Saida> saidas;
     for (int n = 1; n <= g.pagamentos.CountPag(); ++n) {

@@ -325,6 +325,47 @@ platform::Resultado VendaRecolha::InserirCabecalhoDocumento(const QString& refEx
     }
 }
 
+// Where a line of the document comes from: the credited sale's line, the bill's order line, the
+// processed document's line; else the session's transport document where the station names one.
+VendaRecolha::Origem VendaRecolha::origemDe(const LinhaVenda& l, bool emissaoConta, qint32 docTrans) const
+{
+    Origem o;
+    o.doc = l.colIdDocumentoConta;
+    if (mesaCredito) {
+        o.doc = l.colIdDocOrigem;
+        o.lin = l.colIdLinhaOrigem;
+        o.desc = l.colDocOrigem;
+    } else if (emissaoConta) {
+        o.doc = 0;
+        o.lin = l.colIdLinPM;
+    } else if (l.colIdDocumentoConta > 0) {
+        o.lin = l.colIdLinhaDoc;
+        o.qt = l.colQuantidade;
+        o.proc = 1;
+        o.desc = l.colDocOrigem;
+    } else {
+        o.doc = 0;
+    }
+    if (docTrans > 0 && o.doc == 0 && o.lin == 0 && posto && posto->CodeATUsa()) o.doc = docTrans;
+    return o;
+}
+
+bool VendaRecolha::linhaEscrita(const LinhaVenda& l) { return l.colIdProduto > 0 || !l.colDescricao.trimmed().isEmpty(); }
+
+std::vector<qint32> VendaRecolha::VendasCreditadas(bool emissaoConta, qint16 motivoNC) const
+{
+    // Reason 4 writes no credit rows (registaCredito).
+    if (motivoNC == 4) return {};
+    const qint32 docTrans = sessao ? sessao->DocTransID : 0;
+    std::vector<qint32> v;
+    for (const LinhaVenda& l : mMatrizLinhas) {
+        if (!linhaEscrita(l)) continue;
+        const qint32 d = origemDe(l, emissaoConta, docTrans).doc;
+        if (d > 0 && std::find(v.begin(), v.end(), d) == v.end()) v.push_back(d);
+    }
+    return v;
+}
+
 void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem)
 {
     {
@@ -339,29 +380,11 @@ void VendaRecolha::PrepararLinhas(bool emissaoConta, std::vector<documento::Linh
         const qint32 docTrans = sessao ? sessao->DocTransID : 0;
         for (size_t i = 0; i < mMatrizLinhas.size(); ++i) {
             const LinhaVenda& l = mMatrizLinhas[i];
-            if (!(l.colIdProduto > 0 || !l.colDescricao.trimmed().isEmpty())) continue;
+            if (!linhaEscrita(l)) continue;
             // A refusal stays in the summary's Estado, which RecalcularTotais reads once every line is in.
             static_cast<void>(grupoIvas_->Acumular(l.colTaxaIva.toDouble(), l.colLiquido.toDouble(), l.colValorIva.toDouble(),
                                                    l.colValorDesconto.toDouble(), l.colIvaIncluido == 1, true, Currency()));
-            qint32 docOrigem = l.colIdDocumentoConta, linOrigem = 0, procOrigem = 0;
-            Currency qtOrigem;
-            QString descOrigem;
-            if (mesaCredito) {
-                docOrigem = l.colIdDocOrigem;
-                linOrigem = l.colIdLinhaOrigem;
-                descOrigem = l.colDocOrigem;
-            } else if (emissaoConta) {
-                docOrigem = 0;
-                linOrigem = l.colIdLinPM;
-            } else if (l.colIdDocumentoConta > 0) {
-                linOrigem = l.colIdLinhaDoc;
-                qtOrigem = l.colQuantidade;
-                procOrigem = 1;
-                descOrigem = l.colDocOrigem;
-            } else {
-                docOrigem = 0;
-            }
-            if (docTrans > 0 && docOrigem == 0 && linOrigem == 0 && posto && posto->CodeATUsa()) docOrigem = docTrans;
+            const auto [docOrigem, linOrigem, procOrigem, qtOrigem, descOrigem] = origemDe(l, emissaoConta, docTrans);
             const QString nota = l.colObsLinha.trimmed();
             const QString elemento = (nota == u"SENHA" ? QStringLiteral("<") : nota).left(20);
             const QString obs = posto && posto->NotasProduto() ? nota : l.colRegisto.trimmed() + u'(' + l.colControloUser.trimmed() + u')';

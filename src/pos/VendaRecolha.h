@@ -141,6 +141,10 @@ public:
     platform::Resultado InserirCabecalhoDocumento(const QString& refExterna, qint32 numero, Currency& totalDocumento,
                                                   FechoCabecalho* fecho = nullptr);
     void PrepararLinhas(bool emissaoConta, std::vector<documento::Linha>& lote, qint32& maiorOrigem);
+    // The stored documents a credit note of the lines in mMatrizLinhas credits, as its credit
+    // rows will name them (what Devolucao::Limite bounds its refund by): none for reason 4,
+    // which writes no such rows.
+    std::vector<qint32> VendasCreditadas(bool emissaoConta, qint16 motivoNC) const;
     platform::Resultado RecalcularTotais();
     // somas: the service and other lines' totals the value check asks for.
     documento::Medidas MedidasLinhas(const std::vector<documento::Linha>& lote, Cls2004Numeracao::SomasLinhas& somas);
@@ -157,6 +161,13 @@ public:
 
 private:
     class Unidade;
+    struct Origem {
+        qint32 doc = 0, lin = 0, proc = 0;
+        Currency qt;
+        QString desc;
+    };
+    Origem origemDe(const LinhaVenda& l, bool emissaoConta, qint32 docTrans) const;
+    static bool linhaEscrita(const LinhaVenda& l);
     // What writing the document made, for the steps after it.
     struct Escrito {
         Currency total;

@@ -43,6 +43,16 @@ bool passoStock(clsMoveStock& ms, short passo, F&& f)
 inline QString tabP() { return Brel2004Rotinas::Tabelas().Produto; }
 inline QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 
+// A line's cost of sale worked out by the statement that writes it: quantidade (an SQL
+// expression) at the average cost pmc (another), held as money as clsMoveStock::CalcularCustoVenda
+// holds it (four decimals, ties to even). NULL where pmc is.
+inline QString custoVendaSql(const QString& quantidade, const QString& pmc)
+{
+    return QStringLiteral("(SELECT (CASE WHEN abs(y - trunc(y)) = 0.5 THEN trunc(y) + CASE WHEN mod(trunc(y), 2) = 0 THEN 0 ELSE sign(y) END "
+                          "ELSE round(y) END) / 10000 FROM (SELECT CAST(%1 AS NUMERIC) * %2 * 10000 AS y) AS c)")
+        .arg(quantidade, pmc);
+}
+
 // The SET lists and guards of one counter step: the product statement (P) and the
 // warehouse statement (A).
 struct ActualizacaoStock {

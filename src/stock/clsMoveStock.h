@@ -537,7 +537,8 @@ private:
     // A sale that posts from the read made before its unit: its movements' cost is worked out
     // by their own statement (the row as it is written), and each product's cost of sales
     // takes the figure its line's movement carries (valoresProdutos_'s slot linhaCustoAdiado_
-    // holds the line, named once the lines are written).
+    // holds the line, named once the lines are written); a line that moves value alone (its
+    // movement carries no cost) has its cost worked out alike by the product's own statement.
     bool custoNoServidor() const { return novo_ && LoteMovimentos; }
     int linhaCustoAdiado_ = -1;
     // The cost-of-sales counter's term for the line in hand, sinal '+' or '-': the line's

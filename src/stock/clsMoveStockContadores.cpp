@@ -107,9 +107,14 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         s.ambos(S::soma(QStringLiteral("ValAcVendProduto"), u'+', x), v);
         s.ambos(QStringLiteral("PUVProduto = ?"), p);
         if (procStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
-        // The cost of sale the line's movement carries: bound, or, where the movement's statement
-        // works it out, read from the movement of the line bound (of the header this unit wrote).
-        if (custoNoServidor)
+        // The line's cost of sale: bound; or, where the movement's statement works it out, read
+        // from the movement of the line bound (of the header this unit wrote); a line that moves
+        // no quantity has no cost on its movement, and works it out here alike from the row.
+        if (custoNoServidor && !actQt)
+            s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
+                          QStringLiteral("COALESCE(%1, 0)").arg(custoVendaSql(x, tabP() + QStringLiteral(".PMCProduto")))),
+                  q);
+        else if (custoNoServidor)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
                           QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
                                          "AND M.TipoOpMov = 4 AND M.IdDocQtMov = %4), 0)")

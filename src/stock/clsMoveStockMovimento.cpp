@@ -165,10 +165,8 @@ QString linhaMovimentoNova()
 {
     const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");
     const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM l WHERE NumLinhaDoc = CAST(? AS BIGINT)), 0)");
-    const QString custo = QStringLiteral(
-        "COALESCE((SELECT (CASE WHEN abs(y - trunc(y)) = 0.5 THEN trunc(y) + CASE WHEN mod(trunc(y), 2) = 0 THEN 0 ELSE sign(y) END "
-        "ELSE round(y) END) / 10000 FROM (SELECT CAST(? AS NUMERIC) * P.PMCProduto * 10000 AS y FROM Produto AS P "
-        "WHERE P.IdProduto = CAST(? AS BIGINT)) AS c), 0)");
+    const QString custo = QStringLiteral("COALESCE(%1, 0)")
+                              .arg(custoVendaSql(QStringLiteral("?"), QStringLiteral("(SELECT P.PMCProduto FROM Produto AS P WHERE P.IdProduto = CAST(? AS BIGINT))")));
     return QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + doc + QStringLiteral(", ") + doc + QStringLiteral(", ") + lin + QStringLiteral(", ") + lin
            + QStringLiteral(", ") + custo + QStringLiteral(", ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
 }

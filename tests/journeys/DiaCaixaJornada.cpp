@@ -54,14 +54,15 @@ void diaConfirma(Jornada& j)
     j.esperaFim(QStringLiteral("Caixa"), 60000);
 }
 
-// The simplified invoice `numero` found on "Gerar/Imprimir Documentos".
-void diaDocumento(Jornada& j, int numero)
+// The document `numero` of type `tipo` (the simplified invoice's by default) found on
+// "Gerar/Imprimir Documentos".
+void diaDocumento(Jornada& j, int numero, const QString& tipo = QStringLiteral("Fatura Simplificada"))
 {
     jornada::abreMenu(j);
     j.toca(QStringLiteral("Geral"));
     j.toca(QStringLiteral("Gerar/Imprimir Documentos"));
     j.esperaJanela(QStringLiteral("Imprimir ou Gerar Documento"), 30000);
-    j.tocaN(QStringLiteral("Fatura Simplificada"), 0);
+    j.tocaN(tipo, 0);
     j.espera(QStringLiteral("Nº do Documento"));
     for (const QChar c : QString::number(numero)) j.toca(QString(c));
     j.toca(QStringLiteral("Confirmar"));
@@ -94,12 +95,12 @@ void diaNotaCredito(Jornada& j, int numero, bool emNumerario, bool pergunta = tr
 // The simplified invoice `numero` credited by «Importar p/ Nota Crédito»: its lines onto the
 // empty table `mesa`, the credit note chosen on the payment screen's "Documento" with the reason
 // "Devolução", paid back as the payment screen offers it (in cash).
-void diaImportaNotaCredito(Jornada& j, int numero, const QString& mesa)
+void diaImportaNotaCredito(Jornada& j, int numero, const QString& mesa, const QString& tipo = QStringLiteral("Fatura Simplificada"))
 {
     diaMesas(j);
     j.toca(mesa);
     j.espera(QStringLiteral("Cafetaria"));
-    diaDocumento(j, numero);
+    diaDocumento(j, numero, tipo);
     j.toca(QStringLiteral("Importar p/ \nNota Crédito"));
     j.esperaFim(QStringLiteral("Imprimir ou Gerar Documento"));
     // The sale's coffee on the table's account.
@@ -336,6 +337,46 @@ TEST_P(DiaCaixaJornada, DevolucaoEmNumerarioPorCadaTeclaSaiNoFecho)
     ASSERT_EQ(s.size(), 1);
     EXPECT_NEAR(s[0].numero(QStringLiteral("CreditoSessao")), 1.60, 0.001);
     EXPECT_NEAR(s[0].numero(QStringLiteral("FechoSessao")), 50, 0.001);
+}
+
+// A coffee sold to customer C1 as a Fatura (an invoice he owes: nothing came through the till)
+// and credited by «Importar p/ Nota Crédito», its payment screen showing the coffee in cash:
+// before anything is stored the operator is told the till can give back 0,00 €, the rest left as
+// the customer's credit; "Sim" stores the credit note with no money out of the drawer, and the
+// close's exits and balance say so.
+TEST_P(DiaCaixaJornada, NotaDeCreditoDeUmaFaturaAContaPerguntaAntesDeGravar)
+{
+    Jornada j(GetParam());
+    if (!j.impedimento().isEmpty()) GTEST_SKIP() << j.impedimento().toStdString();
+    QString erro;
+    ASSERT_TRUE(j.criaDemo(&erro)) << erro.toStdString();
+    j.defineEcra(QSize(1024, 768));
+    QStringList fecho;
+    const int r = j.corre({}, [&](Jornada& j) {
+        j.entra(QStringLiteral("SUPER"), QStringLiteral("9999"));
+        j.abreCaixa(QStringLiteral("50"));
+        jornada::cafeNaMesa(j);
+        j.pagaComFactura(QStringLiteral("C1"), QStringLiteral("Padaria Central, Lda"));
+        diaImportaNotaCredito(j, 1, QStringLiteral("4"), QStringLiteral("Fatura"));
+        j.espera(QStringLiteral("A CAIXA SÓ PODE DEVOLVER 0,00 € DESTA NOTA DE CRÉDITO: O QUE AS VENDAS CREDITADAS RECEBERAM NA CAIXA, MENOS O "
+                                "QUE AS SUAS NOTAS DE CRÉDITO ANTERIORES JÁ DEVOLVERAM.\nDEVOLVER 0,00 € E DEIXAR 0,80 € A CRÉDITO DO CLIENTE?\n"
+                                "(Não: nada é gravado.)"),
+                 30000);
+        j.toca(QStringLiteral("Sim"));
+        j.assenta();
+        fecho = jornada::fechoNoEcra(j, QStringLiteral("SALDO FINAL"), QStringLiteral("dia-caixa-nota-fatura-") + jornada::nomeMotor(GetParam()));
+        j.terminaPrograma();
+    });
+    ASSERT_EQ(r, 0) << j.registo().right(3000).toStdString();
+    const QList<Linha> notas = j.linhas(QStringLiteral("SELECT D.TotDoc AS T, (SELECT COUNT(*) FROM MovimentoContaB M INNER JOIN CCorrente C "
+                                                       "ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = D.IdDocumento) AS S FROM Documento D "
+                                                       "INNER JOIN TipoDocumento X ON X.IdTipoDoc = D.IdTipoDoc WHERE X.CodTipoDoc = 'NC'"));
+    ASSERT_EQ(notas.size(), 1);
+    EXPECT_NEAR(notas[0].numero(QStringLiteral("T")), 0.80, 0.001);
+    EXPECT_EQ(notas[0].numero(QStringLiteral("S")), 0);
+    const qsizetype e = fecho.indexOf(QStringLiteral("Entradas"));
+    EXPECT_EQ(fecho.mid(e, 4).join(u'|').toStdString(), "Entradas|Saídas|50,00 €|0,00 €");
+    EXPECT_EQ(diaASeguir(fecho, QStringLiteral("SALDO FINAL")).toStdString(), "50,00 €") << fecho.join(u'|').toStdString();
 }
 
 // An operator's withdrawal beyond the drawer's cash is refused, saying so, and writes nothing;

@@ -371,6 +371,32 @@ protected:
 
     bool fechaConta() { return fecho_->FecharConta(false, false, QString(), false, Currency(-1)); }
 
+    // The basket alone on account M1, its lines taken off as the sale screen takes them: what
+    // failed, else empty.
+    QString poeCesto(const Cesto& c)
+    {
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        std::vector<qint32> ids;
+        if (QString f = pedeCesto(cn(), QStringLiteral("M1"), c.linhas, &ids); !f.isEmpty()) return f;
+        for (size_t i : c.retiradas)
+            if (OperacoesConta::EliminaLinha(cn(), ids[i]) != 1) return QStringLiteral("a linha %1 não saiu da conta").arg(i + 1);
+        return {};
+    }
+    // Account M1 checked out with the total key at the basket's sale point and company
+    // settings: whether it sold, and the statements it ran in vistas.
+    bool fechaCesto(const Cesto& c, QStringList& vistas)
+    {
+        estacao_->posto.setStockNegativo(c.semControlo ? 1 : 0);
+        config::configBase().TemArmazens = c.armazens;
+        kvtest::dialogs().clear();
+        db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        const bool ok = fechaConta();
+        vistas = db::FaultInjection::seen();
+        db::FaultInjection::clear();
+        config::configBase().TemArmazens = false;
+        return ok;
+    }
+
     // The guarded product's stock, and its stock in the sale point's warehouse.
     void stockGuardado(Currency produto, Currency armazem)
     {
@@ -385,11 +411,7 @@ protected:
     // fails, else empty.
     QString vendeEConfere(const Cesto& c, Caminhos& caminhos)
     {
-        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
-        std::vector<qint32> ids;
-        if (QString f = pedeCesto(cn(), QStringLiteral("M1"), c.linhas, &ids); !f.isEmpty()) return f;
-        for (size_t i : c.retiradas)
-            if (OperacoesConta::EliminaLinha(cn(), ids[i]) != 1) return QStringLiteral("a linha %1 não saiu da conta").arg(i + 1);
+        if (QString f = poeCesto(c); !f.isEmpty()) return f;
         const std::vector<LinhaCesto> vendidas = c.vendidas();
         const Currency total = ContaMesa::TotaisConta(cn(), QStringLiteral("M1"), 2).total;
         const std::map<qint32, Ficha> antes = fichas();
@@ -401,14 +423,8 @@ protected:
         // sale point's warehouse's.
         const bool recusada = !c.semControlo && saem.count(guardado_)
                               && saem.at(guardado_) > (c.armazens ? antes.at(guardado_).armazem : antes.at(guardado_).stock);
-        estacao_->posto.setStockNegativo(c.semControlo ? 1 : 0);
-        config::configBase().TemArmazens = c.armazens;
-        kvtest::dialogs().clear();
-        db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
-        const bool ok = fechaConta();
-        const QStringList vistas = db::FaultInjection::seen();
-        db::FaultInjection::clear();
-        config::configBase().TemArmazens = false;
+        QStringList vistas;
+        const bool ok = fechaCesto(c, vistas);
         const QString avisos = kvtest::dialogs().messages().join(u'|');
         QString falha;
         if (recusada) {
@@ -543,6 +559,63 @@ TEST_P(CestosStockTest, CestosFixos)
         const QString falha = vendeEConfere(k.cesto, caminhos);
         EXPECT_TRUE(falha.isEmpty()) << k.nome << ": " << falha.toStdString() << "\n  " << k.cesto.diz().toStdString();
     }
+}
+
+// A type that moves value but no quantity (an invoice of goods a delivery note took out) counts
+// each line's cost of sale on its product whichever way its lines post, with the lines or after
+// the header: its quantity at the average cost, held as money; no stock or quantity sold moves,
+// and its movements carry neither quantity nor cost. Fixed baskets, then generated ones (a menu's
+// parts post by the composite's own rule and stay out); on PostgreSQL both ways are taken.
+TEST_P(CestosStockTest, TipoSoDeValorContaOCustoDasVendasEmCadaCaminho)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET ActQuantDoc = 0 WHERE IdTipoDoc = %1").arg(tipo_));
+    const auto vende = [&](const Cesto& c, Caminhos& caminhos) -> QString {
+        if (QString f = poeCesto(c); !f.isEmpty()) return f;
+        const std::map<qint32, Ficha> antes = fichas();
+        std::map<qint32, Currency> custos = custosVendas();
+        for (const LinhaCesto& l : c.vendidas()) custos[idDe(l.ref)] += antes.at(idDe(l.ref)).custo * l.qt;
+        QStringList vistas;
+        const bool ok = fechaCesto(c, vistas);
+        if (!ok) return QStringLiteral("não vendeu: ") + kvtest::dialogs().messages().join(u'|');
+        const qint32 id = fecho_->venda.mIdDocumento;
+        QString falha;
+        if (fichas() != antes) falha += QStringLiteral("mexeu no stock ou no custo médio; ");
+        if (custosVendas() != custos) {
+            for (const auto& [produto, v] : custosVendas())
+                if (v != custos[produto]) falha += QStringLiteral("custo das vendas de %1 %2 onde %3; ").arg(refs_[produto], texto(v), texto(custos[produto]));
+        }
+        const QString movimentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocValMov = %1 AND QtOutMov = 0 AND CustoVendaMov = 0 "
+                                                         "AND IdDocQtMov = 0 AND IdLinDocValMov > 0").arg(id));
+        if (movimentos.toInt() != int(c.vendidas().size()) || coluna(QStringLiteral("SELECT COUNT(*) FROM Movimento WHERE IdDocQtMov = %1").arg(id)) != u"0")
+            falha += QStringLiteral("%1 movimentos só de valor, sem custo, para %2 linhas; ").arg(movimentos).arg(c.vendidas().size());
+        if (engine() == db::Engine::PostgreSQL) (leuDentro(vistas) ? caminhos.depois : caminhos.comLinhas) += 1;
+        return falha;
+    };
+    const auto l = [](const char* ref, const char* qt) { return LinhaCesto{QString::fromLatin1(ref), eur(qt), {}}; };
+    const std::pair<const char*, Cesto> fixos[] = {
+        {"com as linhas", {{l("CAF", "2"), l("QJ", "0.345")}, {}}},
+        {"depois do cabeçalho (o mesmo produto em duas linhas)", {{l("CAF", "2"), l("VIN", "1"), l("CAF", "3")}, {}}},
+        // The generator's first basket whose cost of sales the lines' own path left out.
+        {"semente 20270103, cesto 1", {{l("CAF", "5.75"), l("VIN", "6")}, {}}},
+    };
+    Caminhos caminhos;
+    for (const auto& [nome, c] : fixos) {
+        const QString falha = vende(c, caminhos);
+        EXPECT_TRUE(falha.isEmpty()) << nome << ": " << falha.toStdString();
+    }
+    const int n = kvtest::numeroCestos(60);
+    const uint64_t semente = kvtest::sementeCestos();
+    GeradorCestos gerador(semente);
+    for (int i = 1; i <= n; ++i) {
+        const Cesto c = gerador.proximo();
+        const std::vector<LinhaCesto> v = c.vendidas();
+        if (std::any_of(v.begin(), v.end(), [](const LinhaCesto& x) { return x.ref == QLatin1String(kComposto); })) continue;
+        const QString falha = vende(c, caminhos);
+        ASSERT_TRUE(falha.isEmpty()) << QStringLiteral("semente %1, cesto %2 de %3: %4\n  %5").arg(semente).arg(i).arg(n).arg(falha, c.diz()).toStdString();
+    }
+    if (engine() != db::Engine::PostgreSQL) return;
+    EXPECT_GT(caminhos.comLinhas, 0);
+    EXPECT_GT(caminhos.depois, 0);
 }
 
 namespace {

@@ -221,6 +221,18 @@ protected:
         return gravada ? fecho_->venda.mIdDocumento : 0;
     }
 
+    // A wine and a coffee (13.10) alone on M1, sold in cash, on account (the type posts no
+    // treasury movement: the customer owes it) or not: the sale, 0 when it was not saved.
+    qint32 vendeVinhoECafe(bool aConta)
+    {
+        exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = %1, FazMovTesDoc = %2 WHERE IdTipoDoc = %3").arg(aConta ? 1 : 3).arg(aConta ? 0 : 1).arg(tipo_));
+        exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        kvtest::pede(cn(), QStringLiteral("M1"), "VIN", "1", "12.30", "23");
+        kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13");
+        total_ = eur("13.10");
+        return vendeEmDinheiro();
+    }
+
     // A credit-note type of series A putting the stock back: with movimenta its payments are
     // its own treasury movements (a credit of the current account), else it posts none (as
     // the demo's NC).
@@ -1311,23 +1323,104 @@ TEST_P(FecharContaTest, NotaDeCreditoComDevolucaoUmaFalhaEmQualquerInstrucaoNaoD
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, eur("12.30"));
 }
 
-// A sale on account (its type, as an invoice, posts no treasury movement: the customer owes it)
-// took nothing through the till: its credit note at the checkout lowers what is owed and gives
-// no money back, whatever the payment screen shows; the close has neither.
-TEST_P(FecharContaTest, NotaDeCreditoDeUmaVendaAContaNaoTiraDinheiroDaCaixa)
+// A credit note at the checkout gives back through the till no more than the sales it credits
+// took there (a sale on account, whose type posts no treasury movement, took nothing): a payment
+// screen that took more is told before anything is stored, naming the limit. "Não" stores
+// nothing and leaves the credit lines on the account; "Sim" gives back the limit, the rest left
+// as the customer's credit. What the drawer is told, the refund posted and the close's exits
+// are that one figure.
+TEST_P(FecharContaTest, NotaDeCreditoAlemDoQueAsVendasReceberamNaCaixaPerguntaAntesDeGravar)
 {
     const auto direitos = direitoACredito();
-    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 1, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(tipo_));
-    const qint32 venda = vendeEmDinheiro();
-    ASSERT_GT(venda, 0);
+    estacao_->posto.setAbreSempre(true);
+    estacao_->posto.setPagamentoNumerario(0, true);
+    int gavetas = 0;
+    fecho_->abrirGaveta = [&gavetas] { return ++gavetas > 0; };
+    const qint32 aConta = vendeVinhoECafe(true), paga = vendeVinhoECafe(false), outraAConta = vendeVinhoECafe(true);
+    ASSERT_TRUE(aConta > 0 && paga > 0 && outraAConta > 0);
     tipoNotaCredito(false);
-    total_ = eur("12.30");
-    const qint32 credito = creditaNaCaixa(venda, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
-    ASSERT_GT(credito, 0);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MovimentoContaB")), QStringLiteral("0"));
+    gavetas = 0;
+    const auto pergunta = [](const char* limite, const char* resto) {
+        return QStringLiteral("A CAIXA SÓ PODE DEVOLVER %1 € DESTA NOTA DE CRÉDITO: O QUE AS VENDAS CREDITADAS RECEBERAM NA CAIXA, MENOS O QUE AS SUAS "
+                              "NOTAS DE CRÉDITO ANTERIORES JÁ DEVOLVERAM.\rDEVOLVER %1 € E DEIXAR %2 € A CRÉDITO DO CLIENTE?\r(Não: nada é gravado.)")
+            .arg(QLatin1String(limite), QLatin1String(resto));
+    };
+    struct Caso { const char* nome; std::vector<qint32> vendas; int resposta; const char* devolvido; QString mensagem; };
+    const Caso casos[] = {
+        {"a conta, Não", {aConta}, 7, nullptr, pergunta("0,00", "12,30")},
+        {"a conta, Sim", {aConta}, 6, "0", pergunta("0,00", "12,30")},
+        // The wine of a sale paid in cash and of one on account: 24.60 asked, 13.10 taken.
+        {"paga e a conta, Sim", {paga, outraAConta}, 6, "13.10", pergunta("13,10", "11,50")},
+    };
+    Currency saidas;
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        cn().Execute(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+        for (qint32 v : k.vendas) preparaCredito(v, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+        total_ = eur("12.30") * Currency(int(k.vendas.size()));
+        const QString notas = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(k.resposta);
+        const bool gravada = fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+        EXPECT_EQ(kvtest::dialogs().messages().value(0), k.mensagem);
+        EXPECT_FALSE(!kvtest::dialogs().calls.empty() && kvtest::dialogs().calls[0].emUnidade);
+        if (!k.devolvido) {
+            EXPECT_FALSE(gravada);
+            EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), notas);
+            EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QString::number(k.vendas.size()));
+        } else {
+            ASSERT_TRUE(gravada) << kvtest::dialogs().messages().join(u'|').toStdString();
+            const qint32 nota = fecho_->venda.mIdDocumento;
+            EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT TotDoc FROM Documento WHERE IdDocumento = %1").arg(nota))), total_);
+            EXPECT_EQ(Currency::fromText(coluna(QStringLiteral("SELECT COALESCE(SUM(M.CreMovConta), 0) FROM MovimentoContaB M INNER JOIN CCorrente C "
+                                                               "ON C.IdCC = M.IdMovCC WHERE C.IdDocumento = %1").arg(nota))),
+                      eur(k.devolvido));
+            saidas += eur(k.devolvido);
+        }
+        // The drawer opens only where cash goes out.
+        EXPECT_EQ(gavetas, k.devolvido && eur(k.devolvido) > Currency(0) ? 1 : 0);
+        gavetas = 0;
+    }
     const FechoCaixa::Totais t = FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_);
-    EXPECT_TRUE(t.entradas.isZero());
-    EXPECT_TRUE(t.saidas.isZero());
+    EXPECT_EQ(t.entradas, eur("13.10"));
+    EXPECT_EQ(t.saidas, saidas);
+}
+
+// A refund of the credited sale stored elsewhere between the operator's "Sim" and the save
+// (another sale point's credit note) leaves less for this one: the save refuses it whole,
+// naming the new limit, and stores nothing; the figure told is never cut again unseen.
+TEST_P(FecharContaTest, DevolucaoQueMudouDepoisDaPerguntaNaoGravaNada)
+{
+    const auto direitos = direitoACredito();
+    const qint32 paga = vendeVinhoECafe(false), aConta = vendeVinhoECafe(true);
+    ASSERT_TRUE(paga > 0 && aConta > 0);
+    const qint32 nc = tipoNotaCredito(false);
+    exec(QStringLiteral("DELETE FROM MesaPedidoLinha"));
+    for (qint32 v : {paga, aConta}) preparaCredito(v, {QStringLiteral("VIN")}, numerario_, QStringLiteral("NUM"));
+    total_ = eur("24.60");
+    // The wait notice shown again once the operator said "Sim": another credit note of the paid
+    // sale gave 5.00 back meanwhile.
+    fecho_->aguardar = [&](const QString&) {
+        if (kvtest::dialogs().calls.empty() || cn().Existe(QStringLiteral("SELECT 1 FROM DocCredito WHERE CreditoID = 9000"))) return;
+        exec(QStringLiteral("INSERT INTO DocCredito (TipoDoc, FaturaID, CreditoID, FTLinID, NCLinID, QtFC, ValorFC) VALUES (0, %1, 9000, 0, 0, 0, 0)").arg(paga));
+        exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorCreCC, IdDocumento) "
+                            "VALUES (%1, 1, 2, %2, 1, 1, 5, 9000)").arg(nc).arg(cliente_));
+        exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, DtMovConta, "
+                            "DtValorConta, DtVencInterno) VALUES (%1, 0, 5, 5, (SELECT IdCC FROM CCorrente WHERE IdDocumento = 9000), %2, %3, '2024-05-01', "
+                            "'2024-05-01', '2024-05-01')")
+                 .arg(caixa_).arg(sessaoId_).arg(numerario_));
+    };
+    const QString documentos = coluna(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+    kvtest::dialogs().clear();
+    kvtest::dialogs().answer(6);
+    EXPECT_FALSE(fecho_->FecharConta(false, true, QString(), false, Currency(-1)));
+    const QStringList m = kvtest::dialogs().messages();
+    ASSERT_EQ(m.size(), 2) << m.join(u'|').toStdString();
+    EXPECT_TRUE(m[0].startsWith(QStringLiteral("A CAIXA SÓ PODE DEVOLVER 13,10 €"))) << m[0].toStdString();
+    EXPECT_TRUE(m[1].contains(QStringLiteral("A CAIXA SÓ PODE DEVOLVER 8,10 €"))) << m[1].toStdString();
+    EXPECT_TRUE(m[1].contains(QStringLiteral("NADA FOI GRAVADO. EMITA A NOTA DE CRÉDITO DE NOVO."))) << m[1].toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentos);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM MesaPedidoLinha WHERE CodMesa = 'M1'")), QStringLiteral("2"));
 }
 
 // A sale stored whose ticket did not print (the printer failed; a program killed between the

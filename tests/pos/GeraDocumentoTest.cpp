@@ -3,6 +3,7 @@
 #include "posting/cls06Regra.h"
 #include "db/Connection.h"
 #include "pos/GeraDocumento.h"
+#include "pos/till/Devolucao.h"
 #include "support/Falhas.h"
 #include "support/OperadorServidor.h"
 #include "support/RecordingDialogs.h"
@@ -68,7 +69,7 @@ protected:
         return e.id;
     }
     bool gera(qint32 origem, short modo, qint32 tipo, Saida& r, qint32 cliente = 0, const QString& utilizador = QStringLiteral("TESTE"),
-              bool devolve = false)
+              bool devolve = false, std::optional<Currency> devolucao = std::nullopt)
     {
         r = Saida();
         const platform::ResultadoDe<GeraDocumento::Origem> lida = GeraDocumento::LerOrigem(cn(), origem);
@@ -92,6 +93,7 @@ protected:
         }
         p.utilizador = utilizador;
         p.devolve = devolve;
+        p.devolucao = devolucao;
         p.caixa = 5;
         cls06Regra regras;
         int passos = 0;
@@ -256,6 +258,32 @@ TEST_P(GeraDocumentoTest, CreditNoteOfAPaidSaleRefundsInTheOpenSession)
     EXPECT_EQ(inteiro(movimentos_.arg(origem).arg(3).arg(24.6).arg(0)), 1);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MovimentoContaB"), 2);
     EXPECT_EQ(texto("SELECT AcumCreContaB FROM Contabanco WHERE IdContaB = 5").toDouble(), 24.6);
+}
+
+// A credit note of a sale that an earlier credit note already paid 5.00 back for gives back
+// through the till only the rest, as the operator was told before the save; a figure other than
+// the one found inside the save (the sale's refunds changed since) refuses it whole.
+TEST_P(GeraDocumentoTest, NotaDeCreditoDaVendaDevolveSoOQueAVendaAindaTemNaCaixa)
+{
+    exec(QStringLiteral("UPDATE TipoDocumento SET TipoCCDoc = 2, FazMovTesDoc = 0 WHERE IdTipoDoc = %1").arg(nc_));
+    const qint32 origem = pagaEmNumerario();
+    const qint32 anterior = 9000;
+    exec(QStringLiteral("INSERT INTO DocCredito (TipoDoc, FaturaID, CreditoID, FTLinID, NCLinID, QtFC, ValorFC) VALUES (0, %1, %2, 0, 0, 0, 0)").arg(origem).arg(anterior));
+    exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorCreCC, IdDocumento) "
+                        "VALUES (%1, 1, 2, 1, 1, 1, 5, %2)").arg(nc_).arg(anterior));
+    exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, "
+                        "DtMovConta, DtValorConta, DtVencInterno) VALUES (5, 0, 5, 5, %1, 3, 1, '2024-05-01', '2024-05-01', '2024-05-01')")
+             .arg(inteiro(QStringLiteral("SELECT IdCC FROM CCorrente WHERE IdDocumento = %1").arg(anterior))));
+    EXPECT_EQ(Devolucao::Total(Devolucao::DaVendaLimitado(cn(), origem, 5, 0)), Currency::fromText(QStringLiteral("19.60")));
+    const int documentos = inteiro("SELECT COUNT(*) FROM Documento");
+    Saida nc;
+    EXPECT_FALSE(gera(origem, 2, nc_, nc, 0, QStringLiteral("TESTE"), true, Currency::fromText(QStringLiteral("24.60"))));
+    EXPECT_TRUE(nc.falha.texto().startsWith(QStringLiteral("A CAIXA SÓ PODE DEVOLVER 19,60 € DESTA NOTA DE CRÉDITO"))) << nc.mensagem().toStdString();
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM Documento"), documentos);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MovimentoContaB"), 2);
+    ASSERT_TRUE(gera(origem, 2, nc_, nc, 0, QStringLiteral("TESTE"), true, Currency::fromText(QStringLiteral("19.60")))) << nc.mensagem().toStdString();
+    EXPECT_EQ(inteiro(movimentos_.arg(nc.novoId).arg(7).arg(0).arg(19.6)), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MovimentoContaB"), 3);
 }
 
 // A rule of the new type that fails and asks whether to go on: the question waits until the

@@ -2,12 +2,15 @@
 
 #include "accounts/clsTesouraria.h"
 #include "config/clsPostoVenda.h"
+#include "documents/Cls2004Numeracao.h"
 #include "db/Connection.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "db/TipoFalha.h"
 #include "pos/till/FechoCaixa.h"
+#include "platform/Format.h"
 
+#include <QStringList>
 #include <QTime>
 
 #include <algorithm>
@@ -44,24 +47,81 @@ int32_t TipoNumerario(const clsPostoVenda& posto)
     return 0;
 }
 
-namespace {
+bool PelaCaixa(const Cls2004Numeracao& tipo, int motivo) { return tipo.Credito() && !tipo.FazMovTesouraria() && motivo != 5; }
 
-// The most a credit note can give back: what the sales it credits took through the till, less
-// what their other credit notes gave back. None (no bound) for a note that credits no stored
-// sale, as credit lines keyed in at the till.
-std::optional<Currency> porDevolver(db::Connection& cn, int32_t idNota)
+std::optional<Currency> Limite(db::Connection& cn, const std::vector<int32_t>& vendas, int32_t nota)
 {
-    const QString vendas = QStringLiteral("SELECT F.FaturaID FROM DocCredito F WHERE F.CreditoID = ? AND F.TipoDoc = 0 AND F.FaturaID > 0");
-    if (!cn.Existe(vendas, {idNota})) return std::nullopt;
+    if (vendas.empty()) return std::nullopt;
+    QStringList marcas;
+    QVariantList valores;
+    for (int32_t v : vendas) {
+        marcas << QStringLiteral("?");
+        valores << v;
+    }
+    const QString em = marcas.join(u',');
     const db::Recordset r = cn.Query(
         QStringLiteral("SELECT (SELECT COALESCE(SUM(M.DebMovConta - M.CreMovConta), 0) FROM CCorrente C INNER JOIN MovimentoContaB M ON M.IdMovCC = C.IdCC "
                        "  WHERE C.IdDocumento IN (%1)) AS Pago, "
                        " (SELECT COALESCE(SUM(M.CreMovConta - M.DebMovConta), 0) FROM CCorrente C INNER JOIN MovimentoContaB M ON M.IdMovCC = C.IdCC "
                        "  WHERE C.IdDocumento <> ? AND C.IdDocumento IN (SELECT N.CreditoID FROM DocCredito N WHERE N.TipoDoc = 0 AND N.FaturaID IN (%1))) AS Devolvido")
-            .arg(vendas),
-        {idNota, idNota, idNota});
+            .arg(em),
+        valores + QVariantList{nota} + valores);
     const Currency resta = DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Pago"))) - DV2004RotinasBase::TextoParaMoeda(r.Text(QStringLiteral("Devolvido")));
     return resta > Currency(0) ? resta : Currency(0);
+}
+
+std::vector<Currency> Limita(const std::vector<Currency>& valores, std::optional<Currency> limite)
+{
+    std::vector<Currency> r;
+    r.reserve(valores.size());
+    for (Currency v : valores) {
+        if (limite) {
+            v = std::max(Currency(0), std::min(v, *limite));
+            *limite -= v;
+        }
+        r.push_back(v);
+    }
+    return r;
+}
+
+namespace {
+// In cents whatever the sales mask: the operator weighs the figure against the payment screen.
+QString euros(Currency v) { return platform::Format(v, QStringLiteral("#,##0.00")) + QStringLiteral(" €"); }
+QString porque(Currency limite)
+{
+    return QStringLiteral("A CAIXA SÓ PODE DEVOLVER %1 DESTA NOTA DE CRÉDITO: O QUE AS VENDAS CREDITADAS RECEBERAM NA CAIXA, "
+                          "MENOS O QUE AS SUAS NOTAS DE CRÉDITO ANTERIORES JÁ DEVOLVERAM.")
+        .arg(euros(limite));
+}
+} // namespace
+
+QString PerguntaLimite(Currency pedido, Currency limite)
+{
+    return porque(limite) + QStringLiteral("\rDEVOLVER %1 E DEIXAR %2 A CRÉDITO DO CLIENTE?\r(Não: nada é gravado.)").arg(euros(limite), euros(pedido - limite));
+}
+
+QString RecusaLimite(Currency limite)
+{
+    return porque(limite) + QStringLiteral("\rA DEVOLUÇÃO MUDOU DESDE QUE FOI PERGUNTADA: NADA FOI GRAVADO. EMITA A NOTA DE CRÉDITO DE NOVO.");
+}
+
+Currency Total(const std::vector<Saida>& saidas)
+{
+    Currency t;
+    for (const Saida& s : saidas) t += s.valor;
+    return t;
+}
+
+namespace {
+
+// The sales a stored credit note credits, by its credit rows.
+std::vector<int32_t> vendasDaNota(db::Connection& cn, int32_t idNota)
+{
+    std::vector<int32_t> v;
+    for (db::Recordset r = cn.Query(QStringLiteral("SELECT DISTINCT FaturaID FROM DocCredito WHERE CreditoID = ? AND TipoDoc = 0 AND FaturaID > 0"), {idNota});
+         !r.Eof(); r.MoveNext())
+        v.push_back(int32_t(r.Long(QStringLiteral("FaturaID"))));
+    return v;
 }
 
 platform::ResultadoDe<bool> devolve(db::Connection& cn, int32_t idNota, const std::vector<Saida>& saidas, int32_t sessao, const QDate& data,
@@ -78,13 +138,14 @@ platform::ResultadoDe<bool> devolve(db::Connection& cn, int32_t idNota, const st
     const int32_t cc = int32_t(nota.Long(QStringLiteral("IdCC")));
     const QString numero = nota.Text(QStringLiteral("CodTipoDoc")).trimmed() + u' ' + nota.Text(QStringLiteral("TxtNumDocumento")).trimmed();
     // A sale on account (an invoice its customer owes) took nothing through the till: its
-    // credit note lowers what is owed and gives no money back.
-    std::optional<Currency> resta = porDevolver(cn, idNota);
-    for (Saida s : saidas) {
-        if (resta) {
-            s.valor = std::min(s.valor, *resta);
-            *resta -= s.valor;
-        }
+    // credit note lowers what is owed and gives no money back. The screens cut the refund
+    // before the save; a figure above the limit here is refused, never cut unseen.
+    Currency pedido;
+    for (const Saida& s : saidas)
+        if (s.valor > Currency(0)) pedido += s.valor;
+    if (const std::optional<Currency> limite = Limite(cn, vendasDaNota(cn, idNota), idNota); limite && pedido > *limite)
+        return platform::Resultado::recusada(RecusaLimite(*limite));
+    for (const Saida& s : saidas) {
         if (s.valor <= Currency(0)) continue;
         clsTesouraria tes;
         tes.setAdoCn(&cn);
@@ -112,9 +173,9 @@ platform::ResultadoDe<bool> devolve(db::Connection& cn, int32_t idNota, const st
     return moveuNumerario;
 }
 
-// The sale's payments as refunds: each by its own kind, from where the sale put it; or all of
-// them in cash (numerario) from this till's drawer.
-std::vector<Saida> daVenda(db::Connection& cn, int32_t idVenda, int32_t caixa, int32_t numerario)
+} // namespace
+
+std::vector<Saida> DaVenda(db::Connection& cn, int32_t idVenda, int32_t caixa, int32_t numerario)
 {
     std::vector<Saida> saidas;
     for (db::Recordset r = pagamentos(cn, idVenda); !r.Eof(); r.MoveNext()) {
@@ -129,7 +190,15 @@ std::vector<Saida> daVenda(db::Connection& cn, int32_t idVenda, int32_t caixa, i
     return saidas;
 }
 
-} // namespace
+std::vector<Saida> DaVendaLimitado(db::Connection& cn, int32_t idVenda, int32_t caixa, int32_t numerario, int32_t nota)
+{
+    std::vector<Saida> saidas = DaVenda(cn, idVenda, caixa, numerario);
+    std::vector<Currency> valores;
+    for (const Saida& s : saidas) valores.push_back(s.valor);
+    const std::vector<Currency> cortados = Limita(valores, Limite(cn, {idVenda}, nota));
+    for (size_t i = 0; i < saidas.size(); ++i) saidas[i].valor = cortados[i];
+    return saidas;
+}
 
 platform::ResultadoDe<bool> Devolve(db::Connection& cn, int32_t idNota, const std::vector<Saida>& saidas, int32_t sessao, const QDate& data,
                                     const QString& utilizador)
@@ -142,10 +211,13 @@ platform::ResultadoDe<bool> Devolve(db::Connection& cn, int32_t idNota, const st
 }
 
 platform::ResultadoDe<bool> Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
-                                     int32_t numerario, const QString& utilizador)
+                                     int32_t numerario, const QString& utilizador, std::optional<Currency> previsto)
 {
     try {
-        return devolve(cn, idNota, daVenda(cn, idVenda, caixa, numerario), sessao, data, utilizador);
+        const std::vector<Saida> saidas = DaVendaLimitado(cn, idVenda, caixa, numerario, idNota);
+        if (previsto && Total(saidas) != *previsto)
+            return platform::Resultado::recusada(RecusaLimite(Limite(cn, {idVenda}, idNota).value_or(Currency())));
+        return devolve(cn, idNota, saidas, sessao, data, utilizador);
     } catch (const std::exception& e) {
         return db::falhaDaExcepcao(e, platform::Falha::Motor);
     }

@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+class Cls2004Numeracao;
 class clsPostoVenda;
 namespace db { class Connection; }
 
@@ -34,22 +36,60 @@ struct Saida {
     int16_t situacao = 0;
 };
 
+// Whether a credit note of type tipo for reason motivo gives its money back through this writer:
+// a credit note whose type posts no treasury movement of its own, not a discount voucher
+// (reason 5: the customer's credit for a later sale).
+bool PelaCaixa(const Cls2004Numeracao& tipo, int motivo);
+
+// The most a credit note of the stored sales vendas gives back through the till: what they took
+// there (their current-account entries' movements) less what their credit notes gave back,
+// nota's own (the credit note itself once stored; 0 before) aside; never below zero. None (no
+// bound) when vendas names none, as credit lines keyed in at the till. The one rule the screens
+// ask before the save and the writer holds inside it. Throws the engine's failure.
+std::optional<Currency> Limite(db::Connection& cn, const std::vector<int32_t>& vendas, int32_t nota = 0);
+
+// The amounts valores given back in their order, each cut so that together they are no more
+// than limite (all of them without one).
+std::vector<Currency> Limita(const std::vector<Currency>& valores, std::optional<Currency> limite);
+
+// The operator's question when the refund asked, pedido, is more than limite: give back the
+// limit and leave the rest as the customer's credit, or store nothing.
+QString PerguntaLimite(Currency pedido, Currency limite);
+
+// The refusal of a refund above limite found inside the save (the sales' refunds changed since
+// the question): nothing stored, and how to go on.
+QString RecusaLimite(Currency limite);
+
+// The payments of the stored sale idVenda as refunds: each by its own kind, from where the sale
+// put it; or all of them in cash (numerario, the cash kind; 0: each by its own) from the till's
+// account caixa. Not cut to the limit. Throws the engine's failure.
+std::vector<Saida> DaVenda(db::Connection& cn, int32_t idVenda, int32_t caixa, int32_t numerario);
+
+// What DaVenda gives back for a credit note of idVenda, cut to its Limite (nota as there): the
+// figure the screen tells before the save and Registar posts. Throws the engine's failure.
+std::vector<Saida> DaVendaLimitado(db::Connection& cn, int32_t idVenda, int32_t caixa, int32_t numerario, int32_t nota = 0);
+
+// The sum of the amounts.
+Currency Total(const std::vector<Saida>& saidas);
+
 // The one writer of a credit note's refund, whichever key made the note: each amount above
 // zero a credit of its till account in the open session, tied to the note's current-account
-// entry, inside the caller's transaction; in all no more than the sales it credits took
-// through the till less what their other credit notes gave back (a sale on account gives
-// nothing back). Nothing posted (false) when the note's type posts
+// entry, inside the caller's transaction. In all no more than the Limite of the sales it credits
+// (by its credit rows), else refused with RecusaLimite and nothing posted: the screens cut the
+// refund to it, asking, before the save. Nothing posted (false) when the note's type posts
 // its treasury movements itself. Whether cash came out of the drawer; a refusal, or the
 // engine's failure with the kind the connection gave it (never thrown).
 platform::ResultadoDe<bool> Devolve(db::Connection& cn, int32_t idNota, const std::vector<Saida>& saidas, int32_t sessao, const QDate& data,
                                     const QString& utilizador);
 
 // Posts the refunds of the credit note idNota made from idVenda through Devolve, inside the
-// caller's transaction. numerario: the cash kind to give everything back in, 0 to give each payment
-// back by its own kind. Whether cash came out of the drawer; nothing posted (false) when the
-// sale had no payment or the credit note's type posts its own. A refusal, or the engine's
-// failure with the kind the connection gave it (never thrown).
+// caller's transaction: DaVendaLimitado's. numerario: the cash kind to give everything back in,
+// 0 to give each payment back by its own kind. previsto: the total the operator was told before
+// the save; another figure now (the sale's refunds changed since) refuses with RecusaLimite.
+// Whether cash came out of the drawer; nothing posted (false) when the sale had no payment or
+// the credit note's type posts its own. A refusal, or the engine's failure with the kind the
+// connection gave it (never thrown).
 platform::ResultadoDe<bool> Registar(db::Connection& cn, int32_t idVenda, int32_t idNota, int32_t caixa, int32_t sessao, const QDate& data,
-                                     int32_t numerario, const QString& utilizador);
+                                     int32_t numerario, const QString& utilizador, std::optional<Currency> previsto = std::nullopt);
 
 } // namespace Devolucao

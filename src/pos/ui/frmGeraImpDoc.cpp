@@ -497,6 +497,15 @@ void frmGeraImpDoc::geraDocumento(bool segunda)
         if (pedido.devolve && Devolucao::TipoNumerario(posto) > 0 && Devolucao::PagaNaoNumerario(*cn_, origem.id)
             && RotinasPosto::MostraMsgBox(QStringLiteral("DEVOLVER O VALOR EM NUMERÁRIO?\r(Não: pelos meios de pagamento da venda)"), 36, titulo) == 6)
             pedido.numerario = Devolucao::TipoNumerario(posto);
+        // The till gives back no more than the sale took there less its earlier credit notes:
+        // asked before the save, the rest left as the customer's credit.
+        if (pedido.devolve) {
+            const Currency pedida = Devolucao::Total(Devolucao::DaVenda(*cn_, origem.id, pedido.caixa, pedido.numerario));
+            pedido.devolucao = Devolucao::Total(Devolucao::DaVendaLimitado(*cn_, origem.id, pedido.caixa, pedido.numerario));
+            if (*pedido.devolucao != pedida
+                && RotinasPosto::MostraMsgBox(Devolucao::PerguntaLimite(pedida, *pedido.devolucao), 36, titulo) != 6)
+                return;
+        }
         Barra->setMaximum(11);
         Barra->setValue(0);
         Barra->setVisible(true);

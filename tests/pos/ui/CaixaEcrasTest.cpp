@@ -1210,6 +1210,50 @@ TEST_P(EcrasCaixa, ReprintScreenConvertsAndCredits)
     EXPECT_EQ(n(QStringLiteral("SELECT Facturado FROM Documento WHERE IdDocumento = %1").arg(f.DocumentoID)), 1);
     EXPECT_FALSE(ditos.contains(QStringLiteral("repita"))) << ditos.toStdString();
     EXPECT_TRUE(ditos.contains(QStringLiteral("perdeu-se\rDOCUMENTO GRAVADO, MAS NÃO FOI IMPRESSO. PODE IMPRIMI-LO DE NOVO."))) << ditos.toStdString();
+
+    // The credit note of the second sale, which took 12.30 in cash through this till and gave
+    // 5.00 of it back on an earlier credit note: asked before the save, "Não" makes nothing and
+    // "Sim" gives back 7.30, the rest left as the customer's credit.
+    f.Imprime = [](Cls2004Numeracao&, const QString&, qint16, const QString&, const QString&) {};
+    const auto entrada = [&](qint32 documento, const char* debito, const char* credito) {
+        exec(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, SituacaoCC, IdEntidade, TipoEntidadeCC, TipoLancCC, ValorDebCC, ValorCreCC, IdDocumento) "
+                            "VALUES (%1, 1, 2, 901, 1, 1, %2, %3, %4)").arg(fs).arg(QLatin1String(debito), QLatin1String(credito)).arg(documento));
+        exec(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, DebMovConta, CreMovConta, TotalMov, IdMovCC, IdSessao, IdTipoMovInterno, SituacaoMov, "
+                            "DtMovConta, DtValorConta, DtVencInterno) SELECT %1, %2, %3, %2 + %3, IdCC, %4, %5, 1, '2024-05-01', '2024-05-01', '2024-05-01' "
+                            "FROM CCorrente WHERE IdDocumento = %6")
+                 .arg(posto().CaixaID()).arg(QLatin1String(debito), QLatin1String(credito)).arg(sessao().SessaoPrincipalID).arg(posto().PagamentoID(0)).arg(documento));
+    };
+    entrada(segunda, "12.3", "0");
+    entrada(9000, "0", "5");
+    exec(QStringLiteral("INSERT INTO DocCredito (TipoDoc, FaturaID, CreditoID, FTLinID, NCLinID, QtFC, ValorFC) VALUES (0, %1, 9000, 0, 0, 0, 0)").arg(segunda));
+    kvtest::quandoModal([](QWidget* w) { w->close(); });
+    f.EscolheOrigem(0);
+    f.NumeroIntroduzido(true, QString::number(n(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = %1").arg(segunda))));
+    ASSERT_EQ(f.DocumentoID, segunda);
+    for (const int resposta : {7, 6}) {
+        SCOPED_TRACE(resposta);
+        const long long documentosAntes = n(QStringLiteral("SELECT COUNT(*) FROM Documento"));
+        kvtest::dialogs().clear();
+        kvtest::dialogs().answer(resposta);
+        kvtest::dialogs().answer(7); // not printed
+        f.Accao(2);
+        f.EscolheDestino(3);
+        const QStringList m = kvtest::dialogs().messages();
+        EXPECT_EQ(m.value(0), QStringLiteral("A CAIXA SÓ PODE DEVOLVER 7,30 € DESTA NOTA DE CRÉDITO: O QUE AS VENDAS CREDITADAS RECEBERAM NA CAIXA, MENOS O QUE AS "
+                                             "SUAS NOTAS DE CRÉDITO ANTERIORES JÁ DEVOLVERAM.\rDEVOLVER 7,30 € E DEIXAR 5,00 € A CRÉDITO DO CLIENTE?\r"
+                                             "(Não: nada é gravado.)"));
+        EXPECT_FALSE(!kvtest::dialogs().calls.empty() && kvtest::dialogs().calls[0].emUnidade);
+        if (resposta == 7) {
+            EXPECT_EQ(m.size(), 1) << m.join(u'|').toStdString();
+            EXPECT_EQ(n(QStringLiteral("SELECT COUNT(*) FROM Documento")), documentosAntes);
+            EXPECT_EQ(f.DocumentoID, segunda);
+        } else {
+            ASSERT_NE(f.DocumentoID, segunda) << m.join(u'|').toStdString();
+            EXPECT_EQ(le(QStringLiteral("SELECT SUM(M.CreMovConta) AS S FROM MovimentoContaB M INNER JOIN CCorrente C ON C.IdCC = M.IdMovCC "
+                                        "WHERE C.IdDocumento = %1").arg(f.DocumentoID)).Cur("S"),
+                      Currency::fromText(QStringLiteral("7.30")));
+        }
+    }
 }
 
 KV_ON_BOTH_ENGINES(EcrasCaixa);
