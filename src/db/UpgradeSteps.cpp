@@ -108,6 +108,26 @@ PassoActualizacao passoRetencaoLogin()
         .tick();
     return p;
 }
+// The series each sale point's login has numbered in, a row at its first number there (PostgreSQL:
+// written at that numbering's commit by the owner's trigger): a login's word alone holds only a
+// series it drew numbers from, so a series made since is held by no till that never sold in it.
+PassoActualizacao passoSeriesNumeradas()
+{
+    const QString t = QStringLiteral("SerieNumerada");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Séries Numeradas por Login");
+    p.markerTable = t;
+    p.markerColumn = QStringLiteral("LoginNumerada");
+    p.announced = 1;
+    TableDef d{t, {}, {}, {}};
+    d.lng(QStringLiteral("IdTipoDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("LoginNumerada"), 63)
+        .lng(QStringLiteral("PrimeiroNumerada"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DataNumerada"), 19);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_SerieNumerada_Tipo"), t, {QStringLiteral("IdTipoDoc"), QStringLiteral("LoginNumerada")}).tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -138,6 +158,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
     passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
+    passos.push_back({passoSeriesNumeradas(), QStringLiteral("Séries Numeradas por Login"), false});
     return passos;
 }
 
