@@ -112,9 +112,10 @@ PassoActualizacao passoRetencaoLogin()
         .tick();
     return p;
 }
-// The series each sale point's login has numbered in, a row at its first number there (PostgreSQL:
-// written at that numbering's commit by the owner's trigger): a login's word alone holds only a
-// series it drew numbers from, so a series made since is held by no till that never sold in it.
+// The series each sale point's login has signed documents of, a row at its first there
+// (PostgreSQL: written at its commit by the owner's trigger that verifies it): a login's word
+// alone holds only a series it printed in, so a series made since is held by no till that never
+// sold in it.
 PassoActualizacao passoSeriesNumeradas()
 {
     TableDef d{QStringLiteral("SerieNumerada"), {}, {}, {}};

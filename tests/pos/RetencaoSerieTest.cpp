@@ -272,12 +272,14 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
 }
 
 // A till's login from psql holds every series it can, round after round, at its counter and
-// at numbers past it and before it: only the series it numbered in itself is held. The
+// at numbers past it and before it: only the series it signed a document of is held. The
 // supervisor replaces it by a new series (no hold lifted, the login not barred): the loop holds
-// nothing of the new one, whose first sale another till (a login of its own) makes through the
-// program. Once the till's login numbered in the new series itself, its word holds it as any
-// series it printed in, and the series screen names that login.
-TEST_P(RetencaoSerieTest, ASeriesMadeSinceIsHeldByNoLoginThatNeverNumberedInIt)
+// nothing of the new one, whose first sales another till (a login of its own) makes through the
+// program, nor of one aoLado it where it drew a number from psql for a document it left
+// unsigned. Once the
+// till's login signed a sale in the new series, its word holds it as any series it printed in,
+// and the series screen names that login.
+TEST_P(RetencaoSerieTest, ASeriesMadeSinceIsHeldByNoLoginThatNeverSignedInIt)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a till's login is a server's: SQLite has none (its program's own word is the owner's)";
     vende(cn(), tipo_, 1);
@@ -316,10 +318,22 @@ TEST_P(RetencaoSerieTest, ASeriesMadeSinceIsHeldByNoLoginThatNeverNumberedInIt)
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM RetencaoVedada")).toInt(), 0);
     EXPECT_EQ(cerca(), QString());
     const QString dito = cn().Scalar(QStringLiteral("SELECT kv_serie_fecha(?, 1, '', '', 'psql')"), {*nova}).toString();
-    EXPECT_TRUE(dito.contains(QStringLiteral("A série FS B não foi retida: o login %1 do servidor nunca numerou um documento dela").arg(login))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("A série FS B não foi retida: o login %1 do servidor nunca guardou um documento assinado dela").arg(login))) << dito.toStdString();
     vende(outra, *nova, 1);
     EXPECT_EQ(cerca(), QString());
     vende(outra, *nova, 2);
+    // A number drawn from psql, in a further sale point's series aoLado it, for a document left
+    // unsigned (an open one, as a till may store it): the login signed nothing there, and its
+    // word holds nothing of it.
+    const auto aoLado = documents::SerieDoPosto(outra, *nova, QStringLiteral("C"), QStringLiteral("AAJFJ4VC"), super_);
+    ASSERT_TRUE(aoLado) << aoLado.resultado().texto().toStdString();
+    QString erro;
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
+                                                            "(idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = %1; COMMIT")
+                                                 .arg(*aoLado),
+                                             erro))
+        << erro.toStdString();
+    EXPECT_EQ(cerca(), QString());
 
     vende(cn(), *nova, 3);
     EXPECT_EQ(cerca(), QString::number(*nova));

@@ -49,14 +49,9 @@ REVOKE ALL ON FUNCTION @esquema@.kv_serie_guarda() FROM PUBLIC;
 -- The one up a sale point's login may move the counter holds only with the document it numbered: at commit a
 -- stored document (a sale's header or a receipt's entry) has the number, or the counter stays where it was.
 -- Else a counter moved by hand leaves every till looking for a previous document that never was.
--- A login's first number of a series is kept (a read at every other): its word alone holds only a series it
--- numbered in (kv_serie_fecha).
 CREATE OR REPLACE FUNCTION @esquema@.kv_serie_numerada() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
         IF coalesce(NEW.numultdoc, 0) <= 0 OR EXISTS (SELECT 1 FROM @esquema@.documento d WHERE d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numultdoc) OR EXISTS (SELECT 1 FROM @esquema@.ccorrente c WHERE c.idtipodoccc = NEW.idtipodoc AND c.numdoccc = NEW.numultdoc) THEN
-            IF coalesce(NEW.numultdoc, 0) > 0 AND NOT EXISTS (SELECT 1 FROM @esquema@.serienumerada n WHERE n.idtipodoc = NEW.idtipodoc AND n.loginnumerada::text COLLATE "C" = session_user::text COLLATE "C") THEN
-                INSERT INTO @esquema@.serienumerada (idtipodoc, loginnumerada, primeironumerada, datanumerada) VALUES (NEW.idtipodoc, left(session_user::text, 63), NEW.numultdoc, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
-            END IF;
             RETURN NULL;
         END IF;
         RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração de um documento: nenhum documento guardado tem o número %s, e o contador fica no último documento da série.', btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''), NEW.numultdoc);
@@ -64,6 +59,20 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_numerada() RETURNS trigger LANGUAG
 $kv$;
 
 REVOKE ALL ON FUNCTION @esquema@.kv_serie_numerada() FROM PUBLIC;
+
+
+-- A login's first signed document of a series, kept as the server judged it stored (kv_documento_julga,
+-- kv_ccorrente_julga: its number given by the series, its signature verified with the company's key): that
+-- login's word alone holds only a series it signed in (kv_serie_fecha). A read at every other.
+CREATE OR REPLACE FUNCTION @esquema@.kv_serie_assinada(tipo bigint, numero bigint) RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF NOT EXISTS (SELECT 1 FROM @esquema@.serienumerada n WHERE n.idtipodoc = tipo AND n.loginnumerada::text COLLATE "C" = session_user::text COLLATE "C") THEN
+            INSERT INTO @esquema@.serienumerada (idtipodoc, loginnumerada, primeironumerada, datanumerada) VALUES (tipo, left(session_user::text, 63), numero, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
+        END IF;
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_serie_assinada(bigint, bigint) FROM PUBLIC;
 
 
 -- The owner's own moves (a restore's) are not queued: a constraint trigger's condition is judged at the
@@ -118,11 +127,11 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_fecha(tipo bigint, ultimo bigint, 
             IF s.e = 9 THEN
                 RETURN '';
             END IF;
-            -- Numbers a sale point printed that the database lost are of a series its login drew numbers from
-            -- (kv_serie_numerada keeps each login's first): a series made since holds nothing on the word of a
-            -- login that never numbered in it.
+            -- Numbers a sale point printed that the database lost are of a series its login signed documents of
+            -- (kv_serie_assinada keeps each login's first): a series made since holds nothing on the word of a
+            -- login that never signed in it.
             IF NOT EXISTS (SELECT 1 FROM @esquema@.serienumerada n WHERE n.idtipodoc = tipo AND n.loginnumerada::text COLLATE "C" = session_user::text COLLATE "C") THEN
-                RETURN format('A série %s não foi retida: o login %s do servidor nunca numerou um documento dela, e sem supervisor um posto só retém uma série em que ele próprio numerou, pelos números que imprimiu e a base de dados perdeu. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, session_user);
+                RETURN format('A série %s não foi retida: o login %s do servidor nunca guardou um documento assinado dela, e sem supervisor um posto só retém uma série em que ele próprio assinou, pelos números que imprimiu e a base de dados perdeu. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, session_user);
             END IF;
             IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN
                 RETURN format('A série %s não foi retida: sem supervisor, um posto só a retém pelos números que imprimiu e a base de dados perdeu, que não estão abaixo do seu último (%s), e %s está abaixo dele. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, coalesce(ultimo, 0));
