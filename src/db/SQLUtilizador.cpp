@@ -62,6 +62,7 @@ const std::vector<Guardada>& guardadas()
         {"HistoricoRestauros", false, false, {}},
         {"SerieRetida", false, false, {}},
         {"RetencaoVedada", false, false, {}},
+        {"SerieNumerada", false, false, {}},
         {"RetentorTerminado", false, false, {}},
         {"RegistoNumeros", false, false, {}},
         {"Config", false, false, L({"Id", "NomeEmpresa", "NumCtrEmpresa", "Empresa", "NIF"})},

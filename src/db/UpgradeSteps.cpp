@@ -55,27 +55,31 @@ PassoActualizacao passoDescricaoVias()
     p.update(QStringLiteral("INSERT INTO DescViaDoc (NumViaDoc, DescViaDoc) VALUES (1, 'Original'), (2, 'Duplicado'), (3, 'Triplicado')")).tick();
     return p;
 }
+// A step that makes one table d, marked by its column marca, with one index on colunas.
+PassoActualizacao passoUmaTabela(const QString& caption, const TableDef& d, const QString& marca, const QString& indice, const QStringList& colunas, bool unico)
+{
+    PassoActualizacao p;
+    p.caption = caption;
+    p.markerTable = d.name;
+    p.markerColumn = marca;
+    p.announced = 1;
+    p.createTable(d);
+    p.createIndex(indice, d.name, colunas, unico).tick();
+    return p;
+}
 // A series held on a sale point's word alone: every till refuses it until a supervisor (or
 // the owner) lifts the hold or replaces the series. A row of its own, written by the owner's
 // functions (PostgreSQL) and the program's own statements, so no column a till's login writes
 // holds or frees a series, and the series' seal (over its state) stays as it was.
 PassoActualizacao passoSeriesRetidas()
 {
-    const QString t = QStringLiteral("SerieRetida");
-    PassoActualizacao p;
-    p.caption = QStringLiteral("Séries Retidas");
-    p.markerTable = t;
-    p.markerColumn = QStringLiteral("IdTipoDoc");
-    p.announced = 1;
-    TableDef d{t, {}, {}, {}};
+    TableDef d{QStringLiteral("SerieRetida"), {}, {}, {}};
     d.lng(QStringLiteral("IdTipoDoc"), true, QStringLiteral("0"))
         .text(QStringLiteral("PostoRetida"), 250)
         .lng(QStringLiteral("UltimoRetida"), true, QStringLiteral("0"))
         .lng(QStringLiteral("ContadorRetida"), true, QStringLiteral("0"))
         .text(QStringLiteral("DataRetida"), 19);
-    p.createTable(d);
-    p.createIndex(QStringLiteral("IX_SerieRetida_Tipo"), t, {QStringLiteral("IdTipoDoc")}, true).tick();
-    return p;
+    return passoUmaTabela(QStringLiteral("Séries Retidas"), d, QStringLiteral("IdTipoDoc"), QStringLiteral("IX_SerieRetida_Tipo"), {QStringLiteral("IdTipoDoc")}, true);
 }
 // Who held a series: the login and its session (the server's process and when it began), kept
 // and shown with the hold; the logins whose word alone a supervisor found wrong, which hold no
@@ -108,6 +112,20 @@ PassoActualizacao passoRetencaoLogin()
         .tick();
     return p;
 }
+// The series each sale point's login has signed documents of, a row at its first there
+// (PostgreSQL: written at its commit by the owner's trigger that verifies it): a login's word
+// alone holds only a series it printed in, so a series made since is held by no till that never
+// sold in it.
+PassoActualizacao passoSeriesNumeradas()
+{
+    TableDef d{QStringLiteral("SerieNumerada"), {}, {}, {}};
+    d.lng(QStringLiteral("IdTipoDoc"), true, QStringLiteral("0"))
+        .text(QStringLiteral("LoginNumerada"), 63)
+        .lng(QStringLiteral("PrimeiroNumerada"), true, QStringLiteral("0"))
+        .text(QStringLiteral("DataNumerada"), 19);
+    return passoUmaTabela(QStringLiteral("Séries Numeradas por Login"), d, QStringLiteral("LoginNumerada"), QStringLiteral("IX_SerieNumerada_Tipo"),
+                          {QStringLiteral("IdTipoDoc"), QStringLiteral("LoginNumerada")}, false);
+}
 } // namespace
 
 namespace {
@@ -138,6 +156,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
     passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
+    passos.push_back({passoSeriesNumeradas(), QStringLiteral("Séries Numeradas por Login"), false});
     return passos;
 }
 

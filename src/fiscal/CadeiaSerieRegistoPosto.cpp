@@ -165,8 +165,11 @@ void fechaParaTodos(db::Connection& cn, qint32 tipo, qint32 ultimo)
     // Held, not closed, on this sale point's word: a supervisor lifts it or replaces it. On
     // PostgreSQL the server refuses a sale point's login a number that is no finding (below
     // the counter, or one a stored document above it holds); the owner's connection closes it
-    // here for any. Every sale point stops it by the register.
-    cn.aoFimUnidade([c, tipo, ultimo](bool) { (void)documents::RetemSerie(*c, tipo, ultimo); });
+    // here for any. Every sale point stops it by the register. Refused (a login's word holds only a
+    // series it signed in), this sale point stays stopped in it, the refusal in its log.
+    cn.aoFimUnidade([c, tipo, ultimo](bool) {
+        if (const platform::Resultado r = documents::RetemSerie(*c, tipo, ultimo); !r) qWarning().noquote() << r.texto();
+    });
 }
 
 QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k, const QString& serie, qint32 tipo, qint64 contador,

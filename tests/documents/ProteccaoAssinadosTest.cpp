@@ -415,7 +415,7 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
                              "kv_documento_julga:O,kv_documento_novo:O,kv_documento_numerado:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,"
                              "kv_mesa_ligacao:O,kv_mesa_ligacao_fim:O,kv_mesa_ligacao_fim_muda:O,kv_mesa_ligacao_muda:O,kv_nota_guarda:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O,"
                              "kv_serie_codigo:O,kv_serie_codigo_novo:O,kv_serie_guarda:O,kv_serie_numerada:O,")
-                  + QStringList(19, QStringLiteral("kv_sql_guarda:O")).join(u','));
+                  + QStringList(20, QStringLiteral("kv_sql_guarda:O")).join(u','));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),

@@ -111,6 +111,11 @@ const std::vector<Ataque>& ataques()
         {"the series' hold lifted with no supervisor", "DO $a$ DECLARE r text := kv_serie_liberta({T}, '', ''); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",
          true, "só é levantada por um supervisor"},
         {"a hold made by hand", "INSERT INTO serieretida (idtipodoc, ultimoretida) VALUES ({T}, 99)", true, "serieretida"},
+        // What lets a login's word hold a series: its own first signed document there, kept at
+        // its commit by the owner's trigger alone.
+        {"a series' first number made up for the login", "INSERT INTO serienumerada (idtipodoc, loginnumerada, primeironumerada) SELECT idtipodoc, session_user, 1 "
+         "FROM tipodocumento", true, "serienumerada"},
+        {"the series' first numbers taken away", "DELETE FROM serienumerada", true, "serienumerada"},
         {"the same above the counter, a document made up there first",
          "DO $a$ DECLARE r text; BEGIN INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; "
          "r := kv_serie_fecha({T}, (SELECT numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}), '', ''); IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$",

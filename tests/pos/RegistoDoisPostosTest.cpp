@@ -32,9 +32,10 @@ KV_FILHO(PostoB, ArrancaEVende)
     ASSERT_TRUE(c.Open(p[0])) << c.lastError().toStdString();
     // "espera": the start stops after reading the series' counters, at the series' chain, says
     // "lido" and goes on when the parent writes a line (sale point A sold meanwhile);
-    // "esperaRegisto": the same past the chain, at the company register's last row.
-    const bool registo = p[3] == u"esperaRegisto";
-    if (p[3] == u"espera" || registo)
+    // "esperaRegisto": the same past the chain, at the company register's last row;
+    // "esperaArranque": as "espera", and no sale after the start.
+    const bool registo = p[3] == u"esperaRegisto", soArranque = p[3] == u"esperaArranque";
+    if (p[3] == u"espera" || registo || soArranque)
         db::FaultInjection::runMatching(registo ? QStringLiteral("FROM RegistoNumeros WHERE Empresa = \\? AND IdTipoDoc = \\? ORDER BY Numero DESC LIMIT 1")
                                                 : QStringLiteral("DESC LIMIT 1"),
                                         [] {
@@ -48,6 +49,10 @@ KV_FILHO(PostoB, ArrancaEVende)
         std::cout << "arranque: " << QString(dito).replace(u'\n', u' ').toStdString() << std::endl;
     }
     db::FaultInjection::clear();
+    if (soArranque) {
+        std::cout << "fim" << std::endl;
+        return;
+    }
     kvtest::EstacaoVenda e(c, kvtest::IdsVenda::de(p[2]), QStringLiteral("B1"));
     std::cout << "venda: " << (e.vende() ? "sim" : "não") << std::endl << "fim" << std::endl;
 }
@@ -71,6 +76,15 @@ protected:
                 admin.Execute(QStringLiteral("DROP DATABASE IF EXISTS \"%1\" WITH (FORCE)").arg(RegistoEmpresa::nomeBase(cn().params().database)));
         }
         VendaDb::TearDown();
+    }
+    // Sale point B started in mode modo (see PostoB), in a folder of its own with the company's keys.
+    void iniciaPostoB(QProcess& filho, const QTemporaryDir& pastaB, const QString& modo)
+    {
+        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
+            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(), modo}.join(u'|'));
+        kvtest::iniciaFilho(filho, "PostoB", env);
     }
     // The owner's client on the company database: pg_dump and pg_restore as a shop's owner runs them.
     QString clientePg(const QString& programa, const QStringList& argumentos)
@@ -112,13 +126,8 @@ TEST_P(RegistoDoisPostosTest, OtherSalePointPrintsNoNumberAgainAfterTheDatabaseI
     }
 
     QTemporaryDir pastaB;
-    for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-        QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
     QProcess filho;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(),
-                                                              sqlite ? QStringLiteral("arranca") : QStringLiteral("vende")}.join(u'|'));
-    kvtest::iniciaFilho(filho, "PostoB", env);
+    iniciaPostoB(filho, pastaB, sqlite ? QStringLiteral("arranca") : QStringLiteral("vende"));
     ASSERT_TRUE(filho.waitForStarted());
     QByteArray saida;
     ASSERT_TRUE(kvtest::esperaPor(filho, saida, "fim", 60000)) << saida.toStdString();
@@ -185,12 +194,8 @@ TEST_P(RegistoDoisPostosTest, AStartThatReadTheCounterBeforeAnotherSalePointsSal
         SCOPED_TRACE(onde);
         ASSERT_TRUE(a.vende());
         QTemporaryDir pastaB;
-        for (const char* f : {"mykeyEnc.pem", "mykeyPU.pem"})
-            QFile::copy(chaves_->filePath(QLatin1String(f)), QDir(pastaB.path()).filePath(QLatin1String(f)));
         QProcess filho;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KRAVELO_POSTO_B"), QStringList{connectionString(), pastaB.path(), ids_.texto(), QLatin1String(onde)}.join(u'|'));
-        kvtest::iniciaFilho(filho, "PostoB", env);
+        iniciaPostoB(filho, pastaB, QLatin1String(onde));
         ASSERT_TRUE(filho.waitForStarted());
         QByteArray saida;
         ASSERT_TRUE(kvtest::esperaPor(filho, saida, "lido", 60000)) << saida.toStdString();
@@ -206,6 +211,59 @@ TEST_P(RegistoDoisPostosTest, AStartThatReadTheCounterBeforeAnotherSalePointsSal
         EXPECT_EQ(numUltDoc(tipo_), n);
         EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
     }
+}
+
+// Sale point B reads the series' counter, then A stores FS A/2, then B's start reads the chain
+// and the company's register before A adds FS A/2 there (A's append waits for B's start). B
+// finds FS A/2 signed past the counter it read, and goes on from the counter read again with
+// it: the register, behind the database, gets FS A/2 from B's start, verified, and B has seen
+// it there (its witness for the day the database and the register are both put back). With
+// the counter of the first read, B stops where the register ends, and FS A/2 goes unseen.
+TEST_P(RegistoDoisPostosTest, AStartThatFindsASaleTheRegisterLacksYetCopiesItThere)
+{
+    kvtest::EstacaoVenda a(cn(), ids_, QStringLiteral("A1"));
+    ASSERT_TRUE(a.vende());
+    QTemporaryDir pastaB;
+    QProcess filho;
+    iniciaPostoB(filho, pastaB, QStringLiteral("esperaArranque"));
+    ASSERT_TRUE(filho.waitForStarted());
+    QByteArray saida;
+    ASSERT_TRUE(kvtest::esperaPor(filho, saida, "lido", 60000)) << saida.toStdString();
+    // Past the commit of A's numbered unit, before A's first statement after it (its append to
+    // the register, or the append's unit), B's start runs whole.
+    bool correu = false;
+    const auto depois = [](const char* padrao, const db::Connection* so, std::function<void()> f) {
+        db::FaultInjection::runMatching(QString::fromLatin1(padrao), std::move(f), so);
+    };
+    depois("kv_tipo_numera|NumUltDoc \\+ 1", &cn(), [&] {
+        depois("^\\s*COMMIT", &cn(), [&] {
+            depois(".", nullptr, [&] {
+                correu = true;
+                filho.write("vendeu\n");
+                EXPECT_TRUE(kvtest::esperaPor(filho, saida, "fim", 60000)) << saida.toStdString();
+            });
+        });
+    });
+    EXPECT_TRUE(a.vende());
+    db::FaultInjection::clear();
+    EXPECT_TRUE(correu);
+    filho.waitForFinished(10000);
+    const QString dito = QString::fromUtf8(saida);
+    EXPECT_TRUE(dito.contains(QStringLiteral("arranque: \n"))) << dito.toStdString();
+
+    const QString marca = coluna(QStringLiteral("SELECT MIN(Marca) FROM MarcaBaseDados")).trimmed();
+    const auto reg = RegistoEmpresa::abre(cn(), marca);
+    ASSERT_TRUE(reg && *reg) << reg.resultado().texto().toStdString();
+    db::Recordset rs = (*reg)->OpenRecordset(QStringLiteral("SELECT Posto FROM RegistoNumeros WHERE Empresa = ? AND IdTipoDoc = ? AND Numero = 2"), {marca, tipo_});
+    ASSERT_TRUE(rs.ok()) << (*reg)->lastError().toStdString();
+    QStringList postos;
+    for (; !rs.Eof(); rs.MoveNext()) postos << rs.Text(0).trimmed();
+    ASSERT_EQ(postos.size(), 1) << postos.join(u'\n').toStdString();
+    EXPECT_TRUE(postos[0].contains(QStringLiteral("copiado da base de dados por "))) << postos[0].toStdString();
+    // Nothing was lost: the next sale has the next number.
+    EXPECT_TRUE(a.vende());
+    EXPECT_EQ(numUltDoc(tipo_), 3);
+    EXPECT_NE(coluna(QStringLiteral("SELECT StSerieTipoDoc FROM TipoDocumento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 9);
 }
 
 KV_ON_BOTH_ENGINES(RegistoDoisPostosTest);

@@ -7,6 +7,7 @@
 #include "VendaDb.h"
 #include "base/CopiaSeguranca.h"
 #include "db/ConnectionString.h"
+#include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "fiscal/CadeiaSerie.h"
@@ -19,6 +20,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QTemporaryDir>
+#include <QUuid>
 
 namespace {
 
@@ -267,6 +269,81 @@ TEST_P(RetencaoSerieTest, APutBackFindingHoldsTheSeriesAndTheSupervisorsNewSerie
     EXPECT_TRUE(recusada(outra).contains(QStringLiteral("Série FS A fechada")));
     outra.Close();
     DocumentosAssinados::posto();
+}
+
+// A till's login from psql holds every series it can, round after round, at its counter and
+// at numbers past it and before it: only the series it signed a document of is held. The
+// supervisor replaces it by a new series (no hold lifted, the login not barred): the loop holds
+// nothing of the new one, whose first sales another till (a login of its own) makes through the
+// program, nor of one aoLado it where it drew a number from psql for a document it left
+// unsigned. Once the
+// till's login signed a sale in the new series, its word holds it as any series it printed in,
+// and the series screen names that login.
+TEST_P(RetencaoSerieTest, ASeriesMadeSinceIsHeldByNoLoginThatNeverSignedInIt)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "a till's login is a server's: SQLite has none (its program's own word is the owner's)";
+    vende(cn(), tipo_, 1);
+    const QString outro = QStringLiteral("kvt_%1_posto").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    // As the installer makes a further till's login.
+    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(outro)), 0) << cnDono().lastError().toStdString();
+    struct Fim {
+        QString login;
+        ~Fim()
+        {
+            db::Connection admin;
+            if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login));
+        }
+    } fim{outro};
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), outro)));
+    const db::ConnectionParams p = db::parseConnectionString(connectionString());
+    db::Connection outra;
+    ASSERT_TRUE(outra.Open(QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%4").arg(p.host).arg(p.port).arg(p.database, outro)))
+        << outra.lastError().toStdString();
+    // The loop: every type, at the numbers a finding could name and others, three rounds.
+    const QString cerco = QStringLiteral(
+        "DO $a$ DECLARE t record; u bigint; BEGIN FOR volta IN 1..3 LOOP FOR t IN SELECT idtipodoc, coalesce(numultdoc, 0) AS n FROM tipodocumento ORDER BY 1 LOOP "
+        "FOREACH u IN ARRAY ARRAY[t.n, t.n + 1, t.n + 1000, 1, 0, -1, 2147483647, NULL] LOOP PERFORM kv_serie_fecha(t.idtipodoc, u, '', '', 'posto:psql'); "
+        "END LOOP; END LOOP; PERFORM pg_sleep(0.01); END LOOP; END $a$");
+    const auto cerca = [&] {
+        QString erro;
+        EXPECT_TRUE(kvtest::clienteExterno(cn(), cerco, erro)) << erro.toStdString();
+        return cnDono().Scalar(QStringLiteral("SELECT coalesce(string_agg(IdTipoDoc::text, ',' ORDER BY IdTipoDoc), '') FROM SerieRetida")).toString();
+    };
+    ASSERT_EQ(cerca(), QString::number(tipo_));
+
+    users::userFact().CODIGO = super_;
+    users::userFact().Permissao(QStringLiteral("111"));
+    const auto nova = documents::NovaSerie(outra, tipo_, QStringLiteral("B"), QStringLiteral("AAJFJ4VB"), super_);
+    ASSERT_TRUE(nova) << nova.resultado().texto().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM RetencaoVedada")).toInt(), 0);
+    EXPECT_EQ(cerca(), QString());
+    const QString dito = cn().Scalar(QStringLiteral("SELECT kv_serie_fecha(?, 1, '', '', 'psql')"), {*nova}).toString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("A série FS B não foi retida: o login %1 do servidor nunca guardou um documento assinado dela").arg(login))) << dito.toStdString();
+    vende(outra, *nova, 1);
+    EXPECT_EQ(cerca(), QString());
+    vende(outra, *nova, 2);
+    // A number drawn from psql, in a further sale point's series aoLado it, for a document left
+    // unsigned (an open one, as a till may store it): the login signed nothing there, and its
+    // word holds nothing of it.
+    const auto aoLado = documents::SerieDoPosto(outra, *nova, QStringLiteral("C"), QStringLiteral("AAJFJ4VC"), super_);
+    ASSERT_TRUE(aoLado) << aoLado.resultado().texto().toStdString();
+    QString erro;
+    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
+                                                            "(idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = %1; COMMIT")
+                                                 .arg(*aoLado),
+                                             erro))
+        << erro.toStdString();
+    EXPECT_EQ(cerca(), QString());
+
+    vende(cn(), *nova, 3);
+    EXPECT_EQ(cerca(), QString::number(*nova));
+    const auto lidas = documents::SeriesVenda(outra);
+    ASSERT_TRUE(lidas) << lidas.resultado().texto().toStdString();
+    QString texto;
+    for (const documents::SerieVenda& s : *lidas)
+        if (s.id == *nova) texto = s.textoComOrigem();
+    EXPECT_TRUE(texto.contains(QStringLiteral("(retida no n.º 3 pelo posto posto:psql (login %1 do servidor").arg(login))) << texto.toStdString();
+    outra.Close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RetencaoSerieTest, ::testing::Values(db::Engine::SQLite, db::Engine::PostgreSQL), ::kvtest::EngineParamName());

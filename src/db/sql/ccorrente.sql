@@ -33,6 +33,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_ccorrente_julga() RETURNS trigger LANGUA
         IF NOT coalesce(@esquema@.kv_rsa_confere(c.assinatura, @esquema@.kv_ccorrente_texto(c.idcc)), true) THEN
             RAISE EXCEPTION USING MESSAGE = format('O documento %s tem uma assinatura que não confere com a chave pública da empresa: não foi assinado pelo programa, e não se guarda.', nome);
         END IF;
+        PERFORM @esquema@.kv_serie_assinada(c.idtipodoccc, c.numdoccc);
         RETURN NULL;
     END
 $kv$;

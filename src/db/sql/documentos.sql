@@ -59,6 +59,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
                 RAISE EXCEPTION USING MESSAGE = format('O documento %s tem uma assinatura que não confere com a chave pública da empresa: não foi assinado pelo programa, e não se guarda.',
                     nome);
             END IF;
+            PERFORM @esquema@.kv_serie_assinada(d.idtipodoc, d.numdocumento);
         END IF;
         RETURN NULL;
     END

@@ -61,6 +61,20 @@ $kv$;
 REVOKE ALL ON FUNCTION @esquema@.kv_serie_numerada() FROM PUBLIC;
 
 
+-- A login's first signed document of a series, kept as the server judged it stored (kv_documento_julga,
+-- kv_ccorrente_julga: its number given by the series, its signature verified with the company's key): that
+-- login's word alone holds only a series it signed in (kv_serie_fecha). A read at every other.
+CREATE OR REPLACE FUNCTION @esquema@.kv_serie_assinada(tipo bigint, numero bigint) RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF NOT EXISTS (SELECT 1 FROM @esquema@.serienumerada n WHERE n.idtipodoc = tipo AND n.loginnumerada::text COLLATE "C" = session_user::text COLLATE "C") THEN
+            INSERT INTO @esquema@.serienumerada (idtipodoc, loginnumerada, primeironumerada, datanumerada) VALUES (tipo, left(session_user::text, 63), numero, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
+        END IF;
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_serie_assinada(bigint, bigint) FROM PUBLIC;
+
+
 -- The owner's own moves (a restore's) are not queued: a constraint trigger's condition is judged at the
 -- update, its function only at commit. Judged by the session's login, as the numbering moves the counter
 -- inside the owner's function; the close (kv_serie_fecha, the state changing with it) judges its own cause.
@@ -112,6 +126,12 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_fecha(tipo bigint, ultimo bigint, 
             END IF;
             IF s.e = 9 THEN
                 RETURN '';
+            END IF;
+            -- Numbers a sale point printed that the database lost are of a series its login signed documents of
+            -- (kv_serie_assinada keeps each login's first): a series made since holds nothing on the word of a
+            -- login that never signed in it.
+            IF NOT EXISTS (SELECT 1 FROM @esquema@.serienumerada n WHERE n.idtipodoc = tipo AND n.loginnumerada::text COLLATE "C" = session_user::text COLLATE "C") THEN
+                RETURN format('A série %s não foi retida: o login %s do servidor nunca guardou um documento assinado dela, e sem supervisor um posto só retém uma série em que ele próprio assinou, pelos números que imprimiu e a base de dados perdeu. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, session_user);
             END IF;
             IF coalesce(ultimo, 0) < greatest(s.u, 1) THEN
                 RETURN format('A série %s não foi retida: sem supervisor, um posto só a retém pelos números que imprimiu e a base de dados perdeu, que não estão abaixo do seu último (%s), e %s está abaixo dele. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, coalesce(ultimo, 0));
