@@ -182,7 +182,7 @@ QString confereRegisto(Estado& e, db::Connection& cn, bool cc, const QString& k,
     const qint32 visto = r.vistos.value(k);
     if (visto > (it == r.ultimos.constEnd() ? 0 : it->numero) && contador < visto)
         return QStringLiteral("a base de dados já não tem %1, que este posto viu no registo dos números emitidos da empresa (a base de dados e o "
-                              "registo foram repostos). Estes números não são emitidos outra vez (a série fica retida em todos os postos); guarde "
+                              "registo foram repostos). Estes números não são emitidos outra vez (este posto pára nela e pede que fique retida em todos os postos); guarde "
                               "os talões impressos deles.")
             .arg(intervalo(serie, contador + 1, visto));
     if (it == r.ultimos.constEnd()) return {};

@@ -42,7 +42,7 @@ QString motivoRegistoReposto(db::Connection& cn)
 {
     return QStringLiteral("o registo dos números emitidos da empresa (%1) foi reposto ou feito de novo desde que este posto o leu: o que se "
                           "imprimiu depois da cópia reposta pode já não estar nele nem na base de dados. Nenhum número desta série é emitido "
-                          "outra vez (a série fica retida em todos os postos); guarde os talões impressos desde essa cópia.")
+                          "outra vez (este posto pára nela e pede que fique retida em todos os postos); guarde os talões impressos desde essa cópia.")
         .arg(RegistoEmpresa::nomeBase(cn.params().database));
 }
 
@@ -51,7 +51,7 @@ QString motivoServidorReposto(db::Connection& cn, quint64 agora, quint64 visto)
     return QStringLiteral("o servidor da base de dados da empresa (%1:%2) está atrás do que este posto já viu nele (o diário do servidor, WAL, "
                           "está em %3, e este posto viu-o em %4): foi reposta no servidor uma cópia mais antiga da sua pasta de dados ou uma "
                           "cópia de segurança dele, e o que se imprimiu depois dessa cópia pode já não estar na base de dados nem no registo dos "
-                          "números emitidos. Nenhum número desta série é emitido outra vez (a série fica retida em todos os postos); guarde os "
+                          "números emitidos. Nenhum número desta série é emitido outra vez (este posto pára nela e pede que fique retida em todos os postos); guarde os "
                           "talões impressos desde essa cópia.")
         .arg(cn.params().host)
         .arg(cn.params().port)
@@ -177,7 +177,7 @@ QList<Atras> comparaCopia(Estado& e, db::Connection& cn, db::Connection& reg, co
         }
         const QString duasVezes = dobrados.isEmpty() ? QString() : QStringLiteral("Impressos duas vezes: ") + dobrados.join(QStringLiteral("; ")) + u'.';
         if (!duasVezes.isEmpty()) motivo += u' ' + duasVezes;
-        motivo += QStringLiteral(" Estes números não são emitidos outra vez (a série fica retida em todos os postos); guarde os talões impressos deles.");
+        motivo += QStringLiteral(" Estes números não são emitidos outra vez (este posto pára nela e pede que fique retida em todos os postos); guarde os talões impressos deles.");
         out << Atras{topo.tipo, nome, motivo, std::max(topo.numero, u->numero), duasVezes};
     }
     return out;

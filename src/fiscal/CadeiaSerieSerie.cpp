@@ -121,7 +121,7 @@ QString motivoNumero(const QString& documento, qint64 numero, qint64 contador)
 QString motivoPerdidos(const QString& numeros, bool daEmpresa)
 {
     return QStringLiteral("a base de dados já não tem %1, que %2 (foi reposta uma cópia mais antiga%3). Estes números não são emitidos outra vez "
-                          "(a série fica retida em todos os postos); guarde os talões impressos deles.")
+                          "(este posto pára nela e pede que fique retida em todos os postos); guarde os talões impressos deles.")
         .arg(numeros,
              daEmpresa ? QStringLiteral("o registo dos números emitidos da empresa tem") : QStringLiteral("este posto emitiu e imprimiu"),
              daEmpresa ? QStringLiteral(" da base de dados") : QStringLiteral(", ou o contador da série recuou"));
@@ -130,7 +130,7 @@ QString motivoPerdidos(const QString& numeros, bool daEmpresa)
 QString motivoOutra(const QString& documento)
 {
     return QStringLiteral("o documento %1 da base de dados tem outra assinatura que a do documento que este posto emitiu e imprimiu com esse "
-                          "número (a base de dados foi reposta ou substituída). A série fica retida em todos os postos.")
+                          "número (a base de dados foi reposta ou substituída). Este posto pára nela e pede que fique retida em todos os postos.")
         .arg(documento);
 }
 
