@@ -108,6 +108,26 @@ PassoActualizacao passoRetencaoLogin()
         .tick();
     return p;
 }
+// Which sale point each login of the server is: its till (the treasury account its sessions are
+// opened on) and the name the boxes show, written by the owner at the steps that make or give
+// rights to a sale point's login. A till's own rows are written by its logins alone (PostgreSQL).
+PassoActualizacao passoPostosLogin()
+{
+    const QString t = QStringLiteral("PostoLogin");
+    PassoActualizacao p;
+    p.caption = QStringLiteral("Postos por Login");
+    p.markerTable = t;
+    p.markerColumn = QStringLiteral("LoginPosto");
+    p.announced = 1;
+    TableDef d{t, {}, {}, {}};
+    d.text(QStringLiteral("LoginPosto"), 63)
+        .lng(QStringLiteral("IdCaixaPosto"), true, QStringLiteral("0"))
+        .text(QStringLiteral("NomePosto"), 250)
+        .text(QStringLiteral("DataPosto"), 19);
+    p.createTable(d);
+    p.createIndex(QStringLiteral("IX_PostoLogin_Login"), t, {QStringLiteral("LoginPosto"), QStringLiteral("IdCaixaPosto")}, true).tick();
+    return p;
+}
 } // namespace
 
 namespace {
@@ -138,6 +158,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoDescricaoVias(), QStringLiteral("Descrição das Vias"), false});
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
     passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
+    passos.push_back({passoPostosLogin(), QStringLiteral("Postos por Login"), false});
     return passos;
 }
 
@@ -183,7 +204,8 @@ QStringList upgradeStepMarkers()
     // a time, whatever database of the server it is on; 6: no row or table lock
     // of a document type within a sale login's rights, its writes through the owner's functions;
     // 7: a sale login's session holding what a sale waits for ended by the owner's functions,
-    // an owed ticket's note written only in the unit that numbered its document).
+    // an owed ticket's note written only in the unit that numbered its document; a till's
+    // sessions, owed notes and printed marks written by the logins its record names).
     // The server's rules as this version's files give them: any change to one brings the
     // company up.
     out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6")

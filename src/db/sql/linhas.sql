@@ -35,12 +35,13 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA @esquema@ GRANT SELECT ON TABLES TO @leitura@
 
 
 -- The structure's version, the company's own mark (a restore checks a backup is of this company by it), its
--- history of restores, the series held, the logins barred from holding them and the holders ended are the owner's to write.
+-- history of restores, the series held, the logins barred from holding them, the holders ended and which login is
+-- which sale point are the owner's to write.
 DO $kv$
     DECLARE
         t text;
     BEGIN
-        FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros', 'serieretida', 'retencaovedada', 'retentorterminado'] LOOP
+        FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros', 'serieretida', 'retencaovedada', 'retentorterminado', 'postologin'] LOOP
             IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN
                 EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM @venda@', current_schema(), t);
             END IF;
