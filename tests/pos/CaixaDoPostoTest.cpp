@@ -8,6 +8,7 @@
 #include "db/Direitos.h"
 #include "db/PostosLogin.h"
 #include "db/Recordset.h"
+#include "fiscal/NovaSerie.h"
 #include "support/Feito.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
@@ -242,6 +243,22 @@ TEST_P(CaixaDoPostoTest, TheRecordTellsASharedLoginAndRefusesAMissingTill)
     EXPECT_EQ(semCaixa.resultado().tipo(), platform::Falha::Recusada);
     EXPECT_TRUE(semCaixa.resultado().texto().contains(QStringLiteral("A caixa CX9"))) << semCaixa.resultado().texto().toStdString();
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE LoginPosto = ?"), {outro_}).toInt(), 2);
+}
+
+// A series held on the second till's word names its sale point as the record does, never as
+// the caller named itself.
+TEST_P(CaixaDoPostoTest, AHoldNamesTheLoginsSalePointFromTheRecord)
+{
+    QString erro;
+    ASSERT_TRUE(kvtest::clienteExterno(cnOutro_,
+                                       QStringLiteral("DO $a$ DECLARE r text := kv_serie_fecha(%1, (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = %1), '', '', "
+                                                      "'posto CX1'); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$")
+                                           .arg(tipo_),
+                                       erro))
+        << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT PostoRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {tipo_}).toString(), QStringLiteral("posto CX2"));
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT LoginRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {tipo_}).toString(), outro_);
+    EXPECT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CaixaDoPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
