@@ -43,9 +43,13 @@ GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caix
 
 -- The treasury movements this session wrote in the present unit, by session: what each added to its
 -- session's debit and credit (a removal counts its amounts back). Another till's session totals follow them
--- (the treasury screens post and remove a movement of any till's session), never more.
+-- (the treasury screens post and remove a movement of any till's session), never more. The owner's own work
+-- (a restore's rows) records nothing: its writes are not looked at.
 CREATE OR REPLACE FUNCTION @esquema@.kv_movimento_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
+        IF pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN NULL;
+        END IF;
         @tabela_da_sessao(nome => 'kv_movimentos_sessao', tabela => 'CREATE TEMP TABLE kv_movimentos_sessao (sessao bigint NOT NULL, debito numeric NOT NULL, credito numeric NOT NULL, transaccao bigint NOT NULL);', recusa => 'Os movimentos de caixa desta sessão não são do servidor')@
         DELETE FROM pg_temp.kv_movimentos_sessao m WHERE m.transaccao <> txid_current();
         IF TG_OP <> 'INSERT' AND coalesce(OLD.idsessao, 0) <> 0 THEN
