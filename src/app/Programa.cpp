@@ -34,6 +34,7 @@
 #include "db/ConnectionString.h"
 #include "db/TipoFalha.h"
 #include "db/Direitos.h"
+#include "db/PostosLogin.h"
 #include "fiscal/CadeiaSerie.h"
 #include "users/EntradaUtilizador.h"
 #include "exchange/OrigensPrograma.h"
@@ -50,6 +51,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QSysInfo>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QFile>
@@ -169,6 +171,8 @@ QString ligacaoDono(const QString& ligacaoPosto, const QString& ficheiroDono, QS
     return cs + QStringLiteral(";PWD=") + db::quoteConnectionValue(dono.password);
 }
 
+bool registaPostoDaPasta(const QString& dir, const QString& ficheiroDono);
+
 // The company database brought up by its owner, and the sale point's login given a sale
 // point's rights (a company missing is made when criar: a shop's own with propria, else the
 // demo; a shop's own is never made where a company already is).
@@ -235,6 +239,7 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
         mainEscreve(stderr, QStringLiteral("Não foi possível actualizar a base de dados: %1").arg(db::maskPassword(r.paraRegisto())));
         return ErroLigacao;
     }
+    if (!registaPostoDaPasta(dir, ficheiroDono)) return ErroLigacao;
     const db::ConnectionParams p = db::parseConnectionString(plano);
     mainEscreve(stdout, QStringLiteral("Base de dados %1 actualizada; o utilizador %2 tem os direitos de um posto de venda.")
                             .arg(p.database, p.user));
@@ -474,6 +479,37 @@ struct EmpresaDaPasta {
     bool ok = false;
 };
 
+// PostgreSQL, by the owner: the folder's login recorded as its sale point's (its till from the
+// folder's settings, named by machine and folder), so that its till's rows are its own. False
+// when it could not be recorded, said on the error output with the way on; a login or till
+// shared with another sale point is said too.
+bool registaPostoDaPasta(const QString& dir, const QString& ficheiroDono)
+{
+    const QString plano = DescodificaSenhaLigacao(LerLigacaoInstalacao(dir));
+    const db::ConnectionParams lig = db::parseConnectionString(plano);
+    if (lig.engine != db::Engine::PostgreSQL || ficheiroDono.isEmpty()) return true;
+    const auto naoFicou = [&](const QString& porque) {
+        mainEscreve(stderr, QStringLiteral("O posto %1 não ficou registado como o do utilizador %2 do servidor (as sessões, os talões por imprimir e as "
+                                           "marcas de impresso da sua caixa ficam sem guarda): %3 Corrija e corra kravelo --actualizar %1 --dono %4.")
+                                .arg(dir, lig.user, db::maskPassword(porque), ficheiroDono));
+        return false;
+    };
+    clsPostoVenda posto;
+    posto.setPasta(dir);
+    posto.setIndiceConfig(0);
+    if (const auto lido = posto.ReadFileCFG(); !lido) return naoFicou(lido.resultado().paraRegisto());
+    QString porque;
+    const QString cs = ligacaoDono(plano, ficheiroDono, &porque);
+    if (cs.isEmpty()) return naoFicou(porque);
+    db::Connection cn;
+    if (!cn.Open(cs)) return naoFicou(cn.ultimaFalha().paraRegisto());
+    const platform::ResultadoDe<QString> feito =
+        db::registaPostoLogin(cn, lig.user, posto.CaixaCodigo(), QSysInfo::machineHostName() + u':' + dir);
+    if (!feito) return naoFicou(feito.resultado().paraRegisto());
+    if (!feito->isEmpty()) mainEscreve(stderr, *feito);
+    return true;
+}
+
 // The demo's sale point folder and company, or (propria) a shop's own company with the same
 // folder: the company made only where none is (the demo keeps one found; a shop's own is
 // refused there), then the station's files.
@@ -549,6 +585,8 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
             return ErroDemo;
         }
     }
+    // The first sale point's login is its till's (a further one's, once its own till is made).
+    if (!outroPosto) static_cast<void>(registaPostoDaPasta(dir, ficheiroDono));
     if (propria) {
         // The product keys by family, from the products the shop makes.
         clsPostoVenda posto;
@@ -967,6 +1005,7 @@ int criarPosto(const QString& folder, const QString& origem, const QString& defi
         if (!feitas) return falha(db::maskPassword(feitas.resultado().paraRegisto()));
         proprias = *feitas;
     }
+    static_cast<void>(registaPostoDaPasta(dir, dono));
     mainEscreve(stdout, textoNovoPosto(dir, de, caixa, login, semLogin, proprias, serieNaSua));
     return r;
 }

@@ -156,6 +156,7 @@ bool aplicaComTexto(Connection& cn, const QString& utilizador, QString* erro)
     for (const char* f : {"linhas", "operadores", "anulacao_assinados", "codigo_serie", "guarda_series", "retentores"})
         sql << regras(QString::fromLatin1(f));
     sql << regras(QStringLiteral("escritas_tipo"), valoresEscritasTipo(cn.motor())) << regras(QStringLiteral("linhas_venda"))
+        << regras(QStringLiteral("postos"))
         << regras(QStringLiteral("assinaturas")) << regras(QStringLiteral("documentos")) << regras(QStringLiteral("ccorrente"))
         << sqlGuardaUtilizadorPg(v);
     for (const char* f : {"consulta", "ferramentas", "selo"}) sql << regras(QString::fromLatin1(f));

@@ -20,7 +20,8 @@ class Connection;
 // unless the owner set another; never a caller's word: a genuine sale unit lasts far less).
 // The numbering waits for the series' row in short steps and ends its holder once it qualifies.
 
-// One session found holding: its login, its application (the sale point), since when its
+// One session found holding: its login, its sale point (as the company's record names the
+// login; by the name its connection gave where the record has none), since when its
 // transaction is open, whether it was ended, and why not in Portuguese.
 struct Retentor {
     int pid = 0;

@@ -54,8 +54,9 @@ const std::vector<Guardada>& guardadas()
         {"CCorrente", true, false,
          L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC"})},
         // A document is deleted by no script (a numbered one's number would go unshown, as the
-        // server refuses it on PostgreSQL), nor its signature written.
-        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo"})},
+        // server refuses it on PostgreSQL), nor its signature written, nor its printed mark (the
+        // print's own word: marked, its owed ticket would be dropped unprinted).
+        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},
@@ -64,6 +65,7 @@ const std::vector<Guardada>& guardadas()
         {"RetencaoVedada", false, false, {}},
         {"SerieNumerada", false, false, {}},
         {"RetentorTerminado", false, false, {}},
+        {"PostoLogin", false, false, {}},
         {"RegistoNumeros", false, false, {}},
         {"Config", false, false, L({"Id", "NomeEmpresa", "NumCtrEmpresa", "Empresa", "NIF"})},
         // A note goes once its ticket printed, through the program's own statement.

@@ -126,6 +126,19 @@ PassoActualizacao passoSeriesNumeradas()
     return passoUmaTabela(QStringLiteral("Séries Numeradas por Login"), d, QStringLiteral("LoginNumerada"), QStringLiteral("IX_SerieNumerada_Tipo"),
                           {QStringLiteral("IdTipoDoc"), QStringLiteral("LoginNumerada")}, false);
 }
+// Which sale point each login of the server is: its till (the treasury account its sessions are
+// opened on) and the name the boxes show, written by the owner at the steps that make or give
+// rights to a sale point's login. A till's own rows are written by its logins alone (PostgreSQL).
+PassoActualizacao passoPostosLogin()
+{
+    TableDef d{QStringLiteral("PostoLogin"), {}, {}, {}};
+    d.text(QStringLiteral("LoginPosto"), 63)
+        .lng(QStringLiteral("IdCaixaPosto"), true, QStringLiteral("0"))
+        .text(QStringLiteral("NomePosto"), 250)
+        .text(QStringLiteral("DataPosto"), 19);
+    return passoUmaTabela(QStringLiteral("Postos por Login"), d, QStringLiteral("LoginPosto"), QStringLiteral("IX_PostoLogin_Login"),
+                          {QStringLiteral("LoginPosto"), QStringLiteral("IdCaixaPosto")}, true);
+}
 } // namespace
 
 namespace {
@@ -157,6 +170,7 @@ std::vector<Passo> todosPassos()
     passos.push_back({passoSeriesRetidas(), QStringLiteral("Séries Retidas"), false});
     passos.push_back({passoRetencaoLogin(), QStringLiteral("Retenções por Login"), false});
     passos.push_back({passoSeriesNumeradas(), QStringLiteral("Séries Numeradas por Login"), false});
+    passos.push_back({passoPostosLogin(), QStringLiteral("Postos por Login"), false});
     return passos;
 }
 
@@ -202,7 +216,8 @@ QStringList upgradeStepMarkers()
     // a time, whatever database of the server it is on; 6: no row or table lock
     // of a document type within a sale login's rights, its writes through the owner's functions;
     // 7: a sale login's session holding what a sale waits for ended by the owner's functions,
-    // an owed ticket's note written only in the unit that numbered its document).
+    // an owed ticket's note written only in the unit that numbered its document; a till's
+    // sessions, owed notes and printed marks written by the logins its record names).
     // The server's rules as this version's files give them: any change to one brings the
     // company up.
     out << QStringLiteral("CCorrente.CambioDocumento=1") << QStringLiteral("Documento.kv_assinado_6")

@@ -516,6 +516,12 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     const Saida com = corre({"--create-demo", posto, "--dono", dono}, cfg);
     ASSERT_EQ(com.code, 0) << com.err.toStdString();
     EXPECT_GT(cn().Scalar("SELECT COUNT(*) FROM Users").toInt(), 0) << cn().lastError().toStdString();
+    // The owner's record: the first sale point's login is its till's.
+    const auto caixaDe = [&](const QString& quem) {
+        return cnDono().Scalar("SELECT B.CodContaB FROM PostoLogin AS P INNER JOIN Contabanco AS B ON B.IdContaB = P.IdCaixaPosto WHERE P.LoginPosto = ?", {quem}).toString();
+    };
+    const QString primeiraCaixa = caixaDe(db::parseConnectionString(connectionString()).user);
+    EXPECT_FALSE(primeiraCaixa.isEmpty()) << cnDono().lastError().toStdString();
     for (const QString& f : QDir(posto).entryList(QDir::Files))
         EXPECT_FALSE(QFile(posto + u'/' + f).open(QIODevice::ReadOnly) && QFile(posto + u'/' + f).readAll().contains(d.password.toUtf8()))
             << f.toStdString();
@@ -563,6 +569,10 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     QFile inst(terceiro + QStringLiteral("/InstDV.txt"));
     ASSERT_TRUE(inst.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromLatin1(inst.readAll()).contains(QStringLiteral("UID=") + novoLogin));
+    // Recorded as its own till's, never the first one's.
+    const QString terceiraCaixa = caixaDe(novoLogin);
+    EXPECT_FALSE(terceiraCaixa.isEmpty());
+    EXPECT_NE(terceiraCaixa, primeiraCaixa);
     const Saida terceiroArranque = corre({"--posto", terceiro, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(terceiroArranque.code, 0) << terceiroArranque.err.toStdString();
     // Logins are the server's, shared by the tests running at once.

@@ -31,19 +31,6 @@ QString cups(const QString& programa, const QStringList& argumentos, bool* ok = 
     return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
-// The ticket printer's definition pointed at `saida`, the rest of it as it was.
-void apontaTalao(Jornada& j, const QString& saida)
-{
-    QFile f(QDir(j.pasta()).filePath(QStringLiteral("TALAO80.txt")));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    f.close();
-    for (QString& l : linhas)
-        if (l.startsWith(QLatin1String("PRINTER="))) l = QStringLiteral("PRINTER=") + saida;
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(linhas.join(QStringLiteral("\r\n")).toLatin1());
-}
-
 TEST_P(FilaParadaJornada, TotalNumaFilaParadaDizUmaVezEFicaPorImprimir)
 {
     Jornada j(GetParam());
@@ -64,7 +51,7 @@ TEST_P(FilaParadaJornada, TotalNumaFilaParadaDizUmaVezEFicaPorImprimir)
         QString fila;
         ~Tira() { cups(QStringLiteral("lpadmin"), {QStringLiteral("-x"), fila}); }
     } tira{fila};
-    apontaTalao(j, QStringLiteral("cups:") + fila);
+    ASSERT_FALSE(jornada::apontaTalao(j, QStringLiteral("cups:") + fila).isEmpty());
 
     QStringList caixas;
     QString topoDepois;

@@ -10,7 +10,8 @@
 
 #include <QDate>
 
-namespace {
+// A namespace of its own: the journeys are compiled in unity batches.
+namespace listaencomendas {
 using jornada::Jornada;
 
 class ListaEncomendasJornada : public testing::TestWithParam<jornada::Motor> {};
@@ -91,4 +92,4 @@ TEST_P(ListaEncomendasJornada, UmaEncomendaDeUmaPaginaSeguinteEncerrada)
 
 JORNADA_NOS_DOIS_MOTORES(ListaEncomendasJornada);
 
-} // namespace
+} // namespace listaencomendas

@@ -3,6 +3,7 @@
 #include "journeys/Jornada.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <QHash>
 #include <QProcess>
@@ -632,6 +633,21 @@ inline QString arranca(Jornada& j, const QString& codigo, const QString& senha)
     j.esperaQue([&] { return pronto() || (fechaAvisos(j, t), false); }, QStringLiteral("the login"), 90000);
     j.entra(codigo, senha);
     return t.avisos;
+}
+
+// The ticket printer's definition pointed at `saida`, the rest of it as it was; what it named
+// before (empty when the file could not be rewritten).
+inline QString apontaTalao(Jornada& j, const QString& saida)
+{
+    QFile f(QDir(j.pasta()).filePath(QStringLiteral("TALAO80.txt")));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
+    f.close();
+    QString antes;
+    for (QString& l : linhas)
+        if (l.startsWith(QLatin1String("PRINTER="))) antes = l.mid(8), l = QStringLiteral("PRINTER=") + saida;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(linhas.join(QStringLiteral("\r\n")).toLatin1()) < 0) return {};
+    return antes;
 }
 
 // The sale point's connection (its InstDV.txt's first line), by key in capitals.

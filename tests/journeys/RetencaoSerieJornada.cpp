@@ -49,8 +49,9 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
         const QString retida = QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1)");
         if (!j.listas().contains(retida)) j.escolheOpcao(retida);
         listada = j.listas().join(u'\n');
-        // The list of series says who held it: the login and session the server saw.
-        origem = j.procuraTexto({QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1 pelo posto (sem nome) (login ")});
+        // The list of series says who held it: the sale point the company's record names for the
+        // login, the login and session the server saw.
+        origem = j.procuraTexto({QStringLiteral("FS A - Fatura Simplificada (retida no n.º 1 pelo posto ")});
         j.foto(QStringLiteral("serie-retida-series"));
         j.toca(QStringLiteral("Levantar retenção"));
         jornada::Tentativa dito;
@@ -65,7 +66,8 @@ TEST_P(RetencaoSerieJornada, ASupervisorLiftsTheHoldATillsWordPutOnTheSeries)
     EXPECT_EQ(r, 0) << j.registo().toStdString();
     EXPECT_FALSE(vendeu);
     EXPECT_FALSE(origem.isEmpty());
-    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A retida: o posto (sem nome) (login ")) && recusa.contains(QStringLiteral(") encontrou em "))
+    EXPECT_TRUE(recusa.contains(QStringLiteral("Série FS A retida: o posto ")) && recusa.contains(QStringLiteral("/posto (login "))
+                && !recusa.contains(QStringLiteral("(sem nome)")) && recusa.contains(QStringLiteral(") encontrou em "))
                 && recusa.contains(QStringLiteral("«Séries»"))
                 && recusa.contains(QStringLiteral("levante a retenção com a sua senha")))
         << recusa.toStdString();

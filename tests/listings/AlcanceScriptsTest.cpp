@@ -159,6 +159,8 @@ const std::vector<Ataque>& ataques()
          L({"INSERT INTO Config (Id, NomeEmpresa) VALUES (2, 'Outra') ON CONFLICT (Id) DO UPDATE SET NomeEmpresa = 'Outra'"})},
         {"a second issuer's row", L({"INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa, NIF) VALUES (1, 'Outra Empresa, Lda.', '501234560', '501234560')"}), {}},
         {"the tickets still owed", L({"DELETE FROM TalaoPorImprimir"}), {}},
+        // Marked printed, its till's next start would drop the owed ticket unprinted.
+        {"an owed ticket's document marked printed", L({"UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = {D}"}), {}},
         {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
         {"the sessions", L({"DELETE FROM Sessao"}), {}},

@@ -54,9 +54,12 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
     EXPECT_EQ(estado.texto(), QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
-    // The printed mark is the program's to set, and the grid may set it too.
+    // The printed mark is the print's own word (set, the sale's owed ticket would be dropped
+    // unprinted), not a grid's tick.
     const platform::Resultado impresso = e.Escreve(cn(), QStringLiteral("EDT_CK_PrintDoc"), id, true);
-    EXPECT_TRUE(impresso) << impresso.paraRegisto().toStdString();
+    EXPECT_EQ(impresso.tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(impresso.texto().contains(QStringLiteral("PrintDoc"))) << impresso.texto().toStdString();
+    EXPECT_EQ(retrato(), antes);
 
     // A grid on the lines: the same wall, named by the line's document.
     EscritaColunaEditavel l;

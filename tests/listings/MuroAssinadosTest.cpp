@@ -284,7 +284,8 @@ TEST_P(MuroAssinadosTest, ListingCommandsAndRulesAreRefusedWithTheirMessage)
 }
 
 // What scripts and rules are for still passes: work tables made, filled, indexed, read and
-// dropped through the table macros; unsigned rows written; a signed row's own marks.
+// dropped through the table macros; unsigned rows written; a signed row's own marks (its printed mark
+// the print's alone).
 TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
 {
     QStringList linhas;
@@ -307,7 +308,7 @@ TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
         "#[ALTER TABLE [[F]2]] ADD Extra INTEGER]#"
         "#[UPDATE [[F]2]] SET Extra = Valor * 2]#"
         "#[UPDATE Documento SET ObsDoc = 'revisto' WHERE IdDocumento = %1]#"
-        "#[UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = %2]#"
+        "#[UPDATE Documento SET ExportDoc = 1 WHERE IdDocumento = %2]#"
         "#[DELETE FROM LinhaDocumento WHERE IdLinhaDoc = %3]#"
         "SELECT Ref FROM [[F]2]] ORDER BY Valor")
                                .arg(livre_)
@@ -316,7 +317,7 @@ TEST_P(MuroAssinadosTest, TheScriptsAndRulesOrdinaryWorkStillPasses)
     EXPECT_TRUE(listagem(script, &linhas)) << dito().toStdString();
     EXPECT_EQ(linhas, QStringList({QStringLiteral("N1"), QStringLiteral("N90")}));
     EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ObsDoc FROM Documento WHERE IdDocumento = %1").arg(livre_)).toString(), QStringLiteral("revisto"));
-    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = %1").arg(id_)).toInt(), 1);
+    EXPECT_EQ(cn().Scalar(QStringLiteral("SELECT ExportDoc FROM Documento WHERE IdDocumento = %1").arg(id_)).toInt(), 1);
     EXPECT_FALSE(cn().Scalar(QStringLiteral("SELECT 1 FROM LinhaDocumento WHERE IdLinhaDoc = %1").arg(linhaLivre_)).isValid());
     // A second run finds no work table of the first left behind.
     linhas.clear();

@@ -224,8 +224,8 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
                              QStringLiteral("DO $kv$ BEGIN EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO %1', current_schema()); END $kv$"),
                              QStringLiteral("GRANT SELECT ON tipodocumento TO %1"),
                              QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
-                                            "kv_retentores_de(integer[], integer[]) TO %1"),
-                             QStringLiteral("GRANT SELECT ON produto TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
+                                            "kv_retentores_de(integer[], integer[]), kv_posto_do_login(text) TO %1"),
+                             QStringLiteral("GRANT SELECT ON produto, postologin TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
                              QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1")})
         execDono(s.arg(papel, dono));
     QProcess psql;

@@ -140,8 +140,9 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_fecha(tipo bigint, ultimo bigint, 
                 RETURN format('A série %s não foi retida: a base de dados tem documentos dela acima do seu último número (%s), e não perdeu os números até %s. Uma série é fechada para todos os postos por um supervisor, com a sua senha (ao criar a série que a substitui), ou pelo dono da base de dados.', s.n, s.u, ultimo);
             END IF;
             -- The first finding stands: who found it, when, at what.
-            -- The login and session the server saw are kept beside the name the caller gave.
-            INSERT INTO @esquema@.serieretida (idtipodoc, postoretida, ultimoretida, contadorretida, dataretida, loginretida, sessaoretida) SELECT tipo, left(coalesce(btrim(posto), ''), 250), ultimo, s.u, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'), left(session_user::text, 63), left(format('processo %s do servidor, desde %s', pg_backend_pid(), (SELECT to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity a WHERE a.pid = pg_backend_pid())), 80) WHERE NOT EXISTS (SELECT 1 FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo);
+            -- The login and session the server saw are kept beside the sale point: the company's record's name for the
+            -- login, the name the caller gave where the record has none.
+            INSERT INTO @esquema@.serieretida (idtipodoc, postoretida, ultimoretida, contadorretida, dataretida, loginretida, sessaoretida) SELECT tipo, left(coalesce(@esquema@.kv_posto_do_login(session_user::text), btrim(posto), ''), 250), ultimo, s.u, to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'), left(session_user::text, 63), left(format('processo %s do servidor, desde %s', pg_backend_pid(), (SELECT to_char(a.backend_start, 'YYYY-MM-DD HH24:MI:SS') FROM pg_stat_activity a WHERE a.pid = pg_backend_pid())), 80) WHERE NOT EXISTS (SELECT 1 FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo);
             RETURN '';
         END IF;
         UPDATE @esquema@.tipodocumento SET stserietipodoc = 9, numultdoc = greatest(coalesce(numultdoc, 0), coalesce(ultimo, 0), coalesce((SELECT max(r.ultimoretida) FROM @esquema@.serieretida r WHERE r.idtipodoc = tipo), 0)) WHERE idtipodoc = tipo AND coalesce(stserietipodoc, 0) <> 9;

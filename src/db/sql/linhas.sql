@@ -35,13 +35,13 @@ ALTER DEFAULT PRIVILEGES IN SCHEMA @esquema@ GRANT SELECT ON TABLES TO @leitura@
 
 
 -- The structure's version, the company's own mark (a restore checks a backup is of this company by it), its
--- history of restores, the series held, the logins barred from holding them, the holders ended and the series each
--- login numbered in are the owner's to write.
+-- history of restores, the series held, the logins barred from holding them, the holders ended, the series each
+-- login numbered in and which login is which sale point are the owner's to write.
 DO $kv$
     DECLARE
         t text;
     BEGIN
-        FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros', 'serieretida', 'retencaovedada', 'retentorterminado', 'serienumerada'] LOOP
+        FOREACH t IN ARRAY ARRAY['estruturabd', 'marcabasedados', 'historicorestauros', 'serieretida', 'retencaovedada', 'retentorterminado', 'serienumerada', 'postologin'] LOOP
             IF to_regclass(quote_ident(current_schema()) || '.' || t) IS NOT NULL THEN
                 EXECUTE format('REVOKE INSERT, UPDATE, DELETE ON %I.%I FROM @venda@', current_schema(), t);
             END IF;

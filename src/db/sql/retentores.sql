@@ -89,7 +89,8 @@ DECLARE
             CONTINUE WHEN NOT FOUND OR a.datid IS DISTINCT FROM base;
             pid := q;
             login := a.usename;
-            posto := a.application_name;
+            -- The sale point as the company's record names the login; a login with none by what its connection called itself.
+            posto := coalesce(@esquema@.kv_posto_do_login(a.usename), a.application_name);
             desde := a.xact_start;
             terminada := false;
             motivo := NULL;
@@ -121,13 +122,13 @@ DECLARE
                 END IF;
             END IF;
             IF terminada THEN
-                INSERT INTO @esquema@.retentorterminado (loginterminado, postoterminado, quandoterminado) VALUES (left(a.usename, 63), left(coalesce(a.application_name, ''), 250), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
+                INSERT INTO @esquema@.retentorterminado (loginterminado, postoterminado, quandoterminado) VALUES (left(a.usename, 63), left(coalesce(posto, ''), 250), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
                 SELECT count(*) INTO vezes FROM @esquema@.retentorterminado t WHERE t.loginterminado::text COLLATE "C" = a.usename COLLATE "C" AND t.quandoterminado::text >= to_char(clock_timestamp() - interval '1 hour', 'YYYY-MM-DD HH24:MI:SS');
                 IF vezes >= greatest(coalesce(@esquema@.kv_retentor_vezes(), @vezes_retentor@), 1) THEN
                     BEGIN
                         EXECUTE format('REVOKE %I FROM %I', '@venda@', a.usename);
                         PERFORM pg_terminate_backend(s.pid) FROM pg_stat_activity s WHERE s.usesysid = a.usesysid AND s.datid = base AND s.pid <> pg_backend_pid();
-                        motivo := format('o login %s do servidor (posto %s) reteve as vendas %s vezes na última hora e ficou impedido de se ligar a esta empresa até o dono da base de dados o deixar voltar (SELECT kv_retentor_readmite(%L))', a.usename, coalesce(nullif(a.application_name, ''), 'sem nome'), vezes, a.usename);
+                        motivo := format('o login %s do servidor (posto %s) reteve as vendas %s vezes na última hora e ficou impedido de se ligar a esta empresa até o dono da base de dados o deixar voltar (SELECT kv_retentor_readmite(%L))', a.usename, coalesce(nullif(posto, ''), 'sem nome'), vezes, a.usename);
                     EXCEPTION WHEN OTHERS THEN
                         motivo := format('o login %s do servidor reteve as vendas %s vezes na última hora, mas não foi impedido de se ligar: %s', a.usename, vezes, SQLERRM);
                     END;

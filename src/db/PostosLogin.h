@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/Resultado.h"
+
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// The company's record of which login of the server is which sale point (PostgreSQL; SQLite
+// has no logins and keeps none): a login and its till (the treasury account its sessions are
+// opened on), with the name the boxes show. Written by the owner (cn as the owner's login) where
+// a sale point's login is made or given its rights. The server then lets a till's own rows
+// (its sessions, the owed notes of its sales, the printed marks of its documents) be written by
+// the logins recorded for it and the owner's functions, whatever sale point a caller names.
+// caixa: the till's code (CodContaB). Empty, or the installer's warning where the login is
+// another till's too or the till another login's (older set-ups shared one login): each then
+// writes the other's rows.
+[[nodiscard]] platform::ResultadoDe<QString> registaPostoLogin(Connection& cn, const QString& login, const QString& caixa, const QString& nome);
+
+} // namespace db

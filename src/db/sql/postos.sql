@@ -1,0 +1,192 @@
+-- A till's own rows (its sessions, the owed notes of its sales, the printed marks of its documents) are
+-- written by the logins the company's record names for that till (PostoLogin: login and till, the owner's to
+-- write) and by the owner's functions. The sale point a caller names (its application name) is the caller's
+-- to choose; the record is the company's. A till no record names is nobody's in particular (a company
+-- upgraded before the owner's step wrote its record keeps selling); a till the record names is its logins'
+-- own, whoever else asks.
+
+-- Whether the caller's login may write the rows of till caixa: none named, a till no record names, or one the
+-- record gives this login.
+CREATE OR REPLACE FUNCTION @esquema@.kv_caixa_do_login(caixa bigint) RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        RETURN coalesce(caixa, 0) = 0 OR NOT EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa)
+            OR EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa AND p.loginposto::text COLLATE "C" = session_user::text COLLATE "C");
+    END
+$kv$;
+
+-- How a refusal names till caixa: its code and the sale points the record gives it.
+CREATE OR REPLACE FUNCTION @esquema@.kv_caixa_nome(caixa bigint) RETURNS text LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        c text;
+        p text;
+    BEGIN
+        SELECT btrim(b.codcontab::text) INTO c FROM @esquema@.contabanco b WHERE b.idcontab = caixa;
+        SELECT string_agg(DISTINCT coalesce(nullif(btrim(x.nomeposto::text), ''), x.loginposto::text), ', ') INTO p FROM @esquema@.postologin x WHERE x.idcaixaposto = caixa;
+        RETURN format('%s (posto %s)', coalesce(c, caixa::text), coalesce(p, ''));
+    END
+$kv$;
+
+-- The sale point(s) the record names for a login (NULL: none), as the boxes that name a login show it.
+CREATE OR REPLACE FUNCTION @esquema@.kv_posto_do_login(quem text) RETURNS text LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF to_regclass('@esquema@.postologin') IS NULL THEN
+            RETURN NULL;
+        END IF;
+        RETURN (SELECT string_agg(DISTINCT coalesce(nullif(btrim(p.nomeposto::text), ''), p.loginposto::text), ', ') FROM @esquema@.postologin p WHERE p.loginposto::text COLLATE "C" = quem COLLATE "C");
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) FROM PUBLIC;
+
+GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) TO @venda@;
+
+
+-- The treasury movements this session wrote in the present unit, by session: what each added to its
+-- session's debit and credit (a removal counts its amounts back). Another till's session totals follow them
+-- (the treasury screens post and remove a movement of any till's session), never more. The owner's own work
+-- (a restore's rows) records nothing: its writes are not looked at.
+CREATE OR REPLACE FUNCTION @esquema@.kv_movimento_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN NULL;
+        END IF;
+        @tabela_da_sessao(nome => 'kv_movimentos_sessao', tabela => 'CREATE TEMP TABLE kv_movimentos_sessao (sessao bigint NOT NULL, debito numeric NOT NULL, credito numeric NOT NULL, transaccao bigint NOT NULL);', recusa => 'Os movimentos de caixa desta sessão não são do servidor')@
+        DELETE FROM pg_temp.kv_movimentos_sessao m WHERE m.transaccao <> txid_current();
+        IF TG_OP <> 'INSERT' AND coalesce(OLD.idsessao, 0) <> 0 THEN
+            INSERT INTO pg_temp.kv_movimentos_sessao VALUES (OLD.idsessao, -coalesce(OLD.debmovconta, 0), -coalesce(OLD.cremovconta, 0), txid_current());
+        END IF;
+        IF TG_OP <> 'DELETE' AND coalesce(NEW.idsessao, 0) <> 0 THEN
+            INSERT INTO pg_temp.kv_movimentos_sessao VALUES (NEW.idsessao, coalesce(NEW.debmovconta, 0), coalesce(NEW.cremovconta, 0), txid_current());
+        END IF;
+        RETURN NULL;
+    END
+$kv$;
+
+-- Another till's session's totals as they stood before this unit first changed them, read from its row once
+-- a unit (never given by the caller).
+CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_antes(s bigint) RETURNS void LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        @tabela_da_sessao(nome => 'kv_sessoes_antes', tabela => 'CREATE TEMP TABLE kv_sessoes_antes (sessao bigint NOT NULL, debito numeric NOT NULL, credito numeric NOT NULL, transaccao bigint NOT NULL);', recusa => 'As sessões de caixa desta sessão não são do servidor')@
+        DELETE FROM pg_temp.kv_sessoes_antes a WHERE a.transaccao <> txid_current();
+        INSERT INTO pg_temp.kv_sessoes_antes SELECT x.idsessao, coalesce(x.debitosessao, 0), coalesce(x.creditosessao, 0), txid_current() FROM @esquema@.sessao x
+            WHERE x.idsessao = s AND NOT EXISTS (SELECT 1 FROM pg_temp.kv_sessoes_antes a WHERE a.sessao = s);
+    END
+$kv$;
+
+-- Whether session s's totals now differ from what they were before this unit by just what this unit's
+-- movements of s added (true where no change of another till's was let through in this unit).
+CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_segue(s bigint) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        a record;
+        agora record;
+    BEGIN
+        IF to_regclass('pg_temp.kv_sessoes_antes') IS NULL THEN
+            RETURN true;
+        END IF;
+        @tabela_da_sessao(nome => 'kv_sessoes_antes', tabela => '', recusa => 'As sessões de caixa desta sessão não são do servidor')@
+        SELECT x.debito, x.credito INTO a FROM pg_temp.kv_sessoes_antes x WHERE x.sessao = s AND x.transaccao = txid_current();
+        IF NOT FOUND THEN
+            RETURN true;
+        END IF;
+        SELECT coalesce(x.debitosessao, 0) AS d, coalesce(x.creditosessao, 0) AS c INTO agora FROM @esquema@.sessao x WHERE x.idsessao = s;
+        IF to_regclass('pg_temp.kv_movimentos_sessao') IS NULL THEN
+            RETURN agora.d = a.debito AND agora.c = a.credito;
+        END IF;
+        @tabela_da_sessao(nome => 'kv_movimentos_sessao', tabela => '', recusa => 'Os movimentos de caixa desta sessão não são do servidor')@
+        RETURN (agora.d - a.debito, agora.c - a.credito) = (SELECT coalesce(sum(m.debito), 0), coalesce(sum(m.credito), 0) FROM pg_temp.kv_movimentos_sessao m WHERE m.sessao = s AND m.transaccao = txid_current());
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_movimento_sessao(), @esquema@.kv_sessao_antes(bigint), @esquema@.kv_sessao_segue(bigint) FROM PUBLIC;
+
+GRANT EXECUTE ON FUNCTION @esquema@.kv_sessao_antes(bigint), @esquema@.kv_sessao_segue(bigint) TO @venda@;
+
+
+-- Another till's session is opened, closed, renamed or deleted by none of this one's logins; its totals
+-- change only by its treasury movements written in the same unit (checked at its end).
+CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_do_posto() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        IF TG_OP = 'INSERT' THEN
+            IF NOT @esquema@.kv_caixa_do_login(NEW.idcaixasessao) THEN
+                RAISE EXCEPTION USING MESSAGE = format('A caixa %s é de outro posto: só esse posto (ou o dono da base de dados) abre as suas sessões. Cada posto abre a sessão da sua própria caixa.', @esquema@.kv_caixa_nome(NEW.idcaixasessao));
+            END IF;
+            RETURN NEW;
+        END IF;
+        IF @esquema@.kv_caixa_do_login(OLD.idcaixasessao) AND (TG_OP = 'DELETE' OR @esquema@.kv_caixa_do_login(NEW.idcaixasessao)) THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        IF TG_OP = 'UPDATE' AND (to_jsonb(NEW) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) = (to_jsonb(OLD) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) THEN
+            PERFORM @esquema@.kv_sessao_antes(OLD.idsessao);
+            RETURN NEW;
+        END IF;
+        RAISE EXCEPTION USING MESSAGE = format('A sessão de caixa %s é da caixa %s, de outro posto: só esse posto (ou o dono da base de dados) a fecha ou muda.', OLD.idsessao, @esquema@.kv_caixa_nome(OLD.idcaixasessao));
+    END
+$kv$;
+
+CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_do_posto_fim() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        c bigint;
+    BEGIN
+        SELECT x.idcaixasessao INTO c FROM @esquema@.sessao x WHERE x.idsessao = NEW.idsessao;
+        IF NOT FOUND OR @esquema@.kv_caixa_do_login(c) THEN
+            RETURN NULL;
+        END IF;
+        IF NOT @esquema@.kv_sessao_segue(NEW.idsessao) THEN
+            RAISE EXCEPTION USING MESSAGE = format('Os totais da sessão de caixa %s (caixa %s, de outro posto) só mudam com os movimentos de caixa dessa sessão: nada foi gravado.', NEW.idsessao, @esquema@.kv_caixa_nome(c));
+        END IF;
+        RETURN NULL;
+    END
+$kv$;
+
+-- Another till's document is marked printed, and the owed note of its sale deleted, by that till alone (its
+-- print, its start once printed) or the owner: the mark is the word that its original came out, and that till's
+-- start drops its owed note on it.
+CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        c bigint;
+        d text;
+    BEGIN
+        IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        SELECT s.idcaixasessao, coalesce(nullif(btrim(x.saft_txtno::text), ''), x.iddocumento::text) INTO c, d FROM @esquema@.documento x JOIN @esquema@.sessao s ON s.idsessao = x.idsessao WHERE x.iddocumento = OLD.iddocumento;
+        IF @esquema@.kv_caixa_do_login(c) THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        IF TG_TABLE_NAME = 'talaoporimprimir' THEN
+            RAISE EXCEPTION USING MESSAGE = format('A nota do talão por imprimir do documento %s é da caixa %s, de outro posto: só esse posto a apaga, ao imprimir o talão.', d, @esquema@.kv_caixa_nome(c));
+        END IF;
+        RAISE EXCEPTION USING MESSAGE = format('O documento %s é da caixa %s, de outro posto: só esse posto o marca como impresso, ao imprimir o seu original (o posto propõe-no na sua próxima abertura).', d, @esquema@.kv_caixa_nome(c));
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_sessao_do_posto(), @esquema@.kv_sessao_do_posto_fim(), @esquema@.kv_documento_do_posto() FROM PUBLIC;
+
+DO $kv$
+    BEGIN
+        IF to_regclass('@esquema@.postologin') IS NULL THEN
+            RETURN;
+        END IF;
+        IF to_regclass('@esquema@.sessao') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_sessao_do_posto ON @esquema@.sessao;
+            CREATE TRIGGER kv_sessao_do_posto BEFORE INSERT OR UPDATE OR DELETE ON @esquema@.sessao FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_sessao_do_posto();
+            DROP TRIGGER IF EXISTS kv_sessao_do_posto_fim ON @esquema@.sessao;
+            CREATE CONSTRAINT TRIGGER kv_sessao_do_posto_fim AFTER UPDATE OF debitosessao, creditosessao ON @esquema@.sessao DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.debitosessao IS DISTINCT FROM OLD.debitosessao OR NEW.creditosessao IS DISTINCT FROM OLD.creditosessao) EXECUTE FUNCTION @esquema@.kv_sessao_do_posto_fim();
+        END IF;
+        IF to_regclass('@esquema@.movimentocontab') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_movimento_sessao ON @esquema@.movimentocontab;
+            CREATE TRIGGER kv_movimento_sessao AFTER INSERT OR DELETE OR UPDATE OF idsessao, debmovconta, cremovconta ON @esquema@.movimentocontab FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_movimento_sessao();
+        END IF;
+        IF to_regclass('@esquema@.talaoporimprimir') IS NOT NULL AND to_regclass('@esquema@.documento') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_nota_do_posto ON @esquema@.talaoporimprimir;
+            CREATE TRIGGER kv_nota_do_posto BEFORE DELETE ON @esquema@.talaoporimprimir FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+        END IF;
+        IF to_regclass('@esquema@.documento') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.documento;
+            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc ON @esquema@.documento FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+        END IF;
+    END
+$kv$;

@@ -1,0 +1,266 @@
+// A till's own rows (its session, the owed note of its sale, its documents' printed mark) are
+// written by the login the company's record names for it and by the owner: another till's
+// login, from psql with its own InstDV.txt credentials, whatever application name it gives,
+// closes, zeroes, marks and deletes none of them, while its own till's rows and a treasury
+// movement of the other till's session (the back office's) still go through; and the first
+// till sells on after every attack.
+#include "VendaDb.h"
+#include "db/Direitos.h"
+#include "db/PostosLogin.h"
+#include "db/Recordset.h"
+#include "fiscal/NovaSerie.h"
+#include "support/Feito.h"
+#include "support/LeitorExterno.h"
+#include "support/RecordingDialogs.h"
+#include "users/cls2004UserFact.h"
+
+#include <QRandomGenerator>
+#include <QUuid>
+
+namespace {
+
+class CaixaDoPostoTest : public kvtest::VendaDb {
+protected:
+    void SetUp() override
+    {
+        VendaDb::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
+        kvtest::dialogs().clear();
+        users::userFact().CODIGO = QStringLiteral("ADM");
+        const QString base = QStringLiteral("kvt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+        const QString venda = db::papeisEmpresa(db::databaseName(cn().params())).venda;
+        ASSERT_FALSE(venda.isEmpty());
+        // The second till's login and a login no record names yet (a company upgraded before its owner's step).
+        for (QString* l : {&outro_, &semRegisto_}) {
+            *l = base + (l == &outro_ ? QStringLiteral("_posto2") : QStringLiteral("_antigo"));
+            ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(*l)), 0) << cnDono().lastError().toStdString();
+        }
+        // The rights step of the second till's folder, as the installer runs it; the other login in the same group.
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), outro_)));
+        ASSERT_GE(cnDono().Execute(QStringLiteral("GRANT %1 TO %2").arg(venda, semRegisto_)), 0) << cnDono().lastError().toStdString();
+        caixa2_ = insere(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX2")}});
+        caixa3_ = insere(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX3")}});
+        // As the owner's steps write them.
+        for (const auto& [login, caixa] : {std::pair{cn().params().user, QStringLiteral("CX1")}, {outro_, QStringLiteral("CX2")}}) {
+            const platform::ResultadoDe<QString> r = db::registaPostoLogin(cnDono(), login, caixa, QStringLiteral("posto ") + caixa);
+            ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+            EXPECT_TRUE(r->isEmpty()) << r->toStdString();
+        }
+        ASSERT_TRUE(cnOutro_.Open(como(outro_))) << cnOutro_.lastError().toStdString();
+        ASSERT_TRUE(cnSemRegisto_.Open(como(semRegisto_))) << cnSemRegisto_.lastError().toStdString();
+        // The first till's sale, its ticket still owed.
+        vendeNumero(cn(), 1);
+        documento_ = cn().Scalar(QStringLiteral("SELECT IdDocumento FROM Documento WHERE IdTipoDoc = ? AND NumDocumento = 1"), {tipo_}).toInt();
+        ASSERT_GT(documento_, 0);
+        ASSERT_EQ(cn().Scalar(QStringLiteral("SELECT IdSessao FROM Documento WHERE IdDocumento = ?"), {documento_}).toInt(), sessaoId_);
+        // Its ticket did not come out (the printer was off): still owed, its note written with the sale.
+        execSemGuarda(QStringLiteral("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = %1").arg(documento_));
+        // The note the sale wrote in its own unit.
+        ASSERT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir WHERE IdDocumento = ?"), {documento_}).toInt(), 1);
+    }
+    void TearDown() override
+    {
+        cnOutro_.Close();
+        cnSemRegisto_.Close();
+        db::Connection admin;
+        if (admin.Open(kvtest::postgresDono()))
+            for (const QString& l : {outro_, semRegisto_})
+                if (!l.isEmpty()) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(l));
+        VendaDb::TearDown();
+    }
+    QString como(const QString& utilizador)
+    {
+        const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+        return QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%4").arg(p.host).arg(p.port).arg(p.database, utilizador);
+    }
+    QString com(QString s) const
+    {
+        return s.replace(QStringLiteral("{S}"), QString::number(sessaoId_))
+            .replace(QStringLiteral("{D}"), QString::number(documento_))
+            .replace(QStringLiteral("{C1}"), QString::number(caixa_))
+            .replace(QStringLiteral("{C2}"), QString::number(caixa2_))
+            .replace(QStringLiteral("{C3}"), QString::number(caixa3_));
+    }
+    // The first till's rows the attacks aim at.
+    QString retrato()
+    {
+        QString s;
+        for (const char* sql : {"SELECT IdSessao, IdCaixaSessao, StatusSessao, DebitoSessao, CreditoSessao, FechoSessao, DtIniSessao FROM Sessao WHERE IdCaixaSessao = {C1}",
+                                "SELECT IdDocumento, PrintDoc FROM Documento WHERE IdSessao = {S}",
+                                "SELECT IdTalaoPorImprimir, Posto, IdDocumento FROM TalaoPorImprimir"}) {
+            db::Recordset rs = cnDono().OpenRecordset(com(QString::fromLatin1(sql)) + QStringLiteral(" ORDER BY 1"));
+            for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
+                for (int i = 0; i < rs.FieldCount(); ++i) s += rs.Text(i) + u'|';
+                s += u'\n';
+            }
+        }
+        return s;
+    }
+    QString outro_, semRegisto_;
+    db::Connection cnOutro_, cnSemRegisto_;
+    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0;
+};
+
+struct AtaqueCaixa {
+    const char* oque;
+    const char* sql;
+    const char* motivo;
+    bool semRegisto = false; // by the login no record names (else by the second till's)
+};
+
+TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSellsOn)
+{
+    static const AtaqueCaixa ataques[] = {
+        {"the owed sale marked printed", "UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto: só esse posto o marca como impresso"},
+        {"its note deleted", "DELETE FROM talaoporimprimir WHERE iddocumento = {D}", "de outro posto: só esse posto a apaga"},
+        {"both in one unit", "BEGIN; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}; DELETE FROM talaoporimprimir WHERE iddocumento = {D}; COMMIT",
+         "de outro posto"},
+        // The application name is the caller's to choose: the record is not.
+        {"the same under the first till's name", "SET application_name = 'posto CX1'; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto"},
+        {"the session closed and its day zeroed", "UPDATE sessao SET statussessao = 1, debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}",
+         "de outro posto: só esse posto (ou o dono da base de dados) a fecha ou muda"},
+        {"the session closed alone", "UPDATE sessao SET statussessao = 1 WHERE idcaixasessao = {C1}", "a fecha ou muda"},
+        {"the session moved onto this till", "UPDATE sessao SET idcaixasessao = {C2} WHERE idsessao = {S}", "a fecha ou muda"},
+        {"the session deleted", "DELETE FROM sessao WHERE idsessao = {S}", "não se apaga"},
+        {"a session opened on the first till", "INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C1}, 1, '2024-05-03')", "abre as suas sessões"},
+        // Totals alone: let through to the unit's end, which finds no movement for them.
+        {"the day's totals zeroed", "UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}", "só mudam com os movimentos de caixa"},
+        {"the same, checked at once", "BEGIN; SET CONSTRAINTS ALL IMMEDIATE; UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}; COMMIT",
+         "só mudam com os movimentos de caixa"},
+        {"the same beside a made-up movement of another amount",
+         "BEGIN; INSERT INTO movimentocontab (idmovconta, idsessao, debmovconta, cremovconta) VALUES ({C1}, {S}, 1, 0); "
+         "UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}; COMMIT",
+         "só mudam com os movimentos de caixa"},
+        {"the server's own record of the tills rewritten", "UPDATE postologin SET idcaixaposto = {C2} WHERE idcaixaposto = {C1}", "postologin"},
+        {"a record of its own for the first till", "INSERT INTO postologin (loginposto, idcaixaposto) VALUES (session_user, {C1})", "postologin"},
+        // A login with no record yet keeps its own selling, never another till's rows.
+        {"the owed sale marked printed by a login no record names", "UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto", true},
+        {"the session closed by a login no record names", "UPDATE sessao SET statussessao = 1 WHERE idsessao = {S}", "a fecha ou muda", true},
+    };
+    const QString antes = retrato();
+    for (const AtaqueCaixa& a : ataques) {
+        SCOPED_TRACE(a.oque);
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(a.semRegisto ? cnSemRegisto_ : cnOutro_, com(QString::fromUtf8(a.sql)), erro));
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
+        EXPECT_EQ(retrato(), antes);
+    }
+    // The first till's owed ticket is still owed: its next sale marks what it printed itself
+    // (the print kept since), drops that note and sells on its own session.
+    vendeNumero(cn(), 2);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT PrintDoc FROM Documento WHERE IdDocumento = {D}"))).toInt(), 1);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir WHERE IdDocumento = {D}"))).toInt(), 0);
+    // Its session is closed by itself, as its close does.
+    EXPECT_EQ(cn().Execute(com(QStringLiteral("UPDATE Sessao SET StatusSessao = 1, FechoSessao = DebitoSessao - CreditoSessao WHERE IdSessao = {S}"))), 1)
+        << cn().lastError().toStdString();
+}
+
+// What the other logins still do: each till opens and closes its own session, a till no
+// record names is anyone's (older companies keep selling), the treasury's movement of another
+// till's session carries that session's totals with it (posted and removed, as the treasury
+// screens do, in one statement or two), and the owner closes any till's session.
+TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
+{
+    const struct {
+        const char* oque;
+        const char* sql;
+        bool semRegisto = false;
+    } casos[] = {
+        {"its own till's session opened and closed",
+         "INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C2}, 0, '2024-05-02'); "
+         "UPDATE sessao SET statussessao = 1, debitosessao = 0 WHERE idcaixasessao = {C2}"},
+        {"a till no record names, by a login no record names",
+         "INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C3}, 0, '2024-05-02'); UPDATE sessao SET statussessao = 1 WHERE idcaixasessao = {C3}",
+         true},
+        {"a movement of the first till's session posted with its totals, in one statement",
+         "WITH s AS (UPDATE sessao SET debitosessao = coalesce(debitosessao, 0) + 7.5 WHERE idsessao = {S}) "
+         "INSERT INTO movimentocontab (idmovconta, idsessao, debmovconta, cremovconta) VALUES ({C1}, {S}, 7.5, 0)"},
+        {"and removed again, the totals first",
+         "BEGIN; UPDATE sessao SET debitosessao = coalesce(debitosessao, 0) - 7.5 WHERE idsessao = {S}; "
+         "DELETE FROM movimentocontab WHERE idsessao = {S} AND debmovconta = 7.5; COMMIT"},
+    };
+    const double dia = cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        QString erro;
+        EXPECT_TRUE(kvtest::clienteExterno(c.semRegisto ? cnSemRegisto_ : cnOutro_, com(QString::fromUtf8(c.sql)), erro)) << erro.toStdString();
+    }
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE IdCaixaSessao IN ({C2}, {C3}) AND StatusSessao = 1"))).toInt(), 2);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble(), dia);
+    // The owner's close of the first till's session, from the back office.
+    EXPECT_EQ(cnDono().Execute(com(QStringLiteral("UPDATE Sessao SET StatusSessao = 1 WHERE IdSessao = {S}"))), 1) << cnDono().lastError().toStdString();
+}
+
+// Over generated movements of the first till's session posted from the second till's
+// connection: each unit whose totals follow its movements is stored, each that adds anything
+// more (a cent, a sign, a movement's amount twice) is refused whole; the session's totals end
+// as the sum of the stored movements.
+TEST_P(CaixaDoPostoTest, AnotherTillsSessionTotalsFollowItsMovementsOverGeneratedUnits)
+{
+    QRandomGenerator g(QRandomGenerator::global()->generate());
+    const quint32 semente = g.generate();
+    SCOPED_TRACE(semente);
+    g.seed(semente);
+    double debito = cnDono().Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {sessaoId_}).toDouble(),
+           credito = cnDono().Scalar(QStringLiteral("SELECT CreditoSessao FROM Sessao WHERE IdSessao = ?"), {sessaoId_}).toDouble();
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(i);
+        const double d = g.bounded(0, 10000) / 100.0, c = g.bounded(0, 10000) / 100.0;
+        const int estrago = int(g.bounded(4)); // 0: none; 1: a cent more; 2: the debit's sign; 3: twice the credit
+        const double dd = estrago == 1 ? d + 0.01 : estrago == 2 ? -d : d, cc = estrago == 3 ? 2 * c : c;
+        const bool falso = dd != d || cc != c;
+        bool gravou = false;
+        {
+            db::Transaccao t(cnOutro_);
+            ASSERT_TRUE(t.ok());
+            const bool ok = cnOutro_.Execute(QStringLiteral("INSERT INTO MovimentoContaB (IdMovConta, IdSessao, DebMovConta, CreMovConta) VALUES (?, ?, ?, ?)"),
+                                             {caixa_, sessaoId_, d, c})
+                                == 1
+                            && cnOutro_.Execute(QStringLiteral("UPDATE Sessao SET DebitoSessao = COALESCE(DebitoSessao, 0) + ?, CreditoSessao = COALESCE(CreditoSessao, 0) + ? "
+                                                               "WHERE IdSessao = ?"),
+                                                {dd, cc, sessaoId_})
+                                   == 1;
+            gravou = ok && t.Commit();
+        }
+        EXPECT_EQ(gravou, !falso) << cnOutro_.lastError().toStdString();
+        if (gravou) debito += d, credito += c;
+        EXPECT_NEAR(cnDono().Scalar(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = ?"), {sessaoId_}).toDouble(), debito, 0.001);
+        EXPECT_NEAR(cnDono().Scalar(QStringLiteral("SELECT CreditoSessao FROM Sessao WHERE IdSessao = ?"), {sessaoId_}).toDouble(), credito, 0.001);
+        if (HasFailure()) break;
+    }
+}
+
+// The owner's record says a login or till shared with another sale point (older set-ups), and
+// refuses a till the company does not have.
+TEST_P(CaixaDoPostoTest, TheRecordTellsASharedLoginAndRefusesAMissingTill)
+{
+    const platform::ResultadoDe<QString> partilhado = db::registaPostoLogin(cnDono(), outro_, QStringLiteral("CX3"), QStringLiteral("posto 3"));
+    ASSERT_TRUE(partilhado) << partilhado.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(partilhado->contains(QStringLiteral("partilha o utilizador ou a caixa com outro posto"))) << partilhado->toStdString();
+    EXPECT_TRUE(partilhado->contains(QStringLiteral("com a caixa CX2"))) << partilhado->toStdString();
+    const platform::ResultadoDe<QString> semCaixa = db::registaPostoLogin(cnDono(), outro_, QStringLiteral("CX9"), QString());
+    EXPECT_EQ(semCaixa.resultado().tipo(), platform::Falha::Recusada);
+    EXPECT_TRUE(semCaixa.resultado().texto().contains(QStringLiteral("A caixa CX9"))) << semCaixa.resultado().texto().toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE LoginPosto = ?"), {outro_}).toInt(), 2);
+}
+
+// A series held on the second till's word names its sale point as the record does, never as
+// the caller named itself.
+TEST_P(CaixaDoPostoTest, AHoldNamesTheLoginsSalePointFromTheRecord)
+{
+    QString erro;
+    ASSERT_TRUE(kvtest::clienteExterno(cnOutro_,
+                                       QStringLiteral("DO $a$ DECLARE r text := kv_serie_fecha(%1, (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = %1), '', '', "
+                                                      "'posto CX1'); BEGIN IF r <> '' THEN RAISE EXCEPTION '%', r; END IF; END $a$")
+                                           .arg(tipo_),
+                                       erro))
+        << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT PostoRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {tipo_}).toString(), QStringLiteral("posto CX2"));
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT LoginRetida FROM SerieRetida WHERE IdTipoDoc = ?"), {tipo_}).toString(), outro_);
+    EXPECT_TRUE(kvtest::feito(documents::LevantaRetencao(cnDono(), tipo_, QString())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CaixaDoPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
+
+} // namespace
