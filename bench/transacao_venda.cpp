@@ -4,7 +4,8 @@
 // synchronous=FULL as the program runs), as the floor the layer is measured against.
 // bench/transacao_venda.sh runs this beside pgbench and prints the ratios.
 // Ligacao/PostgreSQL opens and closes a connection of the program (its first round trip
-// included); Ligacao/libpq, its floor, libpq's own connection with one SELECT 1.
+// included); Ligacao/libpq, its floor, libpq's own connection with one SELECT 1;
+// Ligacao/alternada, one of each in turn, their ratio.
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite files (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of a PostgreSQL database (its tables are made)
 #include "VendaCapi.h"
@@ -19,6 +20,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <algorithm>
+#include <chrono>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -120,37 +123,80 @@ void capi(benchmark::State& state, QString ficheiro)
 
 } // namespace
 
+namespace {
+// A connection of the program opened and closed, its first round trip included; empty when
+// it opened, else why not.
+QString abrePrograma(const QString& cs)
+{
+    db::Connection cn;
+    if (!cn.Open(cs)) return cn.lastError();
+    cn.Close();
+    return {};
+}
+
+// The same server, database and login through libpq alone, with one SELECT 1: the floor.
+QByteArray conninfoLibpq(const QString& cs)
+{
+    const db::ConnectionParams p = db::parseConnectionString(cs);
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5").arg(p.host).arg(p.port).arg(p.database, p.user, p.password).toUtf8();
+}
+
+QString abreLibpq(const QByteArray& conninfo)
+{
+    PGconn* c = PQconnectdb(conninfo.constData());
+    const QString erro = PQstatus(c) == CONNECTION_OK ? QString() : QString::fromUtf8(PQerrorMessage(c));
+    if (erro.isEmpty()) PQclear(PQexec(c, "SELECT 1"));
+    PQfinish(c);
+    return erro;
+}
+} // namespace
+
 void ligacao(benchmark::State& state, QString cs)
 {
     for (auto _ : state) {
-        db::Connection cn;
-        if (!cn.Open(cs)) {
-            state.SkipWithError(qPrintable(cn.lastError()));
+        if (const QString erro = abrePrograma(cs); !erro.isEmpty()) {
+            state.SkipWithError(qPrintable(erro));
             return;
         }
-        cn.Close();
     }
 }
 
-// The same server, database and login through libpq alone.
 void ligacaoLibpq(benchmark::State& state, QString cs)
 {
-    const db::ConnectionParams p = db::parseConnectionString(cs);
-    const QByteArray conninfo = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                                    .arg(p.host)
-                                    .arg(p.port)
-                                    .arg(p.database, p.user, p.password)
-                                    .toUtf8();
+    const QByteArray conninfo = conninfoLibpq(cs);
     for (auto _ : state) {
-        PGconn* c = PQconnectdb(conninfo.constData());
-        if (PQstatus(c) != CONNECTION_OK) {
-            state.SkipWithError(PQerrorMessage(c));
-            PQfinish(c);
+        if (const QString erro = abreLibpq(conninfo); !erro.isEmpty()) {
+            state.SkipWithError(qPrintable(erro));
             return;
         }
-        PQclear(PQexec(c, "SELECT 1"));
-        PQfinish(c);
     }
+}
+
+// Both in turn, one of each an iteration (which goes first alternating), each timed alone: a
+// busy machine's moments fall on both alike. razao is the program's time over the floor's
+// over the whole run; programa_ms and libpq_ms each one's mean.
+void ligacaoAlternada(benchmark::State& state, QString cs)
+{
+    const QByteArray conninfo = conninfoLibpq(cs);
+    std::chrono::steady_clock::duration programa{}, chao{};
+    bool programaPrimeiro = true;
+    for (auto _ : state) {
+        for (int vez = 0; vez < 2; ++vez) {
+            const bool doPrograma = (vez == 0) == programaPrimeiro;
+            const auto t0 = std::chrono::steady_clock::now();
+            const QString erro = doPrograma ? abrePrograma(cs) : abreLibpq(conninfo);
+            (doPrograma ? programa : chao) += std::chrono::steady_clock::now() - t0;
+            if (!erro.isEmpty()) {
+                state.SkipWithError(qPrintable(erro));
+                return;
+            }
+        }
+        programaPrimeiro = !programaPrimeiro;
+    }
+    const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["programa_ms"] = std::chrono::duration<double, std::milli>(programa).count() / n;
+    state.counters["libpq_ms"] = std::chrono::duration<double, std::milli>(chao).count() / n;
+    state.counters["razao"] = chao.count() > 0 ? double(programa.count()) / double(chao.count()) : 0;
 }
 
 int main(int argc, char** argv)
@@ -166,6 +212,7 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("Projecto/PostgreSQL", projecto, pg)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Ligacao/PostgreSQL", ligacao, pg)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("Ligacao/libpq", ligacaoLibpq, pg)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("Ligacao/alternada", ligacaoAlternada, pg)->Unit(benchmark::kMillisecond);
     }
 
     benchmark::Initialize(&argc, argv);

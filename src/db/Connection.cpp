@@ -300,7 +300,7 @@ void Connection::recebeEnviadaPg()
     PQclear(r);
 }
 
-PGresult* Connection::esperaRespostaPg(int commitEm)
+PGresult* Connection::esperaRespostaPg(int commitEm, PGresult** primeiro)
 {
     Espera espera(*this, roundTripLimit());
     PGresult* ultimo = nullptr;
@@ -321,6 +321,7 @@ PGresult* Connection::esperaRespostaPg(int commitEm)
             guarda = !gravado || desfechoCommit(*respostas_) != DesfechoCommit::Gravado;
         }
         if (guarda) {
+            if (primeiro && !*primeiro) *primeiro = std::exchange(ultimo, nullptr);
             PQclear(ultimo);
             ultimo = r;
         } else {
@@ -954,19 +955,25 @@ bool Connection::confirmaConteudo(bool antesCommit)
 
 namespace {
 
-// The statement of a PostgreSQL connection's first round trip (openPg), which reads no more
-// of the catalogue than it must (in a new session each table read costs about what the
-// connection's own round trip does): the session's isolation, whether this role may make
-// objects in the company's schema, whether the session's time zone is the server's own
-// already, and whether the login gave itself defaults (ALTER ROLE ... SET, IN DATABASE too;
-// another database's count too, and cost only the round trip below).
+// The statements of a PostgreSQL connection's first round trip (openPg), which read no more
+// of the catalogue than they must: in a new session each name the server looks up, table,
+// function or operator, costs about what the connection's own round trip does. The server's
+// zone (SHOW looks up nothing; the session's own zone came with the welcome), and which
+// logins gave themselves defaults (ALTER ROLE ... SET, IN DATABASE too; another database's
+// count too, and cost only the round trip below): the table read whole, named in full, with
+// no condition to plan.
 const QByteArray& primeiraIdaPg()
 {
-    static const QByteArray sql = "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED; "
-                                  "SELECT has_schema_privilege(current_schema(), 'CREATE'), "
-                                  "current_setting('TimeZone') = current_setting('log_timezone'), "
-                                  "EXISTS (SELECT 1 FROM pg_db_role_setting WHERE setrole = quote_ident(session_user)::regrole::oid)";
+    static const QByteArray sql = "SHOW log_timezone; SELECT setrole::regrole FROM pg_catalog.pg_db_role_setting";
     return sql;
+}
+
+// A role's name as the server writes a regrole: quoted where it must be (its quotes doubled).
+QByteArray nomeRegrole(const char* texto)
+{
+    QByteArray n(texto);
+    if (n.size() >= 2 && n.startsWith('"') && n.endsWith('"')) n = n.mid(1, n.size() - 2).replace("\"\"", "\"");
+    return n;
 }
 
 // The server's own time zone set: the database's (ALTER DATABASE, its owner's), else the one
@@ -1039,6 +1046,7 @@ bool Connection::openPg(int timeout)
                             // What else the program's statements rely on, whatever defaults the
                             // login set for itself (ALTER ROLE ... SET is open to every role).
                             " -c standard_conforming_strings=on -c IntervalStyle=postgres -c lock_timeout=0"
+                            " -c default_transaction_isolation=read\\ committed"
                             " -c row_security=on -c xmloption=content"
                             // A stored quantity read back whole, and "= NULL" as SQL means it,
                             // whatever the database's defaults.
@@ -1099,9 +1107,8 @@ bool Connection::openPg(int timeout)
     pg_ = c;
     socket_ = PQsocket(c);
     // One round trip before the connection is handed out: a server that lets the client in
-    // and then never answers fails the open, under the round-trip limit. It says whether this
-    // role may make objects in the company's schema, and whether the session's time zone is
-    // the server's own, which no login sets for itself: the database's (ALTER DATABASE, its
+    // and then never answers fails the open, under the round-trip limit. It says whether the
+    // session's time zone is the server's own, which no login sets for itself: the database's (ALTER DATABASE, its
     // owner's), else the one the server was installed with. Every sale point dates by the same
     // wall time: where the session's is another, a second round trip sets it.
     // Where the login gave itself defaults (ALTER ROLE ... SET, IN DATABASE too, is open to
@@ -1110,18 +1117,27 @@ bool Connection::openPg(int timeout)
     // every database's own (an administrator's), else the server's file's where the session may
     // read it, else the built-in value, and the role it acts as back to its own, and sets the
     // zone. Only what the session may set: an administrator's setting of a higher context stays.
-    // False when the open fails (said in lastError_); *zona and *defaults, where asked, whether
-    // the session's zone is the server's and whether the login gave itself defaults.
-    const auto ida = [this](const QByteArray& sql, bool* zona, bool* defaults) {
+    // Whether this role may make objects in the company's schema is read by the second round
+    // trip where there is one, else asked when first needed (a user's SQL, a work table).
+    // False when the open fails (said in lastError_): the connection is handed out only where
+    // the round trip's answer was read as asked (le, given the first of its results and the
+    // last), never where the server refused it or said something else.
+    const auto ida = [this](const QByteArray& sql, const std::function<bool(PGresult*, PGresult*)>& le) {
         RoundTrip r(*this);
-        PGresult* res = respostaPg(PQsendQuery(pg_, sql.constData()));
-        const bool lida = res && PQresultStatus(res) == PGRES_TUPLES_OK && PQntuples(res) == 1;
-        criaNoEsquema_ = lida ? (QByteArray(PQgetvalue(res, 0, 0)) == "t" ? 1 : 0) : -1;
-        if (zona) *zona = lida && PQnfields(res) > 2 && QByteArray(PQgetvalue(res, 0, 1)) == "t";
-        if (defaults) *defaults = !lida || PQnfields(res) < 3 || QByteArray(PQgetvalue(res, 0, 2)) != "f";
+        PGresult* primeiro = nullptr;
+        PGresult* res = nullptr;
+        if (PQsendQuery(pg_, sql.constData())) {
+            contaIda();
+            res = esperaRespostaPg(-1, &primeiro);
+        }
+        const bool lida = res && PQstatus(pg_) == CONNECTION_OK && le(primeiro, res);
         // Refused, the session keeps what the login gave itself: not handed out.
-        const bool recusada = res && PQresultStatus(res) == PGRES_FATAL_ERROR && PQstatus(pg_) == CONNECTION_OK;
-        const QString motivo = recusada ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed() : QString();
+        const bool recusada = !lida && pg_ && PQstatus(pg_) == CONNECTION_OK;
+        const QString motivo = !recusada                                         ? QString()
+                               : !res                                            ? QString::fromUtf8(PQerrorMessage(pg_)).trimmed()
+                               : PQresultStatus(res) == PGRES_FATAL_ERROR       ? QString::fromUtf8(PQresultErrorMessage(res)).trimmed()
+                                                                                 : QStringLiteral("resposta inesperada");
+        PQclear(primeiro);
         PQclear(res);
         if (r.expired()) {
             perdida_ = false;
@@ -1140,7 +1156,7 @@ bool Connection::openPg(int timeout)
             if (lastError_.isEmpty()) lastError_ = QStringLiteral("A ligação ao servidor de base de dados perdeu-se ao abrir: volte a ligar.");
             return false;
         }
-        if (PQstatus(pg_) != CONNECTION_OK) { // the operator gave up the wait
+        if (!lida) { // the operator gave up the wait
             lastErrorNumber_ = -1;
             lastError_ = std::exchange(cancelada_, false) ? canceladaPg(params_) : QString::fromUtf8(PQerrorMessage(pg_)).trimmed();
             fechaMotor();
@@ -1148,10 +1164,30 @@ bool Connection::openPg(int timeout)
         }
         return true;
     };
-    bool zona = false, defaults = true;
-    if (!ida(primeiraIdaPg(), &zona, &defaults)) return false;
-    if (defaults) return ida(defaultsLoginPg(), nullptr, nullptr);
-    return zona || ida(zonaPg(), nullptr, nullptr);
+    // The second round trip's answer: whether this role may make objects in the company's schema.
+    const auto leCria = [this](PGresult*, PGresult* res) {
+        if (PQresultStatus(res) != PGRES_TUPLES_OK || PQntuples(res) != 1) return false;
+        criaNoEsquema_ = QByteArray(PQgetvalue(res, 0, 0)) == "t" ? 1 : 0;
+        return true;
+    };
+    // The first's: the session's zone (as the server welcomed it) against the server's, and
+    // whether a row of the role settings is this login's own (the one it logged in as, whatever
+    // role it then acts as).
+    bool zona = false, defaults = false;
+    const auto lePrimeira = [this, &zona, &defaults](PGresult* show, PGresult* papeis) {
+        if (!show || PQresultStatus(show) != PGRES_TUPLES_OK || PQntuples(show) != 1 || PQnfields(show) != 1
+            || PQresultStatus(papeis) != PGRES_TUPLES_OK || PQnfields(papeis) != 1)
+            return false;
+        const char* sessao = PQparameterStatus(pg_, "TimeZone");
+        zona = sessao && QByteArray(sessao) == PQgetvalue(show, 0, 0);
+        const char* login = PQparameterStatus(pg_, "session_authorization");
+        const QByteArray eu = login ? QByteArray(login) : params_.user.trimmed().toUtf8();
+        for (int i = 0; i < PQntuples(papeis) && !defaults; ++i) defaults = nomeRegrole(PQgetvalue(papeis, i, 0)) == eu;
+        return true;
+    };
+    if (!ida(primeiraIdaPg(), lePrimeira)) return false;
+    if (defaults) return ida(defaultsLoginPg(), leCria);
+    return zona || ida(zonaPg(), leCria);
 }
 
 bool Connection::setUpSqlite()
@@ -1607,7 +1643,10 @@ bool Connection::criaNoEsquema()
 {
     if (params_.engine != Engine::PostgreSQL) return true;
     if (criaNoEsquema_ < 0) {
+        // The program's own question, asked from inside a user's statement: not read as one.
+        const int utilizador = std::exchange(sqlUtilizador_, 0);
         const QVariant v = Scalar(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+        sqlUtilizador_ = utilizador;
         if (!v.isValid()) return true;
         criaNoEsquema_ = v.toBool() ? 1 : 0;
     }

@@ -621,7 +621,8 @@ private:
     void recebeEnviadaPg();
     // The answer of what was sent, read to its end (the caller limits the wait).
     // commitEm: which result is the COMMIT's, when respostas_ gathers them.
-    pg_result* esperaRespostaPg(int commitEm = -1);
+    // *primeiro, where given: the first of several results, kept (null when one came).
+    pg_result* esperaRespostaPg(int commitEm = -1, pg_result** primeiro = nullptr);
     std::vector<pg_result*>* guardaPg_ = nullptr; // lotePg hands its results here instead of clearing them
     bool beginPendente_ = false; // PostgreSQL: the unit is open here, its BEGIN not yet sent
     bool emCopia_ = false;       // PostgreSQL: a COPY FROM STDIN waits for its data

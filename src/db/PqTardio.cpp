@@ -33,6 +33,7 @@ KV_PQ(PGTransactionStatusType, PQtransactionStatus, PQTRANS_UNKNOWN, (const PGco
 KV_PQ(char*, PQerrorMessage, const_cast<char*>(libpq().falha().c_str()), (const PGconn* c), (c))
 KV_PQ(int, PQsocket, -1, (const PGconn* c), (c))
 KV_PQ(int, PQbackendPID, 0, (const PGconn* c), (c))
+KV_PQ(const char*, PQparameterStatus, nullptr, (const PGconn* c, const char* nome), (c, nome))
 KV_PQ(PQnoticeProcessor, PQsetNoticeProcessor, nullptr, (PGconn * c, PQnoticeProcessor p, void* arg), (c, p, arg))
 KV_PQ(int, PQconsumeInput, 0, (PGconn * c), (c))
 KV_PQ(int, PQisBusy, 0, (PGconn * c), (c))

@@ -1,5 +1,6 @@
 #include "db/ConnectionString.h"
 #include "db/Recordset.h"
+#include "db/clsTesteOBDC.h"
 #include "platform/MotivoFalha.h"
 #include "support/DbTest.h"
 #include "support/ServidorParado.h"
@@ -833,3 +834,40 @@ TEST_F(ServidorParadoAccao, TheNoticeNamesTheServerAndItsCancelEndsTheWait)
     EXPECT_EQ(n.toInt(), 0); // the COMMIT never reached the server
 }
 
+// A server that refuses a connection's first statement (what the session's settings are is
+// then not known): the connection is never handed out, on a first open, on the connection
+// test's, and on the reopen after a loss, whose call then runs nothing.
+TEST_F(ServidorParadoAccao, ARefusedFirstRoundTripIsNeverHandedOut)
+{
+    const auto recusada = [](const QString& erro) {
+        return erro.contains(QStringLiteral("recusou as definições desta ligação")) && erro.contains(QStringLiteral("pg_db_role_setting"));
+    };
+    // The till's connection was open before the server began refusing.
+    const QVariant pid = cn_.Scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(pid.isValid()) << cn_.lastError().toStdString();
+    proxy_->recusarPrimeira();
+
+    db::Connection nova;
+    EXPECT_FALSE(nova.Open(cs_));
+    EXPECT_TRUE(recusada(nova.lastError())) << nova.lastError().toStdString();
+    EXPECT_FALSE(nova.IsOpen());
+    db::clsTesteOBDC teste;
+    const platform::Resultado r = teste.Connect(cs_);
+    EXPECT_FALSE(r);
+    EXPECT_TRUE(recusada(r.paraRegisto())) << r.paraRegisto().toStdString();
+    EXPECT_EQ(proxy_->recusadas(), 2);
+
+    // The till's session ended by the server (from another session of the same login): the
+    // next calls find it lost and open it again, which the server refuses; nothing of theirs runs.
+    db::Connection directa;
+    ASSERT_TRUE(directa.Open(base_->connectionString())) << directa.lastError().toStdString();
+    ASSERT_TRUE(directa.Scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool()) << directa.lastError().toStdString();
+    // Gone from the server before the till's next call, not hoped for.
+    for (int i = 0; i < 1000 && directa.Scalar(QStringLiteral("SELECT 1 FROM pg_stat_activity WHERE pid = ?"), {pid}).isValid(); ++i) QThread::msleep(10);
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_FALSE(cn_.Scalar(QStringLiteral("SELECT 42")).isValid()) << vez;
+        EXPECT_FALSE(cn_.IsOpen() && !cn_.Perdida()) << vez;
+    }
+    EXPECT_EQ(proxy_->recusadas(), 3);
+    EXPECT_TRUE(recusada(cn_.lastError())) << cn_.lastError().toStdString();
+}

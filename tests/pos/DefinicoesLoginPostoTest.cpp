@@ -390,6 +390,34 @@ TEST_P(DefinicoesLoginPostoTest, WhatTheProgramReadsByStaysPinnedOverTheDatabase
     EXPECT_EQ(mal.toStdString(), "");
 }
 
+// A login whose name the server writes quoted (capitals, a space, a quote) is told from its
+// defaults as any other: the program's connection reads each it set as a login with none does.
+TEST_P(DefinicoesLoginPostoTest, ALoginWhoseNameIsQuotedHasItsDefaultsPutBackToo)
+{
+    const QString nome = QStringLiteral("Kvt_%1 Caixa \"1\"").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString id = cnDono().Scalar(QStringLiteral("SELECT quote_ident(?)"), {nome}).toString();
+    ASSERT_TRUE(id.startsWith(u'"')) << id.toStdString();
+    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'kv'").arg(id)), 0) << cnDono().lastError().toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), nome)));
+    const QStringList definidas{QStringLiteral("work_mem"), QStringLiteral("enable_seqscan"), QStringLiteral("temp_buffers")};
+    ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER ROLE %1 SET work_mem = '64kB'").arg(id)), 0) << cnDono().lastError().toStdString();
+    ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER ROLE %1 SET enable_seqscan = off").arg(id)), 0);
+    ASSERT_GE(cnDono().Execute(QStringLiteral("ALTER ROLE %1 SET temp_buffers = 100").arg(id)), 0);
+    const db::ConnectionParams p = db::parseConnectionString(connectionStringDono());
+    db::Connection limpa, c;
+    ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
+    const bool aberta = c.Open(QStringLiteral("Provider=PostgreSQL;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=kv").arg(p.host).arg(p.port).arg(p.database, nome));
+    EXPECT_TRUE(aberta) << c.lastError().toStdString();
+    if (aberta) {
+        EXPECT_EQ(c.Scalar(QStringLiteral("SELECT session_user")).toString(), nome);
+        for (const QString& d : definidas)
+            EXPECT_EQ(c.Scalar(QStringLiteral("SHOW ") + d).toString(), limpa.Scalar(QStringLiteral("SHOW ") + d).toString()) << d.toStdString();
+    }
+    c.Close();
+    db::Connection admin;
+    if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(id));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DefinicoesLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace

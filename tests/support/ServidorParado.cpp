@@ -67,6 +67,48 @@ bool pgAceita(int fd)
     return true;
 }
 
+// What a client sends, read message by message until its first statement, which is refused
+// (the proxy's recusarPrimeira): the start's packets have no type byte, the rest have one.
+struct Filtro {
+    bool activo = false;
+    bool iniciado = false; // past the start-up packet
+    std::string pendente;
+    // What of buf goes on to the server; *resposta what goes back to the client in its place.
+    std::string passa(const std::string& buf, std::string* resposta)
+    {
+        if (!activo) return buf;
+        pendente += buf;
+        std::string fora;
+        for (;;) {
+            const size_t cab = iniciado ? 5 : 4;
+            if (pendente.size() < cab) break;
+            uint32_t len;
+            std::memcpy(&len, pendente.data() + cab - 4, 4);
+            const size_t total = ntohl(len) + cab - 4;
+            if (pendente.size() < total) break;
+            const std::string msg = pendente.substr(0, total);
+            pendente.erase(0, total);
+            if (!iniciado) {
+                uint32_t codigo = 0;
+                if (msg.size() >= 8) std::memcpy(&codigo, msg.data() + 4, 4);
+                codigo = ntohl(codigo);
+                iniciado = codigo != 80877103 && codigo != 80877104; // SSLRequest, GSSENCRequest
+                fora += msg;
+            } else if (msg[0] == 'Q') {
+                *resposta += pgMensagem('E', std::string("SERROR") + '\0' + "VERROR" + '\0' + "C42501" + '\0'
+                                                 + "Mpermission denied for table pg_db_role_setting" + '\0' + '\0')
+                             + pgMensagem('Z', "I");
+                activo = false;
+                fora += pendente;
+                pendente.clear();
+                break;
+            } else {
+                fora += msg;
+            }
+        }
+        return fora;
+    }
+};
 
 } // namespace
 
@@ -122,6 +164,7 @@ void ServidorParado::corre()
 {
     // Each client with its peer on the real server (proxy) or -1.
     std::vector<std::pair<int, int>> pares;
+    std::vector<Filtro> filtros; // beside pares
     std::vector<int> retidas; // server sides whose client went while they were kept
     for (;;) {
         std::vector<pollfd> p{{acorda_[0], POLLIN, 0}, {escuta_, POLLIN, 0}};
@@ -140,6 +183,7 @@ void ServidorParado::corre()
             break;
         }
         std::vector<std::pair<int, int>> vivos;
+        std::vector<Filtro> filtrosVivos;
         for (size_t i = 0; i < pares.size(); ++i) {
             auto [c, s] = pares[i];
             const pollfd& pc = p[2 + 2 * i];
@@ -150,7 +194,13 @@ void ServidorParado::corre()
             if (pc.revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t r = ::read(c, buf, sizeof buf);
                 if (r <= 0) fechado = true;
-                else if (s >= 0 && !mudo_) pgEscreve(s, std::string(buf, size_t(r)));
+                else if (s >= 0 && !mudo_) {
+                    std::string resposta;
+                    const bool recusava = filtros[i].activo;
+                    pgEscreve(s, filtros[i].passa(std::string(buf, size_t(r)), &resposta));
+                    if (!resposta.empty()) pgEscreve(c, resposta);
+                    if (recusava && !filtros[i].activo) ++recusadas_;
+                }
             }
             if (!fechado && s >= 0 && (ps.revents & (POLLIN | POLLHUP | POLLERR))) {
                 const ssize_t r = ::read(s, buf, sizeof buf);
@@ -163,9 +213,11 @@ void ServidorParado::corre()
                 else if (s >= 0) ::close(s);
             } else {
                 vivos.emplace_back(c, s);
+                filtrosVivos.push_back(std::move(filtros[i]));
             }
         }
         pares.swap(vivos);
+        filtros.swap(filtrosVivos);
         if (p[1].revents & POLLIN) {
             const int c = ::accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC);
             if (c >= 0) {
@@ -179,6 +231,7 @@ void ServidorParado::corre()
                     continue;
                 }
                 pares.emplace_back(c, s);
+                filtros.emplace_back().activo = proxy_ && recusar_;
             }
         }
     }

@@ -36,6 +36,11 @@ public:
     // the server has not noticed yet (until largarRetidas() or the object's end).
     void reterSessoes() { reter_ = true; }
     void largarRetidas();
+    // Proxy: a client connecting from now on has its first statement refused, as the server
+    // refuses one (an ERROR, then ready for the next), by the proxy: that statement never
+    // reaches the server; the session goes on, everything else passed on both ways.
+    void recusarPrimeira() { recusar_ = true; }
+    int recusadas() const { return recusadas_; } // statements refused so far
 
 private:
     ServidorParado() = default;
@@ -52,6 +57,8 @@ private:
     std::atomic<bool> novasMudas_{false};
     std::atomic<int> ligacoes_{0};
     std::atomic<bool> reter_{false};
+    std::atomic<bool> recusar_{false};
+    std::atomic<int> recusadas_{0};
     std::thread fio_;
 };
 
