@@ -249,6 +249,12 @@ TEST_P(CaixaDoPostoTest, TheRecordTellsASharedLoginAndRefusesAMissingTill)
 // the caller named itself.
 TEST_P(CaixaDoPostoTest, AHoldNamesTheLoginsSalePointFromTheRecord)
 {
+    // A login's word holds only a series it signed in: its first signed document there, as the
+    // server keeps it.
+    ASSERT_GE(cnDono().Execute(QStringLiteral("INSERT INTO SerieNumerada (IdTipoDoc, LoginNumerada, PrimeiroNumerada, DataNumerada) "
+                                              "VALUES (?, ?, 1, '2027-01-04 10:00:00')"),
+                               {tipo_, outro_}),
+              0);
     QString erro;
     ASSERT_TRUE(kvtest::clienteExterno(cnOutro_,
                                        QStringLiteral("DO $a$ DECLARE r text := kv_serie_fecha(%1, (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = %1), '', '', "
