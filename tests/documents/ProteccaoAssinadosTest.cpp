@@ -126,6 +126,16 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         EXPECT_FALSE(clienteExterno(c.sql, erro)) << c.sql.toStdString();
         EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
     }
+    // No setting of the session's hides a change: the exchange rate moved where the session
+    // prints numbers without their decimals.
+    if (engine() == db::Engine::PostgreSQL) {
+        for (const QString& sql : {QStringLiteral("SET extra_float_digits = -15; UPDATE Documento SET CambioDocumento = CambioDocumento + 0.4") + D,
+                                   QStringLiteral("SET extra_float_digits = -15; UPDATE CCorrente SET CambioDocumento = CambioDocumento + 0.4") + C}) {
+            QString erro;
+            EXPECT_FALSE(clienteExterno(sql, erro)) << sql.toStdString();
+            EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
+        }
+    }
     EXPECT_EQ(tudo(), antes);
     QString erro;
     // The engine names the document where it can.
@@ -134,6 +144,7 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
               QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     // What the program still writes on them, and the unsigned row, pass.
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = '2024-05-03', ExportDoc = 1, ExpDocSAFT = 1") + D,
+                               QStringLiteral("UPDATE Documento SET NomeCliente = NomeCliente, TotDoc = TotDoc, CambioDocumento = CambioDocumento") + D,
                                QStringLiteral("UPDATE LinhaDocumento SET ProcLinhaDoc = 2, QuantGastaLinhaDoc = 1") + D,
                                QStringLiteral("UPDATE CCorrente SET PagoDebCC = 5, SituacaoCC = 1, PrintDoc = 1") + C,
                                QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre)})
