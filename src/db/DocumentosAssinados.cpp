@@ -371,8 +371,8 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
 {
     const QString alterou = QStringLiteral("(to_jsonb(NEW) - %1) IS DISTINCT FROM (to_jsonb(OLD) - %1)").arg(listaPg(t));
     if (!ehLinhas(t)) {
-        QString s = QStringLiteral("\nDECLARE ultimo bigint;\nBEGIN\n  IF NOT (%1) THEN\n    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n    RETURN NEW;\n  END IF;\n")
-                        .arg(assinadoPg(QStringLiteral("OLD")));
+        QString s = QStringLiteral("\nDECLARE ultimo bigint; igual %2;\nBEGIN\n  IF NOT (%1) THEN\n    IF TG_OP = 'DELETE' THEN RETURN OLD; END IF;\n    RETURN NEW;\n  END IF;\n")
+                        .arg(assinadoPg(QStringLiteral("OLD")), t.tabela.toLower());
         const QString numero = QStringLiteral("OLD.%1::text").arg(kNumero.toLower());
         s += QStringLiteral("  IF TG_OP = 'DELETE' THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n");
         if (t.tabela == u"Documento" || t.tabela == u"CCorrente")
@@ -386,7 +386,14 @@ QString corpoPg(const Catalogo& cat, const TabelaAssinada& t)
             s += QStringLiteral("  IF NEW.facturado = 2 AND COALESCE(OLD.facturado, 0) <> 2 AND NOT pg_has_role(current_user, (SELECT c.relowner FROM pg_class AS c "
                                 "WHERE c.oid = TG_RELID), 'MEMBER') THEN ")
                  + raisePg(numero, kEstornos) + QStringLiteral("END IF;\n");
-        s += QStringLiteral("  IF ") + alterou + QStringLiteral(" THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
+        // The new row with the columns that may change put back as they were, then compared whole, byte for
+        // byte (*<>, no collation, no setting of the session's in the way): every other column, one added
+        // later included, exactly as stored. (Two jsonb copies of a row this wide cost a signed document's
+        // print mark several times what its update costs.)
+        s += QStringLiteral("  igual := NEW;\n");
+        for (const QString& c : t.alteraveis)
+            if (tem(cat, t.tabela, c)) s += QStringLiteral("  igual.%1 := OLD.%1;\n").arg(c.toLower());
+        s += QStringLiteral("  IF igual *<> OLD THEN ") + raisePg(numero, kAlterar) + QStringLiteral("END IF;\n  RETURN NEW;\nEND\n");
         return s;
     }
     const TabelaAssinada& d = cabecalho(t);

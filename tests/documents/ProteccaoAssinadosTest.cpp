@@ -5,6 +5,7 @@
 #include "DocumentosAssinados.h"
 
 #include "base/BaseDadosEmpresa.h"
+#include "crypto/clsRSACrypto.h"
 #include "db/ConnectionString.h"
 #include "db/Direitos.h"
 #include "db/DocumentosAssinados.h"
@@ -20,6 +21,7 @@
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
+#include <QRandomGenerator>
 #include <QScopeGuard>
 
 
@@ -126,6 +128,16 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         EXPECT_FALSE(clienteExterno(c.sql, erro)) << c.sql.toStdString();
         EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
     }
+    // No setting of the session's hides a change: the exchange rate moved where the session
+    // prints numbers without their decimals.
+    if (engine() == db::Engine::PostgreSQL) {
+        for (const QString& sql : {QStringLiteral("SET extra_float_digits = -15; UPDATE Documento SET CambioDocumento = CambioDocumento + 0.4") + D,
+                                   QStringLiteral("SET extra_float_digits = -15; UPDATE CCorrente SET CambioDocumento = CambioDocumento + 0.4") + C}) {
+            QString erro;
+            EXPECT_FALSE(clienteExterno(sql, erro)) << sql.toStdString();
+            EXPECT_TRUE(db::recusaAssinado(erro)) << erro.toStdString();
+        }
+    }
     EXPECT_EQ(tudo(), antes);
     QString erro;
     // The engine names the document where it can.
@@ -134,6 +146,7 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
               QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     // What the program still writes on them, and the unsigned row, pass.
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1, DataPrintDoc = '2024-05-03', ExportDoc = 1, ExpDocSAFT = 1") + D,
+                               QStringLiteral("UPDATE Documento SET NomeCliente = NomeCliente, TotDoc = TotDoc, CambioDocumento = CambioDocumento") + D,
                                QStringLiteral("UPDATE LinhaDocumento SET ProcLinhaDoc = 2, QuantGastaLinhaDoc = 1") + D,
                                QStringLiteral("UPDATE CCorrente SET PagoDebCC = 5, SituacaoCC = 1, PrintDoc = 1") + C,
                                QStringLiteral("UPDATE LinhaDocumento SET LiquidoLinhaDoc = 6 WHERE IdLinhaDoc = %1").arg(linhaLivre)})
@@ -154,6 +167,54 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
         << falha.toStdString();
     EXPECT_TRUE(kvtest::verificaComOpenssl(chaves_->path(), textoGuardadoCC(r.id), coluna(QStringLiteral("SELECT SAFT_Assinatura FROM CCorrente") + C), &falha))
         << falha.toStdString();
+}
+
+// The server's own check of a signature (the one every sale login's document meets at commit),
+// over generated texts with keys of the sizes a company may give: a signature of the text by
+// the company's key verifies; the same with one character of the text changed, or the
+// signature of another text, does not.
+TEST_P(ProteccaoAssinadosTest, TheServersCheckOfASignatureHoldsForEveryKeySize)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's own check";
+    const quint32 semente = QRandomGenerator::global()->generate();
+    QRandomGenerator r(semente);
+    const QString letras = QStringLiteral("0123456789;:-./TZ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\u00e7\u00e3\u00e9\u00ba");
+    const auto texto = [&] {
+        QString t;
+        for (int i = 0, n = int(r.bounded(1, 200)); i < n; ++i) t += letras.at(int(r.bounded(letras.size())));
+        return t;
+    };
+    for (const int bits : {1024, 2048, 4096}) {
+        SCOPED_TRACE(QStringLiteral("semente %1, chave de %2 bits").arg(semente).arg(bits).toStdString());
+        QTemporaryDir pasta;
+        ASSERT_TRUE(kvtest::openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", QStringLiteral("rsa_keygen_bits:%1").arg(bits), "-out", "k.pem"}, pasta.path()));
+        ASSERT_TRUE(kvtest::openssl({"pkey", "-in", "k.pem", "-pubout", "-out", "pu.pem"}, pasta.path()));
+        const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(kvtest::leTexto(pasta.filePath(QStringLiteral("pu.pem"))));
+        ASSERT_TRUE(kvtest::feito(db::gravaChaveEmpresa(cnDono(), k.modulo, k.expoente, k.bytes)));
+        const auto assina = [&](const QString& t) {
+            QFile f(pasta.filePath(QStringLiteral("t.txt")));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(t.toLatin1());
+            f.close();
+            EXPECT_TRUE(kvtest::openssl({"dgst", "-sha1", "-sign", "k.pem", "-out", "a.bin", "t.txt"}, pasta.path()));
+            QFile a(pasta.filePath(QStringLiteral("a.bin")));
+            EXPECT_TRUE(a.open(QIODevice::ReadOnly));
+            return QString::fromLatin1(a.readAll().toBase64());
+        };
+        const auto confere = [&](const QString& assinatura, const QString& t) {
+            return cnDono().Scalar(QStringLiteral("SELECT CAST(kv_rsa_confere(?, ?) AS INTEGER)"), {assinatura, t}).toInt();
+        };
+        for (int i = 0; i < 4; ++i) {
+            const QString t = texto();
+            const QString a = assina(t);
+            EXPECT_EQ(confere(a, t), 1) << t.toStdString();
+            QString outro = t;
+            const int j = int(r.bounded(outro.size()));
+            outro[j] = outro.at(j) == u'0' ? u'1' : u'0';
+            EXPECT_EQ(confere(a, outro), 0) << outro.toStdString();
+            EXPECT_EQ(confere(assina(t + u'x'), t), 0) << t.toStdString();
+        }
+    }
 }
 
 // The marks that still change on a signed row, each tried in order on one document and one

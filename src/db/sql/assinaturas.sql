@@ -44,8 +44,10 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_rsa_confere(assinatura text, texto text)
         s numeric := 0;
         m numeric := 1;
         q numeric;
-        x numeric;
         esperado numeric := 0;
+        acima numeric;
+        abaixo numeric;
+        x numeric;
         i integer;
     BEGIN
         IF to_regprocedure('@esquema@.kv_chave_empresa()') IS NULL THEN
@@ -68,25 +70,42 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_rsa_confere(assinatura text, texto text)
         IF length(b) <> c.bytes THEN
             RETURN false;
         END IF;
-        FOR i IN 0..length(b) - 1 LOOP
-            s := s * 256 + get_byte(b, i);
+        -- Seven bytes at a time (what a bigint holds), the front padded to whole sevens.
+        b := decode(repeat('00', (7 - length(b) % 7) % 7), 'hex') || b;
+        FOR i IN 0..length(b) / 7 - 1 LOOP
+            s := s * 72057594037927936 + ('x' || encode(substring(b FROM i * 7 + 1 FOR 7), 'hex'))::bit(56)::bigint;
         END LOOP;
         IF s >= c.modulo THEN
             RETURN false;
         END IF;
-        -- Square and multiply.
+        -- Square and multiply, each product brought below the modulus by Barrett's reduction in base ten (two
+        -- multiplications, shifts, at most two subtractions): a division of numbers this long costs several of
+        -- their multiplications. Whatever the quotient's estimate, only multiples of the modulus are taken away.
+        i := length(c.modulo::text);
+        abaixo := div(('1e' || (2 * i))::numeric, c.modulo) * ('1e-' || (i + 1))::numeric;
+        acima := ('1e-' || (i - 1))::numeric;
         q := s;
         x := c.expoente;
         WHILE x > 0 LOOP
             IF mod(x, 2) = 1 THEN
-                m := mod(m * q, c.modulo);
+                m := m * q;
+                m := m - trunc(trunc(m * acima) * abaixo) * c.modulo;
+                WHILE m >= c.modulo LOOP
+                    m := m - c.modulo;
+                END LOOP;
             END IF;
-            q := mod(q * q, c.modulo);
             x := div(x, 2);
+            EXIT WHEN x = 0;
+            q := q * q;
+            q := q - trunc(trunc(q * acima) * abaixo) * c.modulo;
+            WHILE q >= c.modulo LOOP
+                q := q - c.modulo;
+            END LOOP;
         END LOOP;
         b := '\x0001'::bytea || decode(repeat('ff', c.bytes - 38), 'hex') || '\x003021300906052b0e03021a05000414'::bytea || h;
-        FOR i IN 0..length(b) - 1 LOOP
-            esperado := esperado * 256 + get_byte(b, i);
+        b := decode(repeat('00', (7 - length(b) % 7) % 7), 'hex') || b;
+        FOR i IN 0..length(b) / 7 - 1 LOOP
+            esperado := esperado * 72057594037927936 + ('x' || encode(substring(b FROM i * 7 + 1 FOR 7), 'hex'))::bit(56)::bigint;
         END LOOP;
         RETURN m = esperado;
     END

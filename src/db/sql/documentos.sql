@@ -30,7 +30,9 @@ $kv$;
 -- the company's public key verifies over its signed text (assinaturas.sql): the server is the judge of what
 -- it stores, whatever client wrote it. Judged on the row as it is at commit, once per event of the unit that
 -- wrote it; the signature where the event wrote it. (An unsigned numbered document is an open one, as a
--- till saves it to close it later.)
+-- till saves it to close it later.) Only a write that leaves the row signed is queued: a row signed at commit
+-- was signed by its insert or by an update naming its signature, each queued, so a sale's unsigned insert,
+-- signed in the same unit, is judged once.
 CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         d record;
@@ -75,7 +77,8 @@ DO $kv$
             DROP TRIGGER IF EXISTS kv_documento_julga ON @esquema@.documento;
             SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('@esquema@.documento');
             EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura ON @esquema@.documento '
-                'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '
+                'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 AND btrim(coalesce(NEW.saft_assinatura::text, '''')) <> '''' '
+                'AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '
                 'EXECUTE FUNCTION @esquema@.kv_documento_julga()', o);
         END IF;
     END

@@ -48,10 +48,13 @@ REVOKE ALL ON FUNCTION @esquema@.kv_serie_guarda() FROM PUBLIC;
 
 -- The one up a sale point's login may move the counter holds only with the document it numbered: at commit a
 -- stored document (a sale's header or a receipt's entry) has the number, or the counter stays where it was.
--- Else a counter moved by hand leaves every till looking for a previous document that never was.
+-- Else a counter moved by hand leaves every till looking for a previous document that never was. The series'
+-- first document from the number on, in the order of the series' numbers: only the index of the numbers gives
+-- it (an equality on both, with no statistics yet, was planned on the index of the dates, every document of
+-- the series read at each sale).
 CREATE OR REPLACE FUNCTION @esquema@.kv_serie_numerada() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
-        IF coalesce(NEW.numultdoc, 0) <= 0 OR EXISTS (SELECT 1 FROM @esquema@.documento d WHERE d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numultdoc) OR EXISTS (SELECT 1 FROM @esquema@.ccorrente c WHERE c.idtipodoccc = NEW.idtipodoc AND c.numdoccc = NEW.numultdoc) THEN
+        IF coalesce(NEW.numultdoc, 0) <= 0 OR (SELECT d.numdocumento FROM @esquema@.documento d WHERE d.idtipodoc = NEW.idtipodoc AND d.numdocumento >= NEW.numultdoc ORDER BY d.numdocumento LIMIT 1) = NEW.numultdoc OR EXISTS (SELECT 1 FROM @esquema@.ccorrente c WHERE c.idtipodoccc = NEW.idtipodoc AND c.numdoccc = NEW.numultdoc) THEN
             RETURN NULL;
         END IF;
         RAISE EXCEPTION USING MESSAGE = format('O contador da série %s só avança pela numeração de um documento: nenhum documento guardado tem o número %s, e o contador fica no último documento da série.', btrim(coalesce(NEW.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(NEW.serietipodoc::text), ''), ''), NEW.numultdoc);

@@ -78,7 +78,8 @@ $kv$;
 -- would have this one print that sale's original).
 CREATE OR REPLACE FUNCTION @esquema@.kv_nota_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
-        n text;
+        d record;
+        agora text;
     BEGIN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
@@ -86,18 +87,23 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_nota_guarda() RETURNS trigger LANGUAGE p
         IF TG_OP = 'UPDATE' THEN
             RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir não se altera.';
         END IF;
+        -- The document read by its key alone, the rest compared here: a plan the session keeps from when the
+        -- company was small would take the series' index, and read every document of the series.
+        SELECT x.idtipodoc, x.numdocumento, x.xmin::text AS xmin, coalesce(x.printdoc, 0) AS impresso, coalesce(x.facturado, 0) AS estado,
+            coalesce(nullif(btrim(x.saft_txtno::text), ''), btrim(coalesce(x.txtnumdocumento::text, '')), x.iddocumento::text) AS nome
+            INTO d FROM @esquema@.documento x WHERE x.iddocumento = CASE WHEN TG_OP = 'INSERT' THEN NEW.iddocumento ELSE OLD.iddocumento END;
         IF TG_OP = 'INSERT' THEN
-            IF NOT EXISTS (SELECT 1 FROM @esquema@.documento d WHERE d.iddocumento = NEW.iddocumento AND d.idtipodoc = NEW.idtipodoc AND d.numdocumento = NEW.numdocumento AND d.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text
+            agora := (pg_current_xact_id()::text::bigint % 4294967296)::text;
+            IF NOT FOUND OR d.idtipodoc IS DISTINCT FROM NEW.idtipodoc OR d.numdocumento IS DISTINCT FROM NEW.numdocumento OR d.xmin <> agora
             -- Numbered in this unit too: a unit that only touched an earlier document (marked it printed)
             -- writes no note for it.
-            AND EXISTS (SELECT 1 FROM @esquema@.tipodocumento t WHERE t.idtipodoc = d.idtipodoc AND t.numultdoc = d.numdocumento AND t.xmin::text = (pg_current_xact_id()::text::bigint % 4294967296)::text)) THEN
+            OR NOT EXISTS (SELECT 1 FROM @esquema@.tipodocumento t WHERE t.idtipodoc = NEW.idtipodoc AND t.numultdoc = NEW.numdocumento AND t.xmin::text = agora) THEN
                 RAISE EXCEPTION USING MESSAGE = 'A nota de um talão por imprimir só é escrita com a venda do seu documento.';
             END IF;
             RETURN NEW;
         END IF;
-        SELECT coalesce(nullif(btrim(d.saft_txtno::text), ''), btrim(coalesce(d.txtnumdocumento::text, '')), d.iddocumento::text) INTO n FROM @esquema@.documento d WHERE d.iddocumento = OLD.iddocumento AND d.idtipodoc = OLD.idtipodoc AND d.numdocumento = OLD.numdocumento AND coalesce(d.printdoc, 0) = 0 AND coalesce(d.facturado, 0) <> 2;
-        IF FOUND THEN
-            RAISE EXCEPTION USING MESSAGE = format('O talão de %s ainda não foi impresso: a sua nota só se apaga quando o talão for impresso (o programa propõe-no na próxima abertura do posto).', n);
+        IF FOUND AND d.idtipodoc = OLD.idtipodoc AND d.numdocumento = OLD.numdocumento AND d.impresso = 0 AND d.estado <> 2 THEN
+            RAISE EXCEPTION USING MESSAGE = format('O talão de %s ainda não foi impresso: a sua nota só se apaga quando o talão for impresso (o programa propõe-no na próxima abertura do posto).', d.nome);
         END IF;
         RETURN OLD;
     END
