@@ -64,7 +64,11 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
         {"the closed series' own code, in other case", true, "B", " demofs01 ", "O código de validação DEMOFS01 já é o da série FS A"},
         {"another type's code", true, "B", "DEMOFR01", "já é o da série FR A"},
         {"a series a restore took away with its type", true, "c", "DEMOFSC1", "A série FS C já foi usada"},
+        // Its numbers print "FS D/1" as the other's do.
+        {"a series another type of the same SAF-T code has", true, "d", "DEMOFSD1", "A série FS D já é a do tipo de documento FSX"},
     };
+    const qint32 outra = novoTipo({{"CodTipoDoc", "FSX"}, {"SerieTipoDoc", "D"}, {"SAFTTipoDoc", 19}});
+    ASSERT_GT(outra, 0);
     ASSERT_GE(cnDono().Execute("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "
                                "VALUES (1, '2026-01-01 10:00:00', 99, 'FS', 'C', 4, 1)"),
               1)

@@ -29,8 +29,8 @@ $kv$;
 -- condition is judged by the session's login) carries a number its series' counter reached and a signature
 -- the company's public key verifies over its signed text (assinaturas.sql): the server is the judge of what
 -- it stores, whatever client wrote it. Judged on the row as it is at commit, once per event of the unit that
--- wrote it; the signature where the event wrote it. (An unsigned numbered document is an open one, as a
--- till saves it to close it later.)
+-- wrote it; the signature where the event wrote it. An unsigned numbered document is stored closed (dated before
+-- the company signs), or open in a series that does not sign.
 CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         d record;
@@ -39,12 +39,13 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
         tem boolean;
     BEGIN
         SELECT x.iddocumento, x.idtipodoc, x.numdocumento, x.saft_txtno::text AS txtno, btrim(coalesce(x.saft_assinatura::text, '')) <> '' AS assinado,
-            x.saft_assinatura::text AS assinatura
+            x.saft_assinatura::text AS assinatura, coalesce(x.facturado, 0) = 0 AS aberto
             INTO d FROM @esquema@.documento x WHERE x.iddocumento = NEW.iddocumento;
         IF NOT FOUND OR coalesce(d.numdocumento, 0) = 0 THEN
             RETURN NULL;
         END IF;
-        SELECT btrim(coalesce(y.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(y.serietipodoc::text), ''), '') AS n, coalesce(y.numultdoc, 0) AS u
+        SELECT btrim(coalesce(y.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(y.serietipodoc::text), ''), '') AS n, coalesce(y.numultdoc, 0) AS u,
+            coalesce(y.safttipodoc, 0) IN (@saft_assinados@) AS assina
             INTO t FROM @esquema@.tipodocumento y WHERE y.idtipodoc = d.idtipodoc;
         tem := FOUND;
         nome := coalesce(nullif(btrim(d.txtno), ''), coalesce(t.n, d.idtipodoc::text) || '/' || d.numdocumento::text);
@@ -59,6 +60,11 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
                 RAISE EXCEPTION USING MESSAGE = format('O documento %s tem uma assinatura que não confere com a chave pública da empresa: não foi assinado pelo programa, e não se guarda.',
                     nome);
             END IF;
+        -- Numbered, open and unsigned in a series that signs, it would stop every till's next sale of the series
+        -- (its predecessor open): the program numbers such a document only as it closes and signs it.
+        ELSIF tem AND d.aberto AND t.assina THEN
+            RAISE EXCEPTION USING MESSAGE = format('O documento %s ficou numerado, em aberto e sem assinatura: numa série que assina, um documento numerado só se guarda fechado e assinado, como a venda do programa o grava (em aberto, a venda seguinte da série pararia em todos os postos).',
+                nome);
         END IF;
         RETURN NULL;
     END
