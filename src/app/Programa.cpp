@@ -209,10 +209,11 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
         if (Resultado r = db::aplicaDireitos(cn, utilizador); !r) return r;
         if (!t.Commit()) return cn.ultimaFalha();
     }
-    // The company's register of issued numbers: a database of its own beside the company's.
-    if (Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return falhou;
+    // The company's register of issued numbers: a database of its own beside the company's. What it
+    // refuses (a key on this machine other than the company's) is told once the owner's login step is made too.
+    const Resultado registo = CadeiaSerie::preparaRegistoEmpresa(cn);
     if (Resultado falhou = EntradaUtilizador::PreparaDoDono(cn); !falhou) return falhou;
-    return {};
+    return registo;
 }
 
 // The installer's upgrade of a sale point's company database: its structure brought up and
