@@ -34,7 +34,7 @@ QString sqlSaftAssinados()
 
 QString sqlNomeSerie(const QString& saft, const QString& serie)
 {
-    return QStringLiteral("(%1 || ' ' || UPPER(TRIM(COALESCE(%2, ''))))").arg(sqlSiglaSaft(saft), serie);
+    return QStringLiteral("(CASE WHEN TRIM(COALESCE(%2, '')) <> '' THEN %1 || ' ' || UPPER(TRIM(%2)) END)").arg(sqlSiglaSaft(saft), serie);
 }
 
 } // namespace db

@@ -23,7 +23,7 @@ QString sqlSaftAssinados();
 
 // The SQL (both engines) of the series' name as its documents' numbers carry it, "FS B" from
 // the SAF-T type saft and the series serie (trimmed, upper case); NULL for a type of no SAF-T
-// code, whose documents number no fiscal series.
+// code or no series letters (no series the tax authority is told of).
 QString sqlNomeSerie(const QString& saft, const QString& serie);
 
 } // namespace db

@@ -134,10 +134,11 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
     // A series is one type's, whatever its state (the server holds the same): a type of another code with
     // the same SAF-T code and series would print its numbers again.
     const QString nomeX = db::sqlNomeSerie(QStringLiteral("X.SAFTTipoDoc"), QStringLiteral("X.SerieTipoDoc"));
+    // The new series' name from the model's SAF-T type (the series bound twice: its name's expression names it so).
     db::Recordset mesma = cn.OpenRecordset(QStringLiteral("SELECT X.CodTipoDoc, X.IdTipoDoc, X.StSerieTipoDoc, %1 FROM TipoDocumento AS X, TipoDocumento AS M "
                                                           "WHERE M.IdTipoDoc = ? AND %1 = %2 ORDER BY X.IdTipoDoc")
                                                .arg(nomeX, db::sqlNomeSerie(QStringLiteral("M.SAFTTipoDoc"), QStringLiteral("?"))),
-                                           {idFechada, serie});
+                                           {idFechada, serie, serie});
     if (!mesma.ok()) return falhou(mesma.error());
     if (!mesma.Eof())
         return recusa(QStringLiteral("A série %1 já é a do tipo de documento %2 (n.º %3, %4): uma série tem um só tipo de documento, e um segundo "

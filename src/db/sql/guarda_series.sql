@@ -3,7 +3,7 @@
 -- (DireitosOperadores.h).
 
 -- A series' name as its documents' numbers carry it ("FS B": its SAF-T code and series), NULL for a type of no
--- SAF-T code (db::sqlNomeSerie, as the program's series screens compare it).
+-- SAF-T code or no series letters (db::sqlNomeSerie, as the program's series screens compare it).
 CREATE OR REPLACE FUNCTION @esquema@.kv_serie_nome(saft integer, serie text) RETURNS text LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $kv$
     SELECT @nome_serie@
 $kv$;
