@@ -378,10 +378,10 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
     if (reg.Execute(QStringLiteral("DELETE FROM SeriesEmpresa WHERE Login <> current_user")) < 0) return falhaDe(reg, reg.lastError());
     if (!t.Commit()) return falhaDe(reg, reg.lastError());
     if (outraChave)
-        return Resultado::recusada(QStringLiteral("A base de dados foi actualizada, mas a chave pública deste computador (mykeyPU.pem) não é a que a empresa "
-                                                  "registou: o servidor continua a conferir as assinaturas com a chave registada da empresa, e um documento "
-                                                  "assinado com a chave deste computador seria recusado. Ponha aqui o mykeyPU.pem da empresa (o dos postos "
-                                                  "que assinam) e corra de novo o --actualizar."));
+        return Resultado::recusada(QStringLiteral("A chave pública deste computador (mykeyPU.pem) não é a que a empresa registou: o servidor continua a "
+                                                  "conferir as assinaturas com a chave registada da empresa (o resto ficou feito), e um documento assinado "
+                                                  "com a chave deste computador seria recusado. Ponha aqui o mykeyPU.pem da empresa (o dos postos que "
+                                                  "assinam) e corra de novo o --actualizar."));
     return {};
 }
 

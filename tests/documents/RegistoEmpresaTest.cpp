@@ -1038,7 +1038,7 @@ TEST_P(RegistoEmpresaTest, TheServerVerifiesWithTheRegisteredKeyWhateverKeyFileT
     DV2004RotinasBase::Valores().PastaPrograma = outra.path();
     CadeiaSerie::esquece();
     const QString dito = CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto();
-    EXPECT_TRUE(dito.contains(QStringLiteral("a chave pública deste computador (mykeyPU.pem) não é a que a empresa registou"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("chave pública deste computador (mykeyPU.pem) não é a que a empresa registou"))) << dito.toStdString();
     EXPECT_EQ(modulo(), registada);
     posto();
     const qint32 tipo = serie(QStringLiteral("A"));
