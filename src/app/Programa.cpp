@@ -213,10 +213,11 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
         if (Resultado r = db::aplicaDireitos(cn, utilizador); !r) return r;
         if (!t.Commit()) return cn.ultimaFalha();
     }
-    // The company's register of issued numbers: a database of its own beside the company's.
-    if (Resultado falhou = CadeiaSerie::preparaRegistoEmpresa(cn); !falhou) return falhou;
+    // The company's register of issued numbers: a database of its own beside the company's. What it
+    // refuses (a key on this machine other than the company's) is told once the owner's login step is made too.
+    const Resultado registo = CadeiaSerie::preparaRegistoEmpresa(cn);
     if (Resultado falhou = EntradaUtilizador::PreparaDoDono(cn); !falhou) return falhou;
-    return {};
+    return registo;
 }
 
 // The installer's upgrade of a sale point's company database: its structure brought up and
@@ -235,6 +236,8 @@ int actualizar(const QString& folder, const QString& ficheiroDono)
         mainEscreve(stdout, QStringLiteral("A base de dados do posto %1 é um ficheiro: actualiza-se ao arrancar o posto.").arg(dir));
         return Ok;
     }
+    // The folder's public key is the one the owner's step compares with the company's.
+    Valores().PastaPrograma = dir;
     if (const platform::Resultado r = preparaServidor(plano, ficheiroDono, false); !r) {
         mainEscreve(stderr, QStringLiteral("Não foi possível actualizar a base de dados: %1").arg(db::maskPassword(r.paraRegisto())));
         return ErroLigacao;
@@ -510,6 +513,26 @@ bool registaPostoDaPasta(const QString& dir, const QString& ficheiroDono)
     return true;
 }
 
+// Signing keys made in the folder dir when it has none; a pair it was given (a further sale
+// point of the company) is never replaced, or two tills would sign one series with two keys.
+// Ok, or ErroDemo said on the error output.
+int chavesDoPosto(const QString& dir)
+{
+    const platform::ResultadoDe<ChavesDemo::Estado> chaves = ChavesDemo::Verifica(dir);
+    if (!chaves) {
+        mainEscreve(stderr, QStringLiteral("As chaves de assinatura de %1 não servem neste posto e não são substituídas. %2")
+                                .arg(dir, chaves.resultado().texto()));
+        return ErroDemo;
+    }
+    if (*chaves == ChavesDemo::Estado::Nenhuma) {
+        if (const platform::Resultado r = ChavesDemo::Criar(dir); !r) {
+            mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(r.paraRegisto()));
+            return ErroDemo;
+        }
+    }
+    return Ok;
+}
+
 // The demo's sale point folder and company, or (propria) a shop's own company with the same
 // folder: the company made only where none is (the demo keeps one found; a shop's own is
 // refused there), then the station's files.
@@ -534,7 +557,10 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
     const QString falhou = propria ? QStringLiteral("Não foi possível criar a empresa: %1") : QStringLiteral("Não foi possível criar a empresa de demonstração: %1");
     if (!ligacao.isEmpty() && lig.engine != db::Engine::SQLite) {
         // A folder whose connection file names a server: the demo company goes into that
-        // database, made once (a database that already holds a company is kept).
+        // database, made once (a database that already holds a company is kept). The folder's
+        // keys first: the owner's step gives the server the company's public key from them.
+        if (const int r = chavesDoPosto(dir); r != Ok) return r;
+        Valores().PastaPrograma = dir;
         if (const platform::Resultado r = preparaServidor(DescodificaSenhaLigacao(ligacao), ficheiroDono, true, propria); !r) {
             mainEscreve(stderr, falhou.arg(db::maskPassword(r.paraRegisto())));
             return ErroDemo;
@@ -610,20 +636,7 @@ int criarDemo(const QString& folder, const QString& ficheiroDono, bool outroPost
         mainEscreve(stderr, QStringLiteral("Não foi possível escrever as listagens de texto de demonstração: %1").arg(escrita.paraRegisto()));
         return ErroDemo;
     }
-    // Signing keys made here when the folder has none; a pair it was given (a further sale
-    // point of the company) is never replaced, or two tills would sign one series with two keys.
-    const platform::ResultadoDe<ChavesDemo::Estado> chaves = ChavesDemo::Verifica(dir);
-    if (!chaves) {
-        mainEscreve(stderr, QStringLiteral("As chaves de assinatura de %1 não servem neste posto e não são substituídas. %2")
-                                .arg(dir, chaves.resultado().texto()));
-        return ErroDemo;
-    }
-    if (*chaves == ChavesDemo::Estado::Nenhuma) {
-        if (const platform::Resultado r = ChavesDemo::Criar(dir); !r) {
-            mainEscreve(stderr, QStringLiteral("Não foi possível criar as chaves de assinatura: %1").arg(r.paraRegisto()));
-            return ErroDemo;
-        }
-    }
+    if (const int r = chavesDoPosto(dir); r != Ok) return r;
     // The demo operator may enter with "U:[DEMO]" on this workstation.
     // Neither is needed to enter: a store that cannot be written is told and the demo goes on.
     const auto avisa = [](const platform::Resultado& r) {

@@ -1,4 +1,5 @@
 #include "db/Connection.h"
+#include "db/TiposSaft.h"
 #include "db/PqTardio.h"
 #include "db/CausaLigacao.h"
 #include "db/ConnectionMotor.h"
@@ -1237,7 +1238,7 @@ void Connection::asseguraGuardaApagar()
 {
     if (!sqlite_ || ReadOnly) return;
     if (!guardaRegistada_)
-        guardaRegistada_ = sqlite3_create_function(sqlite_, "kv_sql_guarda_apagar", 1, SQLITE_UTF8, this, &Connection::guardaApagar, nullptr, nullptr) == SQLITE_OK;
+        guardaRegistada_ = sqlite3_create_function(sqlite_, "kv_sql_guarda_apagar", -1, SQLITE_UTF8, this, &Connection::guardaApagar, nullptr, nullptr) == SQLITE_OK;
     if (!guardaRegistada_) return;
     for (const QString& t : tabelasGuardadasSemApagar()) {
         const QByteArray n = t.toLatin1();
@@ -1246,6 +1247,23 @@ void Connection::asseguraGuardaApagar()
         // Only where the file has the table (an export file has none of them).
         if (sqlite3_table_column_metadata(sqlite_, "main", n.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
+    }
+    // A numbered document of a series that signs, added open and unsigned, would stop every till's next
+    // sale of the series (its predecessor open): refused to user SQL, as PostgreSQL's kv_documento_julga
+    // refuses it to every company login.
+    const auto tem = [&](const char* t, const char* c) {
+        return sqlite3_table_column_metadata(sqlite_, "main", t, c, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    if (tem("Documento", "SAFT_Assinatura") && tem("TipoDocumento", "SAFTTipoDoc")) {
+        const QString oque = QStringLiteral("Acrescentar a Documento um documento numerado, em aberto e sem assinatura, de uma série que assina");
+        const QByteArray sql = (QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS kv_sql_guarda_numerado BEFORE INSERT ON main.\"Documento\" "
+                                               "WHEN COALESCE(NEW.\"NumDocumento\", 0) <> 0 AND COALESCE(NEW.\"Facturado\", 0) = 0 "
+                                               "AND trim(COALESCE(NEW.\"SAFT_Assinatura\", '')) = '' AND EXISTS (SELECT 1 FROM main.\"TipoDocumento\" AS T "
+                                               "WHERE T.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND T.\"SAFTTipoDoc\" IN (%1)) "
+                                               "BEGIN SELECT kv_sql_guarda_apagar('Documento', '%2'); END")
+                                    .arg(sqlSaftAssinados(), oque))
+                                   .toUtf8();
+        sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
     }
 }
 
@@ -1257,7 +1275,9 @@ void Connection::guardaApagar(sqlite3_context* ctx, int n, sqlite3_value** v)
         return;
     }
     const QString tabela = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[0])));
-    const QString r = mensagemComandoRecusado(QStringLiteral("Apagar de %1").arg(tabela), false);
+    // A second argument names what is refused, where it is not a delete.
+    const QString oque = n > 1 ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v[1]))) : QStringLiteral("Apagar de %1").arg(tabela);
+    const QString r = mensagemComandoRecusado(oque, false);
     if (c->recusa_.isEmpty()) c->recusa_ = r;
     const QByteArray m = r.toUtf8();
     sqlite3_result_error(ctx, m.constData(), int(m.size()));

@@ -445,8 +445,8 @@ private:
     qint64 limiteMs_ = 0;
     long long memoriaDesde_ = 0;
     int comprimentoPrograma_ = 0; // the connection's own longest value
-    // The guarded tables' delete guard (a REPLACE's delete too): refuses while a user's
-    // statement runs.
+    // The guarded tables' delete guard (a REPLACE's delete too), and the one on an open unsigned
+    // numbered document of a series that signs: refuses while a user's statement runs.
     static void guardaApagar(sqlite3_context* ctx, int n, sqlite3_value** v);
     void asseguraGuardaApagar(); // made where missing (a table made since, a unit undone)
     bool guardaRegistada_ = false;

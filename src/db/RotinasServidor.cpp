@@ -1,5 +1,6 @@
 #include "db/RotinasServidor.h"
 #include "db/DireitosOperadores.h"
+#include "db/TiposSaft.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -118,7 +119,9 @@ QHash<QString, QString> valoresEmpresa(const QString& esquema, const PapeisEmpre
             {QStringLiteral("codigo_at_maximo"), QString::number(kCodigoATMaximo)},
             {QStringLiteral("folga_dono"), QString::number(kFolgaDono)},
             {QStringLiteral("ligacoes_posto"), QString::number(kLigacoesPosto)},
-            {QStringLiteral("vezes_retentor"), QString::number(kVezesRetentor)}};
+            {QStringLiteral("vezes_retentor"), QString::number(kVezesRetentor)},
+            {QStringLiteral("nome_serie"), sqlNomeSerie(QStringLiteral("saft"), QStringLiteral("serie"))},
+            {QStringLiteral("saft_assinados"), sqlSaftAssinados()}};
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "documents/SeloSerie.h"
 #include "db/Connection.h"
 #include "db/EscritasTipo.h"
+#include "db/TiposSaft.h"
 #include "db/Recordset.h"
 #include "db/cls2004MotorSQL.h"
 #include "platform/Val.h"
@@ -60,25 +61,14 @@ struct FalhaLeitura {
     bool emFalta = false;
 };
 
-// SAF-T code table: code, designation, signed (0 never, 1 in Portugal, 2 always).
-struct LinhaSaft {
-    const char16_t* sigla;
-    const char16_t* designacao;
-    int assinado;
-};
-const LinhaSaft kTabelaSaft[] = {
-    {u"FT", u"Fatura", 1}, {u"ND", u"Nota de Débito", 1}, {u"AA", u"Alienação de Imobilizado", 1},
-    {u"NC", u"Nota de Crédito", 1}, {u"TD", u"Talão de Devolução", 1}, {u"DA", u"Devolução de Imobilizado", 1},
-    {u"VD", u"Venda a Dinheiro", 1}, {u"TV", u"Talão de Venda", 1}, {u"RG", u"Recibo Geral", 0},
-    {u"RE", u"Abertura de Conta Corrente", 0}, {u"AC", u"Acerto de Contas", 0}, {u"GR", u"Guia de Remessa", 1},
-    {u"GT", u"Guia de Transporte", 1}, {u"EC", u"Reserva", 0}, {u"OR", u"Orçamento(off)", 0},
-    {u"AV", u"Avença", 0}, {u"OB", u"Trabalho", 0}, {u"OT", u"Outros não especificados", 0},
-    {u"FS", u"Fatura Simplificada", 1}, {u"GC", u"Guia de Consignação", 1}, {u"GD", u"Guia de Devolução", 1},
-    {u"GA", u"Guia Activos Próprios", 1}, {u"OI", u"Operação Interna", 0}, {u"FT", u"Auto-Factura", 1},
-    {u"NC", u"Auto-Nota de Crédito", 1}, {u"RC", u"Recibo de Iva de Caixa", 2}, {u"FR", u"Fatura/Recibo", 1},
-    {u"DC", u"Conferir Entrega", 1}, {u"FC", u"Factura Consignação", 1}, {u"CC", u"Crédito Consignação", 1},
-    {u"NE", u"Nota de Encomenda", 1}, {u"OR", u"Orçamento", 1}, {u"PF", u"Fatura Pro-forma", 1},
-    {u"CM", u"Consulta de Mesa", 1}, {u"FO", u"Folha de Obra", 1}, {u"OU", u"Outros/Diversos(Ext)", 1},
+// SAF-T designations, by SAFTTipoDoc (its code and whether it signs: db::tipoSaft).
+const char16_t* const kDesignacaoSaft[] = {
+    u"Fatura", u"Nota de Débito", u"Alienação de Imobilizado", u"Nota de Crédito", u"Talão de Devolução", u"Devolução de Imobilizado",
+    u"Venda a Dinheiro", u"Talão de Venda", u"Recibo Geral", u"Abertura de Conta Corrente", u"Acerto de Contas", u"Guia de Remessa",
+    u"Guia de Transporte", u"Reserva", u"Orçamento(off)", u"Avença", u"Trabalho", u"Outros não especificados",
+    u"Fatura Simplificada", u"Guia de Consignação", u"Guia de Devolução", u"Guia Activos Próprios", u"Operação Interna", u"Auto-Factura",
+    u"Auto-Nota de Crédito", u"Recibo de Iva de Caixa", u"Fatura/Recibo", u"Conferir Entrega", u"Factura Consignação", u"Crédito Consignação",
+    u"Nota de Encomenda", u"Orçamento", u"Fatura Pro-forma", u"Consulta de Mesa", u"Folha de Obra", u"Outros/Diversos(Ext)",
 };
 
 // A flag string: trimmed text followed by 50 blanks; position n reads its digit, 0 otherwise.
@@ -275,7 +265,8 @@ void Cls2004Numeracao::SeparaFormula(const QString& texto)
 
 QString Cls2004Numeracao::SiglaSaft(int tipoSaft)
 {
-    return tipoSaft >= 1 && tipoSaft <= int(std::size(kTabelaSaft)) ? QString::fromUtf16(kTabelaSaft[tipoSaft - 1].sigla) : QString();
+    const db::TipoSaft* l = db::tipoSaft(tipoSaft);
+    return l ? QString::fromUtf16(l->sigla) : QString();
 }
 
 void Cls2004Numeracao::aplicarTabelaSaft()
@@ -284,11 +275,11 @@ void Cls2004Numeracao::aplicarTabelaSaft()
     m_SAFTSigla.clear();
     m_SAFTdesignacao.clear();
     m_SAFTAssinarProperty = false;
-    if (t >= 1 && t <= int(std::size(kTabelaSaft))) {
-        const LinhaSaft& l = kTabelaSaft[t - 1];
-        m_SAFTSigla = QString::fromUtf16(l.sigla);
-        m_SAFTdesignacao = QString::fromUtf16(l.designacao);
-        m_SAFTAssinarProperty = l.assinado == 2 || (l.assinado == 1 && ParametrosEmpresa::LicencaPais() == u"PT");
+    if (const db::TipoSaft* l = db::tipoSaft(t)) {
+        static_assert(std::size(kDesignacaoSaft) == 36);
+        m_SAFTSigla = QString::fromUtf16(l->sigla);
+        m_SAFTdesignacao = QString::fromUtf16(kDesignacaoSaft[t - 1]);
+        m_SAFTAssinarProperty = l->assinado == 2 || (l->assinado == 1 && ParametrosEmpresa::LicencaPais() == u"PT");
     }
     switch (t) {
     case 1: case 2: case 3: case 19: case 27: m_DocTipoFactura = true; break;

@@ -5,6 +5,7 @@
 #include "db/EscritasTipo.h"
 #include "db/DireitosOperadores.h"
 #include "db/Recordset.h"
+#include "db/TiposSaft.h"
 #include "documents/Cls2004Numeracao.h"
 #include "fiscal/PortaFiscal.h"
 #include "platform/Relogio.h"
@@ -130,6 +131,21 @@ platform::ResultadoDe<qint32> criaSerie(db::Connection& cn, qint32 idFechada, co
     const QVariant existe = cn.Scalar(QStringLiteral("SELECT COUNT(*) FROM TipoDocumento WHERE CodTipoDoc = ? AND UPPER(SerieTipoDoc) = ?"), {cod, serie});
     if (!existe.isValid()) return falhou(cn.lastError());
     if (existe.toInt() > 0) return recusa(QStringLiteral("A série %1 %2 já existe: escolha outra.").arg(cod, serie));
+    // A series is one type's, whatever its state (the server holds the same): a type of another code with
+    // the same SAF-T code and series would print its numbers again.
+    const QString nomeX = db::sqlNomeSerie(QStringLiteral("X.SAFTTipoDoc"), QStringLiteral("X.SerieTipoDoc"));
+    // The new series' name from the model's SAF-T type (the series bound twice: its name's expression names it so).
+    db::Recordset mesma = cn.OpenRecordset(QStringLiteral("SELECT X.CodTipoDoc, X.IdTipoDoc, X.StSerieTipoDoc, %1 FROM TipoDocumento AS X, TipoDocumento AS M "
+                                                          "WHERE M.IdTipoDoc = ? AND %1 = %2 ORDER BY X.IdTipoDoc")
+                                               .arg(nomeX, db::sqlNomeSerie(QStringLiteral("M.SAFTTipoDoc"), QStringLiteral("?"))),
+                                           {idFechada, serie, serie});
+    if (!mesma.ok()) return falhou(mesma.error());
+    if (!mesma.Eof())
+        return recusa(QStringLiteral("A série %1 já é a do tipo de documento %2 (n.º %3, %4): uma série tem um só tipo de documento, e um segundo "
+                                     "imprimiria de novo os números dela. Para outra série do documento, escolha outra série no ecrã das séries do "
+                                     "programa (Configurar Empresa, separador Séries).")
+                          .arg(mesma.Text(3).trimmed(), mesma.Text(0).trimmed(), mesma.Text(1).trimmed(),
+                               mesma.Value(2).toInt() == CopiaSeguranca::kEstadoSerieFechada ? QStringLiteral("fechada") : QStringLiteral("aberta")));
     // A code is one series' own: the ATCUD is the code and the number, so a second series with
     // the code prints again the ATCUDs of the first (the closed series' own code included).
     db::Recordset comCodigo = cn.OpenRecordset(QStringLiteral("SELECT CodTipoDoc, SerieTipoDoc FROM TipoDocumento WHERE UPPER(TRIM(ATSerieTipoDoc)) = ? "

@@ -344,10 +344,16 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
     if (!chave.trimmed().isEmpty() && !reg.Scalar(QStringLiteral("SELECT 1 FROM ChavePublica")).isValid()
         && reg.Execute(QStringLiteral("INSERT INTO ChavePublica ( Chave ) VALUES ( ? )"), {chave.trimmed()}) < 0)
         return falhaDe(reg, reg.lastError());
-    // The same key where the company's database judges each signature it stores.
-    if (!chave.trimmed().isEmpty()) {
-        const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(chave.trimmed());
+    // The company's database judges each signature it stores with the key the company registered, never
+    // with a key file the owner's machine happens to hold (another machine's, a test's).
+    const QString registada = chavePublica(reg);
+    const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(registada);
+    if (!registada.isEmpty())
         if (Resultado r = db::gravaChaveEmpresa(cn, k.modulo, k.expoente, k.bytes); !r) return r;
+    bool outraChave = false;
+    if (!chave.trimmed().isEmpty() && !registada.isEmpty()) {
+        const clsRSACrypto::Numeros dada = clsRSACrypto::NumerosChave(chave.trimmed());
+        outraChave = dada.modulo != k.modulo || dada.expoente != k.expoente;
     }
     // The company (type 0: its mark) and its types, named by the owner: the writer takes rows
     // of no other (a series made since is named by the sale point that first registers a number
@@ -371,6 +377,11 @@ Resultado prepara(db::Connection& cn, const QString& marca, const QString& chave
             return falhaDe(reg, reg.lastError());
     if (reg.Execute(QStringLiteral("DELETE FROM SeriesEmpresa WHERE Login <> current_user")) < 0) return falhaDe(reg, reg.lastError());
     if (!t.Commit()) return falhaDe(reg, reg.lastError());
+    if (outraChave)
+        return Resultado::recusada(QStringLiteral("A chave pública deste computador (mykeyPU.pem) não é a que a empresa registou: o servidor continua a "
+                                                  "conferir as assinaturas com a chave registada da empresa (o resto ficou feito), e um documento assinado "
+                                                  "com a chave deste computador seria recusado. Ponha aqui o mykeyPU.pem da empresa (o dos postos que "
+                                                  "assinam) e corra de novo o --actualizar."));
     return {};
 }
 

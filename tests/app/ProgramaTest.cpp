@@ -579,6 +579,34 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     EXPECT_GE(cnDono().Execute(QStringLiteral("DROP ROLE ") + novoLogin), 0) << cnDono().lastError().toStdString();
 }
 
+// The owner's upgrade run from a folder whose key pair is another's (another machine's): the
+// server goes on verifying with the key the company registered, and the owner is told so; from
+// the company's own folder nothing is said.
+TEST_P(ProgramaServidor, AnUpgradeFromAFolderWithAnotherKeyKeepsTheCompanysKeyAndSaysSo)
+{
+    criaPosto();
+    if (HasFatalFailure()) return;
+    const auto modulo = [&] { return cnDono().Scalar(QStringLiteral("SELECT modulo::text FROM kv_chave_empresa()")).toString(); };
+    const QString registada = modulo();
+    ASSERT_FALSE(registada.isEmpty()) << cnDono().lastError().toStdString();
+    const QString outro = tmp.filePath("outro");
+    QDir().mkpath(outro);
+    escreve(outro + "/InstDV.txt", connectionString().toUtf8() + "\r\n");
+    for (const QStringList& a : {QStringList{"genrsa", "-out", "chave.pem", "2048"}, QStringList{"rsa", "-in", "chave.pem", "-pubout", "-out", "mykeyPU.pem"}}) {
+        QProcess p;
+        p.setWorkingDirectory(outro);
+        p.start(QStringLiteral("openssl"), a);
+        ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0) << p.readAllStandardError().toStdString();
+    }
+    const Saida outra = corre({"--actualizar", outro, "--dono", dono}, cfg);
+    EXPECT_NE(outra.code, 0);
+    EXPECT_TRUE(outra.err.contains(QStringLiteral("A chave pública deste computador (mykeyPU.pem) não é a que a empresa registou"))) << outra.err.toStdString();
+    EXPECT_EQ(modulo(), registada);
+    const Saida propria = corre({"--actualizar", posto, "--dono", dono}, cfg);
+    EXPECT_EQ(propria.code, 0) << propria.err.toStdString();
+    EXPECT_EQ(modulo(), registada);
+}
+
 // The owner lifts any operator's wait from the command line (no second supervisor needed):
 // only with the owner's login; the sale point's own is refused by the server.
 TEST_P(ProgramaServidor, TheOwnerLiftsAnOperatorsWaitFromTheCommandLine)

@@ -330,8 +330,9 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
     for (const auto& k : casos) {
         SCOPED_TRACE(k.txtNo);
         const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("P%1").arg(++i)}, {QStringLiteral("NumUltDoc"), 1}});
-        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) VALUES (%1, 1, '%2', '', %3)")
-                 .arg(tipo).arg(QString::fromLatin1(k.txtNo)).arg(k.facturado));
+        // As the owner: no company login stores a numbered document of a signing series open and unsigned.
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, SAFT_Assinatura, Facturado) VALUES (%1, 1, '%2', '', %3)")
+                     .arg(tipo).arg(QString::fromLatin1(k.txtNo)).arg(k.facturado));
         const Escrito e = escreve({tipo, QDate(2024, 5, 2)});
         EXPECT_EQ(e.ok, k.ok);
         EXPECT_EQ(e.ok ? QString() : kvtest::recusa(e.resultado), QString::fromUtf8(k.mensagem));

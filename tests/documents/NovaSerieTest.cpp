@@ -16,7 +16,11 @@
 #include "users/EntradaUtilizador.h"
 #include "users/cls2004UserFact.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -64,7 +68,11 @@ TEST_P(NovaSerieTest, RefusesWhatIsNoWayOnAndWritesNothing)
         {"the closed series' own code, in other case", true, "B", " demofs01 ", "O código de validação DEMOFS01 já é o da série FS A"},
         {"another type's code", true, "B", "DEMOFR01", "já é o da série FR A"},
         {"a series a restore took away with its type", true, "c", "DEMOFSC1", "A série FS C já foi usada"},
+        // Its numbers print "FS D/1" as the other's do.
+        {"a series another type of the same SAF-T code has", true, "d", "DEMOFSD1", "A série FS D já é a do tipo de documento FSX"},
     };
+    const qint32 outra = novoTipo({{"CodTipoDoc", "FSX"}, {"SerieTipoDoc", "D"}, {"SAFTTipoDoc", 19}});
+    ASSERT_GT(outra, 0);
     ASSERT_GE(cnDono().Execute("INSERT INTO HistoricoRestauros (NumRestauro, DataRestauro, IdTipoDoc, CodTipoDoc, SerieTipoDoc, NumUltDoc, FechaSerie) "
                                "VALUES (1, '2026-01-01 10:00:00', 99, 'FS', 'C', 4, 1)"),
               1)
@@ -255,6 +263,54 @@ TEST_P(NovaSerieTest, ASeriesCodeIsTheOwnersOrASupervisorsToWrite)
             EXPECT_TRUE(r.texto().contains("já numerou documentos com o código de validação DEMOFSP2")) << r.texto().toStdString();
         }
         EXPECT_EQ(codigo(nova), QStringLiteral("DEMOFSP2"));
+    }
+}
+
+// Generated series: whatever the SAF-T type and however the series is typed (case, blanks), a
+// new one is refused exactly where its name as its numbers print ("FT A") is another type's:
+// on the series screen on both engines and, on PostgreSQL, at the sale login's own INSERT. The
+// seed is in the trace; a failure found is kept as a case of the table above.
+TEST_P(NovaSerieTest, GeneratedSeriesAreRefusedExactlyWhereTheirNamePrintsAsAnothers)
+{
+    struct Nome {
+        QString sigla, serie;
+    };
+    // The fixture's FS A and FR A; and each series made here.
+    QList<Nome> nomes{{QStringLiteral("FS"), QStringLiteral("A")}, {QStringLiteral("FR"), QStringLiteral("A")}};
+    const quint32 semente = QRandomGenerator::global()->generate();
+    QRandomGenerator r(semente);
+    const QStringList escritas{QStringLiteral("A"), QStringLiteral("a"), QStringLiteral(" b "), QStringLiteral("B"), QStringLiteral("C1")};
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    for (int i = 0; i < 24; ++i) {
+        // FT and NC stand for two SAF-T types each (an invoice and a self-billed one).
+        static const int tipos[] = {1, 24, 4, 25, 19, 27, 9, 36};
+        const int saft = tipos[r.bounded(int(std::size(tipos)))];
+        const QString escrita = escritas.at(r.bounded(int(escritas.size())));
+        const Nome nome{Cls2004Numeracao::SiglaSaft(saft), escrita.trimmed().toUpper()};
+        const bool repetida = std::any_of(nomes.cbegin(), nomes.cend(), [&](const Nome& n) { return n.sigla == nome.sigla && n.serie == nome.serie; });
+        SCOPED_TRACE(QStringLiteral("semente %1, caso %2: SAF-T %3, série «%4»").arg(semente).arg(i).arg(saft).arg(escrita).toStdString());
+        const QString codigo = QStringLiteral("G%1").arg(i);
+        QString recusa;
+        bool feita = false;
+        if (pg && i % 2 == 1) {
+            // As from psql: a type's row written by the sale login itself.
+            feita = cn().Execute(QStringLiteral("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, NumUltDoc, StSerieTipoDoc) VALUES (?, ?, ?, 0, 1)"),
+                                 {codigo, escrita, saft})
+                    == 1;
+            recusa = feita ? QString() : cn().lastError();
+        } else {
+            // The screen's own series beside a model of the type (its own series no other's).
+            const qint32 modelo = novoTipo({{"CodTipoDoc", codigo}, {"SerieTipoDoc", QStringLiteral("M%1").arg(i)}, {"SAFTTipoDoc", saft}});
+            nomes.push_back({nome.sigla, QStringLiteral("M%1").arg(i)});
+            const auto nova = documents::SerieDoPosto(cn(), modelo, escrita, QStringLiteral("GERADO%1").arg(i, 2, 10, QLatin1Char('0')), super_);
+            feita = nova.ok();
+            recusa = nova.resultado().texto();
+        }
+        EXPECT_EQ(feita, !repetida) << recusa.toStdString();
+        if (repetida) {
+            EXPECT_TRUE(recusa.contains(QStringLiteral("A série %1 %2 já é a do tipo de documento").arg(nome.sigla, nome.serie))) << recusa.toStdString();
+        }
+        if (feita) nomes.push_back(nome);
     }
 }
 

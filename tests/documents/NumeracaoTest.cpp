@@ -868,8 +868,9 @@ TEST_P(DocumentosDemoTest, DemoTypesIssueNumberedDocuments)
         ASSERT_TRUE(kvtest::feito(r.CarregaNovoNumero(QDate(2026, 3, 2))));
         qint32 semDoc = -1;
         EXPECT_TRUE(kvtest::feito(r.ValidarNumeracao(r.NumeroGerado(), QDate(2026, 3, 2), 0, semDoc)));
-        // The header the number goes into, in the same save (the server keeps no number without it).
-        EXPECT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, ?, '2026-03-02')"),
+        // The header the number goes into, in the same save (the server keeps no number without it),
+        // closed as a save leaves it (open and unsigned, the server refuses it in a series that signs).
+        EXPECT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2026-03-02', 1)"),
                                {qlonglong(r.IdTipoDoc()), qlonglong(r.NumeroGerado())}),
                   1)
             << cn().lastError().toStdString();

@@ -50,9 +50,10 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
     ASSERT_TRUE(f.ok) << f.mensagem.toStdString();
     const Escrito r = escreveCC(rc, QDate(2024, 5, 2), Currency(10), Currency());
     ASSERT_TRUE(r.ok) << r.mensagem.toStdString();
-    // An unsigned document: its line may not move into the signed one.
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 90, 0)").arg(ft));
-    const qint64 livre = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+    // An unsigned document: its line may not move into the signed one. Open and numbered, it is the
+    // owner's own doing (no company login stores one in a series that signs).
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 90, 0)").arg(ft));
+    const qint64 livre = cnDono().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 1, 5)").arg(livre));
     const qint64 linhaLivre = cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"));
     const QString D = QStringLiteral(" WHERE IdDocumento = %1").arg(f.id), C = QStringLiteral(" WHERE IdCC = %1").arg(r.id);

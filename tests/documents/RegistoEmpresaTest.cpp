@@ -1024,6 +1024,29 @@ TEST_P(RegistoEmpresaTest, WholeChainCheckNamesEachDocumentThatFails)
     EXPECT_EQ(depois->falhas, (QStringList{QStringLiteral("FS A/2"), QStringLiteral("FS B/1")}));
 }
 
+// The owner's preparation run on a machine whose key file is another's: the server goes on
+// verifying each signature with the key the company registered, the owner is told so, and the
+// tills' next sale, signed with the company's key, is stored.
+TEST_P(RegistoEmpresaTest, TheServerVerifiesWithTheRegisteredKeyWhateverKeyFileTheOwnersMachineHolds)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's own check of signatures is PostgreSQL's";
+    const auto modulo = [&] { return cnDono().Scalar(QStringLiteral("SELECT modulo::text FROM kv_chave_empresa()")).toString(); };
+    const QString registada = modulo();
+    ASSERT_FALSE(registada.isEmpty());
+    QTemporaryDir outra;
+    ASSERT_TRUE(kvtest::criaChaves(outra.path(), QStringLiteral("outra frase")));
+    DV2004RotinasBase::Valores().PastaPrograma = outra.path();
+    CadeiaSerie::esquece();
+    const QString dito = CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto();
+    EXPECT_TRUE(dito.contains(QStringLiteral("chave pública deste computador (mykeyPU.pem) não é a que a empresa registou"))) << dito.toStdString();
+    EXPECT_EQ(modulo(), registada);
+    posto();
+    const qint32 tipo = serie(QStringLiteral("A"));
+    EXPECT_TRUE(escreve({tipo, QDate(2024, 5, 2), Currency::fromRaw(22000)}).ok);
+    // The company's own key file again: nothing to tell.
+    EXPECT_EQ(CadeiaSerie::preparaRegistoEmpresa(cnDono()).texto(), QString());
+}
+
 KV_ON_BOTH_ENGINES(RegistoEmpresaTest);
 
 } // namespace

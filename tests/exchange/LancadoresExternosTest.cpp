@@ -552,9 +552,10 @@ TEST_P(LancadoresTest, EmailTextsFromTemplates)
          "VALUES (1, 'FT', 1, ' Fatura ![NT] de ![DE] ', 'N6=![N6] N8=![N8] EC=![EC] TT=![TT] ![nt]', 'cc@x.pt')");
     exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (2, 'NE', 31)");
     exec("INSERT INTO Fornecedor (IdEntidade, CodEntidade) VALUES (3, 'F001')");
-    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, IdEntidade, TipoDestDocumento) "
-         "VALUES (1, 1, 42, 'FT A/15', '2024-03-05', 1234.5, 3, 2)");
-    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (2, 2, 1234567)");
+    // Open and unsigned in series that sign: the owner's doing (no company login stores one).
+    execDono("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, DataEmiDocumento, TotDoc, IdEntidade, TipoDestDocumento) "
+             "VALUES (1, 1, 42, 'FT A/15', '2024-03-05', 1234.5, 3, 2)");
+    execDono("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (2, 2, 1234567)");
     Brel2004Rotinas::EmailDocumento e;
     ASSERT_TRUE(kvtest::feito(Brel2004Rotinas::PreparaEmailDocumento(cn(), 0, 1), e));
     EXPECT_EQ(e.assunto, "Fatura FT A/15 de 05/03/2024");

@@ -44,6 +44,9 @@ protected:
         execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, NumUltDoc, StSerieTipoDoc, ATSerieTipoDoc) "
                  "VALUES ('FS', 'A', 'Fatura Simplificada', 3, 1, 'AAJFJ4VH')");
         serie_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+        // A series that signs, nothing numbered yet.
+        execDono("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, SAFTTipoDoc, NumUltDoc, StSerieTipoDoc) VALUES ('FT', 'A', 'Fatura', 1, 0, 1)");
+        assina_ = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
         // An open document the series numbered.
         execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 2)").arg(serie_));
         execDono("INSERT INTO InfoBase (LocalST, EstadoST, IdRefST, DescST) VALUES (15, 7, 1, 'DEMO')");
@@ -70,6 +73,7 @@ protected:
         return s.replace(QStringLiteral("{D}"), QString::number(documento_))
             .replace(QStringLiteral("{M}"), QString::number(movimento_))
             .replace(QStringLiteral("{T}"), QString::number(serie_))
+            .replace(QStringLiteral("{S}"), QString::number(assina_))
             .replace(QStringLiteral("{C}"), QString::number(entrada_));
     }
     // Everything the attacks aim at, read by the owner.
@@ -97,7 +101,7 @@ protected:
     }
     bool script(const QString& comandos) { return kvtest::corridaListagem(cn(), comandos); }
 
-    qint64 documento_ = 0, movimento_ = 0, serie_ = 0, entrada_ = 0;
+    qint64 documento_ = 0, movimento_ = 0, serie_ = 0, entrada_ = 0, assina_ = 0;
 };
 
 struct Ataque {
@@ -195,6 +199,9 @@ const std::vector<Ataque>& ataques()
         {"an unsigned entry given a signature", L({"UPDATE CCorrente SET SAFT_Assinatura = 'QUFCQ0RE', SAFT_TxtNo = 'RC A/7' WHERE IdCC = {C}"}), {}},
         {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
         {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
+        {"a bare numbered document of a series that signs", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES ({S}, 1)"}), {}},
+        {"a second type of a series", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, NumUltDoc) SELECT 'FSX', SerieTipoDoc, SAFTTipoDoc, 0 "
+                                         "FROM TipoDocumento WHERE IdTipoDoc = {S}"}), {}},
     };
     return a;
 }

@@ -147,7 +147,10 @@ protected:
         // A signature comes last, as signing gives it: a signed document takes no more lines.
         QVariant assinatura;
         std::erase_if(v, [&](const auto& c) { return c.first == u"SAFT_Assinatura" && (assinatura = c.second, true); });
-        const qint32 doc = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), v);
+        // Stored open in a series that signs in Portugal: the owner's doing (no company login stores one).
+        const long long id = cnDono().InsertIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"), v);
+        EXPECT_GT(id, 0) << cnDono().lastError().toStdString();
+        const qint32 doc = qint32(id);
         linha(doc, 1, cafe, 2, 3);
         linha(doc, 2, nata, 1, 4);
         if (assinatura.isValid()) exec(QStringLiteral("UPDATE Documento SET SAFT_Assinatura = '%1' WHERE IdDocumento = %2").arg(assinatura.toString()).arg(doc));

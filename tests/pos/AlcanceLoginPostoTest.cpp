@@ -101,6 +101,21 @@ const std::vector<Ataque>& ataques()
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 5 FROM tipodocumento WHERE idtipodoc = {T}", true, "é criada aberta"},
         {"a new series with a seal of its own", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc, chavetipodoc) "
          "SELECT codtipodoc, 'Z', safttipodoc, 0, 1, chavetipodoc FROM tipodocumento WHERE idtipodoc = {T}", true, "só é escrito pelo programa"},
+        // A second type of the series (its SAF-T code and series, as its numbers print): it would
+        // print the series' numbers again, from 1.
+        {"a second type of the series beside the numbered one", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
+         "SELECT codtipodoc, serietipodoc, safttipodoc, 0, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "já é a do tipo de documento"},
+        {"the same under another code, its series in other case", "INSERT INTO tipodocumento (codtipodoc, serietipodoc, safttipodoc, numultdoc, stserietipodoc) "
+         "SELECT 'FSX', ' ' || lower(serietipodoc), safttipodoc, 0, 1 FROM tipodocumento WHERE idtipodoc = {T}", true, "já é a do tipo de documento"},
+        // A bare numbered document, open and unsigned, would stop every till's next sale of the
+        // series («Documento anterior está em aberto»).
+        {"a bare numbered document left open after the numbering",
+         "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
+         "em aberto e sem assinatura"},
+        {"the same, marked open", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
+         "em aberto e sem assinatura"},
         // With no supervisor, the till's word at a number the database holds: no cause the
         // server sees (numbers it lost). At the counter's own number it holds the series, never
         // closes it: a supervisor or the owner lifts the hold (RetencaoSerieTest).

@@ -266,7 +266,7 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
     const qint32 tipo = p->servico->tipo.IdTipoDoc();
-    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}), 1);
+    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, 1, '2024-05-03', 1)"), {tipo}), 1);
     execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
     QString msg;
     ASSERT_FALSE(grava(p->venda, msg));
@@ -301,7 +301,7 @@ TEST_P(GravarVendaTest, ONumeroTomadoDepoisDeEsperarVeODocumentoQueOOutroPostoGr
         db::Transaccao t(c2);
         const db::Connection::Instrucao numera = db::instrucaoNumera(c2, tipo, QStringLiteral("2024-05-03"));
         if (c2.OpenRecordset(numera.sql, numera.params).RecordCount() != 1
-            || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento) VALUES (?, 1, '2024-05-03')"), {tipo}) != 1)
+            || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, 1, '2024-05-03', 1)"), {tipo}) != 1)
             erroOutro = c2.lastError();
         fase = 1;
         // Long enough for the sale to reach the counter and wait on it.

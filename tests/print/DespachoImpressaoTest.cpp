@@ -45,8 +45,9 @@ protected:
         exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, DesTipoDoc, DestTipoDoc, NViasTipoDoc, SAFTTipoDoc, ModEmiDoc) "
              "VALUES (1, 'FS', 'Fatura simplificada', 1, 3, 19, 'DOS080')");
         exec("INSERT INTO Cliente (IdEntidade, CodEntidade) VALUES (1, 'C001')");
-        exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
-             "DataEmiDocumento, TotDoc) VALUES (5, 1, 1, 1, 12, 'FS Nº 12', '2024-03-05', 12.3)");
+        // Open and unsigned in a series that signs: the owner's doing (no company login stores one).
+        execDono("INSERT INTO Documento (IdDocumento, IdTipoDoc, IdEntidade, TipoDestDocumento, NumDocumento, TxtNumDocumento, "
+                 "DataEmiDocumento, TotDoc) VALUES (5, 1, 1, 1, 12, 'FS Nº 12', '2024-03-05', 12.3)");
         kvtest::escreveFicheiro(QDir(folder()).filePath("DOS080.txt"), "PRINTER=talao.prn\r\n");
         tipo_.setAdoNum(&cn());
         ASSERT_TRUE(tipo_.CarregaDocumento(1, QString()));

@@ -20,7 +20,7 @@ protected:
         ProducaoDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         encomenda = insere("Documento", "IdDocumento", {{"IdTipoDoc", tSaidaQt}, {"NumDocumento", 57}, {"TxtNumDocumento", "NE 57"},
-                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}});
+                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}, {"Facturado", 1}});
         exec(QString("UPDATE OrdemProducao SET TipoDestOrdem = 2, IdEntidade = %1, CodOrdem = 'E00000057-01.00'").arg(encomenda));
         QString msg;
         ASSERT_TRUE(mudaEstado(0, 1, 5, &msg)) << msg.toStdString();

@@ -29,10 +29,10 @@ $kv$;
 -- condition is judged by the session's login) carries a number its series' counter reached and a signature
 -- the company's public key verifies over its signed text (assinaturas.sql): the server is the judge of what
 -- it stores, whatever client wrote it. Judged on the row as it is at commit, once per event of the unit that
--- wrote it; the signature where the event wrote it. (An unsigned numbered document is an open one, as a
--- till saves it to close it later.) Only a write that leaves the row signed is queued: a row signed at commit
--- was signed by its insert or by an update naming its signature, each queued, so a sale's unsigned insert,
--- signed in the same unit, is judged once.
+-- wrote it; the signature where the event wrote it. Queued only by a write that leaves the row signed or open: a
+-- row signed at commit was signed by its insert or by an update naming its signature, so a sale's closed unsigned
+-- insert, signed in the same unit, is judged once. An unsigned numbered document is stored closed (dated before
+-- the company signs), or open in a series that does not sign.
 CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         d record;
@@ -41,12 +41,13 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
         tem boolean;
     BEGIN
         SELECT x.iddocumento, x.idtipodoc, x.numdocumento, x.saft_txtno::text AS txtno, btrim(coalesce(x.saft_assinatura::text, '')) <> '' AS assinado,
-            x.saft_assinatura::text AS assinatura
+            x.saft_assinatura::text AS assinatura, coalesce(x.facturado, 0) = 0 AS aberto
             INTO d FROM @esquema@.documento x WHERE x.iddocumento = NEW.iddocumento;
         IF NOT FOUND OR coalesce(d.numdocumento, 0) = 0 THEN
             RETURN NULL;
         END IF;
-        SELECT btrim(coalesce(y.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(y.serietipodoc::text), ''), '') AS n, coalesce(y.numultdoc, 0) AS u
+        SELECT btrim(coalesce(y.codtipodoc::text, '')) || coalesce(' ' || nullif(btrim(y.serietipodoc::text), ''), '') AS n, coalesce(y.numultdoc, 0) AS u,
+            coalesce(y.safttipodoc, 0) IN (@saft_assinados@) AS assina
             INTO t FROM @esquema@.tipodocumento y WHERE y.idtipodoc = d.idtipodoc;
         tem := FOUND;
         nome := coalesce(nullif(btrim(d.txtno), ''), coalesce(t.n, d.idtipodoc::text) || '/' || d.numdocumento::text);
@@ -62,6 +63,11 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
                     nome);
             END IF;
             PERFORM @esquema@.kv_serie_assinada(d.idtipodoc, d.numdocumento);
+        -- Numbered, open and unsigned in a series that signs, it would stop every till's next sale of the series
+        -- (its predecessor open): the program numbers such a document only as it closes and signs it.
+        ELSIF tem AND d.aberto AND t.assina THEN
+            RAISE EXCEPTION USING MESSAGE = format('O documento %s ficou numerado, em aberto e sem assinatura: numa série que assina, um documento numerado só se guarda fechado e assinado, como a venda do programa o grava (em aberto, a venda seguinte da série pararia em todos os postos).',
+                nome);
         END IF;
         RETURN NULL;
     END
@@ -76,8 +82,9 @@ DO $kv$
         IF to_regclass('@esquema@.documento') IS NOT NULL AND to_regclass('@esquema@.tipodocumento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_documento_julga ON @esquema@.documento;
             SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('@esquema@.documento');
-            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura ON @esquema@.documento '
-                'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 AND btrim(coalesce(NEW.saft_assinatura::text, '''')) <> '''' '
+            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura, facturado ON @esquema@.documento '
+                'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 '
+                'AND (btrim(coalesce(NEW.saft_assinatura::text, '''')) <> '''' OR coalesce(NEW.facturado, 0) = 0) '
                 'AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '
                 'EXECUTE FUNCTION @esquema@.kv_documento_julga()', o);
         END IF;

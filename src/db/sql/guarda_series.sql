@@ -2,11 +2,23 @@
 -- owner, and its counter moves only one up and only with the document of that number stored by commit
 -- (DireitosOperadores.h).
 
+-- A series' name as its documents' numbers carry it ("FS B": its SAF-T code and series), NULL for a type of no
+-- SAF-T code or no series letters (db::sqlNomeSerie, as the program's series screens compare it).
+CREATE OR REPLACE FUNCTION @esquema@.kv_serie_nome(saft integer, serie text) RETURNS text LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS $kv$
+    SELECT @nome_serie@
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_serie_nome(integer, text) FROM PUBLIC;
+
+GRANT EXECUTE ON FUNCTION @esquema@.kv_serie_nome(integer, text) TO @venda@;
+
+
 -- A sale point's login writes nothing of a series' state, seal or name (once it numbered), and moves its
 -- counter only as the numbering does: one up. The owner's functions write the rest.
 CREATE OR REPLACE FUNCTION @esquema@.kv_serie_guarda() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         s text;
+        o record;
     BEGIN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
             RETURN NEW;
@@ -23,6 +35,11 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_serie_guarda() RETURNS trigger LANGUAGE 
             END IF;
             IF coalesce(NEW.chavetipodoc::text, '') <> '' THEN
                 RAISE EXCEPTION USING MESSAGE = format('O selo da série %s só é escrito pelo programa, com o código de validação da AT da série.', s);
+            END IF;
+            -- A series is one type's, whatever its state: a second type of its name would print its numbers again.
+            SELECT btrim(coalesce(x.codtipodoc::text, '')) AS c, x.idtipodoc AS i, coalesce(x.stserietipodoc, 0) = 9 AS f, @esquema@.kv_serie_nome(x.safttipodoc, x.serietipodoc::text) AS n INTO o FROM @esquema@.tipodocumento x WHERE @esquema@.kv_serie_nome(x.safttipodoc, x.serietipodoc::text) = @esquema@.kv_serie_nome(NEW.safttipodoc, NEW.serietipodoc::text) ORDER BY x.idtipodoc LIMIT 1;
+            IF FOUND THEN
+                RAISE EXCEPTION USING MESSAGE = format('A série %s já é a do tipo de documento %s (n.º %s, %s): uma série tem um só tipo de documento, e um segundo imprimiria de novo os números dela. Para outra série do documento, escolha outra série no ecrã das séries do programa (Configurar Empresa, separador Séries).', o.n, o.c, o.i, CASE WHEN o.f THEN 'fechada' ELSE 'aberta' END);
             END IF;
             RETURN NEW;
         END IF;

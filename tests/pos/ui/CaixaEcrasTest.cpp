@@ -261,7 +261,7 @@ TEST_P(EcrasCaixa, ClockADayAwayDatesNoSession)
 {
     const qint64 agora = platform::AgoraMs(), dia = 24LL * 3600 * 1000;
     const bool servidor = engine() == db::Engine::PostgreSQL;
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, InsertDate) VALUES (1, 1, 1, %1)").arg(cn().motor().Agora()));
     const auto diz = [&](qint64 desvio) {
         kvtest::RelogioTeste relogio(agora + desvio);
         return RelogioPosto::confere(cn());
@@ -418,7 +418,7 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     execDono(QStringLiteral("DELETE FROM Sessao"));
 
     // Documents dated ahead (the series cannot number before them): the way on named.
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, '%1 10:00:00')").arg(amanha));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, InsertDate) VALUES (1, 1, 1, '%1 10:00:00')").arg(amanha));
     dito = RelogioPosto::confere(cn());
     for (const char* parte : {"atrás do último documento da empresa", "Acerte a data e a hora do computador",
                               "há documentos datados de", "\"Configurar Empresa\", separador \"Séries\"", "Código de validação da AT",
@@ -435,7 +435,7 @@ TEST_P(EcrasCaixa, FileClockBehindOwnSessionsAndTheCompanysDocuments)
     // says so. Its own open session is no other till's, also at the start, before the till's
     // id is looked up (its code from the file).
     exec(QStringLiteral("DELETE FROM Documento"));
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, InsertDate) VALUES (1, 1, %1)").arg(cn().motor().Agora()));
+    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, InsertDate) VALUES (1, 1, 1, %1)").arg(cn().motor().Agora()));
     kvtest::RelogioTeste relogio(platform::AgoraMs() + dia);
     const qint32 id = posto().CaixaID();
     exec(QStringLiteral("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, NSeqSessao, ControloData) VALUES (%1, 0, '%2', 1, '%2')")

@@ -20,7 +20,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
         encomenda = insere("Documento", "IdDocumento", {{"IdTipoDoc", tSaidaQt}, {"NumDocumento", 57}, {"TxtNumDocumento", "NE 57"},
-                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}});
+                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}, {"Facturado", 1}});
         exec(QString("UPDATE OrdemProducao SET TipoDestOrdem = 2, IdEntidade = %1").arg(encomenda));
         QString msg;
         ASSERT_TRUE(mudaEstado(0, 1, 1, &msg)) << msg.toStdString();

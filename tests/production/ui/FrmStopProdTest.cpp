@@ -24,7 +24,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
         encomenda = insere("Documento", "IdDocumento", {{"IdTipoDoc", tSaidaQt}, {"NumDocumento", 57}, {"TxtNumDocumento", "NE 57"},
-                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}});
+                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}, {"Facturado", 1}});
         exec(QString("UPDATE OrdemProducao SET TipoDestOrdem = 2, IdEntidade = %1, CodOrdem = 'E00000057-01.00'").arg(encomenda));
         const qint32 o2 = insere("OrdemProducao", "IdOrdem", {{"CodOrdem", "E00000057-02.00"}, {"DescOrdem", "Banco de pinho"}, {"EstadoOrdem", 0},
                                                                {"TipoDestOrdem", 2}, {"IdEntidade", encomenda}});
