@@ -109,9 +109,12 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         if (procStock) s.ambos(S::soma(QStringLiteral("QtPorFactProduto"), u'-', x), q);
         // The cost of sale the line's movement carries: bound, or, where the movement's statement
         // works it out, read from the movement of the line bound (of the header this unit wrote).
+        // Found by its line's key alone (the product's "+ 0" keeps its index out): a plan that
+        // also read the product's movements, which grow with its history, would read them all
+        // while every sale point waits for the product's row.
         if (custoNoServidor)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
-                          QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
+                          QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto + 0 = %3.IdProduto "
                                          "AND M.TipoOpMov = 4 AND M.IdDocQtMov = %4), 0)")
                               .arg(movimento, x, tabP(), documento::novoCabecalho())),
                   int(VendaCusto), 3);
