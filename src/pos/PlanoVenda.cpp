@@ -505,20 +505,21 @@ Resultado VendaRecolha::assina(const Escrito* escrito, std::optional<db::Records
                            .assinado = &assinado_});
 }
 
-// After the number the current account's entry and the till's rows, then the rows every
-// sale point updates, last: the products (in product order) and the customer's totals, each
-// held from its statement to the commit only. Sent without waiting, before the signature;
-// every answer is checked before the commit.
+// After the number the current account's entry and the till's rows (the ticket's note and
+// its document's mark among them), then the rows every sale point updates, last: the products
+// (in product order) and the customer's totals, each held from its statement to the commit
+// only, so that no other till waits while this one writes rows of its own. Sent without
+// waiting, before the signature; every answer is checked before the commit.
 Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrito& e, qint64 idCCReservado)
 {
     const bool conta = contaCorrente();
     if (conta)
         if (Resultado r = lancaContaCorrente(g, e.total, {.noFim = true, .lote = &u.ultimas(), .antesDeEscrever = {}, .idCCReservado = idCCReservado}); !r) return r;
+    juntaNota(u, u.ultimas());
     if (tipo().MovStock())
         if (Resultado r = moveStock_->GravarProdutosPendentes(&u.ultimas()); !r) return r;
     if (conta)
         if (Resultado r = contaCorrente_->GravarEntidadePendente(&u.ultimas()); !r) return r;
-    juntaNota(u, u.ultimas());
     return u.enviaSemOuvir(u.ultimas());
 }
 

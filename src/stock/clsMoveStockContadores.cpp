@@ -110,13 +110,16 @@ const ModeloVenda& modeloVenda(bool procStock, bool actQt, bool actValor, bool p
         // The line's cost of sale: bound; or, where the movement's statement works it out, read
         // from the movement of the line bound (of the header this unit wrote); a line that moves
         // no quantity has no cost on its movement, and works it out here alike from the row.
+        // The movement is found by its line's key alone (the product's "+ 0" keeps its index
+        // out): a plan that also read the product's movements, which grow with its history,
+        // would read them all while every sale point waits for the product's row.
         if (custoNoServidor && !actQt)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
                           QStringLiteral("COALESCE(%1, 0)").arg(custoVendaSql(x, tabP() + QStringLiteral(".PMCProduto")))),
                   q);
         else if (custoNoServidor)
             s.soP(S::soma(QStringLiteral("ValAcCVProduto"), u'+',
-                          QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto = %3.IdProduto "
+                          QStringLiteral("COALESCE((SELECT SUM(M.CustoVendaMov) FROM %1 AS M WHERE M.IdLinDocQtMov = %2 AND M.IdProduto + 0 = %3.IdProduto "
                                          "AND M.TipoOpMov = 4 AND M.IdDocQtMov = %4), 0)")
                               .arg(movimento, x, tabP(), documento::novoCabecalho())),
                   int(VendaCusto), 3);

@@ -3,6 +3,7 @@
 #include "base/ValoresPrograma.h"
 #include "base/DialogService.h"
 #include "config/clsVunkeCfg.h"
+#include "db/Lote.h"
 #include "db/Recordset.h"
 #include "documents/Cls2004Numeracao.h"
 #include "documents/TextoQRCode.h"
@@ -67,6 +68,12 @@ protected:
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
+        // The tickets an earlier test printed are not this one's (their ids name this
+        // database's documents too): taken into a batch never sent.
+        {
+            db::Lote resto;
+            PorImprimir::anota(resto, QStringLiteral("resto"), {});
+        }
         mesaM1(mesas_);
         // The price charged and the table price before the line's discount.
         struct L { const char* ref; const char* qt; const char* preco; const char* tabela; const char* desc; const char* taxa; };
@@ -977,6 +984,90 @@ TEST_P(FecharContaTest, StockEONumeroVaoNaIdaDasLinhas)
     // is heard after the signature without a wait of its own, the signature's update goes
     // with the commit.
     EXPECT_EQ(idas, 8) << todas;
+}
+
+// The rows every sale point updates (the products, the customer's totals) are the unit's last
+// writes on PostgreSQL: the ticket's note, the crossing out of the notes printed since and
+// their documents' mark go before them, so that another till waits for those rows no longer
+// than the signature and the commit take. On the second sale (it crosses the first's out;
+// its own ticket does not print, so nothing printed is left for the next test's sale).
+TEST_P(FecharContaTest, LinhasQueTodosOsPostosEscrevemSaoAsUltimasDaUnidade)
+{
+    // SQLite's unit holds the whole file from its BEGIN IMMEDIATE: no order of its writes lets
+    // another till in sooner.
+    if (engine() == db::Engine::SQLite) GTEST_SKIP();
+    const auto repoe = pastaDePosto();
+    for (int venda = 1; venda <= 2; ++venda) {
+        imprimeOk_ = venda == 1;
+        ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        if (venda == 2) db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    const QStringList vistas = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    const std::string todas = vistas.join(u'\n').toStdString();
+    const auto primeira = [&](qsizetype de, const auto& e) {
+        for (qsizetype i = de; i < vistas.size(); ++i)
+            if (e(vistas[i])) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype partilhadas = primeira(0, [](const QString& v) { return v.contains(QLatin1String("UPDATE Produto")) || v.contains(QLatin1String("UPDATE Cliente")); });
+    ASSERT_GE(partilhadas, 0) << todas;
+    const qsizetype commit = primeira(partilhadas, [](const QString& v) { return v.startsWith(QLatin1String("COMMIT")); });
+    ASSERT_GT(commit, partilhadas) << todas;
+    // The unit's writes of the note (what the print marks after the commit is not the unit's).
+    int notas = 0;
+    for (qsizetype i = 0; i < commit; ++i)
+        if (vistas[i].contains(QLatin1String("INTO TalaoPorImprimir")) || vistas[i].contains(QLatin1String("DELETE FROM TalaoPorImprimir"))
+            || vistas[i].contains(QLatin1String("SET PrintDoc"))) {
+            ++notas;
+            EXPECT_LT(i, partilhadas) << vistas[i].toStdString() << "\n" << todas;
+        }
+    EXPECT_GE(notas, 2) << todas; // the note, the crossing out of the first sale's
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir")), QStringLiteral("1"));
+}
+
+// The cost of sale a sale's product update reads from its line's movement is found by the
+// line's key, never by the product's movements, which grow with its history and would be read
+// while every sale point waits for the product's row. The planner's figures stale, as a shop's
+// grow between two analyses: the plan of the very subquery the sale sent, on PostgreSQL.
+TEST_P(FecharContaTest, CustoDaVendaLidoPelaLinhaNuncaPelosMovimentosDoProduto)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP();
+    const QString cafe = coluna(QStringLiteral("SELECT IdProduto FROM Produto WHERE RefProduto = 'CAF'"));
+    execDono(QStringLiteral("ALTER TABLE Movimento SET (autovacuum_enabled = false)"));
+    execDono(QStringLiteral("ANALYZE Movimento"));
+    exec(QStringLiteral("INSERT INTO Movimento (IdProduto, DataMov, IdLinDocQtMov, TipoOpMov, IdDocQtMov, CustoVendaMov) "
+                        "SELECT %1, '2024-05-02', 1000000 + g, 4, 1000000 + g / 10, 0 FROM generate_series(1, 30000) AS g")
+             .arg(cafe));
+    // The second sale, of plain products, posts from the stock's read sent ahead: its movements
+    // work their cost out, which the products' update then reads.
+    for (int venda = 1; venda <= 2; ++venda) {
+        if (venda == 2) {
+            ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+            ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "VIN", "1", "12.30", "23"), 0);
+            total_ = eur("13.10");
+            db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+        }
+        pagaEmDinheiro(eur("50"));
+        ASSERT_TRUE(fecho_->FecharConta(false, true, QString(), false, Currency(-1))) << kvtest::dialogs().messages().join(u'|').toStdString();
+    }
+    const QStringList vistas = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    static const QRegularExpression subconsulta(QStringLiteral(R"(\(SELECT SUM\(M\.CustoVendaMov\) FROM Movimento AS M WHERE .*?\), 0\))"));
+    QString custo;
+    for (const QString& v : vistas)
+        if (const QRegularExpressionMatch m = subconsulta.match(v); m.hasMatch()) custo = m.captured(0);
+    ASSERT_FALSE(custo.isEmpty()) << vistas.join(u'\n').toStdString();
+    custo.replace(QRegularExpression(QStringLiteral(R"(v\.Adiado\d+|\?)")), QStringLiteral("5"));
+    custo.replace(QRegularExpression(QStringLiteral(R"(currval\(pg_get_serial_sequence\('documento', 'iddocumento'\)\))")), QStringLiteral("7"));
+    custo.replace(QStringLiteral("Produto.IdProduto"), cafe);
+    QString plano;
+    for (db::Recordset rs = cn().Query(QStringLiteral("EXPLAIN ") + custo.mid(1, custo.size() - 6)); !rs.Eof(); rs.MoveNext()) plano += rs.Text(0) + u'\n';
+    ASSERT_FALSE(plano.isEmpty()) << custo.toStdString();
+    EXPECT_FALSE(plano.contains(QLatin1String("produtodata"), Qt::CaseInsensitive)) << custo.toStdString() << "\n" << plano.toStdString();
 }
 
 // Another sale point takes some of a product between the checkout's reads and the save's unit
