@@ -54,7 +54,7 @@ const std::vector<Ataque>& ataques()
          "nenhum documento guardado"},
         {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true,
          "nenhum documento guardado"},
-        {"the same, a document stored above the number", "BEGIN; INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 2 FROM tipodocumento "
+        {"the same, a document stored above the number", "BEGIN; INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc + 2, 1 FROM tipodocumento "
          "WHERE idtipodoc = {T}; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true, "nenhum documento guardado"},
         {"the same, the number's document stored and taken away again",
          "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "

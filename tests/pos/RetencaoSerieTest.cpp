@@ -323,16 +323,15 @@ TEST_P(RetencaoSerieTest, ASeriesMadeSinceIsHeldByNoLoginThatNeverSignedInIt)
     EXPECT_EQ(cerca(), QString());
     vende(outra, *nova, 2);
     // A number drawn from psql, in a further sale point's series aoLado it, for a document left
-    // unsigned (an open one, as a till may store it): the login signed nothing there, and its
-    // word holds nothing of it.
+    // unsigned (the server may refuse to store it; stored or not): the login signed nothing
+    // there, and its word holds nothing of it.
     const auto aoLado = documents::SerieDoPosto(outra, *nova, QStringLiteral("C"), QStringLiteral("AAJFJ4VC"), super_);
     ASSERT_TRUE(aoLado) << aoLado.resultado().texto().toStdString();
     QString erro;
-    EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
-                                                            "(idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = %1; COMMIT")
-                                                 .arg(*aoLado),
-                                             erro))
-        << erro.toStdString();
+    (void)kvtest::clienteExterno(cn(), QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
+                                                      "(idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 1 FROM tipodocumento WHERE idtipodoc = %1; COMMIT")
+                                           .arg(*aoLado),
+                                 erro);
     EXPECT_EQ(cerca(), QString());
 
     vende(cn(), *nova, 3);

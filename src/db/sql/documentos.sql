@@ -82,7 +82,7 @@ DO $kv$
         IF to_regclass('@esquema@.documento') IS NOT NULL AND to_regclass('@esquema@.tipodocumento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_documento_julga ON @esquema@.documento;
             SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('@esquema@.documento');
-            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura, facturado ON @esquema@.documento '
+            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura ON @esquema@.documento '
                 'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 '
                 'AND (btrim(coalesce(NEW.saft_assinatura::text, '''')) <> '''' OR coalesce(NEW.facturado, 0) = 0) '
                 'AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '

@@ -409,8 +409,8 @@ TEST_P(VerPdfEmailTest, PersonalisedTextsComeFromTheTypeTemplates)
     exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc, AssEmailTipoDoc, MsgEmailTipoDoc, CcEmailTipoDoc, BccEmailTipoDoc) "
          "VALUES (1, 'FT', 1, 'Fatura ![NT]', 'Segue a fatura ![NT].', 'cc@x.pt', 'bcc@x.pt')");
     exec("INSERT INTO TipoDocumento (IdTipoDoc, CodTipoDoc, SAFTTipoDoc) VALUES (2, 'NE', 31)");
-    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento) VALUES (7, 1, 42, 'FT A/15')");
-    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES (8, 2, 3)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, TxtNumDocumento, Facturado) VALUES (7, 1, 42, 'FT A/15', 1)");
+    exec("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento, Facturado) VALUES (8, 2, 3, 1)");
     struct Caso {
         qint32 id;
         QString cc, bcc, assunto, mensagem, dialogo;
