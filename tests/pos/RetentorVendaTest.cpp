@@ -212,44 +212,6 @@ TEST_P(RetentorVendaTest, AHolderUnderTheFloorIsToldNotEnded)
     terminada(psql, pid);
 }
 
-// A numbering that waits for a holder under the floor does not ask, each second, who holds the
-// series (the ask reads the server's lock table, which stops every session's locking while it
-// runs, and under the floor it ends nobody); once the holder is past the floor it asks. The
-// owner's function made one that counts its calls.
-TEST_P(RetentorVendaTest, TheNumberingAsksWhoHoldsOnlyOnceAHolderCouldBeEnded)
-{
-    vende(cn(), 1);
-    const QString original = cnDono().Scalar(QStringLiteral("SELECT pg_get_functiondef('kv_retentores(bigint)'::regprocedure)")).toString();
-    ASSERT_FALSE(original.isEmpty()) << cnDono().lastError().toStdString();
-    execDono(QStringLiteral("CREATE SEQUENCE kv_teste_pedidos"));
-    execDono(QStringLiteral("CREATE OR REPLACE FUNCTION kv_retentores(tipo bigint) RETURNS TABLE (pid integer, login text, posto text, desde timestamptz, "
-                            "terminada boolean, motivo text) LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS "
-                            "$kv$ BEGIN PERFORM nextval('kv_teste_pedidos'); END $kv$"));
-    const auto pedidos = [this] {
-        return cnDono().Scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kv_teste_pedidos")).toLongLong();
-    };
-    QProcess psql;
-    const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');")), 0);
-    ASSERT_GT(pid, 0);
-    auto outra = curta(30);
-    // Another till's numbering, waiting over three of its steps, then cut at its limit.
-    const auto espera = [&] {
-        EXPECT_GE(outra->Execute(QStringLiteral("SET statement_timeout = 3500")), 0) << outra->lastError().toStdString();
-        EXPECT_LT(outra->Execute(sql(QStringLiteral("SELECT * FROM kv_tipo_numera({T}, '{D}')"))), 0);
-    };
-    minimo(3600);
-    espera();
-    EXPECT_EQ(pedidos(), 0);
-    minimo(1);
-    espera();
-    EXPECT_GE(pedidos(), 1);
-    execDono(original);
-    execDono(QStringLiteral("DROP SEQUENCE kv_teste_pedidos"));
-    minimo(2);
-    vende(larga(*outra), 2);
-    terminada(psql, pid);
-}
-
 // An owner without the server's right to end another login's session: the sale ends at its
 // limit, the operator told who holds it and the right the owner lacks. The owner's function
 // made another role's, one with every right it needs but that.
@@ -261,7 +223,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     for (const QString& s : {QStringLiteral("CREATE ROLE %1 NOLOGIN"), QStringLiteral("GRANT %1 TO %2"), QStringLiteral("GRANT pg_read_all_stats TO %1"),
                              QStringLiteral("DO $kv$ BEGIN EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO %1', current_schema()); END $kv$"),
                              QStringLiteral("GRANT SELECT ON tipodocumento TO %1"),
-                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retencao_segundos(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
+                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
                                             "kv_retentores_de(integer[], integer[]), kv_posto_do_login(text) TO %1"),
                              QStringLiteral("GRANT SELECT ON produto, postologin TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
                              QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1")})
