@@ -262,7 +262,8 @@ struct Posto {
 };
 
 // The sale point's process: sells from the start instant for the given milliseconds, then
-// writes one checkout time (ms) a line to its file; a refused checkout is a line "ERRO ...".
+// writes one checkout a line to its file, its time (ms) and the instant it ended (ms since the
+// epoch); a refused checkout is a line "ERRO ...".
 int processoPosto(const QString& cs, int k, qint64 inicio, qint64 duracao, const QString& saida)
 {
     Empresa e;
@@ -293,7 +294,7 @@ int processoPosto(const QString& cs, int k, qint64 inicio, qint64 duracao, const
             linhas += "ERRO " + g_dialogos.ultima.simplified().toUtf8() + '\n';
             p.cn.Execute(QStringLiteral("DELETE FROM MesaPedidoLinha WHERE CodMesa = ?"), {p.conta});
         } else {
-            linhas += QByteArray::number(double(ns) / 1e6, 'f', 3) + '\n';
+            linhas += QByteArray::number(double(ns) / 1e6, 'f', 3) + ' ' + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + '\n';
         }
         if (!p.encheConta()) {
             linhas += "ERRO conta " + p.cn.lastError().toUtf8() + '\n';
@@ -522,6 +523,7 @@ int main(int argc, char** argv)
                 "processors", "cpu/sale (ms)", "most sales/s", "numbering and chain");
     double umPosto = 0;
     bool falhou = false;
+    const int retencao = qEnvironmentVariableIntValue("KRAVELO_BENCH_RETEM");
     for (int n : ns) {
         const qint64 inicio = QDateTime::currentMSecsSinceEpoch() + 2000 + 300 * n;
         const qint64 duracao = qint64(segundos * 1000);
@@ -548,9 +550,27 @@ int main(int argc, char** argv)
         const qint64 espera = inicio - QDateTime::currentMSecsSinceEpoch();
         if (espera > 0) QThread::msleep(quint64(espera));
         const double antes = gastoProcessos(pids, postmaster, processadores);
-        QThread::msleep(quint64(duracao));
+        qint64 fimRetencao = 0;
+        if (retencao > 0 && duracao > 1000 + retencao) {
+            // A till's unit that took the series' number and then waited (a customer's card,
+            // a slow printer): its row held once, a second into the run, then let go.
+            QThread::msleep(1000);
+            db::Connection retem;
+            if (retem.Open(qEnvironmentVariable("KRAVELO_BENCH_PG"))) {
+                db::Transaccao t(retem);
+                retem.Scalar(QStringLiteral("SELECT kv_tipo_reserva(?)"), {e.tipoDe(1)});
+                QThread::msleep(quint64(retencao));
+            }
+            fimRetencao = QDateTime::currentMSecsSinceEpoch();
+            const qint64 resto = inicio + duracao - fimRetencao;
+            if (resto > 0) QThread::msleep(quint64(resto));
+        } else {
+            QThread::msleep(quint64(duracao));
+        }
         const double gasto = gastoProcessos(pids, postmaster, processadores) - antes;
         std::vector<double> tempos;
+        // Sales ended in the first second (before the hold) and from a second after it on.
+        long long antesRetencao = 0, depoisRetencao = 0;
         int recusadas = 0;
         QString primeiraRecusa;
         for (int k = 1; k <= n; ++k) {
@@ -563,7 +583,11 @@ int main(int argc, char** argv)
                     ++recusadas;
                     if (primeiraRecusa.isEmpty()) primeiraRecusa = QString::fromUtf8(l);
                 } else {
-                    tempos.push_back(l.toDouble());
+                    const QList<QByteArray> c = l.split(' ');
+                    tempos.push_back(c[0].toDouble());
+                    const qint64 fim = c.size() > 1 ? c[1].toLongLong() : 0;
+                    if (fim < inicio + 1000) ++antesRetencao;
+                    else if (fimRetencao > 0 && fim >= fimRetencao + 1000) ++depoisRetencao;
                 }
             }
         }
@@ -578,6 +602,11 @@ int main(int argc, char** argv)
                     gasto / segundos, cpuVenda, cpuVenda > 0 ? processadores * 1000.0 / cpuVenda : 0.0,
                     erro.isEmpty() ? qPrintable(QStringLiteral("ok (%1 documents)").arg(documentos)) : qPrintable(erro));
         if (!primeiraRecusa.isEmpty()) std::printf("  first refusal: %s\n", qPrintable(primeiraRecusa));
+        if (fimRetencao > 0) {
+            const double depois = double(inicio + duracao - fimRetencao - 1000) / 1000.0;
+            std::printf("  series' row held %d ms by a till a second in: %.1f sales/s before it, %.1f sales/s from a second after it\n", retencao,
+                        double(antesRetencao), depois > 0 ? double(depoisRetencao) / depois : 0.0);
+        }
         std::fflush(stdout);
         if (!erro.isEmpty() || tempos.empty()) falhou = true;
     }

@@ -10,6 +10,9 @@
 #     and this build's in turn on the one server (the other first in odd rounds), each on a
 #     company of its own; then per N the medians of the rounds on each side and each round's
 #     ratio, this build's over the other's (sales a second; the slowest sale).
+#   KRAVELO_BENCH_RETEM=<ms>: a second into each N's run, a till's unit holds the (first)
+#     series' row for <ms> ms once, then lets it go: the sales a second before it and from a
+#     second after it (whether the tills recover from a stall).
 #   KRAVELO_BENCH_AMOSTRAS=<ms>: what the sale login's sessions do while they sell, sampled
 #     from pg_stat_activity every <ms> ms (CPU where a session waits for nothing; idle in
 #     transaction where its unit waits for the till): the share of the samples of each wait,
