@@ -19,15 +19,17 @@ DO $kv$
     END
 $kv$;
 
+-- Its names whole and no path of its own, so the check takes its one call into its plan (a function with a
+-- path of its own is set up again in every unit).
 DO $kv$
     DECLARE
         s text;
     BEGIN
         SELECT n.nspname INTO s FROM pg_extension x JOIN pg_namespace n ON n.oid = x.extnamespace WHERE x.extname = 'pgcrypto';
         IF s IS NULL THEN
-            CREATE OR REPLACE FUNCTION @esquema@.kv_sha1(m bytea) RETURNS bytea LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS 'SELECT NULL::bytea';
+            CREATE OR REPLACE FUNCTION @esquema@.kv_sha1(m bytea) RETURNS bytea LANGUAGE sql IMMUTABLE AS 'SELECT NULL::pg_catalog.bytea';
         ELSE
-            EXECUTE format('CREATE OR REPLACE FUNCTION @esquema@.kv_sha1(m bytea) RETURNS bytea LANGUAGE sql IMMUTABLE SET search_path = pg_catalog, pg_temp AS %L',
+            EXECUTE format('CREATE OR REPLACE FUNCTION @esquema@.kv_sha1(m bytea) RETURNS bytea LANGUAGE sql IMMUTABLE AS %L',
                 format('SELECT %I.digest($1, %L)', s, 'sha1'));
         END IF;
     END
