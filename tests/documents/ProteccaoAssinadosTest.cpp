@@ -171,24 +171,34 @@ TEST_P(ProteccaoAssinadosTest, TheEnginesOwnClientCannotChangeOrDeleteASignedRow
 }
 
 // The server's own check of a signature (the one every sale login's document meets at commit),
-// over generated texts with keys of the sizes a company may give: a signature of the text by
-// the company's key verifies; the same with one character of the text changed, or the
-// signature of another text, does not.
+// over generated texts, plain ASCII as the program's or not, with keys of the sizes and
+// exponents a company may give, each written by the owner while another session goes on
+// checking: a signature of the text by the company's key verifies (spaces about it too); the
+// same with one character of the text changed, or the signature of another text, does not.
 TEST_P(ProteccaoAssinadosTest, TheServersCheckOfASignatureHoldsForEveryKeySize)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the server's own check";
     const quint32 semente = QRandomGenerator::global()->generate();
     QRandomGenerator r(semente);
     const QString letras = QStringLiteral("0123456789;:-./TZ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz\u00e7\u00e3\u00e9\u00ba");
-    const auto texto = [&] {
+    const auto texto = [&](bool ascii) {
         QString t;
-        for (int i = 0, n = int(r.bounded(1, 200)); i < n; ++i) t += letras.at(int(r.bounded(letras.size())));
+        for (int i = 0, n = int(r.bounded(1, 200)); i < n; ++i) t += letras.at(int(r.bounded(letras.size() - (ascii ? 4 : 0))));
         return t;
     };
-    for (const int bits : {1024, 2048, 4096}) {
-        SCOPED_TRACE(QStringLiteral("semente %1, chave de %2 bits").arg(semente).arg(bits).toStdString());
+    // The till's session: it keeps what it worked out of a key across the owner's rewrites.
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(connectionStringDono())) << posto.lastError().toStdString();
+    const struct {
+        int bits;
+        const char* expoente;
+    } chaves[] = {{1024, "65537"}, {2048, "3"}, {4096, "65537"}, {1024, "18446744073709551617"}};
+    for (const auto& c : chaves) {
+        SCOPED_TRACE(QStringLiteral("semente %1, chave de %2 bits, expoente %3").arg(semente).arg(c.bits).arg(QLatin1String(c.expoente)).toStdString());
         QTemporaryDir pasta;
-        ASSERT_TRUE(kvtest::openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", QStringLiteral("rsa_keygen_bits:%1").arg(bits), "-out", "k.pem"}, pasta.path()));
+        ASSERT_TRUE(kvtest::openssl({"genpkey", "-algorithm", "RSA", "-pkeyopt", QStringLiteral("rsa_keygen_bits:%1").arg(c.bits), "-pkeyopt",
+                                     QStringLiteral("rsa_keygen_pubexp:%1").arg(QLatin1String(c.expoente)), "-out", "k.pem"},
+                                    pasta.path()));
         ASSERT_TRUE(kvtest::openssl({"pkey", "-in", "k.pem", "-pubout", "-out", "pu.pem"}, pasta.path()));
         const clsRSACrypto::Numeros k = clsRSACrypto::NumerosChave(kvtest::leTexto(pasta.filePath(QStringLiteral("pu.pem"))));
         ASSERT_TRUE(kvtest::feito(db::gravaChaveEmpresa(cnDono(), k.modulo, k.expoente, k.bytes)));
@@ -203,12 +213,13 @@ TEST_P(ProteccaoAssinadosTest, TheServersCheckOfASignatureHoldsForEveryKeySize)
             return QString::fromLatin1(a.readAll().toBase64());
         };
         const auto confere = [&](const QString& assinatura, const QString& t) {
-            return cnDono().Scalar(QStringLiteral("SELECT CAST(kv_rsa_confere(?, ?) AS INTEGER)"), {assinatura, t}).toInt();
+            return posto.Scalar(QStringLiteral("SELECT CAST(kv_rsa_confere(?, ?) AS INTEGER)"), {assinatura, t}).toInt();
         };
         for (int i = 0; i < 4; ++i) {
-            const QString t = texto();
+            const QString t = texto(i % 2 == 0);
             const QString a = assina(t);
             EXPECT_EQ(confere(a, t), 1) << t.toStdString();
+            EXPECT_EQ(confere(QStringLiteral(" ") + a + QStringLiteral("\n"), t), 1) << t.toStdString();
             QString outro = t;
             const int j = int(r.bounded(outro.size()));
             outro[j] = outro.at(j) == u'0' ? u'1' : u'0';
