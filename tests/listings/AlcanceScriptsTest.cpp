@@ -200,6 +200,11 @@ const std::vector<Ataque>& ataques()
         {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
         {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
         {"a bare numbered document of a series that signs", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES ({S}, 1)"}), {}},
+        // Closed, it stops the series' next sale as well (no number text), or with its text is
+        // chained over by the next one with no signature between.
+        {"the same stored closed", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES ({S}, 1, 1)"}), {}},
+        {"the same closed with its number text", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, DataEmiDocumento) "
+                                                   "VALUES ({S}, 1, 1, 'FT A/1', '2024-05-02')"}), {}},
         {"a second type of a series", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, NumUltDoc) SELECT 'FSX', SerieTipoDoc, SAFTTipoDoc, 0 "
                                          "FROM TipoDocumento WHERE IdTipoDoc = {S}"}), {}},
     };
