@@ -76,7 +76,10 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
         ELSIF tem AND d.aberto AND t.assina THEN
             RAISE EXCEPTION USING MESSAGE = format('O documento %s ficou numerado, em aberto e sem assinatura: numa série que assina, um documento numerado só se guarda fechado e assinado, como a venda do programa o grava (em aberto, a venda seguinte da série pararia em todos os postos).',
                 nome);
-        ELSIF tem AND t.assina AND NOT t.remoto THEN
+        -- Judged where it was stored or given its place in a series: a state changed (a close, an annulment)
+        -- leaves what the next sale reads of it as it was.
+        ELSIF tem AND t.assina AND NOT t.remoto AND (TG_OP = 'INSERT' OR NEW.numdocumento IS DISTINCT FROM OLD.numdocumento
+            OR NEW.idtipodoc IS DISTINCT FROM OLD.idtipodoc) THEN
             saft := t.saft;
             numero := @sigla_saft@ || ' ' || t.serie || '/' || d.numdocumento::text;
             -- The one before it, as the next sale's read finds it: by the series' index, whatever the series' length.
