@@ -270,10 +270,22 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
             for (int i = 0; i < c->count(); ++i) oferecidas << c->itemText(i);
         static_cast<QDialog*>(w)->reject();
     });
+    // The print system is shared with other tests running beside this one, which add and take
+    // away queues of their own: the dialog offers what the system had before or after it.
+    const auto comoOSistema = [&](const QStringList& antes, const QString& mais) {
+        QStringList depois = QPrinterInfo::availablePrinterNames();
+        QStringList a = antes;
+        if (!mais.isEmpty()) {
+            a << mais;
+            depois << mais;
+        }
+        return oferecidas == a || oferecidas == depois;
+    };
+    QStringList antes = QPrinterInfo::availablePrinterNames();
     EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
     EXPECT_TRUE(proprio);
     EXPECT_FALSE(comCampoTexto);
-    EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames());
+    EXPECT_TRUE(comoOSistema(antes, QString())) << oferecidas.join(u',').toStdString();
     EXPECT_EQ(marcas, 0);
 
     // A ticket document's layout: its ticket printer offered after the page printers, and
@@ -291,8 +303,9 @@ TEST(frmVisualizador, ThePrintDialogOffersPrintersOnlyAndACancelMarksNothing)
         c->setCurrentIndex(c->count() - 1);
         static_cast<QDialog*>(w)->accept();
     });
+    antes = QPrinterInfo::availablePrinterNames();
     EXPECT_TRUE(kvtest::feito(ImprimeRelatorio(rel, QString(), true, nullptr)));
-    EXPECT_EQ(oferecidas, QPrinterInfo::availablePrinterNames() << QStringLiteral("Impressora de talões"));
+    EXPECT_TRUE(comoOSistema(antes, QStringLiteral("Impressora de talões"))) << oferecidas.join(u',').toStdString();
     EXPECT_EQ(talao, 1);
     EXPECT_EQ(marcas, 0);
 }
