@@ -7,6 +7,7 @@
 # sale (nested ones marked), the functions' own and whole µs a sale with their calls a sale, the documents'
 # updates that stayed on their page (HOT). Diagnostic only: the counting itself slows the server's side.
 #   bench/guardas_venda.sh [seconds, default 3] [statements listed, default 30]
+#   KRAVELO_BENCH_LADOS  the runs, out of venda (the sale login) and dono (the owner); default both
 set -euo pipefail
 # shellcheck source=bench/fixa_cores.sh
 . "$(dirname "$0")/fixa_cores.sh"
