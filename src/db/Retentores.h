@@ -18,7 +18,8 @@ class Connection;
 // login of the sale group, neither the owner's nor a superuser's nor the caller's own session,
 // its transaction open longer than the floor the owner's kv_retencao_minima() fixes (20 s
 // unless the owner set another; never a caller's word: a genuine sale unit lasts far less).
-// The numbering waits for the series' row in short steps and ends its holder once it qualifies.
+// The numbering waits for the series' row in short steps and ends its holder once it qualifies;
+// between them it asks who holds only while some sale point's session could qualify.
 
 // One session found holding: its login, its sale point (as the company's record names the
 // login; by the name its connection gave where the record has none), since when its

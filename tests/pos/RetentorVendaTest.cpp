@@ -14,6 +14,7 @@
 #include "support/RecordingDialogs.h"
 #include "users/cls2004UserFact.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -22,7 +23,12 @@
 
 namespace {
 
-constexpr const char* kAplicacao = "kv_retentor_teste";
+// The holders' psql sessions are named for this process: another test process on the server
+// (this suite's other entries, on their own databases) holds with sessions of its own.
+QString aplicacao()
+{
+    return QStringLiteral("kv_retentor_teste_%1").arg(QCoreApplication::applicationPid());
+}
 
 class RetentorVendaTest : public kvtest::VendaDb {
 protected:
@@ -53,15 +59,15 @@ protected:
     QString hoje() const { return QDate::currentDate().toString(Qt::ISODate); }
     QString sql(QString s) const { return s.replace(QStringLiteral("{T}"), QString::number(tipo_)).replace(QStringLiteral("{D}"), hoje()).replace(QStringLiteral("{P}"), QString::number(cafe_)); }
 
-    // psql as the login of connection c, named kAplicacao, running script with its input kept
-    // open: the pid of its session once the script ran (it sleeps, or is idle in its
-    // transaction) and its transaction is older than segundos; 0 when it never got there.
+    // psql as the login of connection c, named aplicacao(), running script with its input kept
+    // open: the pid of its session once the server shows the script ran (it sleeps, or is idle
+    // in its transaction) and its transaction is older than segundos; 0 when it never got there.
     int retem(QProcess& psql, db::Connection& c, const QString& script, int segundos = 3, const QString& base = {})
     {
         const db::ConnectionParams p = c.params();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PGPASSWORD"), p.password);
-        env.insert(QStringLiteral("PGAPPNAME"), QString::fromLatin1(kAplicacao));
+        env.insert(QStringLiteral("PGAPPNAME"), aplicacao());
         psql.setProcessEnvironment(env);
         psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                             QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port), QStringLiteral("-U"), p.user,
@@ -72,9 +78,9 @@ protected:
         for (int i = 0; i < 2400; ++i) {
             const db::Recordset rs = cnDono().OpenRecordset(
                 QStringLiteral("SELECT pid, clock_timestamp() - xact_start > make_interval(secs => %1) FROM pg_stat_activity "
-                               "WHERE application_name = '%2' AND (state = 'idle in transaction' OR query LIKE '%pg_sleep(600)%')")
+                               "WHERE application_name = '%2' AND datname = '%3' AND (state = 'idle in transaction' OR query LIKE '%pg_sleep(600)%')")
                     .arg(segundos)
-                    .arg(QLatin1String(kAplicacao)));
+                    .arg(aplicacao(), base.isEmpty() ? p.database : base));
             if (rs.ok() && !rs.Eof() && rs.Value(1).toBool()) return rs.Value(0).toInt();
             // A psql that ended is seen only once its end is read.
             if (psql.state() == QProcess::NotRunning || psql.waitForFinished(0)) {
@@ -166,7 +172,7 @@ TEST_P(RetentorVendaTest, AHolderPastTheFloorIsEndedAndTheNextSaleStoredWithTheN
             const QString dito = naoVende(*outra, QStringLiteral("ESPERA%1").arg(n));
             EXPECT_TRUE(dito.contains(QStringLiteral("NADA DESTE DOCUMENTO FICOU GRAVADO: carregue de novo em Total."))) << dito.toStdString();
             EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)")
-                                          .arg(cn().params().user, QLatin1String(kAplicacao))))
+                                          .arg(cn().params().user, aplicacao())))
                 << dito.toStdString();
             EXPECT_TRUE(dito.contains(QStringLiteral(": foi terminada."))) << dito.toStdString();
         }
@@ -212,6 +218,68 @@ TEST_P(RetentorVendaTest, AHolderUnderTheFloorIsToldNotEnded)
     terminada(psql, pid);
 }
 
+// A numbering that waits for a holder under the floor does not ask, each second, who holds the
+// series (the ask reads the server's lock table, which stops every session's locking while it
+// runs, and under the floor it ends nobody); once the holder is past the floor it asks. The
+// owner's function made one that counts its calls and ends the holder.
+TEST_P(RetentorVendaTest, TheNumberingAsksWhoHoldsOnlyOnceAHolderCouldBeEnded)
+{
+    vende(cn(), 1);
+    const QString original = cnDono().Scalar(QStringLiteral("SELECT pg_get_functiondef('kv_retentores(bigint)'::regprocedure)")).toString();
+    ASSERT_FALSE(original.isEmpty()) << cnDono().lastError().toStdString();
+    QProcess psql;
+    const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');")), 0);
+    ASSERT_GT(pid, 0);
+    execDono(QStringLiteral("CREATE SEQUENCE kv_teste_pedidos"));
+    execDono(QStringLiteral("CREATE OR REPLACE FUNCTION kv_retentores(tipo bigint) RETURNS TABLE (pid integer, login text, posto text, desde timestamptz, "
+                            "terminada boolean, motivo text) LANGUAGE plpgsql SECURITY DEFINER SET search_path FROM CURRENT AS "
+                            "$kv$ BEGIN PERFORM nextval('kv_teste_pedidos'); PERFORM pg_terminate_backend(%1, 10000); END $kv$")
+                 .arg(pid));
+    const auto pedidos = [this] {
+        return cnDono().Scalar(QStringLiteral("SELECT CASE WHEN is_called THEN last_value ELSE 0 END FROM kv_teste_pedidos")).toLongLong();
+    };
+    auto outra = curta(60);
+    // Another till's numbering, waiting over three of its steps, then cut at its limit.
+    minimo(3600);
+    ASSERT_GE(outra->Execute(QStringLiteral("SET statement_timeout = 3500")), 0) << outra->lastError().toStdString();
+    EXPECT_LT(outra->Execute(sql(QStringLiteral("SELECT * FROM kv_tipo_numera({T}, '{D}')"))), 0);
+    EXPECT_EQ(pedidos(), 0);
+    EXPECT_TRUE(viva(pid));
+    // Past the floor: asked for, and (here) ended by the ask, the numbering goes on.
+    minimo(1);
+    {
+        db::Transaccao t(larga(*outra));
+        ASSERT_TRUE(t.ok()) << outra->lastError().toStdString();
+        EXPECT_GE(outra->Execute(sql(QStringLiteral("SELECT * FROM kv_tipo_numera({T}, '{D}')"))), 0) << outra->lastError().toStdString();
+    }
+    EXPECT_GE(pedidos(), 1);
+    execDono(original);
+    execDono(QStringLiteral("DROP SEQUENCE kv_teste_pedidos"));
+    terminada(psql, pid);
+    minimo(2);
+    vende(*outra, 2);
+}
+
+// A holder whose unit began after the waiting numbering's unit first looked at the sessions
+// (the server keeps a unit's look to its end) is ended once past the floor all the same. The
+// look is made here by hand, before the holder begins; in a sale it is the wait's own first.
+TEST_P(RetentorVendaTest, AHolderThatBeganAfterTheWaitersFirstLookIsEnded)
+{
+    vende(cn(), 1);
+    auto outra = curta(60);
+    {
+        db::Transaccao t(larga(*outra));
+        ASSERT_TRUE(t.ok()) << outra->lastError().toStdString();
+        ASSERT_TRUE(outra->Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity")).isValid()) << outra->lastError().toStdString();
+        QProcess psql;
+        const int pid = retem(psql, cn(), sql(QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera({T}, '{D}');")));
+        ASSERT_GT(pid, 0);
+        EXPECT_GE(outra->Execute(sql(QStringLiteral("SELECT * FROM kv_tipo_numera({T}, '{D}')"))), 0) << outra->lastError().toStdString();
+        terminada(psql, pid);
+    }
+    vende(*outra, 2);
+}
+
 // An owner without the server's right to end another login's session: the sale ends at its
 // limit, the operator told who holds it and the right the owner lacks. The owner's function
 // made another role's, one with every right it needs but that.
@@ -223,7 +291,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     for (const QString& s : {QStringLiteral("CREATE ROLE %1 NOLOGIN"), QStringLiteral("GRANT %1 TO %2"), QStringLiteral("GRANT pg_read_all_stats TO %1"),
                              QStringLiteral("DO $kv$ BEGIN EXECUTE format('GRANT USAGE, CREATE ON SCHEMA %I TO %1', current_schema()); END $kv$"),
                              QStringLiteral("GRANT SELECT ON tipodocumento TO %1"),
-                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
+                             QStringLiteral("GRANT EXECUTE ON FUNCTION kv_retencao_minima(), kv_retencao_segundos(), kv_retentores_raiz(integer[]), kv_retentores_linha(xid), "
                                             "kv_retentores_de(integer[], integer[]), kv_posto_do_login(text) TO %1"),
                              QStringLiteral("GRANT SELECT ON produto, postologin TO %1"), QStringLiteral("ALTER FUNCTION kv_retentores(bigint) OWNER TO %1"),
                              QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1")})
@@ -237,7 +305,7 @@ TEST_P(RetentorVendaTest, WithoutTheRightToEndSessionsTheHolderAndTheMissingRigh
     execDono(QStringLiteral("ALTER FUNCTION kv_retentores_termina(bigint[], bigint) OWNER TO %1").arg(dono));
     execDono(QStringLiteral("DROP OWNED BY %1").arg(papel));
     execDono(QStringLiteral("DROP ROLE %1").arg(papel));
-    EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(cn().params().user, QLatin1String(kAplicacao))))
+    EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(cn().params().user, aplicacao())))
         << dito.toStdString();
     EXPECT_TRUE(dito.contains(QStringLiteral("não foi terminada, porque falta ao dono da base de dados no servidor o papel pg_signal_backend"))) << dito.toStdString();
     EXPECT_TRUE(viva(pid));
@@ -337,14 +405,14 @@ TEST_P(RetentorVendaTest, ALoginEndedAgainAndAgainIsShutOutUntilTheOwnerLetsItBa
         ASSERT_GT(pid, 0);
         auto outra = curta(3);
         const QString dito = naoVende(*outra, QStringLiteral("ESPERA%1").arg(vez));
-        EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(login, QLatin1String(kAplicacao))))
+        EXPECT_TRUE(dito.contains(QStringLiteral("Retinha os dados a sessão do utilizador %1 do servidor (posto %2)").arg(login, aplicacao())))
             << dito.toStdString();
         if (vez == 1) {
             EXPECT_TRUE(dito.contains(QStringLiteral(": foi terminada."))) << dito.toStdString();
         } else {
             EXPECT_TRUE(dito.contains(QStringLiteral("foi terminada; o login %1 do servidor (posto %2) reteve as vendas 2 vezes na última hora e ficou impedido "
                                                      "de se ligar a esta empresa")
-                                          .arg(login, QLatin1String(kAplicacao))))
+                                          .arg(login, aplicacao())))
                 << dito.toStdString();
         }
         terminada(psql, pid);

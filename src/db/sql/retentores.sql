@@ -14,6 +14,31 @@ DO $kv$
     END
 $kv$;
 
+-- The floor in seconds as every test of it reads it.
+CREATE OR REPLACE FUNCTION @esquema@.kv_retencao_segundos() RETURNS integer LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
+    SELECT greatest(coalesce(@esquema@.kv_retencao_minima(), 20), 1)
+$kv$;
+
+-- Whether any session here could be ended as a holder now: one of a sale point's login (neither the owner's
+-- nor a superuser's), not the caller's, in a unit begun before the floor (or one whose state the owner cannot
+-- see). Read from pg_stat_activity alone: kv_retentores reads pg_locks and pg_blocking_pids, each of which
+-- takes every partition of the server's lock table and so stops every session's locking meanwhile, and a
+-- numbering that waits would ask it every second while no holder under the floor is ever ended. The server
+-- keeps a unit's first look at the sessions to its end: a holder that began after it would never be seen
+-- (nor by kv_retentores after it), so each call looks anew.
+CREATE OR REPLACE FUNCTION @esquema@.kv_retentores_possiveis() RETURNS boolean LANGUAGE plpgsql VOLATILE SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        PERFORM pg_stat_clear_snapshot();
+        RETURN EXISTS (SELECT 1 FROM pg_stat_activity s
+                   WHERE s.datid = (SELECT d.oid FROM pg_database d WHERE d.datname = current_database()) AND s.pid <> pg_backend_pid()
+                     AND to_regrole('@venda@') IS NOT NULL AND pg_has_role(s.usesysid, to_regrole('@venda@'), 'MEMBER')
+                     AND NOT pg_has_role(s.usesysid, (SELECT c.relowner FROM pg_class c WHERE c.oid = to_regclass('@esquema@.tipodocumento')), 'MEMBER')
+                     AND NOT EXISTS (SELECT 1 FROM pg_roles r WHERE r.oid = s.usesysid AND r.rolsuper)
+                     AND (s.state IS NULL OR s.state <> 'idle')
+                     AND (s.xact_start IS NULL OR s.xact_start <= clock_timestamp() - make_interval(secs => @esquema@.kv_retencao_segundos())));
+    END
+$kv$;
+
 
 -- Who holds while it waits itself is not the cause: what it waits for is (a few steps up).
 CREATE OR REPLACE FUNCTION @esquema@.kv_retentores_raiz(pids integer[]) RETURNS integer[] LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
@@ -67,7 +92,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_retentores_de(exactos integer[], geral i
 
 #variable_conflict use_column
 DECLARE
-        minimo integer := greatest(coalesce(@esquema@.kv_retencao_minima(), 20), 1);
+        minimo integer := @esquema@.kv_retencao_segundos();
         dono oid;
         grupo oid := to_regrole('@venda@');
         base oid := (SELECT d.oid FROM pg_database d WHERE d.datname = current_database());
@@ -223,7 +248,7 @@ DO $kv$
     END
 $kv$;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_retencao_minima(), @esquema@.kv_retentor_vezes(), @esquema@.kv_retentores_raiz(integer[]), @esquema@.kv_retentores_linha(xid), @esquema@.kv_retentores_de(integer[], integer[]), @esquema@.kv_retentores(bigint), @esquema@.kv_retentor_readmite(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_retencao_minima(), @esquema@.kv_retencao_segundos(), @esquema@.kv_retentores_possiveis(), @esquema@.kv_retentor_vezes(), @esquema@.kv_retentores_raiz(integer[]), @esquema@.kv_retentores_linha(xid), @esquema@.kv_retentores_de(integer[], integer[]), @esquema@.kv_retentores(bigint), @esquema@.kv_retentor_readmite(text) FROM PUBLIC;
 
 REVOKE ALL ON FUNCTION @esquema@.kv_retentores_termina(bigint[], bigint) FROM PUBLIC;
 
