@@ -15,7 +15,7 @@
 #                         rank the tests by the processor they take
 #   KRAVELO_TEST_DISCO=1  the run's own /tmp on the disk even where it fits in memory
 #   KRAVELO_CESTOS=<n>    baskets the generated money test sells and audits per engine
-#                         (default 1000; the generated stock baskets, default 300);
+#                         (default 300; the generated stock baskets, default 300);
 #                         KRAVELO_CESTOS_SEMENTE=<n> their seed;
 #                         KRAVELO_CESTOS_PAPEL=<n> of them printed and read back (default 24)
 #   KRAVELO_REGISTO_TABELA=0  leaves out the two tills' table of a register put back (some

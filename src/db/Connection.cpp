@@ -984,17 +984,27 @@ const QByteArray kZonaPg = "set_config('TimeZone', coalesce((SELECT substr(c, 10
                            "WHERE datname = current_database()) AND lower(c) LIKE 'timezone=%' LIMIT 1), "
                            "current_setting('log_timezone')), false)";
 
-// The round trip where the first found the session's zone not the server's: set.
-const QByteArray& zonaPg()
+// The session's date style back to ISO where the client library's environment (PGDATESTYLE,
+// sent in the start-up packet after the options, so it wins over them) set another: its order
+// the database's, else the built-in one, and ISO over it, as the start-up option gives.
+const QByteArray kDatasPg = ", set_config('DateStyle', 'ISO' || left(set_config('DateStyle', coalesce((SELECT substr(c, 11) "
+                            "FROM pg_db_role_setting s, unnest(s.setconfig) AS c WHERE s.setrole = 0 AND s.setdatabase = (SELECT oid "
+                            "FROM pg_database WHERE datname = current_database()) AND lower(c) LIKE 'datestyle=%' LIMIT 1), "
+                            "(SELECT boot_val FROM pg_settings WHERE name = 'DateStyle')), false), 0), false)";
+
+// The round trip where the first found the session's zone not the server's (or its date
+// style not ISO): set.
+const QByteArray& zonaPg(bool datas)
 {
     static const QByteArray sql = "SELECT has_schema_privilege(current_schema(), 'CREATE'), " + kZonaPg;
-    return sql;
+    static const QByteArray comDatas = sql + kDatasPg;
+    return datas ? comDatas : sql;
 }
 
 // The round trip that puts a login's own defaults back, then asks again whether the role
 // (back to the login's own) may make objects in the company's schema and sets the server's
 // own zone.
-const QByteArray& defaultsLoginPg()
+const QByteArray& defaultsLoginPg(bool datas)
 {
     static const QByteArray sql = [] {
         // Each setting the login's defaults set that the session may set, to the database's,
@@ -1024,7 +1034,8 @@ const QByteArray& defaultsLoginPg()
                + "END IF; END $kv$; "
                  "SELECT has_schema_privilege(current_schema(), 'CREATE'), " + kZonaPg;
     }();
-    return sql;
+    static const QByteArray comDatas = sql + kDatasPg;
+    return datas ? comDatas : sql;
 }
 
 } // namespace
@@ -1111,7 +1122,8 @@ bool Connection::openPg(int timeout)
     // and then never answers fails the open, under the round-trip limit. It says whether the
     // session's time zone is the server's own, which no login sets for itself: the database's (ALTER DATABASE, its
     // owner's), else the one the server was installed with. Every sale point dates by the same
-    // wall time: where the session's is another, a second round trip sets it.
+    // wall time: where the session's is another, a second round trip sets it (and the date style
+    // back to ISO where the environment's PGDATESTYLE, sent after the options, set another).
     // Where the login gave itself defaults (ALTER ROLE ... SET, IN DATABASE too, is open to
     // every role, and a till's password is on the till) a second round trip puts back every one
     // beyond those pinned at start-up: each to what applies without the role, the database's or
@@ -1174,21 +1186,23 @@ bool Connection::openPg(int timeout)
     // The first's: the session's zone (as the server welcomed it) against the server's, and
     // whether a row of the role settings is this login's own (the one it logged in as, whatever
     // role it then acts as).
-    bool zona = false, defaults = false;
-    const auto lePrimeira = [this, &zona, &defaults](PGresult* show, PGresult* papeis) {
+    bool zona = false, defaults = false, iso = false;
+    const auto lePrimeira = [this, &zona, &defaults, &iso](PGresult* show, PGresult* papeis) {
         if (!show || PQresultStatus(show) != PGRES_TUPLES_OK || PQntuples(show) != 1 || PQnfields(show) != 1
             || PQresultStatus(papeis) != PGRES_TUPLES_OK || PQnfields(papeis) != 1)
             return false;
         const char* sessao = PQparameterStatus(pg_, "TimeZone");
         zona = sessao && QByteArray(sessao) == PQgetvalue(show, 0, 0);
+        const char* datas = PQparameterStatus(pg_, "DateStyle");
+        iso = datas && QByteArray(datas).startsWith("ISO");
         const char* login = PQparameterStatus(pg_, "session_authorization");
         const QByteArray eu = login ? QByteArray(login) : params_.user.trimmed().toUtf8();
         for (int i = 0; i < PQntuples(papeis) && !defaults; ++i) defaults = nomeRegrole(PQgetvalue(papeis, i, 0)) == eu;
         return true;
     };
     if (!ida(primeiraIdaPg(), lePrimeira)) return false;
-    if (defaults) return ida(defaultsLoginPg(), leCria);
-    return zona || ida(zonaPg(), leCria);
+    if (defaults) return ida(defaultsLoginPg(!iso), leCria);
+    return (zona && iso) || ida(zonaPg(!iso), leCria);
 }
 
 bool Connection::setUpSqlite()

@@ -212,6 +212,16 @@ QString databaseName(const ConnectionParams& p)
     return p.database.trimmed();
 }
 
+QString chaveDaBase(const ConnectionParams& p)
+{
+    if (p.engine == Engine::SQLite) {
+        const QFileInfo f(p.file);
+        const QString canonico = f.canonicalFilePath();
+        return QStringLiteral("sqlite:") + (canonico.isEmpty() ? f.absoluteFilePath() : canonico);
+    }
+    return QStringLiteral("pg:%1:%2/%3").arg(p.host.trimmed().toLower()).arg(p.port).arg(p.database.trimmed());
+}
+
 QString maskPassword(const QString& cs)
 {
     static const QRegularExpression chave(QStringLiteral("(pwd|password|passwd)\\s*="),

@@ -41,6 +41,10 @@ ConnectionParams parseConnectionString(const QString& cs);
 // The database's name as backups and the start-up checks know it: DATABASE= on
 // PostgreSQL, the file's base name on SQLite.
 QString databaseName(const ConnectionParams& p);
+// Which database the connection is on, as one key: the file's own path on SQLite (whichever
+// path reached it), "host:port/database" on PostgreSQL. What a process keeps of one company
+// is kept under it, never reaching another company opened in the same process.
+QString chaveDaBase(const ConnectionParams& p);
 // The string (or any text holding one) with every password value replaced by asterisks,
 // for messages and logs: each "PWD" or "Password" key in any letter case, blanks before
 // "=" allowed; the value runs to the end for an enciphered "[DV]" value, to its closing

@@ -591,7 +591,7 @@ void FechoConta::aposCommit(const Fecho& f, db::causa::Gravado& depois)
             if (impresso) {
                 depois.nota(kImpresso);
                 PorImprimir::risca(PorImprimir::caminho(), venda.mIdDocumento);
-                PorImprimir::impresso(venda.mIdDocumento);
+                PorImprimir::impresso(*venda.mAdoPosto, venda.mIdDocumento);
             }
         });
         // The drawer's notice no print box took (the ticket printed, or none is printed).

@@ -532,7 +532,7 @@ void VendaRecolha::juntaNota(Unidade& u, db::Lote& lote)
     n.documento = mIdDocumento;
     n.numero = mNumeroDocumento;
     n.quando = QDateTime::currentDateTime();
-    PorImprimir::anota(lote, PorImprimir::caminho(), n);
+    PorImprimir::anota(lote, u.cn(), PorImprimir::caminho(), n);
     u.notaJunta = true;
 }
 

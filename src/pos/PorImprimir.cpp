@@ -5,6 +5,7 @@
 #include "config/ConfigBase.h"
 #include "config/clsPostoVenda.h"
 #include "db/Connection.h"
+#include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
 #include "db/Lote.h"
 #include "db/Recordset.h"
@@ -22,6 +23,7 @@
 #include <QFile>
 #include <QDate>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QSysInfo>
 
@@ -308,29 +310,39 @@ QString postoDe(const QString& ficheiro) { return QSysInfo::machineHostName() + 
 } // namespace
 
 namespace {
-// The documents whose tickets this process printed since its last note: their notes go with
-// the next one.
-QList<qint32>& impressosDesde()
-{
-    static QList<qint32> l;
-    return l;
-}
+// The documents whose tickets this process printed since its last note, by the database they
+// are in: an id names a document of one company only (the back office opens another, tests
+// open many). Their notes go with that database's next one.
+QMutex g_impressosMutex;
+QHash<QString, QList<qint32>> g_impressosDesde;
+
+QString baseDe(const db::Connection& cn) { return db::chaveDaBase(cn.params()); }
+
 } // namespace
 
-void impresso(qint32 documento)
+void impresso(const db::Connection& cn, qint32 documento)
 {
-    if (documento > 0 && !impressosDesde().contains(documento)) impressosDesde() << documento;
+    if (documento <= 0) return;
+    const QString base = baseDe(cn);
+    const QMutexLocker trinco(&g_impressosMutex);
+    QList<qint32>& l = g_impressosDesde[base];
+    if (!l.contains(documento)) l << documento;
 }
 
-void anota(db::Lote& lote, const QString& ficheiro, const Nota& n)
+void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, const Nota& n)
 {
     if (ficheiro.isEmpty()) return;
     const QString posto = postoDe(ficheiro);
+    QList<qint32> feitos;
+    {
+        const QMutexLocker trinco(&g_impressosMutex);
+        feitos = g_impressosDesde.take(baseDe(cn));
+    }
     // The notes of tickets printed since, by their keys. One left behind (the unit undone, the
     // program ended first) is looked up at the start, which finds its document printed. Their
     // documents marked printed first, in the same unit (a printer whose print control is off
     // leaves the mark unwritten): a note goes only once its ticket is marked printed.
-    if (QList<qint32> feitos = std::exchange(impressosDesde(), {}); !feitos.isEmpty()) {
+    if (!feitos.isEmpty()) {
         QVariantList ids;
         QString marcas;
         for (const qint32 d : feitos) {

@@ -84,13 +84,13 @@ bool devido(const QString& ficheiro, qint32 documento);
 void saiu(const QString& ficheiro, const QStringList& documentos);
 void naoSaiu(const QString& ficheiro, const QStringList& documentos);
 // The note of the sale point whose words are in ficheiro, joined to the sale's last writes
-// (lote, inside its unit): written with the sale or not at all; a note that cannot be written
-// fails the unit, so nothing is stored and no ticket goes. With it go the notes of the tickets
-// printed since (impresso).
-void anota(db::Lote& lote, const QString& ficheiro, const Nota& n);
-// The sale's ticket printed: its note goes with the next one (or at the start, which finds the
-// document printed).
-void impresso(qint32 documento);
+// (lote, inside its unit on cn): written with the sale or not at all; a note that cannot be
+// written fails the unit, so nothing is stored and no ticket goes. With it go the notes of the
+// tickets printed since (impresso) in cn's database, never another's.
+void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, const Nota& n);
+// The sale's ticket printed (the document of cn's database): its note goes with the next one
+// there (or at the start, which finds the document printed).
+void impresso(const db::Connection& cn, qint32 documento);
 // The sale point's notes in the database, in the order noted; false in *ok when they could not
 // be read.
 QList<Nota> daBase(db::Connection& cn, const QString& ficheiro, bool* ok = nullptr);

@@ -457,10 +457,11 @@ bool retem(QProcess& psql, db::Connection& cn, const QString& sql)
     psql.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
                                         QStringLiteral("-U"), p.user, QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
     if (!psql.waitForStarted()) return false;
-    // Its text is shown to its own login.
+    // Its text is shown to its own login; another test's hold (the same login, another
+    // database) is not this one's.
     for (int i = 0; i < 2400; ++i) {
         if (cn.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE state = 'active' AND query LIKE '%kv_retem%' "
-                                     "AND pid <> pg_backend_pid()"))
+                                     "AND pid <> pg_backend_pid() AND datname = current_database()"))
                 .toInt()
             > 0)
             return true;

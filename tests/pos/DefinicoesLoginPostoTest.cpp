@@ -390,6 +390,35 @@ TEST_P(DefinicoesLoginPostoTest, WhatTheProgramReadsByStaysPinnedOverTheDatabase
     EXPECT_EQ(mal.toStdString(), "");
 }
 
+// The till's environment may carry the client library's own variables (a shell profile, a
+// service file): some reach the server's start-up settings beside the program's. Each, one at
+// a time and all together: the program's connection reads every setting as without them and
+// stores a sale as it should.
+TEST_P(DefinicoesLoginPostoTest, WhatTheProgramReadsByStaysPinnedOverTheTillsEnvironment)
+{
+    db::Connection limpa;
+    ASSERT_TRUE(limpa.Open(ligacao_)) << limpa.lastError().toStdString();
+    const Retrato semDefinicoes = retrato(limpa);
+    limpa.Close();
+    const std::vector<Par> ambiente{
+        {QStringLiteral("PGDATESTYLE"), QStringLiteral("SQL, DMY")},
+        {QStringLiteral("PGTZ"), QStringLiteral("Pacific/Noumea")},
+        {QStringLiteral("PGOPTIONS"), QStringLiteral("-c extra_float_digits=-15")},
+        {QStringLiteral("PGOPTIONS"), QStringLiteral("-c default_transaction_isolation=serializable")},
+        {QStringLiteral("PGCLIENTENCODING"), QStringLiteral("LATIN1")},
+    };
+    std::vector<std::vector<Par>> casos;
+    for (const Par& p : ambiente) casos.push_back({p});
+    casos.push_back({ambiente[0], ambiente[1], ambiente[3], ambiente[4]});
+    for (const std::vector<Par>& caso : casos) {
+        SCOPED_TRACE(descreve(caso));
+        for (const Par& p : caso) qputenv(p.first.toLatin1().constData(), p.second.toUtf8());
+        const QString mal = prova(semDefinicoes);
+        for (const Par& p : caso) qunsetenv(p.first.toLatin1().constData());
+        EXPECT_EQ(mal.toStdString(), "");
+    }
+}
+
 // A login whose name the server writes quoted (capitals, a space, a quote) is told from its
 // defaults as any other: the program's connection reads each it set as a login with none does.
 TEST_P(DefinicoesLoginPostoTest, ALoginWhoseNameIsQuotedHasItsDefaultsPutBackToo)

@@ -68,12 +68,6 @@ protected:
         VendaDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         kvtest::dialogs().clear();
-        // The tickets an earlier test printed are not this one's (their ids name this
-        // database's documents too): taken into a batch never sent.
-        {
-            db::Lote resto;
-            PorImprimir::anota(resto, QStringLiteral("resto"), {});
-        }
         mesaM1(mesas_);
         // The price charged and the table price before the line's discount.
         struct L { const char* ref; const char* qt; const char* preco; const char* tabela; const char* desc; const char* taxa; };

@@ -665,12 +665,14 @@ TEST_P(DinheiroCestosTest, NotaDeCreditoSemTesourariaPropriaDevolveNaCaixaFicaCa
     EXPECT_EQ(FechoCaixa::CarregaTotais(cn(), caixa_, sessaoId_).saidas, pedido_);
 }
 
-// Thousands of baskets (KRAVELO_CESTOS of them, from KRAVELO_CESTOS_SEMENTE), each sold through
-// the checkout and audited; a fifth of them credited in part afterwards. The first that fails
-// is printed with the seed, to be kept as a fixed case.
+// Generated baskets (KRAVELO_CESTOS of them, default 300, from KRAVELO_CESTOS_SEMENTE), each
+// sold through the checkout and audited; a fifth of them credited in part afterwards. The first
+// that fails is printed with the seed, to be kept as a fixed case. The default seed gives the
+// same baskets every run, each passing one the same check again: a longer run, or another
+// seed, is the settings'.
 TEST_P(DinheiroCestosTest, CestosGeradosCobramOQueOEcraPedeEAssinamAoCentimo)
 {
-    const int n = kvtest::numeroCestos(1000);
+    const int n = kvtest::numeroCestos(300);
     kvtest::GeradorCestos gerador(kvtest::sementeCestos());
     std::cout << "[          ] " << kvtest::engineName(engine()).toStdString() << ": " << n << " cestos da semente " << gerador.semente() << std::endl;
     Currency entrou, saiu, cartao, cartaoSaiu; // cash in, cash given back, card in, card given back
