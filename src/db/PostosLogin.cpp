@@ -53,4 +53,15 @@ ResultadoDe<QString> registaPostoLogin(Connection& cn, const QString& login, con
         .arg(quem, codigo, outros.join(QStringLiteral(", ")));
 }
 
+ResultadoDe<QString> registaPostoDoArranque(Connection& cn, const QString& caixa, const QString& nome)
+{
+    if (cn.engine() != Engine::PostgreSQL || caixa.trimmed().isEmpty()) return QString();
+    const QVariant regra = cn.Scalar(QStringLiteral("SELECT to_regprocedure('kv_posto_regista(text, text)') IS NOT NULL"));
+    if (!regra.isValid()) return falhaDe(cn.ultimaFalha(), QStringLiteral("O posto não confirmou a sua caixa no servidor: "));
+    if (!regra.toBool()) return QString();
+    const QVariant dito = cn.Scalar(QStringLiteral("SELECT kv_posto_regista(?, ?)"), {caixa.trimmed(), nome.left(250)});
+    if (!dito.isValid()) return falhaDe(cn.ultimaFalha(), QStringLiteral("O posto não confirmou a sua caixa no servidor: "));
+    return dito.toString();
+}
+
 } // namespace db

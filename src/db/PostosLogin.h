@@ -18,4 +18,11 @@ class Connection;
 // writes the other's rows.
 [[nodiscard]] platform::ResultadoDe<QString> registaPostoLogin(Connection& cn, const QString& login, const QString& caixa, const QString& nome);
 
+// A till's own start (cn as its sale login): its login recorded as till caixa's where neither
+// has a record yet (a company upgraded before the owner's step), so its rows are its own from
+// then on. Empty when recorded, already so, or nothing to record (SQLite, the owner, a
+// structure before the record's rule); else what stands in the way (the till is another
+// login's, or this login another till's) with the way on.
+[[nodiscard]] platform::ResultadoDe<QString> registaPostoDoArranque(Connection& cn, const QString& caixa, const QString& nome);
+
 } // namespace db

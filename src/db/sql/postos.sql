@@ -5,12 +5,51 @@
 -- upgraded before the owner's step wrote its record keeps selling); a till the record names is its logins'
 -- own, whoever else asks.
 
--- Whether the caller's login may write the rows of till caixa: none named, a till no record names, or one the
--- record gives this login.
+-- Whether the caller's login may write the rows of till caixa: none named, one the record gives this login, or
+-- a till no record names written by a login no record names (a till that started once has its record, and a
+-- login that has one writes no unrecorded till's rows).
 CREATE OR REPLACE FUNCTION @esquema@.kv_caixa_do_login(caixa bigint) RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
-        RETURN coalesce(caixa, 0) = 0 OR NOT EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa)
-            OR EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa AND p.loginposto::text COLLATE "C" = session_user::text COLLATE "C");
+        RETURN coalesce(caixa, 0) = 0
+            OR EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.loginposto::text COLLATE "C" = session_user::text COLLATE "C" AND p.idcaixaposto = caixa)
+            OR NOT EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa OR p.loginposto::text COLLATE "C" = session_user::text COLLATE "C");
+    END
+$kv$;
+
+-- A till's own start records its login as the till's (codigo: its CAIXA) when neither the login nor the till
+-- has a record yet, so an upgraded company's tills are their own from their first start, before the owner's
+-- next step; a login never takes a second till, nor a till another login's. '' when recorded (or already so),
+-- else what stands in the way and the way on.
+CREATE OR REPLACE FUNCTION @esquema@.kv_posto_regista(codigo text, nome text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        quem text := session_user::text;
+        caixa bigint;
+        outro text;
+        passo constant text := 'o dono corre kravelo --actualizar <pasta deste posto> --dono <ficheiro com a ligação do dono> se esta caixa é mesmo deste posto, '
+            'ou dá-lhe um utilizador e uma caixa seus (kravelo --novo-posto <pasta nova> --de <pasta deste posto> --dono <ficheiro com a ligação do dono>).';
+    BEGIN
+        IF btrim(coalesce(codigo, '')) = '' OR pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN '';
+        END IF;
+        SELECT b.idcontab INTO caixa FROM @esquema@.contabanco b WHERE btrim(b.codcontab::text) = btrim(codigo);
+        IF NOT FOUND THEN
+            RETURN format('A caixa %s deste posto não existe na empresa: o posto não ficou registado como o do utilizador %s do servidor. Escolha uma caixa da empresa na configuração do posto.', btrim(codigo), quem);
+        END IF;
+        -- Two starts at once: one records, the other sees its record.
+        LOCK TABLE @esquema@.postologin IN SHARE ROW EXCLUSIVE MODE;
+        IF EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.loginposto::text COLLATE "C" = quem COLLATE "C" AND p.idcaixaposto = caixa) THEN
+            RETURN '';
+        END IF;
+        SELECT string_agg(DISTINCT p.loginposto::text, ', ') INTO outro FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa;
+        IF outro IS NOT NULL THEN
+            RETURN format('A caixa %s é do utilizador %s do servidor, não do utilizador %s deste posto: as sessões, os talões por imprimir e as marcas de impresso dessa caixa ficam desse posto e este não os escreve. Para o corrigir, %s', btrim(codigo), outro, quem, passo);
+        END IF;
+        SELECT string_agg(DISTINCT coalesce(nullif(btrim(b.codcontab::text), ''), p.idcaixaposto::text), ', ') INTO outro FROM @esquema@.postologin p LEFT JOIN @esquema@.contabanco b ON b.idcontab = p.idcaixaposto WHERE p.loginposto::text COLLATE "C" = quem COLLATE "C";
+        IF outro IS NOT NULL THEN
+            RETURN format('O utilizador %s do servidor já é o do posto da caixa %s: a caixa %s deste posto não ficou sua e as suas sessões, talões por imprimir e marcas de impresso ficam recusados a este posto. Para o corrigir, %s', quem, outro, btrim(codigo), passo);
+        END IF;
+        INSERT INTO @esquema@.postologin (loginposto, idcaixaposto, nomeposto, dataposto) VALUES (left(quem, 63), caixa, left(coalesce(nome, ''), 250), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
+        RETURN '';
     END
 $kv$;
 
@@ -36,9 +75,9 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_posto_do_login(quem text) RETURNS text L
     END
 $kv$;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text), @esquema@.kv_posto_regista(text, text) FROM PUBLIC;
 
-GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) TO @venda@;
+GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text), @esquema@.kv_posto_regista(text, text) TO @venda@;
 
 
 -- The treasury movements this session wrote in the present unit, by session: what each added to its
