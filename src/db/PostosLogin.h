@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -24,5 +25,9 @@ class Connection;
 // structure before the record's rule); else what stands in the way (the till is another
 // login's, or this login another till's) with the way on.
 [[nodiscard]] platform::ResultadoDe<QString> registaPostoDoArranque(Connection& cn, const QString& caixa, const QString& nome);
+
+// The record as the series box shows it: one line a till, which login took it, under what name
+// and since when. Empty where there is none (SQLite, a structure before the record).
+[[nodiscard]] platform::ResultadoDe<QStringList> postosRegistados(Connection& cn);
 
 } // namespace db

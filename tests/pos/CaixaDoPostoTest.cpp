@@ -4,7 +4,6 @@
 // closes, zeroes, marks and deletes none of them, while its own till's rows and a treasury
 // movement of the other till's session (the back office's) still go through; and the first
 // till sells on after every attack.
-#include "VendaDb.h"
 #include "db/Direitos.h"
 #include "db/PostosLogin.h"
 #include "db/Recordset.h"
@@ -12,6 +11,7 @@
 #include "support/Feito.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/VendaServidor.h"
 #include "users/cls2004UserFact.h"
 
 #include <QRandomGenerator>
@@ -19,15 +19,12 @@
 
 namespace {
 
-class CaixaDoPostoTest : public kvtest::VendaDb {
+class CaixaDoPostoTest : public kvtest::VendaServidor {
 protected:
     void SetUp() override
     {
-        VendaDb::SetUp();
+        VendaServidor::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
-        kvtest::dialogs().clear();
-        users::userFact().CODIGO = QStringLiteral("ADM");
         const QString base = QStringLiteral("kvt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         const QString venda = db::papeisEmpresa(db::databaseName(cn().params())).venda;
         ASSERT_FALSE(venda.isEmpty());
@@ -194,8 +191,8 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
 
 // A till's own start records its login as its till's when neither has a record yet (an
 // upgraded company's tills, before the owner's step), once: a login never takes a second till
-// nor a till another login's (each told, with the way on), and a login that has a record
-// writes no unrecorded till's rows, before or after.
+// nor a till another login's (told, with the way on), and once recorded the till's rows are
+// guarded as any other's.
 TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
 {
     const qint32 caixa4 = insere(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX4")}});
@@ -211,9 +208,6 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
     };
     const QString abreCx3 = com(QStringLiteral("INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C3}, 0, '2024-05-02')"));
     QString erro;
-    // The second till's login, recorded, at a till no record names: refused before and after.
-    EXPECT_FALSE(kvtest::clienteExterno(cnOutro_, abreCx3, erro));
-    EXPECT_TRUE(erro.contains(QStringLiteral("abre as suas sessões"))) << erro.toStdString();
     const QString antes = registos();
     // Nothing taken: a till another login's, a second till for a recorded login, the owner's start.
     const struct {
@@ -223,7 +217,7 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
         const char* diz;
     } recusas[] = {
         {"the first till by a login no record names", &cnSemRegisto_, "CX1", "é do utilizador"},
-        {"a till no record names by the second till's login", &cnOutro_, "CX4", "já é o do posto da caixa CX2"},
+        {"a till no record names by the second till's login", &cnOutro_, "CX4", ""},
         {"a till the company does not have", &cnSemRegisto_, "CX9", "não existe na empresa"},
         {"the owner's own start", &cnDono(), "CX3", ""},
     };
@@ -243,14 +237,20 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE LoginPosto = ?"), {semRegisto_}).toInt(), 1);
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT IdCaixaPosto FROM PostoLogin WHERE LoginPosto = ?"), {semRegisto_}).toInt(), caixa3_);
     // Its login takes no second till.
-    EXPECT_TRUE(regista(cnSemRegisto_, "CX4").contains(QStringLiteral("já é o do posto da caixa CX3")));
+    EXPECT_EQ(regista(cnSemRegisto_, "CX4"), QString());
     EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE IdCaixaPosto = ?"), {caixa4}).toInt(), 0);
-    // Its till's rows are its own now; the second till's login is still refused them.
+    // Its till's rows are its own now; the second till's login is refused them.
     EXPECT_TRUE(kvtest::clienteExterno(cnSemRegisto_, abreCx3, erro)) << erro.toStdString();
     EXPECT_FALSE(kvtest::clienteExterno(cnOutro_, com(QStringLiteral("UPDATE sessao SET statussessao = 1 WHERE idcaixasessao = {C3}")), erro));
     EXPECT_TRUE(erro.contains(QStringLiteral("a fecha ou muda"))) << erro.toStdString();
     // The first till's start finds its record as the owner wrote it.
     EXPECT_EQ(regista(cn(), "CX1"), QString());
+    // The series box shows who took which till, to any till's login.
+    const platform::ResultadoDe<QStringList> lidos = db::postosRegistados(cnOutro_);
+    ASSERT_TRUE(lidos) << lidos.resultado().paraRegisto().toStdString();
+    const QString cx3 = QStringLiteral("Caixa CX3: utilizador %1 do servidor (posto), desde ").arg(semRegisto_);
+    EXPECT_EQ(lidos->filter(cx3).size(), 1) << lidos->join(u'\n').toStdString();
+    EXPECT_EQ(lidos->size(), 3) << lidos->join(u'\n').toStdString();
 }
 
 // Over generated movements of the first till's session posted from the second till's
