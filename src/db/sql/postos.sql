@@ -82,9 +82,9 @@ GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caix
 -- session's debit and credit (a removal counts its amounts back). Another till's session totals follow them
 -- (the back office, run on any till's folder as that till's login, writes a document's payments again under
 -- the session they were taken in, and its treasury screens post and remove a movement of any till's
--- session), never more. The owner's own work
--- (a restore's rows) records nothing: its writes are not looked at; nor are the movements of the caller's
--- own till's sessions (a sale's payment), whose totals are not checked against them.
+-- session), never more. The owner's own work (a restore's rows) records nothing: its writes are not looked
+-- at; nor are the movements of the caller's own till's sessions (a sale's payment), whose totals are not
+-- checked against them.
 CREATE OR REPLACE FUNCTION @esquema@.kv_movimento_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         velho boolean := TG_OP <> 'INSERT' AND coalesce(OLD.idsessao, 0) <> 0;
