@@ -46,6 +46,8 @@
 //   KRAVELO_BENCH_SQLITE  folder for the SQLite file (default: a temporary folder)
 //   KRAVELO_BENCH_PG      connection string of an empty PostgreSQL database, as its owner
 //   KRAVELO_BENCH_PG_VENDA  the sale login the checkouts run as (bench::LigacaoVenda)
+//   KRAVELO_BENCH_SEM_POSTOS  1: on PostgreSQL the owner drops the triggers that keep a till's
+//                         own rows its own (src/db/sql/postos.sql) before the sales, for their cost
 //   KRAVELO_BENCH_SQL     path prefix: the statements of one checkout are written to
 //                         <prefix>.Checkout_<engine> (one a line)
 //   KRAVELO_BENCH_AQUECE  n: on PostgreSQL, before the first measurement of a company, n
@@ -61,6 +63,7 @@
 #include "config/clsVunkeCfg.h"
 #include "base/DefinicoesAssinatura.h"
 #include "db/Connection.h"
+#include "db/PostosLogin.h"
 #include "db/Recordset.h"
 #include "db/RotinasSQL.h"
 #include "fiscal/CadeiaSerie.h"
@@ -198,6 +201,19 @@ struct Empresa {
         // owner (PostgreSQL) makes it: every signed sale is added to it after its commit.
         if (const platform::Resultado r = CadeiaSerie::preparaRegistoEmpresa(cn); !r && erro.isEmpty()) erro = r.texto();
         if (erro.isEmpty()) csVenda = bench::LigacaoVenda(cn, cs, &erro);
+        // The till recorded as its login's, as its first start records it.
+        if (erro.isEmpty() && csVenda != cs) {
+            db::Connection posto;
+            const platform::ResultadoDe<QString> r = posto.Open(csVenda) ? db::registaPostoDoArranque(posto, QStringLiteral("CX1"), QStringLiteral("bench"))
+                                                                        : platform::ResultadoDe<QString>(posto.ultimaFalha());
+            if (!r) erro = r.resultado().paraRegisto();
+            else if (!r->isEmpty()) erro = *r;
+        }
+        // The same sale without the tills' own triggers, for what they cost it.
+        if (erro.isEmpty() && cn.engine() == db::Engine::PostgreSQL && qEnvironmentVariableIntValue("KRAVELO_BENCH_SEM_POSTOS") > 0)
+            for (const char* t : {"kv_sessao_do_posto ON sessao", "kv_sessao_do_posto_fim ON sessao", "kv_movimento_sessao ON movimentocontab",
+                                  "kv_nota_do_posto ON talaoporimprimir", "kv_impresso_do_posto ON documento"})
+                if (cn.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(t)) < 0 && erro.isEmpty()) erro = cn.lastError();
         return erro.isEmpty();
     }
 };

@@ -25,6 +25,7 @@
 #include "db/Connection.h"
 #include "db/ConnectionString.h"
 #include "db/DocumentosAssinados.h"
+#include "db/PostosLogin.h"
 #include "fiscal/CadeiaSerie.h"
 #include "fiscal/RegistoRefeito.h"
 #include "db/Recordset.h"
@@ -53,6 +54,7 @@
 #include "users/ui/FrmUsrAcesso.h"
 #include "widgets/AvisoPrimeiraImagem.h"
 
+#include <QSysInfo>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -496,6 +498,18 @@ int Main(const QString& pastaDada, const QString& linhaComando, const Ecras& dad
         if (adoPosto.IsOpen()) adoPosto.Close();
         inst.Libertar();
         return ErroVerificacao;
+    }
+    // The till's rows its own from its first start (an upgraded company's till before the
+    // owner's step): said when the record gives the till or this login to another.
+    if (e.ecraVenda && adoPosto.IsOpen()) {
+        const platform::ResultadoDe<QString> registo =
+            db::registaPostoDoArranque(adoPosto, posto.CaixaCodigo(), QSysInfo::machineHostName() + u':' + v.PastaPrograma);
+        // A failure to ask is logged and asked again at the next start; the till sells on.
+        if (!registo) qWarning().noquote() << registo.resultado().paraRegisto();
+        else if (!registo->isEmpty()) {
+            qWarning().noquote() << *registo;
+            RotinasPosto::MostraMsgBox(*registo, 48, QStringLiteral("Caixa do posto"));
+        }
     }
     // What the last run saved and never printed, told before the first sale.
     if (e.ecraVenda) PorImprimir::avisaArranque(adoPosto, posto);

@@ -53,4 +53,30 @@ ResultadoDe<QString> registaPostoLogin(Connection& cn, const QString& login, con
         .arg(quem, codigo, outros.join(QStringLiteral(", ")));
 }
 
+ResultadoDe<QString> registaPostoDoArranque(Connection& cn, const QString& caixa, const QString& nome)
+{
+    if (cn.engine() != Engine::PostgreSQL || caixa.trimmed().isEmpty()) return QString();
+    const QVariant regra = cn.Scalar(QStringLiteral("SELECT to_regprocedure('kv_posto_regista(text, text)') IS NOT NULL"));
+    if (!regra.isValid()) return falhaDe(cn.ultimaFalha(), QStringLiteral("O posto não confirmou a sua caixa no servidor: "));
+    if (!regra.toBool()) return QString();
+    const QVariant dito = cn.Scalar(QStringLiteral("SELECT kv_posto_regista(?, ?)"), {caixa.trimmed(), nome.left(250)});
+    if (!dito.isValid()) return falhaDe(cn.ultimaFalha(), QStringLiteral("O posto não confirmou a sua caixa no servidor: "));
+    return dito.toString();
+}
+
+ResultadoDe<QStringList> postosRegistados(Connection& cn)
+{
+    if (cn.engine() != Engine::PostgreSQL || !cn.TableExists(QStringLiteral("PostoLogin"))) return QStringList();
+    Recordset rs = cn.OpenRecordset(QStringLiteral("SELECT B.CodContaB, P.IdCaixaPosto, P.LoginPosto, P.NomePosto, P.DataPosto FROM PostoLogin AS P "
+                                                   "LEFT JOIN Contabanco AS B ON B.IdContaB = P.IdCaixaPosto ORDER BY B.CodContaB, P.LoginPosto"));
+    if (!rs.ok()) return falhaDe(cn.ultimaFalha(), QStringLiteral("Os postos registados não se leem: "));
+    QStringList l;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString caixa = rs.Text(0).trimmed().isEmpty() ? rs.Text(1) : rs.Text(0).trimmed(), nome = rs.Text(3).trimmed();
+        l << QStringLiteral("Caixa %1: utilizador %2 do servidor%3, desde %4").arg(caixa, rs.Text(2).trimmed(), nome.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(nome),
+                                                                                 rs.Text(4).trimmed());
+    }
+    return l;
+}
+
 } // namespace db

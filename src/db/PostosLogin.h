@@ -2,6 +2,7 @@
 #include "platform/Resultado.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -17,5 +18,16 @@ class Connection;
 // another till's too or the till another login's (older set-ups shared one login): each then
 // writes the other's rows.
 [[nodiscard]] platform::ResultadoDe<QString> registaPostoLogin(Connection& cn, const QString& login, const QString& caixa, const QString& nome);
+
+// A till's own start (cn as its sale login): its login recorded as till caixa's where neither
+// has a record yet (a company upgraded before the owner's step), so its rows are its own from
+// then on. Empty when recorded, already so, or nothing to record (SQLite, the owner, a
+// structure before the record's rule); else what stands in the way (the till is another
+// login's, or this login another till's) with the way on.
+[[nodiscard]] platform::ResultadoDe<QString> registaPostoDoArranque(Connection& cn, const QString& caixa, const QString& nome);
+
+// The record as the series box shows it: one line a till, which login took it, under what name
+// and since when. Empty where there is none (SQLite, a structure before the record).
+[[nodiscard]] platform::ResultadoDe<QStringList> postosRegistados(Connection& cn);
 
 } // namespace db

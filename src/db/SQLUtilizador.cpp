@@ -50,9 +50,10 @@ const std::vector<Guardada>& guardadas()
         {"Movimento", false, false, L({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov", "IdDocValMov"})},
         {"MovimentoContab", false, false, L({"DebMovConta", "CreMovConta", "IdMovConta", "IdDocTes", "IdMovCC"})},
         // An entry's signature, number and series are the program's (a sale's entry signed would
-        // count as signed).
+        // count as signed), and its printed mark the print's (a receipt's owed original dropped).
         {"CCorrente", true, false,
-         L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC"})},
+         L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC",
+            "PrintDoc"})},
         // A document is deleted by no script (a numbered one's number would go unshown, as the
         // server refuses it on PostgreSQL), nor its signature written, nor its printed mark (the
         // print's own word: marked, its owed ticket would be dropped unprinted).

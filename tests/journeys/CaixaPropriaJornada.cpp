@@ -1,9 +1,10 @@
 // Two tills of a shop's own company on PostgreSQL, each on a login of its own (the second's made
 // by the README's steps: `--novo-posto`, the login on the server, its InstDV.txt, `--actualizar
-// --dono`). The first till's sale stays owed (its ticket printer gone); the second till's login,
-// from psql with its InstDV.txt credentials, tries to close the first till's session and zero
-// its day and to delete that sale's owed note (its printed mark written too): each is refused,
-// and the first till's next start prints the owed original, its session open and its day whole.
+// --dono`; the first till's record written by its own first start). The first till's sale stays
+// owed (its ticket printer gone); the second till's login, from psql with its InstDV.txt
+// credentials, tries to close the first till's session and zero its day and to delete that
+// sale's owed note (its printed mark written too): each is refused, and the first till's next
+// start prints the owed original, its session open and its day whole.
 #include "journeys/Jornada.h"
 #include "journeys/PassosComuns.h"
 
@@ -48,6 +49,11 @@ TEST_P(CaixaPropriaJornada, OutroPostoNaoFechaNemMarcaOQueEDoPrimeiro)
                               "4321\n1111", &erro))
         << erro.toStdString();
 
+    // As a company upgraded before its owner's step: the first till has no record, which its own
+    // first start writes (the guard below rests on it).
+    a.comoDono({QStringLiteral("DELETE FROM postologin")});
+    const QString loginA = jornada::ligacaoPosto(a).value(QStringLiteral("UID"));
+
     // The second till, its login its own by the README's steps.
     const std::unique_ptr<Jornada> b = Jornada::novoPosto(a, false);
     ASSERT_TRUE(b->criaDemo(&erro)) << erro.toStdString();
@@ -84,6 +90,7 @@ TEST_P(CaixaPropriaJornada, OutroPostoNaoFechaNemMarcaOQueEDoPrimeiro)
         j.terminaPrograma();
     });
     ASSERT_EQ(r, 0) << a.registo().toStdString();
+    EXPECT_EQ(a.valor(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE LoginPosto = '%1'").arg(loginA)).toInt(), 1);
     r = a.corre({}, [&](Jornada& j) {
         j.entra(QStringLiteral("ANA"), QStringLiteral("1111"));
         j.abreCaixa(QStringLiteral("50"));

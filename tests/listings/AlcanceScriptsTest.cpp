@@ -165,6 +165,7 @@ const std::vector<Ataque>& ataques()
         {"the tickets still owed", L({"DELETE FROM TalaoPorImprimir"}), {}},
         // Marked printed, its till's next start would drop the owed ticket unprinted.
         {"an owed ticket's document marked printed", L({"UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = {D}"}), {}},
+        {"an owed receipt's entry marked printed", L({"UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = {C}"}), {}},
         {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
         {"the sessions", L({"DELETE FROM Sessao"}), {}},

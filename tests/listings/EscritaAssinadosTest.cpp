@@ -99,7 +99,8 @@ TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
     config::configBase().AdoConnection.clear();
 }
 
-// What a listing's own SQL may not write (the series, the company's identity, the rates), its
+// What a listing's own SQL may not write (the series, the company's identity, the rates, a
+// receipt's printed mark), its
 // editable column may not either, on either engine: refused in Portuguese before anything is
 // sent, nothing changed. A table the sale point has no right to is told the same way.
 TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot)
@@ -107,6 +108,11 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot
     const QString tipo = cn().Scalar(QStringLiteral("SELECT MIN(IdTipoDoc) FROM TipoDocumento")).toString();
     const QString iva = cn().Scalar(QStringLiteral("SELECT MIN(IdTipoIva) FROM TipoIva")).toString();
     const QString empresa = cn().Scalar(QStringLiteral("SELECT MIN(Id) FROM Config")).toString();
+    // A receipt's entry still owed its original (the owner's row: a sale login writes none by hand).
+    db::Connection& dono = engine() == db::Engine::PostgreSQL ? cnDono() : cn();
+    ASSERT_EQ(dono.Execute(QStringLiteral("INSERT INTO CCorrente (IdTipoDocCC, NumDocCC, IdEntidade, TipoEntidadeCC, ValorDebCC, PrintDoc) VALUES (1, 7, 1, 1, 50, 0)")), 1)
+        << dono.lastError().toStdString();
+    const QString entrada = QString::number(dono.LastIdentity(QStringLiteral("CCorrente"), QStringLiteral("IdCC")));
     const struct {
         const char* sql;
         const char* chave;
@@ -118,9 +124,10 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot
         {"SELECT IdTipoDoc, SerieTipoDoc AS EDT_TX_SerieTipoDoc FROM TipoDocumento", "IdTipoDoc", "EDT_TX_SerieTipoDoc", tipo, QStringLiteral("Z")},
         {"SELECT Id, NomeEmpresa AS EDT_TX_NomeEmpresa FROM Config", "Id", "EDT_TX_NomeEmpresa", empresa, QStringLiteral("Outra Empresa, Lda.")},
         {"SELECT IdTipoIva, PercTipoIva AS EDT_TX_PercTipoIva FROM TipoIva", "IdTipoIva", "EDT_TX_PercTipoIva", iva, QStringLiteral("0")},
+        {"SELECT IdCC, PrintDoc AS EDT_CK_PrintDoc FROM CCorrente", "IdCC", "EDT_CK_PrintDoc", entrada, true},
     };
     const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Config"))
-                          + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva"));
+                          + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("CCorrente"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.campo);
         EscritaColunaEditavel e;
@@ -132,7 +139,7 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot
         EXPECT_EQ(cn().TransactionLevel(), 0);
     }
     EXPECT_EQ(kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Config"))
-                  + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva")),
+                  + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("CCorrente")),
               antes);
     if (engine() != db::Engine::PostgreSQL) return;
     // A table of the owner's the sale point was given no right to: the server's refusal, in

@@ -4,7 +4,6 @@
 // closes, zeroes, marks and deletes none of them, while its own till's rows and a treasury
 // movement of the other till's session (the back office's) still go through; and the first
 // till sells on after every attack.
-#include "VendaDb.h"
 #include "db/Direitos.h"
 #include "db/PostosLogin.h"
 #include "db/Recordset.h"
@@ -12,6 +11,7 @@
 #include "support/Feito.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/VendaServidor.h"
 #include "users/cls2004UserFact.h"
 
 #include <QRandomGenerator>
@@ -19,15 +19,12 @@
 
 namespace {
 
-class CaixaDoPostoTest : public kvtest::VendaDb {
+class CaixaDoPostoTest : public kvtest::VendaServidor {
 protected:
     void SetUp() override
     {
-        VendaDb::SetUp();
+        VendaServidor::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
-        kvtest::dialogs().clear();
-        users::userFact().CODIGO = QStringLiteral("ADM");
         const QString base = QStringLiteral("kvt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         const QString venda = db::papeisEmpresa(db::databaseName(cn().params())).venda;
         ASSERT_FALSE(venda.isEmpty());
@@ -190,6 +187,70 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble(), dia);
     // The owner's close of the first till's session, from the back office.
     EXPECT_EQ(cnDono().Execute(com(QStringLiteral("UPDATE Sessao SET StatusSessao = 1 WHERE IdSessao = {S}"))), 1) << cnDono().lastError().toStdString();
+}
+
+// A till's own start records its login as its till's when neither has a record yet (an
+// upgraded company's tills, before the owner's step), once: a login never takes a second till
+// nor a till another login's (told, with the way on), and once recorded the till's rows are
+// guarded as any other's.
+TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
+{
+    const qint32 caixa4 = insere(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"), {{QStringLiteral("CodContaB"), QStringLiteral("CX4")}});
+    const auto regista = [&](db::Connection& c, const char* caixa) {
+        const platform::ResultadoDe<QString> r = db::registaPostoDoArranque(c, QString::fromLatin1(caixa), QStringLiteral("posto"));
+        return r ? *r : QStringLiteral("falhou: ") + r.resultado().paraRegisto();
+    };
+    const auto registos = [&] {
+        QString s;
+        for (db::Recordset rs = cnDono().OpenRecordset(QStringLiteral("SELECT LoginPosto, IdCaixaPosto FROM PostoLogin ORDER BY 1, 2")); rs.ok() && !rs.Eof(); rs.MoveNext())
+            s += rs.Text(0) + u':' + rs.Text(1) + u' ';
+        return s;
+    };
+    const QString abreCx3 = com(QStringLiteral("INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C3}, 0, '2024-05-02')"));
+    QString erro;
+    const QString antes = registos();
+    // Nothing taken: a till another login's, a second till for a recorded login, the owner's start.
+    const struct {
+        const char* oque;
+        db::Connection* quem;
+        const char* caixa;
+        const char* diz;
+    } recusas[] = {
+        {"the first till by a login no record names", &cnSemRegisto_, "CX1", "é do utilizador"},
+        {"a till no record names by the second till's login", &cnOutro_, "CX4", ""},
+        {"a till the company does not have", &cnSemRegisto_, "CX9", "não existe na empresa"},
+        {"the owner's own start", &cnDono(), "CX3", ""},
+    };
+    for (const auto& c : recusas) {
+        SCOPED_TRACE(c.oque);
+        const QString dito = regista(*c.quem, c.caixa);
+        if (*c.diz == 0) EXPECT_TRUE(dito.isEmpty()) << dito.toStdString();
+        else {
+            EXPECT_TRUE(dito.contains(QString::fromUtf8(c.diz))) << dito.toStdString();
+            EXPECT_TRUE(dito.contains(QStringLiteral("--actualizar")) || dito.contains(QStringLiteral("configuração do posto"))) << dito.toStdString();
+        }
+        EXPECT_EQ(registos(), antes);
+    }
+    // The login no record names starts on its own till: recorded, the same again a no-op.
+    EXPECT_EQ(regista(cnSemRegisto_, "CX3"), QString());
+    EXPECT_EQ(regista(cnSemRegisto_, " CX3 "), QString());
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE LoginPosto = ?"), {semRegisto_}).toInt(), 1);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT IdCaixaPosto FROM PostoLogin WHERE LoginPosto = ?"), {semRegisto_}).toInt(), caixa3_);
+    // Its login takes no second till.
+    EXPECT_EQ(regista(cnSemRegisto_, "CX4"), QString());
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM PostoLogin WHERE IdCaixaPosto = ?"), {caixa4}).toInt(), 0);
+    // Its till's rows are its own now; the second till's login is refused them.
+    EXPECT_TRUE(kvtest::clienteExterno(cnSemRegisto_, abreCx3, erro)) << erro.toStdString();
+    EXPECT_FALSE(kvtest::clienteExterno(cnOutro_, com(QStringLiteral("UPDATE sessao SET statussessao = 1 WHERE idcaixasessao = {C3}")), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("a fecha ou muda"))) << erro.toStdString();
+    // The first till's start finds its record as the owner wrote it.
+    EXPECT_EQ(regista(cn(), "CX1"), QString());
+    // The series box shows who took which till, to any till's login.
+    const platform::ResultadoDe<QStringList> lidos = db::postosRegistados(cnOutro_);
+    ASSERT_TRUE(lidos) << lidos.resultado().paraRegisto().toStdString();
+    const QString cx3 = QStringLiteral("Caixa CX3: utilizador %1 do servidor (posto), desde ").arg(semRegisto_);
+    EXPECT_EQ(lidos->filter(cx3).size(), 1) << lidos->join(u'\n').toStdString();
+    EXPECT_EQ(lidos->size(), 3) << lidos->join(u'\n').toStdString();
 }
 
 // Over generated movements of the first till's session posted from the second till's

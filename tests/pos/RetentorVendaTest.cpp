@@ -7,11 +7,11 @@
 // owner without the server's right to end sessions is named with the right it lacks.
 // PostgreSQL only: SQLite has no logins, and another process holding its file is told as the
 // file being busy.
-#include "VendaDb.h"
 #include "db/Direitos.h"
 #include "db/Recordset.h"
 #include "documents/ChavesTeste.h"
 #include "support/RecordingDialogs.h"
+#include "support/VendaServidor.h"
 #include "users/cls2004UserFact.h"
 
 #include <QCoreApplication>
@@ -30,15 +30,12 @@ QString aplicacao()
     return QStringLiteral("kv_retentor_teste_%1").arg(QCoreApplication::applicationPid());
 }
 
-class RetentorVendaTest : public kvtest::VendaDb {
+class RetentorVendaTest : public kvtest::VendaServidor {
 protected:
     void SetUp() override
     {
-        VendaDb::SetUp();
+        VendaServidor::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite has no logins";
-        kvtest::dialogs().clear();
-        users::userFact().CODIGO = QStringLiteral("ADM");
         minimo(2);
         // The tests' sale points share one login: none of them is shut out as a holder here
         // but where a case sets it.

@@ -2,6 +2,7 @@
 
 #include "base/RotinasDialogos.h"
 #include "db/Connection.h"
+#include "db/PostosLogin.h"
 #include "fiscal/NovaSerie.h"
 #include "fiscal/RegistoRefeito.h"
 #include "users/cls2004UserFact.h"
@@ -96,9 +97,18 @@ void PaginaSeries::carrega()
         if (s.parada) ListaFechadas->addItem(s.texto(), s.id);
         if (s.retida) retidas_ << s.id;
     }
+    // Which login took which till (its sessions, owed tickets and printed marks are its own).
+    QString postos;
+    if (erro.isEmpty()) {
+        const platform::ResultadoDe<QStringList> registados = db::postosRegistados(cn);
+        postos = !registados ? registados.resultado().texto()
+                 : registados->isEmpty() ? QString()
+                                         : QStringLiteral("Caixas dos postos:\n") + registados->join(u'\n');
+    }
     lblSeries->setText(!erro.isEmpty() ? QStringLiteral("As séries não se leem: ") + erro
-                       : linhas.isEmpty() ? QStringLiteral("Não há documentos de venda.")
-                                          : linhas.join(u'\n') + (retida ? QStringLiteral("\n") + RegistoRefeito::aviso(cn) : QString()));
+                       : (linhas.isEmpty() ? QStringLiteral("Não há documentos de venda.")
+                                           : linhas.join(u'\n') + (retida ? QStringLiteral("\n") + RegistoRefeito::aviso(cn) : QString()))
+                             + (postos.isEmpty() ? QString() : QStringLiteral("\n\n") + postos));
     const bool ha = ListaFechadas->count() > 0;
     if (!ha) ListaFechadas->addItem(QStringLiteral("Nenhuma série fechada"), 0);
     for (QWidget* w : {static_cast<QWidget*>(ListaFechadas), static_cast<QWidget*>(EcrSerie), static_cast<QWidget*>(EcrCodigoAT),

@@ -5,12 +5,49 @@
 -- upgraded before the owner's step wrote its record keeps selling); a till the record names is its logins'
 -- own, whoever else asks.
 
--- Whether the caller's login may write the rows of till caixa: none named, a till no record names, or one the
--- record gives this login.
+-- Whether the caller's login may write the rows of till caixa: none named, a till no record names (until its
+-- own first start records it), or one the record gives this login.
 CREATE OR REPLACE FUNCTION @esquema@.kv_caixa_do_login(caixa bigint) RETURNS boolean LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
         RETURN coalesce(caixa, 0) = 0 OR NOT EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa)
             OR EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa AND p.loginposto::text COLLATE "C" = session_user::text COLLATE "C");
+    END
+$kv$;
+
+-- A till's own start records its login as the till's (codigo: its CAIXA) when neither the login nor the till
+-- has a record yet, so an upgraded company's tills are their own from their first start, before the owner's
+-- next step; a login never takes a second till, nor a till another login's. '' when recorded, already so, or
+-- the login has a till already (a login shared by older set-ups, which the owner's step tells); else what
+-- stands in the way and the way on.
+CREATE OR REPLACE FUNCTION @esquema@.kv_posto_regista(codigo text, nome text) RETURNS text LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        quem text := session_user::text;
+        caixa bigint;
+        outro text;
+        passo constant text := 'o dono corre kravelo --actualizar <pasta deste posto> --dono <ficheiro com a ligação do dono> se esta caixa é mesmo deste posto, '
+            'ou dá-lhe um utilizador e uma caixa seus (kravelo --novo-posto <pasta nova> --de <pasta deste posto> --dono <ficheiro com a ligação do dono>).';
+    BEGIN
+        IF btrim(coalesce(codigo, '')) = '' OR pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN '';
+        END IF;
+        SELECT b.idcontab INTO caixa FROM @esquema@.contabanco b WHERE btrim(b.codcontab::text) = btrim(codigo);
+        IF NOT FOUND THEN
+            RETURN format('A caixa %s deste posto não existe na empresa: o posto não ficou registado como o do utilizador %s do servidor. Escolha uma caixa da empresa na configuração do posto.', btrim(codigo), quem);
+        END IF;
+        -- Two starts at once: one records, the other sees its record.
+        LOCK TABLE @esquema@.postologin IN SHARE ROW EXCLUSIVE MODE;
+        IF EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.loginposto::text COLLATE "C" = quem COLLATE "C" AND p.idcaixaposto = caixa) THEN
+            RETURN '';
+        END IF;
+        SELECT string_agg(DISTINCT p.loginposto::text, ', ') INTO outro FROM @esquema@.postologin p WHERE p.idcaixaposto = caixa;
+        IF outro IS NOT NULL THEN
+            RETURN format('A caixa %s é do utilizador %s do servidor, não do utilizador %s deste posto: as sessões, os talões por imprimir e as marcas de impresso dessa caixa ficam desse posto e este não os escreve. Para o corrigir, %s', btrim(codigo), outro, quem, passo);
+        END IF;
+        IF EXISTS (SELECT 1 FROM @esquema@.postologin p WHERE p.loginposto::text COLLATE "C" = quem COLLATE "C") THEN
+            RETURN '';
+        END IF;
+        INSERT INTO @esquema@.postologin (loginposto, idcaixaposto, nomeposto, dataposto) VALUES (left(quem, 63), caixa, left(coalesce(nome, ''), 250), to_char(clock_timestamp(), 'YYYY-MM-DD HH24:MI:SS'));
+        RETURN '';
     END
 $kv$;
 
@@ -36,26 +73,41 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_posto_do_login(quem text) RETURNS text L
     END
 $kv$;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text), @esquema@.kv_posto_regista(text, text) FROM PUBLIC;
 
-GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text) TO @venda@;
+GRANT EXECUTE ON FUNCTION @esquema@.kv_caixa_do_login(bigint), @esquema@.kv_caixa_nome(bigint), @esquema@.kv_posto_do_login(text), @esquema@.kv_posto_regista(text, text) TO @venda@;
 
 
 -- The treasury movements this session wrote in the present unit, by session: what each added to its
 -- session's debit and credit (a removal counts its amounts back). Another till's session totals follow them
--- (the treasury screens post and remove a movement of any till's session), never more. The owner's own work
--- (a restore's rows) records nothing: its writes are not looked at.
+-- (the back office, run on any till's folder as that till's login, writes a document's payments again under
+-- the session they were taken in, and its treasury screens post and remove a movement of any till's
+-- session), never more. The owner's own work (a restore's rows) records nothing: its writes are not looked
+-- at; nor are the movements of the caller's own till's sessions (a sale's payment), whose totals are not
+-- checked against them.
 CREATE OR REPLACE FUNCTION @esquema@.kv_movimento_sessao() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        velho boolean := TG_OP <> 'INSERT' AND coalesce(OLD.idsessao, 0) <> 0;
+        novo boolean := TG_OP <> 'DELETE' AND coalesce(NEW.idsessao, 0) <> 0;
     BEGIN
         IF pg_has_role(session_user, current_user, 'MEMBER') THEN
             RETURN NULL;
         END IF;
+        IF velho THEN
+            velho := NOT @esquema@.kv_caixa_do_login((SELECT s.idcaixasessao FROM @esquema@.sessao s WHERE s.idsessao = OLD.idsessao));
+        END IF;
+        IF novo THEN
+            novo := NOT @esquema@.kv_caixa_do_login((SELECT s.idcaixasessao FROM @esquema@.sessao s WHERE s.idsessao = NEW.idsessao));
+        END IF;
+        IF NOT (velho OR novo) THEN
+            RETURN NULL;
+        END IF;
         @tabela_da_sessao(nome => 'kv_movimentos_sessao', tabela => 'CREATE TEMP TABLE kv_movimentos_sessao (sessao bigint NOT NULL, debito numeric NOT NULL, credito numeric NOT NULL, transaccao bigint NOT NULL);', recusa => 'Os movimentos de caixa desta sessão não são do servidor')@
         DELETE FROM pg_temp.kv_movimentos_sessao m WHERE m.transaccao <> txid_current();
-        IF TG_OP <> 'INSERT' AND coalesce(OLD.idsessao, 0) <> 0 THEN
+        IF velho THEN
             INSERT INTO pg_temp.kv_movimentos_sessao VALUES (OLD.idsessao, -coalesce(OLD.debmovconta, 0), -coalesce(OLD.cremovconta, 0), txid_current());
         END IF;
-        IF TG_OP <> 'DELETE' AND coalesce(NEW.idsessao, 0) <> 0 THEN
+        IF novo THEN
             INSERT INTO pg_temp.kv_movimentos_sessao VALUES (NEW.idsessao, coalesce(NEW.debmovconta, 0), coalesce(NEW.cremovconta, 0), txid_current());
         END IF;
         RETURN NULL;
@@ -115,7 +167,8 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_do_posto() RETURNS trigger LANGUA
             END IF;
             RETURN NEW;
         END IF;
-        IF @esquema@.kv_caixa_do_login(OLD.idcaixasessao) AND (TG_OP = 'DELETE' OR @esquema@.kv_caixa_do_login(NEW.idcaixasessao)) THEN
+        IF @esquema@.kv_caixa_do_login(OLD.idcaixasessao)
+            AND (TG_OP = 'DELETE' OR NEW.idcaixasessao IS NOT DISTINCT FROM OLD.idcaixasessao OR @esquema@.kv_caixa_do_login(NEW.idcaixasessao)) THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
         END IF;
         IF TG_OP = 'UPDATE' AND (to_jsonb(NEW) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) = (to_jsonb(OLD) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) THEN
@@ -174,7 +227,7 @@ DO $kv$
             DROP TRIGGER IF EXISTS kv_sessao_do_posto ON @esquema@.sessao;
             CREATE TRIGGER kv_sessao_do_posto BEFORE INSERT OR UPDATE OR DELETE ON @esquema@.sessao FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_sessao_do_posto();
             DROP TRIGGER IF EXISTS kv_sessao_do_posto_fim ON @esquema@.sessao;
-            CREATE CONSTRAINT TRIGGER kv_sessao_do_posto_fim AFTER UPDATE OF debitosessao, creditosessao ON @esquema@.sessao DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.debitosessao IS DISTINCT FROM OLD.debitosessao OR NEW.creditosessao IS DISTINCT FROM OLD.creditosessao) EXECUTE FUNCTION @esquema@.kv_sessao_do_posto_fim();
+            CREATE CONSTRAINT TRIGGER kv_sessao_do_posto_fim AFTER UPDATE OF debitosessao, creditosessao ON @esquema@.sessao DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN ((NEW.debitosessao IS DISTINCT FROM OLD.debitosessao OR NEW.creditosessao IS DISTINCT FROM OLD.creditosessao) AND NOT @esquema@.kv_caixa_do_login(NEW.idcaixasessao)) EXECUTE FUNCTION @esquema@.kv_sessao_do_posto_fim();
         END IF;
         IF to_regclass('@esquema@.movimentocontab') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_movimento_sessao ON @esquema@.movimentocontab;

@@ -6,6 +6,6 @@
 IF to_regclass('pg_temp.@nome@') IS NULL THEN
     @tabela@
 END IF;
-IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.@nome@') AND c.relkind = 'r' AND c.relnamespace = pg_my_temp_schema() AND c.relowner = (SELECT r.oid FROM pg_roles r WHERE r.rolname = current_user)) THEN
+IF NOT EXISTS (SELECT 1 FROM pg_class c WHERE c.oid = to_regclass('pg_temp.@nome@') AND c.relkind = 'r' AND c.relnamespace = pg_my_temp_schema() AND pg_get_userbyid(c.relowner) = current_user) THEN
     RAISE EXCEPTION '@recusa@';
 END IF;
