@@ -54,8 +54,8 @@ const std::vector<Ataque>& ataques()
          "nenhum documento guardado"},
         {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true,
          "nenhum documento guardado"},
-        {"the same, a document stored above the number", "BEGIN; INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc + 2, 1 FROM tipodocumento "
-         "WHERE idtipodoc = {T}; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true, "nenhum documento guardado"},
+        {"the same, a document stored above the number", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
+         "(idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "nenhum documento guardado"},
         {"the same, the number's document stored and taken away again",
          "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
@@ -116,6 +116,22 @@ const std::vector<Ataque>& ataques()
         {"the same, marked open", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
          "em aberto e sem assinatura"},
+        // Closed and unsigned it stops the next sale too (no number text: «Não foi detectado o
+        // caracter «/»...»), or, with its text, the next one chains over a document no signature
+        // holds; dated before the company signs, it still stands after the series' signed ones.
+        {"a bare numbered document stored closed after the numbering", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
+         "fechado sem assinatura"},
+        {"the same with its number text and the day's date", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, facturado) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, "
+         "to_char(current_date, 'YYYY-MM-DD'), 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "fechado sem assinatura"},
+        {"the same dated before the company signs, after the series' signed documents", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, facturado) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, "
+         "'2010-12-31', 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "fechado sem assinatura"},
+        {"the same stored open, then closed", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "UPDATE documento SET facturado = 1 WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
+         "fechado sem assinatura"},
         // With no supervisor, the till's word at a number the database holds: no cause the
         // server sees (numbers it lost). At the counter's own number it holds the series, never
         // closes it: a supervisor or the owner lifts the hold (RetencaoSerieTest).
