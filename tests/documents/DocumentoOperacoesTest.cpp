@@ -75,10 +75,9 @@ protected:
             if (!trocou) v.emplace_back(k, x);
         }
     }
-    // A document is the owner's row (its number no numbering gave).
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v)
     {
-        db::Connection& c = tabela == u"Documento" ? cnDono() : cn();
+        db::Connection& c = cnFixture(tabela);
         const long long id = c.InsertIdentity(tabela, chave, v);
         EXPECT_GT(id, 0) << tabela.toStdString() << ": " << c.lastError().toStdString();
         return qint32(id);

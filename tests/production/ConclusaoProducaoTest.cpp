@@ -12,7 +12,7 @@
 namespace {
 
 // OP1 made for customer order NE 57 (position 1), confirmed with factor 5 (25 M in, 10 P
-// missing) and started. The order is the owner's row (no number its series gave).
+// missing) and started.
 class ConclusaoProducaoTest : public kvtest::ProducaoDb {
 protected:
     void SetUp() override
@@ -20,8 +20,7 @@ protected:
         ProducaoDb::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         encomenda = insere("Documento", "IdDocumento", {{"IdTipoDoc", tSaidaQt}, {"NumDocumento", 57}, {"TxtNumDocumento", "NE 57"},
-                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}, {"Facturado", 1}},
-                           &cnDono());
+                                                         {"NomeCliente", "Móveis Lda"}, {"DataCarga", "2024-05-20"}, {"Facturado", 1}});
         exec(QString("UPDATE OrdemProducao SET TipoDestOrdem = 2, IdEntidade = %1, CodOrdem = 'E00000057-01.00'").arg(encomenda));
         QString msg;
         ASSERT_TRUE(mudaEstado(0, 1, 5, &msg)) << msg.toStdString();
