@@ -7,6 +7,7 @@
 // program relies on: the next connection keeps the server's time zone and dates by the
 // server's clock.
 #include "VendaDb.h"
+#include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
 #include "db/EscritasTipo.h"
 #include "db/Recordset.h"
@@ -364,6 +365,78 @@ TEST_P(AlcanceLoginPostoTest, ANumberedDocumentIsNeverDeletedByTheSaleLogin)
     QString erro;
     EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DELETE FROM documento WHERE idtipodoc = %1 AND numdocumento = 0").arg(tipo_), erro))
         << erro.toStdString();
+}
+
+// The number text of an unsigned numbered document is what the series' next sale chains onto:
+// rewritten from psql by the sale login it is judged as its store is (its exact text, or none
+// after one with none). Closing and reopening it stays the program's own (its «Reabrir»).
+TEST_P(AlcanceLoginPostoTest, TheNumberTextOfAnUnsignedDocumentIsJudgedAsItsStore)
+{
+    // FS A/1 and FS A/2 closed before the company signs, with their text, as the program stores them then.
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2 WHERE IdTipoDoc = %1").arg(tipo_));
+    for (int k = 1; k <= 2; ++k)
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, DataEmiDocumento, Facturado) VALUES (%1, %2, 'FS A/%2', '2010-12-31', 1)")
+                     .arg(tipo_)
+                     .arg(k));
+    const struct {
+        const char* oque;
+        const char* sql;
+        bool recusado;
+    } casos[] = {
+        {"its text taken away", "UPDATE documento SET saft_txtno = NULL WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"emptied", "UPDATE documento SET saft_txtno = '' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"another number's text", "UPDATE documento SET saft_txtno = 'FS A/7' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"another series' text", "UPDATE documento SET saft_txtno = 'FS Z/2' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"its own text written again", "UPDATE documento SET saft_txtno = 'FS A/2' WHERE idtipodoc = {T} AND numdocumento = 2", false},
+        {"reopened and closed again", "UPDATE documento SET facturado = 0 WHERE idtipodoc = {T} AND numdocumento = 2; "
+                                      "UPDATE documento SET facturado = 1 WHERE idtipodoc = {T} AND numdocumento = 2", false},
+    };
+    int n = 2;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        QString erro;
+        EXPECT_EQ(kvtest::clienteExterno(cn(), QString::fromLatin1(c.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro), !c.recusado)
+            << erro.toStdString();
+        if (c.recusado) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("fechado sem assinatura"))) << erro.toStdString();
+        }
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo_)).toString(),
+                  QStringLiteral("FS A/2"));
+        // The first case before any sale: the next one chains onto FS A/2 as it is.
+        if (n == 2) vende(cn(), ++n);
+    }
+    vende(cn(), ++n);
+}
+
+// A brand-new series' first number stored bare by the sale login from psql: where the owner's
+// steps recorded that the company's documents carry their number text (its licence Portuguese),
+// refused, and the program's sale takes number 1; a company outside Portugal, or one no owner's
+// step has marked yet (an upgraded one), takes it as before.
+TEST_P(AlcanceLoginPostoTest, ABrandNewSeriesFirstNumberIsStoredBareOnlyWhereTheCompanyCarriesNoNumberText)
+{
+    // Judged then taken back (the series stays brand-new for the next case), and stored.
+    const QString bare = QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); "
+                                        "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 1 FROM tipodocumento "
+                                        "WHERE idtipodoc = %1; ")
+                             .arg(tipo_);
+    const struct {
+        const char* oque;
+        std::optional<bool> comTexto;
+    } casos[] = {{"no record yet", std::nullopt}, {"outside Portugal", false}, {"in Portugal", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        if (c.comTexto) {
+            ASSERT_TRUE(kvtest::feito(db::gravaEmpresaComTexto(cnDono(), *c.comTexto)));
+        }
+        QString erro;
+        EXPECT_EQ(kvtest::clienteExterno(cn(), bare + QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; ROLLBACK"), erro), !c.comTexto.value_or(false))
+            << erro.toStdString();
+    }
+    QString erro;
+    EXPECT_FALSE(kvtest::clienteExterno(cn(), bare + QStringLiteral("COMMIT"), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("fechado sem assinatura"))) << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 0);
+    vende(cn(), 1);
 }
 
 // The program's own connection, moving the counter alone outside a unit, is told the server

@@ -76,17 +76,20 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_julga() RETURNS trigger LANGUA
         ELSIF tem AND d.aberto AND t.assina THEN
             RAISE EXCEPTION USING MESSAGE = format('O documento %s ficou numerado, em aberto e sem assinatura: numa série que assina, um documento numerado só se guarda fechado e assinado, como a venda do programa o grava (em aberto, a venda seguinte da série pararia em todos os postos).',
                 nome);
-        -- Judged where it was stored or given its place in a series: a state changed (a close, an annulment)
-        -- leaves what the next sale reads of it as it was.
+        -- Judged where it was stored, given its place in a series or its number text (which the next sale's
+        -- chain reads): a state changed (a close, an annulment) leaves what the next sale reads of it as it was.
         ELSIF tem AND t.assina AND NOT t.remoto AND (TG_OP = 'INSERT' OR NEW.numdocumento IS DISTINCT FROM OLD.numdocumento
-            OR NEW.idtipodoc IS DISTINCT FROM OLD.idtipodoc) THEN
+            OR NEW.idtipodoc IS DISTINCT FROM OLD.idtipodoc OR NEW.saft_txtno::text IS DISTINCT FROM OLD.saft_txtno::text) THEN
             saft := t.saft;
             numero := @sigla_saft@ || ' ' || t.serie || '/' || d.numdocumento::text;
             -- The one before it, as the next sale's read finds it: by the series' index, whatever the series' length.
             SELECT btrim(coalesce(p.saft_assinatura::text, '')) <> '', btrim(coalesce(p.saft_txtno::text, '')) <> '' INTO antes_assinado, antes_texto
                 FROM @esquema@.documento p WHERE p.idtipodoc = d.idtipodoc AND p.numdocumento < d.numdocumento ORDER BY p.numdocumento DESC LIMIT 1;
+            -- The series' first number bare only where the owner has not said the company's documents carry
+            -- their number text (one outside Portugal, or a company the owner's steps have not yet marked).
             IF d.numdocumento < 1 OR d.numdocumento > t.u OR coalesce(antes_assinado, false)
-                OR (btrim(coalesce(d.txtno, '')) <> '' AND d.txtno IS DISTINCT FROM numero) OR (btrim(coalesce(d.txtno, '')) = '' AND coalesce(antes_texto, false)) THEN
+                OR (btrim(coalesce(d.txtno, '')) <> '' AND d.txtno IS DISTINCT FROM numero) OR (btrim(coalesce(d.txtno, '')) = '' AND coalesce(antes_texto, false))
+                OR (btrim(coalesce(d.txtno, '')) = '' AND antes_texto IS NULL AND coalesce(@esquema@.kv_empresa_com_texto(), false)) THEN
                 RAISE EXCEPTION USING MESSAGE = format('O documento %s ficou numerado e fechado sem assinatura: numa série que assina, um documento sem assinatura só se guarda com o número que a numeração lhe deu, o seu texto (%s) e nunca a seguir a um documento assinado, como o programa o grava: sem isso, a venda seguinte da série pararia em todos os postos ou ficaria encadeada sobre um documento sem assinatura.',
                     nome, coalesce(numero, ''));
             END IF;
@@ -97,6 +100,17 @@ $kv$;
 
 REVOKE ALL ON FUNCTION @esquema@.kv_documento_julga() FROM PUBLIC;
 
+-- Whether the company's documents carry their number text and sign (its licence Portuguese), as the owner's
+-- steps last wrote it (gravaEmpresaComTexto): unknown (NULL) until then, and never set back by these rules.
+DO $kv$
+    BEGIN
+        IF to_regprocedure('@esquema@.kv_empresa_com_texto()') IS NULL THEN
+            CREATE FUNCTION @esquema@.kv_empresa_com_texto() RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT NULL::boolean';
+            REVOKE ALL ON FUNCTION @esquema@.kv_empresa_com_texto() FROM PUBLIC;
+        END IF;
+    END
+$kv$;
+
 DO $kv$
     DECLARE
         o oid;
@@ -104,7 +118,7 @@ DO $kv$
         IF to_regclass('@esquema@.documento') IS NOT NULL AND to_regclass('@esquema@.tipodocumento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_documento_julga ON @esquema@.documento;
             SELECT c.relowner INTO o FROM pg_class c WHERE c.oid = to_regclass('@esquema@.documento');
-            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura ON @esquema@.documento '
+            EXECUTE format('CREATE CONSTRAINT TRIGGER kv_documento_julga AFTER INSERT OR UPDATE OF numdocumento, idtipodoc, saft_assinatura, saft_txtno ON @esquema@.documento '
                 'DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (coalesce(NEW.numdocumento, 0) <> 0 '
                 'AND NOT pg_has_role(session_user, %s::oid, ''MEMBER'')) '
                 'EXECUTE FUNCTION @esquema@.kv_documento_julga()', o);
