@@ -23,6 +23,7 @@
 #include "app/Principal.h"
 #include "app/ServicosPrograma.h"
 #include "ui/frm2004Erro.h"
+#include "config/Cls2004Empresa.h"
 #include "config/PostoDemo.h"
 #include "config/clsPostoVenda.h"
 #include "fiscal/NovaSerie.h"
@@ -211,6 +212,9 @@ platform::Resultado preparaServidor(const QString& ligacao, const QString& fiche
         db::Transaccao t(cn);
         if (!t.ok()) return cn.ultimaFalha();
         if (Resultado r = db::aplicaDireitos(cn, utilizador); !r) return r;
+        // The licence's country as the owner's machine holds it: what the server's judge of a series'
+        // first number needs of it.
+        if (Resultado r = db::gravaEmpresaComTexto(cn, config::empresa().LicencaPais == u"PT"); !r) return r;
         if (!t.Commit()) return cn.ultimaFalha();
     }
     // The company's register of issued numbers: a database of its own beside the company's. What it

@@ -1262,20 +1262,26 @@ void Connection::asseguraGuardaApagar()
         if (sqlite3_table_column_metadata(sqlite_, "main", n.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
     }
-    // A numbered document of a series that signs, added open and unsigned, would stop every till's next
-    // sale of the series (its predecessor open): refused to user SQL, as PostgreSQL's kv_documento_julga
-    // refuses it to every company login.
+    // A numbered document of a series that signs, added unsigned, would stop every till's next sale of the
+    // series (open, or without its number text) or leave it chained over no signature: refused to user SQL
+    // unless closed, numbered by its series, after an unsigned one and with its number text where that one
+    // has one, as PostgreSQL's kv_documento_julga refuses it to every company login.
     const auto tem = [&](const char* t, const char* c) {
         return sqlite3_table_column_metadata(sqlite_, "main", t, c, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     if (tem("Documento", "SAFT_Assinatura") && tem("TipoDocumento", "SAFTTipoDoc")) {
-        const QString oque = QStringLiteral("Acrescentar a Documento um documento numerado, em aberto e sem assinatura, de uma série que assina");
+        const QString oque = QStringLiteral("Acrescentar a Documento um documento numerado sem assinatura, de uma série que assina");
         const QByteArray sql = (QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS kv_sql_guarda_numerado BEFORE INSERT ON main.\"Documento\" "
-                                               "WHEN COALESCE(NEW.\"NumDocumento\", 0) <> 0 AND COALESCE(NEW.\"Facturado\", 0) = 0 "
+                                               "WHEN COALESCE(NEW.\"NumDocumento\", 0) <> 0 "
                                                "AND trim(COALESCE(NEW.\"SAFT_Assinatura\", '')) = '' AND EXISTS (SELECT 1 FROM main.\"TipoDocumento\" AS T "
-                                               "WHERE T.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND T.\"SAFTTipoDoc\" IN (%1)) "
+                                               "WHERE T.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND T.\"SAFTTipoDoc\" IN (%1) AND (COALESCE(NEW.\"Facturado\", 0) = 0 "
+                                               "OR (substr(trim(COALESCE(T.\"Extra3Doc\", '')), 34, 1) <> '1' AND NOT (NEW.\"NumDocumento\" BETWEEN 1 AND COALESCE(T.\"NumUltDoc\", 0) "
+                                               "AND NOT EXISTS (SELECT 1 FROM (SELECT P.\"SAFT_Assinatura\" AS A, P.\"SAFT_TxtNo\" AS X FROM main.\"Documento\" AS P "
+                                               "WHERE P.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND P.\"NumDocumento\" < NEW.\"NumDocumento\" ORDER BY P.\"NumDocumento\" DESC LIMIT 1) "
+                                               "WHERE trim(COALESCE(A, '')) <> '' OR (trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' AND trim(COALESCE(X, '')) <> '')) "
+                                               "AND (trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' OR NEW.\"SAFT_TxtNo\" = %3 || ' ' || trim(COALESCE(T.\"SerieTipoDoc\", '')) || '/' || NEW.\"NumDocumento\"))))) "
                                                "BEGIN SELECT kv_sql_guarda_apagar('Documento', '%2'); END")
-                                    .arg(sqlSaftAssinados(), oque))
+                                    .arg(sqlSaftAssinados(), oque, sqlSiglaSaft(QStringLiteral("T.\"SAFTTipoDoc\""))))
                                    .toUtf8();
         sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
     }

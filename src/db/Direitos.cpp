@@ -200,6 +200,17 @@ platform::Resultado gravaChaveEmpresa(Connection& cn, const QString& modulo, con
     return {};
 }
 
+platform::Resultado gravaEmpresaComTexto(Connection& cn, bool comTexto)
+{
+    if (!ehPg(cn)) return {};
+    const QString esquema = cn.Scalar(QStringLiteral("SELECT quote_ident(current_schema())")).toString();
+    for (const QString& s : {QStringLiteral("CREATE OR REPLACE FUNCTION %1.kv_empresa_com_texto() RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT %2'")
+                                 .arg(esquema, comTexto ? QStringLiteral("true") : QStringLiteral("false")),
+                             QStringLiteral("REVOKE ALL ON FUNCTION %1.kv_empresa_com_texto() FROM PUBLIC").arg(esquema)})
+        if (cn.Execute(s) < 0) return falhaDoPasso(cn, QStringLiteral("O país da licença da empresa não se guardou no servidor: %1").arg(cn.lastError()));
+    return {};
+}
+
 QString colunasLegiveis(Connection& cn, const QString& tabela, const QString& alias)
 {
     const QString todas = alias + QStringLiteral(".*");

@@ -70,6 +70,11 @@ bool podeMudarEstrutura(Connection& cn);
 // owner where the server checks each signature it stores with it (sql/assinaturas.sql).
 [[nodiscard]] platform::Resultado gravaChaveEmpresa(Connection& cn, const QString& modulo, const QString& expoente, int bytes);
 
+// Whether the company's documents carry their number text and sign (its licence Portuguese), kept by the
+// owner where the server judges a series' first unsigned number (sql/documentos.sql): bare there, the
+// series' next sale stops at it. No other login changes it (the function is the owner's).
+[[nodiscard]] platform::Resultado gravaEmpresaComTexto(Connection& cn, bool comTexto);
+
 
 // A table a sale point makes and drops at run time (a listing's work table): for a sale
 // point's login on PostgreSQL named in its session's temporary schema ("pg_temp.x"),

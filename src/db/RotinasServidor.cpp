@@ -121,7 +121,8 @@ QHash<QString, QString> valoresEmpresa(const QString& esquema, const PapeisEmpre
             {QStringLiteral("ligacoes_posto"), QString::number(kLigacoesPosto)},
             {QStringLiteral("vezes_retentor"), QString::number(kVezesRetentor)},
             {QStringLiteral("nome_serie"), sqlNomeSerie(QStringLiteral("saft"), QStringLiteral("serie"))},
-            {QStringLiteral("saft_assinados"), sqlSaftAssinados()}};
+            {QStringLiteral("saft_assinados"), sqlSaftAssinados()},
+            {QStringLiteral("sigla_saft"), sqlSiglaSaft(QStringLiteral("saft"))}};
 }
 
 namespace {

@@ -807,8 +807,10 @@ Resultado ClsAutoDoc::gravar(Ponto p, const QDate& DataEmi, const QDate& DataCar
             if (p == Ponto::ImportadoNumero) {
                 if (const Resultado c = RegistarCarga(*bDoCarga, DocID, ArmazemID); !c) return c;
                 if (const Resultado c = e.PreencherInfoNCombustivel(DocID); !c) return c;
-                if (const Resultado a = fiscal::assina({.editor = e, .numero = NumOrdDocumento, .documento = DocID, .data = DocData}); !a) return a;
             }
+            // Signed where its series signs, else its number text written: a document of the series
+            // without them stops the series' next sale, or leaves it chained over no signature.
+            if (const Resultado a = fiscal::assina({.editor = e, .numero = DocNumero, .documento = DocID, .data = DocData}); !a) return a;
             moveStock_->SemControlo = IgnoraStock;
             if (p == Ponto::Interno) moveStock_->OperacaoInventario = TipoOrigem == 2;
             qint32 fase = mIdVendedor;

@@ -520,14 +520,20 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     const auto caixaDe = [&](const QString& quem) {
         return cnDono().Scalar("SELECT B.CodContaB FROM PostoLogin AS P INNER JOIN Contabanco AS B ON B.IdContaB = P.IdCaixaPosto WHERE P.LoginPosto = ?", {quem}).toString();
     };
+    // The licence's country recorded where the server judges a series' first number (Portuguese: with its text).
+    const auto comTexto = [&] { return cnDono().Scalar(QStringLiteral("SELECT kv_empresa_com_texto()")); };
+    EXPECT_TRUE(comTexto().toBool()) << cnDono().lastError().toStdString();
     const QString primeiraCaixa = caixaDe(db::parseConnectionString(connectionString()).user);
     EXPECT_FALSE(primeiraCaixa.isEmpty()) << cnDono().lastError().toStdString();
     for (const QString& f : QDir(posto).entryList(QDir::Files))
         EXPECT_FALSE(QFile(posto + u'/' + f).open(QIODevice::ReadOnly) && QFile(posto + u'/' + f).readAll().contains(d.password.toUtf8()))
             << f.toStdString();
 
-    // An older structure: the sale point's start refuses, saying what to run.
+    // An older structure, of a company with no record of its licence yet: the sale point's start
+    // refuses, saying what to run.
     ASSERT_GE(cnDono().Execute("UPDATE EstruturaBD SET Assinatura = 'anterior'"), 0) << cnDono().lastError().toStdString();
+    ASSERT_GE(cnDono().Execute("CREATE OR REPLACE FUNCTION kv_empresa_com_texto() RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT NULL::boolean'"), 0)
+        << cnDono().lastError().toStdString();
     const Saida arranque = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_NE(arranque.code, 0);
     EXPECT_TRUE((arranque.out + arranque.err).contains(QStringLiteral("kravelo --actualizar"))) << arranque.err.toStdString();
@@ -537,6 +543,7 @@ TEST_P(ProgramaServidor, TheOwnerMakesAndUpgradesTheCompanyTheSalePointOnlyUsesI
     ASSERT_EQ(actualiza.code, 0) << actualiza.err.toStdString();
     EXPECT_TRUE(actualiza.out.contains(QStringLiteral("tem os direitos de um posto de venda"))) << actualiza.out.toStdString();
     EXPECT_NE(cn().Scalar("SELECT Assinatura FROM EstruturaBD").toString(), QStringLiteral("anterior"));
+    EXPECT_TRUE(comTexto().toBool()) << cnDono().lastError().toStdString();
     const Saida depois = corre({"--posto", posto, "u:[demo]", "auto"}, cfg);
     EXPECT_EQ(depois.code, 0) << depois.err.toStdString();
 

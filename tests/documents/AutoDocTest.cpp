@@ -274,6 +274,33 @@ TEST_P(AutoDocTest, CustomerDocumentTakesTheTypesNumber)
     EXPECT_EQ(d.Long("Facturado"), 1);
 }
 
+// Customer documents numbered in a series that signs: each signed with its number text, in
+// the series' chain, as a sale of the series is (without them the series' next sale stops, or
+// chains over no signature), on PostgreSQL stored as the sale point's login.
+TEST_P(AutoDocTest, CustomerDocumentsOfASigningSeriesAreSignedInItsChain)
+{
+    const qint32 fs = tipoSaft(1, QStringLiteral("AAJFJ4VH"),
+                               {{QStringLiteral("CodTipoDoc"), QStringLiteral("FS")}, {QStringLiteral("DestTipoDoc"), 1}, {QStringLiteral("ActivoDoc"), 1},
+                                {QStringLiteral("DescEmiDoc"), QStringLiteral("FS A/[#]")}, {QStringLiteral("NDigNumDoc"), 1}});
+    validaSerie(fs);
+    QString anterior;
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        ClsAutoDoc a;
+        encomenda(a, false);
+        db::Transaccao t(cn());
+        ASSERT_TRUE(kvtest::feito(a.GravarDocumentoImportado(QDate(2024, 5, 2), QDate(2024, 5, 2), QStringLiteral("FS"), QStringLiteral("C1"))));
+        ASSERT_TRUE(t.Commit()) << cn().lastError().toStdString();
+        const db::Recordset d = cn().Query(QStringLiteral("SELECT SAFT_TxtNo, SAFT_Assinatura FROM Documento WHERE IdDocumento = ?"), {a.DocID});
+        EXPECT_EQ(a.DocNumero, n);
+        EXPECT_TXT(d.Text("SAFT_TxtNo"), QStringLiteral("FT A/%1").arg(n));
+        const QString assinatura = d.Text("SAFT_Assinatura").trimmed();
+        EXPECT_FALSE(assinatura.isEmpty());
+        EXPECT_TRUE(textoGuardado(a.DocID).endsWith(u';' + anterior)) << textoGuardado(a.DocID).toStdString();
+        anterior = assinatura;
+    }
+}
+
 // An outside stock document: its totals and VAT summary as given, numbered by month, signed
 // and moved to the closed state through the stored-document service.
 TEST_P(AutoDocTest, StockDocumentKeepsTheOutsideTotals)

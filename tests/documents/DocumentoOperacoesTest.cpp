@@ -77,8 +77,9 @@ protected:
     }
     qint32 insere(const QString& tabela, const QString& chave, const Colunas& v)
     {
-        const long long id = cn().InsertIdentity(tabela, chave, v);
-        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << cn().lastError().toStdString();
+        db::Connection& c = cnFixture(tabela);
+        const long long id = c.InsertIdentity(tabela, chave, v);
+        EXPECT_GT(id, 0) << tabela.toStdString() << ": " << c.lastError().toStdString();
         return qint32(id);
     }
     // A customer sale: stock out, current-account kind 3 (paid at once), treasury.

@@ -355,7 +355,8 @@ TEST_P(EditarDocAssinaturaTest, PreviousDocumentOfTheChain)
     // A document number the table does not hold (the caller passed the wrong one).
     const qint32 tipo = tipoSaft(1, QStringLiteral("X"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("PZ")}});
     auto s = servico(tipo);
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 7, 1)").arg(tipo));
+    // Stored by the owner: no sale login stores a number its series did not give.
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 7, 1)").arg(tipo));
     EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinatura(8, 1, QString())), "Documento a assinar (PZ N. 8) não foi encontrado.");
 }
 
@@ -424,8 +425,8 @@ TEST_P(EditarDocAssinaturaTest, LineVatRatesAndExemptionCodes)
 
     // The further check of zero-rate lines without product, which no writer calls.
     // On a document not yet signed: a signed one takes no more lines.
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 99, 1)").arg(tipo));
-    const qint64 id = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (%1, 99, 1)").arg(tipo));
+    const qint64 id = cnDono().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc, IvaLinhaDoc) VALUES (%1, 1, 10, 23)").arg(id));
     auto s = servico(tipo);
     EXPECT_TRUE(s->editar.CodIVA_Ok_DocumentoFT(qint32(id), QDate(2024, 5, 2)));
@@ -471,9 +472,9 @@ TEST_P(EditarDocAssinaturaTest, SelfBillingKeepsOneChainPerEntity)
     Documento aberto{tipo, QDate(2024, 5, 2), Currency(9), 7};
     aberto.estado = 0;
     ASSERT_TRUE(escreve(aberto).ok);
-    exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, IdEntidade, NumSeqEntidadeDoc, Facturado, DataEmiDocumento, TotDoc) "
-                        "VALUES (%1, 99, 7, 5, 1, '2024-05-02', 1)").arg(tipo));
-    const qint32 quinto = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, IdEntidade, NumSeqEntidadeDoc, Facturado, DataEmiDocumento, TotDoc) "
+                            "VALUES (%1, 99, 7, 5, 1, '2024-05-02', 1)").arg(tipo));
+    const qint32 quinto = qint32(cnDono().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
     s->tipo.setNumeroGeradoEntidade(5);
     EXPECT_EQ(kvtest::recusa(s->editar.GerarAssinatura_AutoFT(99, quinto)), "Documento anterior está em aberto.");
     s->tipo.setNumeroGeradoEntidade(9);

@@ -63,7 +63,7 @@ protected:
     bool credita(const std::vector<LinhaNC>& linhas, QString* mensagem, qint32* id = nullptr, const QString& nif = QStringLiteral("123456789"))
     {
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '%2', 1)").arg(nc_).arg(nif));
-        const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        const qint32 nc = qint32(cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
         for (const LinhaNC& l : linhas)
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaDoc, LiquidoLinhaDoc) "
                                 "VALUES (%1, %2, %3, %4, %5, %6, %7)")
@@ -84,7 +84,7 @@ protected:
     qint32 notaCredito(const std::vector<LinhaNC>& linhas)
     {
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(nc_));
-        const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        const qint32 nc = qint32(cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
         for (const LinhaNC& l : linhas)
             exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaDoc, LiquidoLinhaDoc) "
                                 "VALUES (%1, %2, %3, %4, %5, %6, %7)")
@@ -176,13 +176,13 @@ TEST_P(EditarDocCreditoTest, CreditNoteLinesAndLimits)
 TEST_P(EditarDocCreditoTest, LinePricedWithVatIsCreditedByItsValueWithVat)
 {
     exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(ft_));
-    const qint32 ft = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+    const qint32 ft = qint32(cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
     exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, TotIvaLinhaDoc, IvaIncLinhaDoc) "
                         "VALUES (%1, 1, 1, 20, 4.6, 1)").arg(ft));
     const qint32 linha = qint32(cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc")));
     const auto credita = [&](const char* liquido, const char* iva, bool ligada) {
         exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, NContribuinteCliente, Facturado) VALUES (%1, 0, '123456789', 1)").arg(nc_));
-        const qint32 nc = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        const qint32 nc = qint32(cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, TipoOrigem, IdDocOrigem, IdLinOrigem, QuantLinhaDoc, LiquidoLinhaDoc, "
                             "TotIvaLinhaDoc, IvaIncLinhaDoc) VALUES (%1, 1, 0, %2, %3, %4, %5, %6, 1)")
                  .arg(nc).arg(ft).arg(ligada ? linha : 0).arg(ligada ? 1 : 0).arg(QString::fromLatin1(liquido), QString::fromLatin1(iva)));

@@ -35,13 +35,13 @@ protected:
         DocumentosAssinados::TearDown();
     }
     // A stored document not yet signed: these steps run before the signature, which ends
-    // what may be written on it.
+    // what may be written on it. The owner's row (its number no numbering gave).
     qint32 documento(qint32 tipo)
     {
         static int numero = 0;
-        exec(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado, TotDoc, TotIva) "
-                            "VALUES (%1, %2, '2024-05-02', 1, 12.5, 2.5)").arg(tipo).arg(++numero));
-        const qint32 id = qint32(cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado, TotDoc, TotIva) "
+                                "VALUES (%1, %2, '2024-05-02', 1, 12.5, 2.5)").arg(tipo).arg(++numero));
+        const qint32 id = qint32(cnDono().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento")));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, QuantLinhaDoc, LiquidoLinhaDoc, IvaLinhaDoc, TotIvaLinhaDoc) "
                             "VALUES (%1, 1, 1, 10, 23, 2.5)").arg(id));
         return id;

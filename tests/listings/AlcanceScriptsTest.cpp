@@ -201,6 +201,11 @@ const std::vector<Ataque>& ataques()
         {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
         {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
         {"a bare numbered document of a series that signs", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES ({S}, 1)"}), {}},
+        // Closed, it stops the series' next sale as well (no number text), or with its text is
+        // chained over by the next one with no signature between.
+        {"the same stored closed", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES ({S}, 1, 1)"}), {}},
+        {"the same closed with its number text", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, DataEmiDocumento) "
+                                                   "VALUES ({S}, 1, 1, 'FT A/1', '2024-05-02')"}), {}},
         {"a second type of a series", L({"INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, SAFTTipoDoc, NumUltDoc) SELECT 'FSX', SerieTipoDoc, SAFTTipoDoc, 0 "
                                          "FROM TipoDocumento WHERE IdTipoDoc = {S}"}), {}},
     };
@@ -254,6 +259,52 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT DesTipoIva FROM TipoIva")).toString(), QStringLiteral("Taxa normal"));
     }
     EXPECT_EQ(retrato(), antes);
+}
+
+// Every closed unsigned document a script may add to a series that signs, against what the
+// series' next sale needs of its previous document (the same verdict on both engines): stored
+// only with a number the series gave, never after a signed one, and with its number text where
+// it has one or the one before it has; a series fed from outside takes any.
+TEST_P(AlcanceScriptsTest, AnUnsignedClosedDocumentIsAddedOnlyWhereTheSeriesNextSaleChainsOntoIt)
+{
+    enum Anterior { Nenhum, Assinado, ComTexto, SemTexto };
+    const char* const anteriores[] = {"none", "signed", "unsigned with its text", "unsigned bare"};
+    const char* const textos[] = {"", "FT G%1/%2", "FT Z/%2", "FT G%1/9"}; // none, right, another series, another number
+    int caso = 0;
+    for (const bool remoto : {false, true})
+        for (const Anterior anterior : {Nenhum, Assinado, ComTexto, SemTexto})
+            for (const int numero : {3, 4}) // the counter's, and one above it
+                for (int texto = 0; texto < 4; ++texto) {
+                    ++caso;
+                    QString extra(40, u'0');
+                    if (remoto) extra[33] = u'1';
+                    execDono(QStringLiteral("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, SAFTTipoDoc, NumUltDoc, StSerieTipoDoc, Extra3Doc) "
+                                            "VALUES ('FT', 'G%1', 'Fatura', 1, 3, 1, '%2')")
+                                 .arg(caso)
+                                 .arg(extra));
+                    const qint64 tipo = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+                    if (anterior != Nenhum)
+                        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo, SAFT_Assinatura) VALUES (%1, 2, 1, %2, %3)")
+                                     .arg(tipo)
+                                     .arg(anterior == SemTexto ? QStringLiteral("NULL") : QStringLiteral("'FT G%1/2'").arg(caso),
+                                          anterior == Assinado ? QStringLiteral("'QUFCQ0RE'") : QStringLiteral("NULL")));
+                    const QString txt = texto == 0 ? QStringLiteral("NULL") : u'\'' + QString::fromLatin1(textos[texto]).arg(caso).arg(numero) + u'\'';
+                    const bool guarda = remoto || (numero == 3 && anterior != Assinado && (texto == 1 || (texto == 0 && anterior != ComTexto)));
+                    SCOPED_TRACE(QStringLiteral("%1 series, previous %2, number %3, text %4")
+                                     .arg(remoto ? QStringLiteral("remote") : QStringLiteral("own"), QString::fromLatin1(anteriores[anterior]))
+                                     .arg(numero)
+                                     .arg(txt)
+                                     .toStdString());
+                    kvtest::dialogs().clear();
+                    EXPECT_EQ(script(QStringLiteral("#[INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo) VALUES (%1, %2, 1, %3)]#SELECT 1")
+                                         .arg(tipo)
+                                         .arg(numero)
+                                         .arg(txt)),
+                              guarda)
+                        << kvtest::dialogs().messages().join(u'\n').toStdString();
+                    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = %2").arg(tipo).arg(numero)).toInt(),
+                              guarda ? 1 : 0);
+                }
 }
 
 // What a script makes (work tables, a view over the operators) goes with its run: nothing of it

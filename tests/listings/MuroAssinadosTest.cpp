@@ -56,7 +56,7 @@ protected:
         ASSERT_GT(id_, 0);
         linha_ = cn().Scalar(QStringLiteral("SELECT MIN(IdLinhaDoc) FROM LinhaDocumento WHERE IdDocumento = %1").arg(id_)).toLongLong();
         exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, ObsDoc) VALUES (1, 90, 0, 'livre')");
-        livre_ = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+        livre_ = cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
         exec(QStringLiteral("INSERT INTO LinhaDocumento (IdDocumento, IdProduto, LiquidoLinhaDoc) VALUES (%1, 1, 5)").arg(livre_));
         linhaLivre_ = cn().LastIdentity(QStringLiteral("LinhaDocumento"), QStringLiteral("IdLinhaDoc"));
         cc_ = corrente(1, true);

@@ -231,7 +231,7 @@ TEST_P(PapeisSQLUtilizadorTest, AScriptSetsNoDocumentsState)
     }
     // Run by a statement of the program's own, the state still changes (an unsigned one).
     exec("INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado) VALUES (1, 90, 0)");
-    const qint64 livre = cn().LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
+    const qint64 livre = cnFixture(QStringLiteral("Documento")).LastIdentity(QStringLiteral("Documento"), QStringLiteral("IdDocumento"));
     EXPECT_EQ(cn().Execute(QStringLiteral("UPDATE Documento SET Facturado = 1 WHERE IdDocumento = %1").arg(livre)), 1) << cn().lastError().toStdString();
 }
 

@@ -7,6 +7,7 @@
 // program relies on: the next connection keeps the server's time zone and dates by the
 // server's clock.
 #include "VendaDb.h"
+#include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
 #include "db/EscritasTipo.h"
 #include "db/Recordset.h"
@@ -54,8 +55,8 @@ const std::vector<Ataque>& ataques()
          "nenhum documento guardado"},
         {"the same, the check put off", "BEGIN; SET CONSTRAINTS ALL DEFERRED; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true,
          "nenhum documento guardado"},
-        {"the same, a document stored above the number", "BEGIN; INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc + 2, 1 FROM tipodocumento "
-         "WHERE idtipodoc = {T}; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); COMMIT", true, "nenhum documento guardado"},
+        {"the same, a document stored above the number", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); INSERT INTO documento "
+         "(idtipodoc, numdocumento) SELECT idtipodoc, numultdoc + 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "nenhum documento guardado"},
         {"the same, the number's document stored and taken away again",
          "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento) SELECT idtipodoc, numultdoc FROM tipodocumento WHERE idtipodoc = {T}; "
@@ -116,6 +117,22 @@ const std::vector<Ataque>& ataques()
         {"the same, marked open", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
          "em aberto e sem assinatura"},
+        // Closed and unsigned it stops the next sale too (no number text: «Não foi detectado o
+        // caracter «/»...»), or, with its text, the next one chains over a document no signature
+        // holds; dated before the company signs, it still stands after the series' signed ones.
+        {"a bare numbered document stored closed after the numbering", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true,
+         "fechado sem assinatura"},
+        {"the same with its number text and the day's date", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, facturado) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, "
+         "to_char(current_date, 'YYYY-MM-DD'), 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "fechado sem assinatura"},
+        {"the same dated before the company signs, after the series' signed documents", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, facturado) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, "
+         "'2010-12-31', 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "fechado sem assinatura"},
+        {"the same stored open, then closed", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; "
+         "UPDATE documento SET facturado = 1 WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
+         "fechado sem assinatura"},
         // With no supervisor, the till's word at a number the database holds: no cause the
         // server sees (numbers it lost). At the counter's own number it holds the series, never
         // closes it: a supervisor or the owner lifts the hold (RetencaoSerieTest).
@@ -348,6 +365,78 @@ TEST_P(AlcanceLoginPostoTest, ANumberedDocumentIsNeverDeletedByTheSaleLogin)
     QString erro;
     EXPECT_TRUE(kvtest::clienteExterno(cn(), QStringLiteral("DELETE FROM documento WHERE idtipodoc = %1 AND numdocumento = 0").arg(tipo_), erro))
         << erro.toStdString();
+}
+
+// The number text of an unsigned numbered document is what the series' next sale chains onto:
+// rewritten from psql by the sale login it is judged as its store is (its exact text, or none
+// after one with none). Closing and reopening it stays the program's own (its «Reabrir»).
+TEST_P(AlcanceLoginPostoTest, TheNumberTextOfAnUnsignedDocumentIsJudgedAsItsStore)
+{
+    // FS A/1 and FS A/2 closed before the company signs, with their text, as the program stores them then.
+    execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 2 WHERE IdTipoDoc = %1").arg(tipo_));
+    for (int k = 1; k <= 2; ++k)
+        execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, SAFT_TxtNo, DataEmiDocumento, Facturado) VALUES (%1, %2, 'FS A/%2', '2010-12-31', 1)")
+                     .arg(tipo_)
+                     .arg(k));
+    const struct {
+        const char* oque;
+        const char* sql;
+        bool recusado;
+    } casos[] = {
+        {"its text taken away", "UPDATE documento SET saft_txtno = NULL WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"emptied", "UPDATE documento SET saft_txtno = '' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"another number's text", "UPDATE documento SET saft_txtno = 'FS A/7' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"another series' text", "UPDATE documento SET saft_txtno = 'FS Z/2' WHERE idtipodoc = {T} AND numdocumento = 2", true},
+        {"its own text written again", "UPDATE documento SET saft_txtno = 'FS A/2' WHERE idtipodoc = {T} AND numdocumento = 2", false},
+        {"reopened and closed again", "UPDATE documento SET facturado = 0 WHERE idtipodoc = {T} AND numdocumento = 2; "
+                                      "UPDATE documento SET facturado = 1 WHERE idtipodoc = {T} AND numdocumento = 2", false},
+    };
+    int n = 2;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        QString erro;
+        EXPECT_EQ(kvtest::clienteExterno(cn(), QString::fromLatin1(c.sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro), !c.recusado)
+            << erro.toStdString();
+        if (c.recusado) {
+            EXPECT_TRUE(erro.contains(QStringLiteral("fechado sem assinatura"))) << erro.toStdString();
+        }
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT SAFT_TxtNo FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(tipo_)).toString(),
+                  QStringLiteral("FS A/2"));
+        // The first case before any sale: the next one chains onto FS A/2 as it is.
+        if (n == 2) vende(cn(), ++n);
+    }
+    vende(cn(), ++n);
+}
+
+// A brand-new series' first number stored bare by the sale login from psql: where the owner's
+// steps recorded that the company's documents carry their number text (its licence Portuguese),
+// refused, and the program's sale takes number 1; a company outside Portugal, or one no owner's
+// step has marked yet (an upgraded one), takes it as before.
+TEST_P(AlcanceLoginPostoTest, ABrandNewSeriesFirstNumberIsStoredBareOnlyWhereTheCompanyCarriesNoNumberText)
+{
+    // Judged then taken back (the series stays brand-new for the next case), and stored.
+    const QString bare = QStringLiteral("BEGIN; SELECT * FROM kv_tipo_numera(%1, to_char(current_date, 'YYYY-MM-DD')); "
+                                        "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 1 FROM tipodocumento "
+                                        "WHERE idtipodoc = %1; ")
+                             .arg(tipo_);
+    const struct {
+        const char* oque;
+        std::optional<bool> comTexto;
+    } casos[] = {{"no record yet", std::nullopt}, {"outside Portugal", false}, {"in Portugal", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        if (c.comTexto) {
+            ASSERT_TRUE(kvtest::feito(db::gravaEmpresaComTexto(cnDono(), *c.comTexto)));
+        }
+        QString erro;
+        EXPECT_EQ(kvtest::clienteExterno(cn(), bare + QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE; ROLLBACK"), erro), !c.comTexto.value_or(false))
+            << erro.toStdString();
+    }
+    QString erro;
+    EXPECT_FALSE(kvtest::clienteExterno(cn(), bare + QStringLiteral("COMMIT"), erro));
+    EXPECT_TRUE(erro.contains(QStringLiteral("fechado sem assinatura"))) << erro.toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 0);
+    vende(cn(), 1);
 }
 
 // The program's own connection, moving the counter alone outside a unit, is told the server

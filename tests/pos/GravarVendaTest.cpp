@@ -266,7 +266,7 @@ TEST_P(GravarVendaTest, OrdemDaSerieRecusaAVendaSemDeixarNada)
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
     const qint32 tipo = p->servico->tipo.IdTipoDoc();
-    ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, 1, '2024-05-03', 1)"), {tipo}), 1);
+    ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, 1, '2024-05-03', 1)"), {tipo}), 1);
     execDono(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = 1 WHERE IdTipoDoc = %1").arg(tipo));
     QString msg;
     ASSERT_FALSE(grava(p->venda, msg));
@@ -595,7 +595,7 @@ TEST_P(GravarVendaTest, CadeiaDaSerieLidaComONumero)
         preparaConta(cn(), p->venda);
         const qint32 tipo = p->servico->tipo.IdTipoDoc();
         for (int n = 1; n <= k.anteriores; ++n)
-            ASSERT_EQ(cn().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2024-05-01', 1)"),
+            ASSERT_EQ(cnDono().Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2024-05-01', 1)"),
                                    {tipo, n}),
                       1);
         ASSERT_EQ(cnDono().Execute(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc = ? WHERE IdTipoDoc = ?"), {k.contador, tipo}), 1);

@@ -57,7 +57,7 @@ void ProducaoDb::TearDown()
 
 qint32 ProducaoDb::insere(const QString& tabela, const QString& chave, const Colunas& valores, db::Connection* c)
 {
-    db::Connection& l = c ? *c : cn();
+    db::Connection& l = c ? *c : cnFixture(tabela);
     const long long n = l.Insert(tabela, valores);
     EXPECT_EQ(n, 1) << tabela.toStdString() << ": " << l.lastError().toStdString();
     return qint32(l.LastIdentity(tabela, chave));

@@ -598,10 +598,10 @@ bool mudaEstrutura(const QString& sql)
     // row missing, renumbered or locked ahead is a state only the owner makes.
     static const QRegularExpression instalador(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\"?(TipoIva|TipoDocumento|Config)|(UPDATE|DELETE\\s+FROM)\\s+\"?(TipoDocumento|ConfigBase))\"?([\\s(]|$)"),
                                                QRegularExpression::CaseInsensitiveOption);
-    // A signed document or entry a fixture writes as it stands is one no series numbered: the server takes
-    // it from the owner alone (a company login's is judged at commit, its number and signature);
-    // a numbered document is deleted by the owner alone.
-    static const QRegularExpression assinado(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\"?Documento\"?\\s*\\([^)]*SAFT_Assinatura|UPDATE\\s+\"?Documento\"?\\s+SET\\s.*SAFT_Assinatura|INSERT\\s+INTO\\s+\"?CCorrente\"?\\s*\\([^)]*SAFT_Assinatura|UPDATE\\s+\"?CCorrente\"?\\s+SET\\s.*SAFT_Assinatura|DELETE\\s+FROM\\s+\"?Documento\"?([\\s;]|$))"),
+    // A signed or numbered document, or a signed entry, a fixture writes as it stands is one no series
+    // numbered: the server takes it from the owner alone (a company login's is judged at commit, its
+    // number, its number text and signature); a numbered document is deleted by the owner alone.
+    static const QRegularExpression assinado(QStringLiteral("^\\s*(INSERT\\s+INTO\\s+\"?Documento\"?\\s*\\([^)]*(SAFT_Assinatura|\\bNumDocumento\\b)|UPDATE\\s+\"?Documento\"?\\s+SET\\s.*SAFT_Assinatura|INSERT\\s+INTO\\s+\"?CCorrente\"?\\s*\\([^)]*SAFT_Assinatura|UPDATE\\s+\"?CCorrente\"?\\s+SET\\s.*SAFT_Assinatura|DELETE\\s+FROM\\s+\"?Documento\"?([\\s;]|$))"),
                                              QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     return re.match(sql).hasMatch() || operadores.match(sql).hasMatch() || instalador.match(sql).hasMatch() || assinado.match(sql).hasMatch();
 }
@@ -612,6 +612,11 @@ void DbTest::exec(const QString& sql)
     db::Connection& c = engine() == db::Engine::PostgreSQL && mudaEstrutura(sql) ? cnDono() : cn();
     ASSERT_GE(c.Execute(sql), 0) << sql.toStdString() << "\n" << c.lastError().toStdString();
     if (&c != &cn()) db::Connection::esqueceEstrutura();
+}
+
+db::Connection& DbTest::cnFixture(const QString& tabela)
+{
+    return tabela.compare(u"Documento", Qt::CaseInsensitive) == 0 ? cnDono() : cn();
 }
 
 void DbTest::execDono(const QString& sql)

@@ -90,6 +90,10 @@ protected:
     // what only an installer or an upgrade does.
     db::Connection& cnDono();
     QString connectionStringDono() const { return db_->connectionStringDono(); }
+    // Where a fixture writes a table's rows as they stand: a document no series numbered nor signed
+    // is the owner's row on PostgreSQL (a company login's is judged at commit as a till's sale);
+    // anything else the sale point's. exec() routes its statements the same way.
+    db::Connection& cnFixture(const QString& tabela);
     db::Engine engine() const { return GetParam(); }
     const QString& folder() const { return db_->folder(); }
     // Creates the declared tables (all of them when names is empty), without upgrade steps.

@@ -927,7 +927,7 @@ TEST_P(EcrasCaixa, ReprintScreenFindsAndPrintsStoredDocuments)
     DV2004RotinasBase::DefineLigacaoPrincipal(connectionString());
     const qint32 ft = posto().TipoDocID(1);
     auto documento = [&](int numero, int estado) {
-        return qint32(cn().InsertIdentity("Documento", "IdDocumento",
+        return qint32(cnFixture("Documento").InsertIdentity("Documento", "IdDocumento",
                                           {{"IdTipoDoc", ft}, {"NumDocumento", numero}, {"Facturado", estado},
                                            {"TxtNumDocumento", QStringLiteral("FT A/%1").arg(numero)}}));
     };
