@@ -131,6 +131,8 @@ void frmLogin::verifica()
     }
     // The certification phrases the signed documents print after their signature characters.
     emp.DefinirCertificado(DV2004RotinasBase::CertificadoAT());
+    // What the server's judge of a series' first number reads on PostgreSQL, for SQLite's listing scripts.
+    db::Connection::setEmpresaComTexto(emp.LicencaPais == u"PT");
     TerminaVerificacao(2);
     clsPostoVenda& posto = clsVunkeCfg::instancia().CfgPosto();
     posto.setIndiceConfig(-1);

@@ -74,6 +74,8 @@ constexpr int kPassosProgresso = 1000;
 // longest value it may make (a till's memory is the till's, a listing's text is not a film).
 std::atomic<long long> g_limiteMemoria{512LL * 1024 * 1024};
 std::atomic<int> g_limiteValor{64 * 1024 * 1024};
+// -1 unknown, 0 no, 1 yes (setEmpresaComTexto).
+std::atomic<int> g_empresaComTexto{-1};
 std::atomic<int> g_aberturas{0}; // connections opened by this process (reopens included)
 std::atomic<long long> g_idas{0};  // times this process waited on a server's answer
 std::atomic<int> g_intervaloNovaTentativa{10000}; // ms after a failed contact before the next try
@@ -202,6 +204,7 @@ void Connection::setLimiteMemoriaUtilizador(long long bytes) { g_limiteMemoria =
 long long Connection::limiteMemoriaUtilizador() { return g_limiteMemoria.load(); }
 
 void Connection::setLimiteValorUtilizador(int bytes) { g_limiteValor = bytes > 0 ? bytes : 64 * 1024 * 1024; }
+void Connection::setEmpresaComTexto(std::optional<bool> comTexto) { g_empresaComTexto = comTexto ? int(*comTexto) : -1; }
 
 void Connection::setDefaultRoundTripLimit(int seconds) { g_rondaLimitePadrao = seconds > 0 ? seconds : 30; }
 
@@ -1265,11 +1268,20 @@ void Connection::asseguraGuardaApagar()
     // A numbered document of a series that signs, added unsigned, would stop every till's next sale of the
     // series (open, or without its number text) or leave it chained over no signature: refused to user SQL
     // unless closed, numbered by its series, after an unsigned one and with its number text where that one
-    // has one, as PostgreSQL's kv_documento_julga refuses it to every company login.
+    // has one (and a series' first number bare only where the company's documents are not known to carry their
+    // number text), as PostgreSQL's kv_documento_julga refuses it to every company login.
     const auto tem = [&](const char* t, const char* c) {
         return sqlite3_table_column_metadata(sqlite_, "main", t, c, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
-    if (tem("Documento", "SAFT_Assinatura") && tem("TipoDocumento", "SAFTTipoDoc")) {
+    const auto comTexto = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        if (const int v = g_empresaComTexto.load(); v < 0)
+            sqlite3_result_null(ctx);
+        else
+            sqlite3_result_int(ctx, v);
+    };
+    if (!textoRegistado_)
+        textoRegistado_ = sqlite3_create_function(sqlite_, "kv_empresa_com_texto", 0, SQLITE_UTF8, nullptr, +comTexto, nullptr, nullptr) == SQLITE_OK;
+    if (textoRegistado_ && tem("Documento", "SAFT_Assinatura") && tem("TipoDocumento", "SAFTTipoDoc")) {
         const QString oque = QStringLiteral("Acrescentar a Documento um documento numerado sem assinatura, de uma série que assina");
         const QByteArray sql = (QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS kv_sql_guarda_numerado BEFORE INSERT ON main.\"Documento\" "
                                                "WHEN COALESCE(NEW.\"NumDocumento\", 0) <> 0 "
@@ -1279,7 +1291,10 @@ void Connection::asseguraGuardaApagar()
                                                "AND NOT EXISTS (SELECT 1 FROM (SELECT P.\"SAFT_Assinatura\" AS A, P.\"SAFT_TxtNo\" AS X FROM main.\"Documento\" AS P "
                                                "WHERE P.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND P.\"NumDocumento\" < NEW.\"NumDocumento\" ORDER BY P.\"NumDocumento\" DESC LIMIT 1) "
                                                "WHERE trim(COALESCE(A, '')) <> '' OR (trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' AND trim(COALESCE(X, '')) <> '')) "
-                                               "AND (trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' OR NEW.\"SAFT_TxtNo\" = %3 || ' ' || trim(COALESCE(T.\"SerieTipoDoc\", '')) || '/' || NEW.\"NumDocumento\"))))) "
+                                               "AND (trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' OR NEW.\"SAFT_TxtNo\" = %3 || ' ' || trim(COALESCE(T.\"SerieTipoDoc\", '')) || '/' || NEW.\"NumDocumento\") "
+                                               // The series' first number bare only where the company's documents are not known to carry their text.
+                                               "AND NOT (COALESCE(kv_empresa_com_texto(), 0) = 1 AND trim(COALESCE(NEW.\"SAFT_TxtNo\", '')) = '' AND NOT EXISTS (SELECT 1 FROM main.\"Documento\" AS Q "
+                                               "WHERE Q.\"IdTipoDoc\" = NEW.\"IdTipoDoc\" AND Q.\"NumDocumento\" < NEW.\"NumDocumento\")))))) "
                                                "BEGIN SELECT kv_sql_guarda_apagar('Documento', '%2'); END")
                                     .arg(sqlSaftAssinados(), oque, sqlSiglaSaft(QStringLiteral("T.\"SAFTTipoDoc\""))))
                                    .toUtf8();

@@ -387,6 +387,10 @@ public:
     static void setLimiteMemoriaUtilizador(long long bytes);
     static long long limiteMemoriaUtilizador();
     static void setLimiteValorUtilizador(int bytes);
+    // SQLite: whether the company's documents carry their number text and sign (its licence
+    // Portuguese), as the program read it at login; unknown until then. A listing script then adds
+    // no bare first number to a series that signs, as the server refuses it on PostgreSQL.
+    static void setEmpresaComTexto(std::optional<bool> comTexto);
     // SQLite: the open may create the file (a new company, a new export file). Any other open
     // of a missing file fails ("Base de dados não encontrada") and is tried again later.
     bool CriaFicheiro = false;
@@ -450,6 +454,7 @@ private:
     static void guardaApagar(sqlite3_context* ctx, int n, sqlite3_value** v);
     void asseguraGuardaApagar(); // made where missing (a table made since, a unit undone)
     bool guardaRegistada_ = false;
+    bool textoRegistado_ = false;
     QList<QPair<bool, QString>> feitosUtilizador_; // (a view, its name) made by user statements
     bool deUtilizador() const { return sqlUtilizador_ > 0 || Utilizador; }
     struct Frame {

@@ -307,6 +307,45 @@ TEST_P(AlcanceScriptsTest, AnUnsignedClosedDocumentIsAddedOnlyWhereTheSeriesNext
                 }
 }
 
+// A brand-new series' first number added bare by a script: refused where the company's documents
+// are known to carry their number text (the owner's record on PostgreSQL, the login's read of the
+// licence on SQLite), taken as before where they are not or it is not known yet; with its text, taken.
+TEST_P(AlcanceScriptsTest, ABrandNewSeriesFirstNumberIsAddedBareOnlyWhereTheCompanyCarriesNoNumberText)
+{
+    const std::optional<bool> estados[] = {std::nullopt, false, true};
+    int caso = 0;
+    for (const std::optional<bool> comTexto : estados) {
+        if (engine() == db::Engine::PostgreSQL) {
+            if (comTexto)
+                ASSERT_TRUE(kvtest::feito(db::gravaEmpresaComTexto(cnDono(), *comTexto)));
+            else
+                execDono(QStringLiteral("CREATE OR REPLACE FUNCTION kv_empresa_com_texto() RETURNS boolean LANGUAGE sql IMMUTABLE AS 'SELECT NULL::boolean'"));
+        }
+        db::Connection::setEmpresaComTexto(comTexto);
+        for (const bool comONumero : {false, true}) {
+            ++caso;
+            SCOPED_TRACE(QStringLiteral("company with text: %1, number text: %2")
+                             .arg(comTexto ? QString::number(*comTexto) : QStringLiteral("unknown"))
+                             .arg(comONumero)
+                             .toStdString());
+            execDono(QStringLiteral("INSERT INTO TipoDocumento (CodTipoDoc, SerieTipoDoc, DesTipoDoc, SAFTTipoDoc, NumUltDoc, StSerieTipoDoc, Extra3Doc) "
+                                    "VALUES ('FT', 'N%1', 'Fatura', 1, 1, 1, '%2')")
+                         .arg(caso)
+                         .arg(QString(40, u'0')));
+            const qint64 tipo = cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc"));
+            const bool guarda = comONumero || !comTexto.value_or(false);
+            kvtest::dialogs().clear();
+            EXPECT_EQ(script(QStringLiteral("#[INSERT INTO Documento (IdTipoDoc, NumDocumento, Facturado, SAFT_TxtNo) VALUES (%1, 1, 1, %2)]#SELECT 1")
+                                 .arg(tipo)
+                                 .arg(comONumero ? QStringLiteral("'FT N%1/1'").arg(caso) : QStringLiteral("NULL"))),
+                      guarda)
+                << kvtest::dialogs().messages().join(u'\n').toStdString();
+            EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)).toInt(), guarda ? 1 : 0);
+        }
+    }
+    db::Connection::setEmpresaComTexto(std::nullopt);
+}
+
 // What a script makes (work tables, a view over the operators) goes with its run: nothing of it
 // stays in the company's database, on either engine.
 TEST_P(AlcanceScriptsTest, AScriptsWorkTablesAndViewsGoWithItsRun)
