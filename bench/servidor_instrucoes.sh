@@ -6,7 +6,7 @@
 # its own for the same seconds. Per statement sent at least every other sale: calls a sale, the
 # server's parse and bind (the text read where it is not kept prepared, the parameters read, the
 # plan fetched or made) and execution (its triggers' work included) in ms a sale, and its text's start; then each side's totals a sale and the server
-# processes' processor a sale. A sale is one move of the series' counter on both sides; the
+# processes' processor a sale. A sale is one header inserted on both sides; the
 # account's ten lines entered before each sale are listed as the rest. Diagnostic only: the
 # log's own writing slows both sides. KRAVELO_BENCH_LOG=<prefix> keeps both logs (<prefix>.programa.log,
 # <prefix>.par_venda.log).
@@ -45,7 +45,7 @@ lista() { # <log> <label>
       if (texto ~ /^(PREPARE|DEALLOCATE)/) next
       texto = substr(texto, 1, 100)
       if (fase == "execute") { n[texto]++; ex[texto] += ms } else bi[texto] += ms
-      if (fase == "execute" && texto ~ /^(WITH [nc] AS \()?UPDATE TipoDocumento SET NumUltDoc/) vendas++
+      if (fase == "execute" && texto ~ /^INSERT INTO Documento \(/) vendas++
     }
     END {
       if (!vendas) { print lado " | no sale in the log"; exit 1 }

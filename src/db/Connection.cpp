@@ -1717,6 +1717,8 @@ QString Connection::emTrabalho(const QString& sql)
     static const QRegularExpression cria(QStringLiteral("^(\\s*CREATE\\s+(?:TABLE|VIEW)\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?)"
                                                         "([A-Za-z_][A-Za-z0-9_$]*)(?=\\s|\\(|$)"),
                                          QRegularExpression::CaseInsensitiveOption);
+    // Every statement comes here, hardly any a CREATE: those others not put to the expression.
+    if (!QStringView(sql).trimmed().startsWith(u"CREATE", Qt::CaseInsensitive)) return sql;
     const QRegularExpressionMatch m = cria.match(sql);
     if (!m.hasMatch() || criaNoEsquema()) return sql;
     return m.captured(1) + kEsquemaTrabalho + u'.' + m.captured(2) + sql.mid(m.capturedEnd(2));

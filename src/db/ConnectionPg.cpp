@@ -594,7 +594,13 @@ bool Connection::lotePgEnvia(const std::vector<Instrucao>& lote, size_t vistas, 
     bool foraDeUnidade = foraDeUnidadePg();
     bool enviado = PQenterPipelineMode(pg_) == 1;
     for (size_t k = 0; enviado && k < enviar; ++k) {
+        // BEGIN and COMMIT as the connection keeps them prepared: not parsed again in every sale.
+        const char* fixa = preparadas[k] || !fixasPg_ ? nullptr
+                           : lote[k].sql == u"BEGIN"  ? "kv_begin"
+                           : lote[k].sql == u"COMMIT" ? "kv_commit"
+                                                      : nullptr;
         enviado = (preparadas[k] ? enviaPg(*preparadas[k], valores[k], foraDeUnidade)
+                   : fixa        ? PQsendQueryPrepared(pg_, fixa, 0, nullptr, nullptr, nullptr, 0)
                                  : PQsendQueryParams(pg_, textos[k].constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
                   == 1;
         // After the batch's COMMIT a read's failure undoes nothing: it runs prepared, planned once.

@@ -45,11 +45,13 @@ inline QString tabA() { return Brel2004Rotinas::Tabelas().ArmProd; }
 
 // A line's cost of sale worked out by the statement that writes it: quantidade (an SQL
 // expression) at the average cost pmc (another), held as money as clsMoveStock::CalcularCustoVenda
-// holds it (four decimals, ties to even). NULL where pmc is.
+// holds it (four decimals, ties to even). NULL where pmc is. The LIMIT keeps y worked out once:
+// PostgreSQL would otherwise fold the inner query into the outer and read pmc (a product's row,
+// for a movement) once for each of y's six mentions.
 inline QString custoVendaSql(const QString& quantidade, const QString& pmc)
 {
     return QStringLiteral("(SELECT (CASE WHEN abs(y - trunc(y)) = 0.5 THEN trunc(y) + CASE WHEN mod(trunc(y), 2) = 0 THEN 0 ELSE sign(y) END "
-                          "ELSE round(y) END) / 10000 FROM (SELECT CAST(%1 AS NUMERIC) * %2 * 10000 AS y) AS c)")
+                          "ELSE round(y) END) / 10000 FROM (SELECT CAST(%1 AS NUMERIC) * %2 * 10000 AS y LIMIT 1) AS c)")
         .arg(quantidade, pmc);
 }
 
