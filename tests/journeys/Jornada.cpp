@@ -1356,8 +1356,31 @@ void Jornada::escolheOpcao(const QString& opcao, int ms)
     // that opened it (the open list takes none).
     esperaQue([&] { return pede(QStringLiteral("opcaoAberta"), {false}).toString().isEmpty(); },
               QStringLiteral("the open list of \"%1\"").arg(opcao), ms);
-    pausa(pede(QStringLiteral("duploClique"), {}).toInt() + 200);
-    toque(QStringLiteral("opcaoAberta"), {true}, QStringLiteral("the open list of \"%1\"").arg(opcao), ms);
+    // The open list takes no touch while its own timer still counts the one that opened it; on a
+    // loaded machine that timer's end can come after the pause, so a row the list did not take (it
+    // stays open) is touched again, as a user taps again.
+    const int intervalo = pede(QStringLiteral("duploClique"), {}).toInt() + 200;
+    const QString fechada = QStringLiteral("the list is not open");
+    QElapsedTimer t;
+    t.start();
+    for (;;) {
+        pausa(intervalo);
+        const QString porque = pede(QStringLiteral("opcaoAberta"), {true}).toString();
+        if (porque == fechada) return;
+        if (porque.isEmpty()) {
+            QElapsedTimer f;
+            f.start();
+            while (f.elapsed() < 2000) {
+                if (pede(QStringLiteral("opcaoAberta"), {false}).toString() == fechada) return;
+                descansaEntreOlhares(f);
+            }
+        }
+        if (t.elapsed() > ms)
+            throw Falha(QStringLiteral("waited %1 s for the open list of \"%2\" to take its row: %3; on screen:\n%4")
+                            .arg(ms / 1000.0)
+                            .arg(opcao, porque.isEmpty() ? QStringLiteral("it stays open") : porque, ecraOuNada())
+                            .toStdString());
+    }
 }
 
 void Jornada::tocaSeparador(const QString& texto, int ms) { toque(QStringLiteral("separador"), {texto}, QStringLiteral("a tab \"%1\"").arg(texto), ms); }
