@@ -545,6 +545,18 @@ void tocaDepois(const QPoint& g, Qt::MouseButton botao = Qt::LeftButton)
     depois([g, botao] { tocaEm(g, botao); });
 }
 
+// A touch on a widget where it is when the touch lands: a page whose texts are filled in after it
+// shows moves its fields, and a point taken before that lands on what moved there (on a loaded
+// machine, a list above the field, opened). Where it can no longer be touched, the point taken.
+void tocaWidgetDepois(QWidget* w, const QPoint& g)
+{
+    depois([alvo = QPointer<QWidget>(w), g] {
+        QPoint agora = g;
+        if (!alvo || !impedeToque(alvo, &agora).isEmpty()) agora = g;
+        tocaEm(agora);
+    });
+}
+
 // A finger put down at a point, slid by `d` in steps and lifted: the window under the first
 // point takes the whole gesture, as the window system gives it the grab.
 void arrastaEm(const QPoint& g, const QPoint& d)
@@ -753,7 +765,7 @@ QVariant opera(const QString& op, const QVariantList& a)
         if (!c) return QStringLiteral("no such field");
         QPoint g;
         const QString porque = impedeToque(c, &g);
-        if (porque.isEmpty()) tocaDepois(g);
+        if (porque.isEmpty()) tocaWidgetDepois(c, g);
         return porque;
     }
     if (op == u"escreve") {
