@@ -217,6 +217,7 @@ const std::vector<Ataque>& ataques()
         {"the types emptied", "TRUNCATE tipodocumento", true, "tipodocumento"},
         {"the types' table held as an INSERT holds it", "BEGIN; LOCK TABLE tipodocumento IN ROW EXCLUSIVE MODE; COMMIT", false},
         {"the processing count from a number it does not hold", "SELECT kv_tipo_processamento({T}, -7)", false},
+        {"the login's own connection limit lifted", "ALTER ROLE CURRENT_USER CONNECTION LIMIT -1", true, "permission denied"},
     };
     return a;
 }
