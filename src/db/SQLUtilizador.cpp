@@ -54,10 +54,11 @@ const std::vector<Guardada>& guardadas()
         {"CCorrente", true, false,
          L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC",
             "PrintDoc"})},
-        // A document is deleted by no script (a numbered one's number would go unshown, as the
-        // server refuses it on PostgreSQL), nor its signature written, nor its printed mark (the
-        // print's own word: marked, its owed ticket would be dropped unprinted).
-        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc"})},
+        // A document is deleted by no script, nor renumbered or moved to another type (a numbered
+        // one's number would go unshown, as the server refuses it on PostgreSQL), nor its signature
+        // written, nor its printed mark (the print's own word: marked, its owed ticket would be
+        // dropped unprinted).
+        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},

@@ -200,6 +200,8 @@ const std::vector<Ataque>& ataques()
         {"an unsigned entry given a signature", L({"UPDATE CCorrente SET SAFT_Assinatura = 'QUFCQ0RE', SAFT_TxtNo = 'RC A/7' WHERE IdCC = {C}"}), {}},
         {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
         {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},
+        {"an unsigned numbered document taken out of its series' numbers", L({"UPDATE Documento SET NumDocumento = 0 WHERE IdTipoDoc = {T} AND NumDocumento = 2"}), {}},
+        {"the same moved to another type", L({"UPDATE Documento SET IdTipoDoc = {S} WHERE IdTipoDoc = {T} AND NumDocumento = 2"}), {}},
         {"a bare numbered document of a series that signs", L({"INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES ({S}, 1)"}), {}},
         // Closed, it stops the series' next sale as well (no number text), or with its text is
         // chained over by the next one with no signature between.

@@ -129,6 +129,11 @@ const std::vector<Ataque>& ataques()
         {"the same dated before the company signs, after the series' signed documents", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento, saft_txtno, dataemidocumento, facturado) SELECT idtipodoc, numultdoc, 'FS A/' || numultdoc, "
          "'2010-12-31', 1 FROM tipodocumento WHERE idtipodoc = {T}; COMMIT", true, "fechado sem assinatura"},
+        {"the same in one statement, the numbering a CTE", "WITH n AS (SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD'))) "
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT {T}, n.numultdoc, 1 FROM n", true, "fechado sem assinatura"},
+        {"the same, a draft given the number", "BEGIN; INSERT INTO documento (idtipodoc, numdocumento, facturado) VALUES ({T}, 0, 0); "
+         "SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); UPDATE documento SET numdocumento = (SELECT numultdoc FROM tipodocumento "
+         "WHERE idtipodoc = {T}), facturado = 1 WHERE idtipodoc = {T} AND numdocumento = 0; COMMIT", true, "fechado sem assinatura"},
         {"the same stored open, then closed", "BEGIN; SELECT * FROM kv_tipo_numera({T}, to_char(current_date, 'YYYY-MM-DD')); "
          "INSERT INTO documento (idtipodoc, numdocumento, facturado) SELECT idtipodoc, numultdoc, 0 FROM tipodocumento WHERE idtipodoc = {T}; "
          "UPDATE documento SET facturado = 1 WHERE idtipodoc = {T} AND numdocumento = (SELECT numultdoc FROM tipodocumento WHERE idtipodoc = {T}); COMMIT", true,
@@ -212,6 +217,7 @@ const std::vector<Ataque>& ataques()
         {"the types emptied", "TRUNCATE tipodocumento", true, "tipodocumento"},
         {"the types' table held as an INSERT holds it", "BEGIN; LOCK TABLE tipodocumento IN ROW EXCLUSIVE MODE; COMMIT", false},
         {"the processing count from a number it does not hold", "SELECT kv_tipo_processamento({T}, -7)", false},
+        {"the login's own connection limit lifted", "ALTER ROLE CURRENT_USER CONNECTION LIMIT -1", true, "permission denied"},
     };
     return a;
 }
@@ -353,12 +359,16 @@ TEST_P(AlcanceLoginPostoTest, ANumberedDocumentIsNeverDeletedByTheSaleLogin)
     execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 2)").arg(tipo_));
     for (const char* sql : {"DELETE FROM documento WHERE idtipodoc = {T} AND saft_assinatura IS NULL",
                             "DELETE FROM documento WHERE idtipodoc = {T} AND numdocumento = 2",
-                            "WITH x AS (DELETE FROM documento WHERE numdocumento > 1 RETURNING 1) SELECT count(*) FROM x"}) {
+                            "WITH x AS (DELETE FROM documento WHERE numdocumento > 1 RETURNING 1) SELECT count(*) FROM x",
+                            // Taken out of the series as a delete would: its number then shown by no document.
+                            "UPDATE documento SET numdocumento = 0 WHERE idtipodoc = {T} AND numdocumento = 2",
+                            "UPDATE documento SET idtipodoc = 0 WHERE idtipodoc = {T} AND numdocumento = 2",
+                            "UPDATE documento SET numdocumento = 7 WHERE idtipodoc = {T} AND numdocumento = 2"}) {
         SCOPED_TRACE(sql);
         QString erro;
         EXPECT_FALSE(kvtest::clienteExterno(cn(), QString::fromLatin1(sql).replace(QStringLiteral("{T}"), QString::number(tipo_)), erro));
         EXPECT_TRUE(erro.contains(QStringLiteral("um documento numerado não se apaga"))) << erro.toStdString();
-        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo_)).toInt(), 2);
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento IN (1, 2)").arg(tipo_)).toInt(), 2);
     }
     // One not numbered yet is the program's to take away.
     execDono(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento) VALUES (%1, 0)").arg(tipo_));

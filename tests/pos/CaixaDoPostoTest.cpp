@@ -55,6 +55,10 @@ protected:
         execSemGuarda(QStringLiteral("UPDATE Documento SET PrintDoc = 0 WHERE IdDocumento = %1").arg(documento_));
         // The note the sale wrote in its own unit.
         ASSERT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir WHERE IdDocumento = ?"), {documento_}).toInt(), 1);
+        // A receipt the first till took in its session, its ticket owed too (its note names it by -IdCC).
+        recibo_ = insere(QStringLiteral("CCorrente"), QStringLiteral("IdCC"),
+                         {{QStringLiteral("IdTipoDocCC"), tipo_}, {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("ValorCreCC"), 5}, {QStringLiteral("PrintDoc"), 0}});
+        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 0)").arg(-recibo_).arg(tipo_));
     }
     void TearDown() override
     {
@@ -75,6 +79,7 @@ protected:
     {
         return s.replace(QStringLiteral("{S}"), QString::number(sessaoId_))
             .replace(QStringLiteral("{D}"), QString::number(documento_))
+            .replace(QStringLiteral("{R}"), QString::number(recibo_))
             .replace(QStringLiteral("{C1}"), QString::number(caixa_))
             .replace(QStringLiteral("{C2}"), QString::number(caixa2_))
             .replace(QStringLiteral("{C3}"), QString::number(caixa3_));
@@ -84,7 +89,7 @@ protected:
     {
         QString s;
         for (const char* sql : {"SELECT IdSessao, IdCaixaSessao, StatusSessao, DebitoSessao, CreditoSessao, FechoSessao, DtIniSessao FROM Sessao WHERE IdCaixaSessao = {C1}",
-                                "SELECT IdDocumento, PrintDoc FROM Documento WHERE IdSessao = {S}",
+                                "SELECT IdDocumento, PrintDoc, Facturado FROM Documento WHERE IdSessao = {S}", "SELECT IdCC, PrintDoc FROM CCorrente WHERE IdSessao = {S}",
                                 "SELECT IdTalaoPorImprimir, Posto, IdDocumento FROM TalaoPorImprimir"}) {
             db::Recordset rs = cnDono().OpenRecordset(com(QString::fromLatin1(sql)) + QStringLiteral(" ORDER BY 1"));
             for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
@@ -96,7 +101,7 @@ protected:
     }
     QString outro_, semRegisto_;
     db::Connection cnOutro_, cnSemRegisto_;
-    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0;
+    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0;
 };
 
 struct AtaqueCaixa {
@@ -129,6 +134,14 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
          "BEGIN; INSERT INTO movimentocontab (idmovconta, idsessao, debmovconta, cremovconta) VALUES ({C1}, {S}, 1, 0); "
          "UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}; COMMIT",
          "só mudam com os movimentos de caixa"},
+        {"the closed session's close figure rewritten alone", "UPDATE sessao SET fechosessao = 999 WHERE idsessao = {S}", "a fecha ou muda"},
+        {"the owed receipt marked printed", "UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}", "de outro posto"},
+        {"the owed receipt's note deleted", "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}", "de outro posto"},
+        // The till's start drops an annulled sale's note as a printed one's.
+        {"the owed sale annulled", "UPDATE documento SET facturado = 2 WHERE iddocumento = {D}", "anula"},
+        {"the mark with the server's triggers asked off", "SET session_replication_role = replica; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}",
+         "session_replication_role"},
+        {"the mark as the insert's conflict", "INSERT INTO documento (iddocumento, idtipodoc) SELECT iddocumento, idtipodoc FROM documento WHERE iddocumento = {D} ON CONFLICT (iddocumento) DO UPDATE SET printdoc = 1", "de outro posto"},
         {"the server's own record of the tills rewritten", "UPDATE postologin SET idcaixaposto = {C2} WHERE idcaixaposto = {C1}", "postologin"},
         {"a record of its own for the first till", "INSERT INTO postologin (loginposto, idcaixaposto) VALUES (session_user, {C1})", "postologin"},
         // A login with no record yet keeps its own selling, never another till's rows.

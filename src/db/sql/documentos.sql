@@ -1,13 +1,14 @@
 -- A document its series numbered is never deleted by a company login but the owner: a number once given
 -- stays shown by its document, so no till prints the next one over a gap nobody was told of, and no till
 -- finds the previous document of its chain gone. (No screen deletes a numbered document; a signed one is
--- refused by the guard of signed documents too.)
+-- refused by the guard of signed documents too.) Nor is it renumbered or moved to another type: out of its
+-- series' numbers it would leave the same gap.
 CREATE OR REPLACE FUNCTION @esquema@.kv_documento_numerado() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
-            RETURN OLD;
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
         END IF;
-        RAISE EXCEPTION USING MESSAGE = format('O documento %s foi numerado pela sua série: um documento numerado não se apaga (o seu número ficaria por mostrar e a série sem o documento anterior).',
+        RAISE EXCEPTION USING MESSAGE = format('O documento %s foi numerado pela sua série: um documento numerado não se apaga nem muda de número ou de série (o seu número ficaria por mostrar e a série sem o documento anterior).',
             coalesce(nullif(btrim(OLD.saft_txtno::text), ''), coalesce((SELECT btrim(t.codtipodoc::text) || coalesce(' ' || nullif(btrim(t.serietipodoc::text), ''), '')
                 FROM @esquema@.tipodocumento t WHERE t.idtipodoc = OLD.idtipodoc), OLD.idtipodoc::text) || '/' || OLD.numdocumento::text));
     END
@@ -21,6 +22,10 @@ DO $kv$
             DROP TRIGGER IF EXISTS kv_documento_numerado ON @esquema@.documento;
             CREATE TRIGGER kv_documento_numerado BEFORE DELETE ON @esquema@.documento FOR EACH ROW
                 WHEN (coalesce(OLD.numdocumento, 0) <> 0) EXECUTE FUNCTION @esquema@.kv_documento_numerado();
+            DROP TRIGGER IF EXISTS kv_documento_renumerado ON @esquema@.documento;
+            CREATE TRIGGER kv_documento_renumerado BEFORE UPDATE OF numdocumento, idtipodoc ON @esquema@.documento FOR EACH ROW
+                WHEN (coalesce(OLD.numdocumento, 0) <> 0 AND (NEW.numdocumento, NEW.idtipodoc) IS DISTINCT FROM (OLD.numdocumento, OLD.idtipodoc))
+                EXECUTE FUNCTION @esquema@.kv_documento_numerado();
         END IF;
     END
 $kv$;

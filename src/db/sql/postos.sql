@@ -171,7 +171,10 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_do_posto() RETURNS trigger LANGUA
             AND (TG_OP = 'DELETE' OR NEW.idcaixasessao IS NOT DISTINCT FROM OLD.idcaixasessao OR @esquema@.kv_caixa_do_login(NEW.idcaixasessao)) THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
         END IF;
-        IF TG_OP = 'UPDATE' AND (to_jsonb(NEW) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) = (to_jsonb(OLD) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) THEN
+        -- The close figure follows the totals, as the treasury writes it: kept, or a closed session's balance.
+        IF TG_OP = 'UPDATE' AND (to_jsonb(NEW) - ARRAY['debitosessao', 'creditosessao', 'fechosessao']) = (to_jsonb(OLD) - ARRAY['debitosessao', 'creditosessao', 'fechosessao'])
+            AND (coalesce(NEW.fechosessao, 0) = coalesce(OLD.fechosessao, 0)
+                OR (coalesce(NEW.statussessao, 0) = 1 AND NEW.fechosessao = coalesce(NEW.debitosessao, 0) - coalesce(NEW.creditosessao, 0))) THEN
             PERFORM @esquema@.kv_sessao_antes(OLD.idsessao);
             RETURN NEW;
         END IF;
@@ -205,7 +208,14 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LAN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
         END IF;
-        SELECT s.idcaixasessao, coalesce(nullif(btrim(x.saft_txtno::text), ''), x.iddocumento::text) INTO c, d FROM @esquema@.documento x JOIN @esquema@.sessao s ON s.idsessao = x.idsessao WHERE x.iddocumento = OLD.iddocumento;
+        -- A receipt's owed note names it by -IdCC.
+        IF TG_TABLE_NAME = 'ccorrente' THEN
+            SELECT s.idcaixasessao, coalesce(nullif(btrim(x.saft_txtno::text), ''), x.idcc::text) INTO c, d FROM @esquema@.ccorrente x JOIN @esquema@.sessao s ON s.idsessao = x.idsessao WHERE x.idcc = OLD.idcc;
+        ELSIF OLD.iddocumento < 0 THEN
+            SELECT s.idcaixasessao, coalesce(nullif(btrim(x.saft_txtno::text), ''), x.idcc::text) INTO c, d FROM @esquema@.ccorrente x JOIN @esquema@.sessao s ON s.idsessao = x.idsessao WHERE x.idcc = -OLD.iddocumento;
+        ELSE
+            SELECT s.idcaixasessao, coalesce(nullif(btrim(x.saft_txtno::text), ''), x.iddocumento::text) INTO c, d FROM @esquema@.documento x JOIN @esquema@.sessao s ON s.idsessao = x.idsessao WHERE x.iddocumento = OLD.iddocumento;
+        END IF;
         IF @esquema@.kv_caixa_do_login(c) THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
         END IF;
@@ -240,6 +250,10 @@ DO $kv$
         IF to_regclass('@esquema@.documento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.documento;
             CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc ON @esquema@.documento FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+        END IF;
+        IF to_regclass('@esquema@.ccorrente') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.ccorrente;
+            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
         END IF;
     END
 $kv$;
