@@ -8,7 +8,7 @@
 
 namespace {
 
-// Rules over one document row (IdDocumento 1, NumDocumento counting the statements that ran).
+// Rules over one document row (IdDocumento 1, NumSeqEntidadeDoc counting the statements that ran).
 class RegraRunTest : public kvtest::DbTest {
 protected:
     void SetUp() override
@@ -44,9 +44,9 @@ protected:
                                {QStringLiteral("ErrRegra"), r.err}, {QStringLiteral("ErrNextRegra"), r.errNext}, {QStringLiteral("SNRegra"), r.sn}}),
                   1) << cn().lastError().toStdString();
     }
-    // Each run of this statement adds 1 to NumDocumento: the count of runs.
-    static constexpr const char* conta = "UPDATE Documento SET NumDocumento = NumDocumento + 1 WHERE IdDocumento = ![I]";
-    int corridas() { return cn().Scalar(QStringLiteral("SELECT NumDocumento FROM Documento WHERE IdDocumento = 1")).toInt(); }
+    // Each run of this statement adds 1 to NumSeqEntidadeDoc: the count of runs.
+    static constexpr const char* conta = "UPDATE Documento SET NumSeqEntidadeDoc = NumSeqEntidadeDoc + 1 WHERE IdDocumento = ![I]";
+    int corridas() { return cn().Scalar(QStringLiteral("SELECT NumSeqEntidadeDoc FROM Documento WHERE IdDocumento = 1")).toInt(); }
     platform::ResultadoDe<bool> valida(int operacao)
     {
         regras.PrepararValidacao();

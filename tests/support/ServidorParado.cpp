@@ -198,8 +198,10 @@ void ServidorParado::corre()
                     std::string resposta;
                     const bool recusava = filtros[i].activo;
                     pgEscreve(s, filtros[i].passa(std::string(buf, size_t(r)), &resposta));
-                    if (!resposta.empty()) pgEscreve(c, resposta);
+                    // Counted before the client reads the refusal: a test that asks the count once
+                    // its call has failed finds it there.
                     if (recusava && !filtros[i].activo) ++recusadas_;
+                    if (!resposta.empty()) pgEscreve(c, resposta);
                 }
             }
             if (!fechado && s >= 0 && (ps.revents & (POLLIN | POLLHUP | POLLERR))) {
