@@ -406,6 +406,8 @@ platform::Resultado LevantaEsperaDoDono(db::Connection& cn, const QString& codig
         const db::Recordset rs = cn.Query(QStringLiteral("SELECT IdUsr, CodUsr FROM Users WHERE CodUsr = ?"), {codigo.trimmed()});
         if (rs.Eof()) return platform::Resultado::recusada(falhou + QStringLiteral("utilizador desconhecido."));
         cn.Exec(QStringLiteral("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE IdUsr = ?"), {rs.Value(0)});
+        // On PostgreSQL every till's login keeps a count of its own: all of them go.
+        if (cn.motor().isPostgres() && !cn.Query(QStringLiteral("SELECT kv_operador_sem_falhas(?)"), {rs.Value(0)}).ok()) cn.throwLastError();
         users::clsControloLog log;
         log.AdoCn = &cn;
         if (const platform::Resultado r = log.LogUserEsperaLevantada(rs.Value(0).toInt(), rs.Text(1).trimmed(), QStringLiteral("dono, linha de comandos"));

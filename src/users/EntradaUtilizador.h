@@ -65,7 +65,8 @@ QString ConverteSenha(db::Connection& cn, const QString& codigo, const QString& 
 
 // ---- Guessing made slow ----------------------------------------------------------------
 // Failed attempts are counted on the user's row (FalhasUsr), so every sale point of the
-// company sees one count; past TentativasLivres each failure makes the next attempt wait
+// company sees one count (on PostgreSQL one per till's login: the row holds the count of the
+// login that tried last, the server keeps the others'); past TentativasLivres each failure makes the next attempt wait
 // (EsperaUsr, seconds since the epoch), twice as long each time, up to EsperaMaxima. The
 // count starts again once the longest wait has run out, or when a failure comes more than
 // db::kJanelaFalhas after the previous one's wait ended.

@@ -99,9 +99,10 @@ protected:
     void TearDown() override
     {
         cliente_.Close();
-        if (!venda_.isEmpty()) {
+        for (const QString& papel : {outro_, venda_}) {
+            if (papel.isEmpty()) continue;
             db::Connection admin;
-            if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(venda_));
+            if (admin.Open(kvtest::postgresDono())) admin.Execute(QStringLiteral("DROP ROLE IF EXISTS %1").arg(papel));
         }
         kvtest::DbTest::TearDown();
     }
@@ -163,7 +164,7 @@ protected:
     int falhasSuper() { return cnDono().Scalar("SELECT FalhasUsr FROM Users WHERE CodUsr = 'SUPER'").toInt(); }
     void limpaSuper() { ASSERT_GE(cnDono().Execute("UPDATE Users SET FalhasUsr = 0, EsperaUsr = 0 WHERE CodUsr = 'SUPER'"), 0); }
 
-    QString venda_, superAntes_;
+    QString venda_, outro_, superAntes_;
     db::Connection cliente_;
 };
 
@@ -425,6 +426,51 @@ TEST_P(ProvasServidor, TheLockOutHoldsAgainstAnyClock)
     EXPECT_GT(EntradaUtilizador::EsperaRestante(cliente_, "SUPER"), 0);
     EXPECT_TRUE(kvtest::feito(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER")));
     EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(cliente_, "SUPER", QString(), "9999")));
+    superIntacto();
+}
+
+// One till's login (a client of its own, its password on every till) hammering the supervisor
+// with wrong answers slows that login only: another till's login lets him in at once, keeps a
+// count of its own with its free tries, and the hammering login's wait still stands. A lift by
+// a supervisor lifts it for every login.
+TEST_P(ProvasServidor, OneTillsFailuresHoldThatTillOnly)
+{
+    outro_ = QStringLiteral("kvt_%1_outro").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
+    const QString& outro = outro_;
+    ASSERT_GE(cnDono().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%1'").arg(outro)), 0) << cnDono().lastError().toStdString();
+    ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(cnDono(), outro)));
+    {
+        Psql psql(db::parseConnectionString(connectionStringDono()), venda_);
+        ASSERT_TRUE(psql.ok()) << psql.erro.toStdString();
+        const QString errada = SG::Prova(chave("SUPER", "0000"), QStringLiteral("00"));
+        const QString tenta = QStringLiteral("SELECT kv_operador_desafio('SUPER'); SELECT kv_operador_tenta('SUPER', '%1', 'psql')");
+        for (int i = 1; i <= db::kTentativasLivres; ++i) {
+            ASSERT_EQ(psql.corre(tenta.arg(errada)), QStringLiteral("0")) << psql.erro.toStdString();
+            ASSERT_TRUE(psql.corre("SELECT kv_operador_decide('SUPER')")) << psql.erro.toStdString();
+        }
+        const auto esperaDe = [&](Psql& c) { return c.corre("SELECT kv_operador_espera('SUPER')").value_or("-1").toInt(); };
+        ASSERT_GT(esperaDe(psql), 0);
+
+        db::Connection caixa;
+        ASSERT_TRUE(caixa.Open(como(outro))) << caixa.lastError().toStdString();
+        Psql outroPsql(db::parseConnectionString(connectionStringDono()), outro);
+        ASSERT_TRUE(outroPsql.ok()) << outroPsql.erro.toStdString();
+        EXPECT_EQ(esperaDe(outroPsql), 0);
+        EXPECT_TRUE(kvtest::entrou(EntradaUtilizador::Tenta(caixa, "SUPER", QString(), "9999"))) << "the other till is not held";
+        // The other till's wrong tries count on their own, from its first free one.
+        EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::Tenta(caixa, "SUPER", QString(), "0000")), 0);
+        // The hammering login is still held, the right answer included, and so is any session of it.
+        EXPECT_GT(esperaDe(psql), 0);
+        EXPECT_GT(julga(cliente_, "SUPER", responde(cliente_, "SUPER", chave("SUPER", "9999"))), 0);
+        EXPECT_EQ(kvtest::esperaDe(EntradaUtilizador::Tenta(caixa, "SUPER", QString(), "0000")), 0);
+        EXPECT_GT(kvtest::esperaDe(EntradaUtilizador::Tenta(caixa, "SUPER", QString(), "0000")), 0) << "its own third failure brings its wait";
+
+        // A supervisor's lift, from a third session, takes every login's wait away.
+        ASSERT_TRUE(kvtest::feito(EntradaUtilizador::LevantaEsperaDoDono(cnDono(), "SUPER")));
+        EXPECT_EQ(esperaDe(psql), 0);
+        EXPECT_EQ(esperaDe(outroPsql), 0);
+        caixa.Close();
+    }
     superIntacto();
 }
 

@@ -145,14 +145,74 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_sal(codigo text) RETURNS text L
 $kv$;
 
 
+-- Failures are counted per operator and per login (a till's own): the operator's row holds the count and wait
+-- of the login that last tried him, the others' kept here (the owner's alone, not in a backup), so one till's
+-- guesses slow down that till and no other.
+CREATE SCHEMA IF NOT EXISTS @selo@;
+REVOKE ALL ON SCHEMA @selo@ FROM PUBLIC;
+CREATE TABLE IF NOT EXISTS @selo@.falhas_login (esquema text NOT NULL, idusr integer NOT NULL, login text NOT NULL, falhas integer NOT NULL, espera double precision NOT NULL, PRIMARY KEY (esquema, idusr, login));
+CREATE TABLE IF NOT EXISTS @selo@.falhas_vez (esquema text NOT NULL, idusr integer NOT NULL, login text NOT NULL, falhas integer NOT NULL, espera double precision NOT NULL, PRIMARY KEY (esquema, idusr));
+REVOKE ALL ON @selo@.falhas_login, @selo@.falhas_vez FROM PUBLIC;
+
+-- The row's count and wait as these functions leave them, this session's login's (the owner's, no till's, left
+-- with the login that has the row).
+CREATE OR REPLACE FUNCTION @esquema@.kv_operador_marca(id integer) RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        IF pg_has_role(session_user, current_user, 'MEMBER') THEN
+            UPDATE @selo@.falhas_vez v SET falhas = coalesce(x.falhasusr, 0), espera = coalesce(x.esperausr, 0) FROM @esquema@.users x WHERE v.esquema = '@esquema@' AND v.idusr = id AND x.idusr = id;
+            IF FOUND THEN
+                RETURN;
+            END IF;
+        END IF;
+        INSERT INTO @selo@.falhas_vez SELECT '@esquema@', x.idusr, session_user::text, coalesce(x.falhasusr, 0), coalesce(x.esperausr, 0) FROM @esquema@.users x WHERE x.idusr = id
+            ON CONFLICT (esquema, idusr) DO UPDATE SET login = EXCLUDED.login, falhas = EXCLUDED.falhas, espera = EXCLUDED.espera;
+    END
+$kv$;
+
+-- The row's count and wait made this session's login's (the row held by the caller): the previous login's kept
+-- aside, this one's put back. A row no login has taken yet, or that is not as these functions left it (the
+-- owner's hand), is taken as it stands. The owner, no till, sees the row as it stands.
+CREATE OR REPLACE FUNCTION @esquema@.kv_operador_vez(id integer) RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        v record;
+        r record;
+        p record;
+    BEGIN
+        IF pg_has_role(session_user, current_user, 'MEMBER') THEN
+            RETURN;
+        END IF;
+        SELECT coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO r FROM @esquema@.users x WHERE x.idusr = id;
+        SELECT x.* INTO v FROM @selo@.falhas_vez x WHERE x.esquema = '@esquema@' AND x.idusr = id FOR UPDATE;
+        IF FOUND AND v.login COLLATE "C" <> session_user::text COLLATE "C" AND v.falhas = r.f AND v.espera = r.w THEN
+            IF r.f <> 0 OR r.w <> 0 THEN
+                INSERT INTO @selo@.falhas_login VALUES ('@esquema@', id, v.login, r.f, r.w) ON CONFLICT (esquema, idusr, login) DO UPDATE SET falhas = EXCLUDED.falhas, espera = EXCLUDED.espera;
+            END IF;
+            DELETE FROM @selo@.falhas_login x WHERE x.esquema = '@esquema@' AND x.idusr = id AND x.login COLLATE "C" = session_user::text COLLATE "C" RETURNING x.falhas AS f, x.espera AS w INTO p;
+            UPDATE @esquema@.users SET falhasusr = coalesce(p.f, 0), esperausr = coalesce(p.w, 0) WHERE idusr = id;
+        ELSE
+            DELETE FROM @selo@.falhas_login x WHERE x.esquema = '@esquema@' AND x.idusr = id AND x.login COLLATE "C" = session_user::text COLLATE "C";
+        END IF;
+        PERFORM @esquema@.kv_operador_marca(id);
+    END
+$kv$;
+
+
 -- The seconds still to wait, on the server's clock; a wait stamped further ahead than the longest one brought
 -- down to the longest one from now.
 CREATE OR REPLACE FUNCTION @esquema@.kv_operador_espera(codigo text) RETURNS integer LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         a double precision := extract(epoch FROM clock_timestamp());
         w double precision;
+        i integer;
     BEGIN
+        SELECT x.idusr INTO i FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1 FOR UPDATE;
+        IF FOUND THEN
+            PERFORM @esquema@.kv_operador_vez(i);
+        END IF;
         UPDATE @esquema@.users x SET esperausr = a + @espera_maxima@ WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) AND x.esperausr > a + @espera_maxima@;
+        IF i IS NOT NULL THEN
+            PERFORM @esquema@.kv_operador_marca(i);
+        END IF;
         SELECT x.esperausr INTO w FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1;
         RETURN greatest(ceil(coalesce(w, 0) - a), 0)::integer;
     END
@@ -198,15 +258,19 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_tenta(codigo text, prova text, 
         PERFORM @esquema@.kv_provas();
         DELETE FROM pg_temp.kv_desafios x WHERE x.quem = upper(btrim(codigo)) RETURNING CASE WHEN x.ate > clock_timestamp() THEN x.desafio END INTO d;
         DELETE FROM pg_temp.kv_provas x WHERE x.quem = upper(btrim(codigo));
-        SELECT x.idusr, x.codusr::text AS c, coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO u FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1 FOR UPDATE;
+        SELECT x.idusr INTO r FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1 FOR UPDATE;
         IF NOT FOUND THEN
             RETURN -1;
         END IF;
+        PERFORM @esquema@.kv_operador_vez(r);
+        r := NULL;
+        SELECT x.idusr, x.codusr::text AS c, coalesce(x.falhasusr, 0) AS f, coalesce(x.esperausr, 0) AS w INTO u FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1;
         -- The clock read again once the row is held: a try another sale point stamped while this one waited
         -- for it is no wait running.
         a := extract(epoch FROM clock_timestamp());
         IF u.w > a + @espera_maxima@ THEN
             UPDATE @esquema@.users SET esperausr = a + @espera_maxima@ WHERE idusr = u.idusr;
+            PERFORM @esquema@.kv_operador_marca(u.idusr);
             u.w := a + @espera_maxima@;
         END IF;
         IF u.w > a THEN
@@ -215,6 +279,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_tenta(codigo text, prova text, 
         f := CASE WHEN u.f >= @falhas_espera_maxima@ OR a - u.w > @janela_falhas@ THEN 1 ELSE u.f + 1 END;
         e := CASE WHEN f < @tentativas_livres@ THEN 0 ELSE least(power(2, least(f - @tentativas_livres@ + 1, 20))::integer, @espera_maxima@) END;
         UPDATE @esquema@.users SET falhasusr = f, esperausr = a + e WHERE idusr = u.idusr;
+        PERFORM @esquema@.kv_operador_marca(u.idusr);
         IF e > 0 AND to_regclass('@esquema@.infobase') IS NOT NULL THEN
             INSERT INTO @esquema@.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES (to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(btrim(u.c), 10), 15, u.idusr, 7, left(btrim(u.c) || ': ' || f || ' falhas', 50), 0, left('Entradas falhadas no posto ' || coalesce(posto, ''), 250)) RETURNING idst INTO r;
         END IF;
@@ -244,13 +309,16 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_decide(codigo text) RETURNS int
             RAISE EXCEPTION USING MESSAGE = 'A resposta do operador só é julgada depois de gravada a tentativa: peça-a fora de uma transacção aberta.';
         END IF;
         DELETE FROM pg_temp.kv_provas x WHERE x.quem = t.quem;
-        SELECT x.idusr, btrim(x.passwordusr::text) AS s, coalesce(x.esperausr, 0) AS w INTO u FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = t.quem ORDER BY x.idusr LIMIT 1 FOR UPDATE;
+        SELECT x.idusr INTO u FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = t.quem ORDER BY x.idusr LIMIT 1 FOR UPDATE;
         IF NOT FOUND THEN
             RETURN -1;
         END IF;
+        PERFORM @esquema@.kv_operador_vez(u.idusr);
+        SELECT x.idusr, btrim(x.passwordusr::text) AS s, coalesce(x.esperausr, 0) AS w INTO u FROM @esquema@.users x WHERE x.idusr = u.idusr;
         a := extract(epoch FROM clock_timestamp());
         IF t.ate > clock_timestamp() AND @esquema@.kv_operador_confere(u.s, t.desafio, t.prova) THEN
             UPDATE @esquema@.users SET falhasusr = 0, esperausr = 0 WHERE idusr = u.idusr AND (falhasusr <> 0 OR esperausr <> 0);
+            PERFORM @esquema@.kv_operador_marca(u.idusr);
             IF t.registo IS NOT NULL THEN
                 DELETE FROM @esquema@.infobase WHERE idst = t.registo AND localst = 15 AND estadost = 7;
             END IF;
@@ -276,7 +344,8 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_julga(codigo text, prova text, 
         IF FOUND THEN
             RETURN 0;
         END IF;
-        SELECT x.esperausr INTO w FROM @esquema@.users x WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1;
+        SELECT CASE WHEN v.login IS NULL OR v.login COLLATE "C" = session_user::text COLLATE "C" OR pg_has_role(session_user, current_user, 'MEMBER') THEN x.esperausr ELSE (SELECT l.espera FROM @selo@.falhas_login l WHERE l.esquema = '@esquema@' AND l.idusr = x.idusr AND l.login COLLATE "C" = session_user::text COLLATE "C") END INTO w
+            FROM @esquema@.users x LEFT JOIN @selo@.falhas_vez v ON v.esquema = '@esquema@' AND v.idusr = x.idusr WHERE upper(btrim(x.codusr::text)) = upper(btrim(codigo)) ORDER BY x.idusr LIMIT 1;
         RETURN CASE WHEN coalesce(w, 0) > a THEN least(ceil(w - a), @espera_maxima@)::integer ELSE -1 END;
     END
 $kv$;
@@ -306,6 +375,14 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_grava_senha(codigo text, prova 
 $kv$;
 
 
+-- A lifted wait is lifted for every login: the counts kept aside go too.
+CREATE OR REPLACE FUNCTION @esquema@.kv_operador_sem_falhas(id integer) RETURNS void LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    BEGIN
+        DELETE FROM @selo@.falhas_login x WHERE x.esquema = '@esquema@' AND x.idusr = id;
+    END
+$kv$;
+
+
 -- Another operator's wait lifted by a supervisor whose answer earned a leave, with the audit log's row saying
 -- who and where: 1 lifted, 0 no such operator, -1 the answer refused, -2 the actor no supervisor (or his own
 -- wait).
@@ -326,6 +403,8 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_operador_levanta(actor text, prova text,
             RETURN 0;
         END IF;
         UPDATE @esquema@.users SET falhasusr = 0, esperausr = 0 WHERE idusr = o.idusr;
+        PERFORM @esquema@.kv_operador_sem_falhas(o.idusr);
+        PERFORM @esquema@.kv_operador_marca(o.idusr);
         IF to_regclass('@esquema@.infobase') IS NOT NULL THEN
             INSERT INTO @esquema@.infobase (datast, horast, userst, localst, idrefst, estadost, descst, valorst, obsst) VALUES (to_char(LOCALTIMESTAMP, 'YYYY-MM-DD'), to_char(LOCALTIMESTAMP, 'HH24:MI'), left(btrim(s.c), 10), 15, o.idusr, 8, left(btrim(o.c), 50), 0, left('Espera de entrada levantada no posto ' || coalesce(posto, ''), 250));
         END IF;
@@ -335,7 +414,7 @@ $kv$;
 
 
 -- The helpers are the owner's functions' alone.
-REVOKE ALL ON FUNCTION @esquema@.kv_hmac(bytea, bytea), @esquema@.kv_operador_verificador(text), @esquema@.kv_desafios(), @esquema@.kv_operador_confere(text, text, text), @esquema@.kv_operador_nivel(integer, text), @esquema@.kv_operador_julga(text, text, text), @esquema@.kv_provas() FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_hmac(bytea, bytea), @esquema@.kv_operador_verificador(text), @esquema@.kv_desafios(), @esquema@.kv_operador_confere(text, text, text), @esquema@.kv_operador_nivel(integer, text), @esquema@.kv_operador_julga(text, text, text), @esquema@.kv_provas(), @esquema@.kv_operador_vez(integer), @esquema@.kv_operador_marca(integer), @esquema@.kv_operador_sem_falhas(integer) FROM PUBLIC;
 
 
 -- The audit rows of failed logins and lifted waits are the server's: written by the owner's functions alone
