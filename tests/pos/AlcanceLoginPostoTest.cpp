@@ -642,6 +642,46 @@ TEST_P(AlcanceLoginPostoTest, TheSaleLoginsConnectionsLeaveTheOwnerRoom)
     EXPECT_LE(limite, servidor - db::kFolgaDono);
 }
 
+// The run logins the sale login makes from psql (a listing's, a tool's of a day) take their
+// connections from its own share: asked for past it, in one unit, the request is refused and
+// none is left; the owner still has its room and the till still sells.
+TEST_P(AlcanceLoginPostoTest, TheRunLoginsItMakesTakeTheirConnectionsFromItsShare)
+{
+    for (const char* abre : {"kv_sql_abre('venda')", "kv_ferramenta_abre('leitura', 86400)"}) {
+        SCOPED_TRACE(abre);
+        const QString sql = QStringLiteral("BEGIN; DO $a$ BEGIN FOR i IN 0 .. (SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user) LOOP "
+                                           "PERFORM %1; END LOOP; END $a$; ROLLBACK")
+                                .arg(QString::fromLatin1(abre));
+        QString erro;
+        EXPECT_FALSE(kvtest::clienteExterno(cn(), sql, erro));
+        EXPECT_TRUE(erro.contains(QStringLiteral("ligações que pode ter"))) << erro.toStdString();
+    }
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+    vende(cn(), 1);
+}
+
+// Asked one by one, the runs still live fill the share; once expired (a till whose listings
+// were killed) they count for nothing and the next run is made.
+TEST_P(AlcanceLoginPostoTest, ExpiredRunLoginsLeaveTheShareToTheNextRun)
+{
+    const int limite = cn().Scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user")).toInt();
+    ASSERT_GT(limite, 0);
+    QStringList feitos;
+    QString recusa;
+    for (int i = 0; i <= limite && recusa.isEmpty(); ++i) {
+        const QVariant v = cn().Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
+        if (v.isValid()) feitos << v.toString().section(u' ', 0, 0);
+        else recusa = cn().lastError();
+    }
+    EXPECT_TRUE(recusa.contains(QStringLiteral("ligações que pode ter"))) << recusa.toStdString();
+    EXPECT_LT(feitos.size(), limite);
+    for (const QString& l : feitos) execDono(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(l));
+    const QVariant v = cn().Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
+    ASSERT_TRUE(v.isValid()) << cn().lastError().toStdString();
+    EXPECT_TRUE(cn().Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {v.toString().section(u' ', 0, 0)}).toBool());
+    vende(cn(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AlcanceLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
 
 } // namespace
