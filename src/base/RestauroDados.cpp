@@ -294,7 +294,13 @@ QStringList TabelasDados(db::Connection& cn)
 
 QString TextoAlheios(const QStringList& alheios)
 {
-    QStringList n = alheios;
+    // What the program keeps beside a company's tables (its kv_selo schema, in a dump taken from
+    // outside it) goes last: the list is cut, and what a user must see is what is foreign.
+    QStringList n;
+    for (const QString& a : alheios)
+        if (!a.contains(QLatin1String(" kv_selo."))) n << a;
+    for (const QString& a : alheios)
+        if (a.contains(QLatin1String(" kv_selo."))) n << a;
     if (n.size() > 8) n = n.mid(0, 8) << QStringLiteral("e mais %1").arg(alheios.size() - 8);
     return QStringLiteral("a cópia não traz só linhas das tabelas do programa: tem %1. Uma cópia de segurança só repõe dados; "
                           "a estrutura (tabelas, índices, triggers, funções, vistas, utilizadores e direitos) é a que o programa faz. "
