@@ -30,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -791,6 +792,127 @@ TEST_P(AlcanceLoginPostoTest, ATillsOwnConnectionsAndItsRunsStayWithinItsShare)
     }
 }
 
+// Over generated sequences of what a till does (runs asked for, of both kinds, from any of its
+// connections; its own connections opened and closed; runs connected, ended by their session or
+// the owner, expired; its start), its own sessions and its live runs never pass its share: each
+// run asked for and each connection of its own is refused exactly where the share is full, by
+// what was counted at the last run made or ended or the last start (a run that expired meanwhile
+// gives its room back only then). KRAVELO_LIGACOES_SEMENTE=<n> another seed.
+TEST_P(AlcanceLoginPostoTest, GeneratedTillStepsKeepItsConnectionsAndRunsWithinItsShare)
+{
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
+    const QString a = QStringLiteral("posto_a");
+    const int parte = s.limite(a);
+    ASSERT_GE(parte, 6);
+    const unsigned semente = qEnvironmentVariableIsSet("KRAVELO_LIGACOES_SEMENTE") ? qEnvironmentVariable("KRAVELO_LIGACOES_SEMENTE").toUInt() : 20270105u;
+    SCOPED_TRACE(::testing::Message() << "seed " << semente);
+    QRandomGenerator g(semente);
+    struct Corrida {
+        QString nome, senha;
+        bool ferramenta;
+        db::Connection* quem; // the connection that asked for it
+        std::unique_ptr<db::Connection> ligada;
+        bool expirada = false;
+    };
+    std::vector<std::unique_ptr<db::Connection>> proprias;
+    std::vector<Corrida> corridas;
+    // What the till's limit was last counted from: its runs live then.
+    int contadas = 0;
+    // The share met both ways at least once (else the steps never came near it).
+    int corridasRecusadas = 0, propriasRecusadas = 0;
+    const auto vivas = [&] {
+        return int(std::count_if(corridas.begin(), corridas.end(), [](const Corrida& c) { return c.ligada || !c.expirada; }));
+    };
+    const auto semSessao = [&](const QString& login) { ASSERT_TRUE(s.semSessoes({login})) << login.toStdString(); };
+    for (int passo = 0; passo < 200 && !HasFatalFailure(); ++passo) {
+        const int tipo = int(g.bounded(100));
+        std::string oque;
+        if (tipo < 30 && !proprias.empty()) {
+            const bool ferramenta = g.bounded(2) == 1;
+            db::Connection* quem = proprias[g.bounded(quint32(proprias.size()))].get();
+            oque = ferramenta ? "a tool's run asked for" : "a listing's run asked for";
+            SCOPED_TRACE(std::to_string(passo) + ": " + oque);
+            const bool cabe = int(proprias.size()) + vivas() + 1 <= parte;
+            const QVariant par = quem->Scalar(ferramenta ? QStringLiteral("SELECT kv_ferramenta_abre('leitura', 86400)") : QStringLiteral("SELECT kv_sql_abre('venda')"));
+            EXPECT_EQ(par.isValid(), cabe) << quem->lastError().toStdString();
+            if (par.isValid()) {
+                corridas.push_back({par.toString().section(u' ', 0, 0), par.toString().section(u' ', 1, 1), ferramenta, quem, nullptr});
+                contadas = vivas();
+            } else {
+                EXPECT_TRUE(quem->lastError().contains(QStringLiteral("ligações que pode ter"))) << quem->lastError().toStdString();
+                ++corridasRecusadas;
+            }
+        } else if (tipo < 50) {
+            oque = "a connection of its own";
+            SCOPED_TRACE(std::to_string(passo) + ": " + oque);
+            const bool cabe = int(proprias.size()) + 1 <= parte - contadas;
+            auto c = std::make_unique<db::Connection>();
+            EXPECT_EQ(c->Open(s.cs(a)), cabe) << c->lastError().toStdString();
+            if (c->IsOpen()) {
+                proprias.push_back(std::move(c));
+            } else {
+                EXPECT_TRUE(c->lastError().contains(QStringLiteral("too many connections"))) << c->lastError().toStdString();
+                ++propriasRecusadas;
+            }
+        } else if (tipo < 65) {
+            std::vector<Corrida*> livres;
+            for (Corrida& c : corridas)
+                if (!c.ligada && !c.expirada) livres.push_back(&c);
+            if (livres.empty()) continue;
+            Corrida& c = *livres[g.bounded(quint32(livres.size()))];
+            SCOPED_TRACE(std::to_string(passo) + ": a run connected");
+            c.ligada = std::make_unique<db::Connection>();
+            EXPECT_TRUE(c.ligada->Open(s.cs(c.nome).replace(QStringLiteral("PWD=") + c.nome, QStringLiteral("PWD=") + c.senha))) << c.ligada->lastError().toStdString();
+        } else if (tipo < 77) {
+            std::vector<size_t> vivos;
+            for (size_t i = 0; i < corridas.size(); ++i)
+                if (!corridas[i].expirada) vivos.push_back(i);
+            if (vivos.empty()) continue;
+            const size_t i = vivos[g.bounded(quint32(vivos.size()))];
+            // By the session that asked for it where it is still open, else by the owner.
+            const bool suaSessao = std::any_of(proprias.begin(), proprias.end(), [&](const auto& p) { return p.get() == corridas[i].quem; }) && g.bounded(2) == 1;
+            SCOPED_TRACE(std::to_string(passo) + (suaSessao ? ": a run ended by its session" : ": a run ended by the owner"));
+            db::Connection& quem = suaSessao ? *corridas[i].quem : s.dono();
+            EXPECT_TRUE(quem.Scalar(QStringLiteral("SELECT %1(?)").arg(corridas[i].ferramenta ? QStringLiteral("kv_ferramenta_fecha") : QStringLiteral("kv_sql_fecha")),
+                                    {corridas[i].nome})
+                            .toBool())
+                << quem.lastError().toStdString();
+            corridas.erase(corridas.begin() + qsizetype(i));
+            contadas = vivas();
+        } else if (tipo < 87) {
+            std::vector<Corrida*> vivos;
+            for (Corrida& c : corridas)
+                if (!c.expirada) vivos.push_back(&c);
+            if (vivos.empty()) continue;
+            Corrida& c = *vivos[g.bounded(quint32(vivos.size()))];
+            SCOPED_TRACE(std::to_string(passo) + ": a run expired, its connection gone");
+            ASSERT_GE(s.dono().Execute(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(c.nome)), 0);
+            c.expirada = true;
+            c.ligada.reset();
+            semSessao(c.nome);
+        } else if (tipo < 95 && !proprias.empty()) {
+            SCOPED_TRACE(std::to_string(passo) + ": a connection of its own closed");
+            const size_t i = g.bounded(quint32(proprias.size()));
+            proprias.erase(proprias.begin() + qsizetype(i));
+            // Its session's end seen: the others' stay.
+            for (int k = 0; k < 2400; ++k) {
+                (void)s.dono().Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                if (s.dono().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ?"), {a}).toInt() == int(proprias.size())) break;
+                QThread::msleep(25);
+            }
+        } else if (!proprias.empty()) {
+            SCOPED_TRACE(std::to_string(passo) + ": the till's start");
+            EXPECT_GE(DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(*proprias[g.bounded(quint32(proprias.size()))]), 0);
+            contadas = vivas();
+        }
+        ASSERT_LE(int(proprias.size()) + vivas(), parte) << passo;
+    }
+    EXPECT_GT(corridasRecusadas, 0);
+    EXPECT_GT(propriasRecusadas, 0);
+}
+
 // The run logins the sale login makes from psql (a listing's, a tool's of a day) take their
 // connections from its own share: asked for past it, in one unit, the request is refused and
 // none is left; the owner still has its room and the till still makes its runs.
@@ -841,7 +963,10 @@ TEST_P(AlcanceLoginPostoTest, ExpiredRunLoginsLeaveTheShareToTheNextRun)
     for (const QString& l : feitos) ASSERT_GE(s.dono().Execute(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(l)), 0);
     const QVariant v = posto.Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
     ASSERT_TRUE(v.isValid()) << posto.lastError().toStdString();
+    // Its own connections back but for the one run still live, then all of them.
+    EXPECT_EQ(s.limite(QStringLiteral("posto_a")), limite - 1);
     EXPECT_TRUE(posto.Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {v.toString().section(u' ', 0, 0)}).toBool());
+    EXPECT_EQ(s.limite(QStringLiteral("posto_a")), limite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AlcanceLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());
