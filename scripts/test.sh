@@ -24,6 +24,8 @@
 #                         KRAVELO_REGISTO_SEMENTE=<n> their seed
 #   KRAVELO_VARRE_TABELAS=<n>  tables the sweep of what a sale login may write writes before
 #                         each check of what the tills sell by (default 6; 1: one at a time)
+#   KRAVELO_LIGACOES_SEMENTE=<n>  seed of the generated steps of a till that fill its share of
+#                         the server's connections with its own and its runs'
 #   KRAVELO_LSAN=1        LeakSanitizer on (detect_leaks=1): a test whose process ends with
 #                         memory the program lost fails with the allocation's stack; what Qt,
 #                         fontconfig and the system libraries keep to the end of a process is
@@ -266,7 +268,7 @@ ambiente=(
 )
 for v in LSAN_OPTIONS KRAVELO_SKIP_PG KRAVELO_TEST_PG KRAVELO_TEST_PG_DONO KRAVELO_TEST_CUPS \
   KRAVELO_TEST_KEEP KRAVELO_CESTOS KRAVELO_CESTOS_SEMENTE KRAVELO_CESTOS_PAPEL KRAVELO_E2E_SEGUNDOS KRAVELO_E2E_MORTES KRAVELO_ESTRUTURA_ACTUALIZAR KRAVELO_REGRAVA_ESPERADO \
-  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA KRAVELO_VARRE_TABELAS; do
+  KRAVELO_GERA_LISTAGENS_DEMO KRAVELO_EXPORTA_DOCS KRAVELO_PG_VALORES_GRAVA KRAVELO_REGISTO_LOTES KRAVELO_REGISTO_LINHAS KRAVELO_REGISTO_SEMENTE KRAVELO_REGISTO_TABELA KRAVELO_VARRE_TABELAS KRAVELO_LIGACOES_SEMENTE; do
   [ -z "${!v+x}" ] || ambiente+=("$v=${!v}")
 done
 for v in $(compgen -e | grep '^CTEST_' || true); do ambiente+=("$v=${!v}"); done

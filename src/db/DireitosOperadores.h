@@ -56,7 +56,8 @@ QString sqlRazaoAnulacao(const QString& infobase, int local, const QString& id, 
 // Every sale login of the server (of every company on it) limited to its share of the server's
 // connections, with kFolgaDono kept beyond them for each owner; a share under kLigacoesPosto
 // (what one till may have open: its three at start, a lost one's new one, a listing's run, the
-// register's) is told to the installer.
+// register's) is told to the installer. A login's own limit is its share less what the runs it
+// asked for hold, set again as each run is made or ended, at its start and at the owner's step.
 // (sql/limite_ligacoes.sql)
 constexpr int kFolgaDono = 5;
 constexpr int kLigacoesPosto = 6;

@@ -7,6 +7,8 @@
 // program relies on: the next connection keeps the server's time zone and dates by the
 // server's clock.
 #include "VendaDb.h"
+#include "base/BaseDadosEmpresa.h"
+#include "base/LigacaoFerramenta.h"
 #include "db/Direitos.h"
 #include "db/DireitosOperadores.h"
 #include "db/EscritasTipo.h"
@@ -17,6 +19,7 @@
 #include "pos/RelogioPosto.h"
 #include "support/LeitorExterno.h"
 #include "support/RecordingDialogs.h"
+#include "support/ServidorProprio.h"
 #include "users/cls2004UserFact.h"
 
 #include <QDateTime>
@@ -26,6 +29,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -642,44 +648,325 @@ TEST_P(AlcanceLoginPostoTest, TheSaleLoginsConnectionsLeaveTheOwnerRoom)
     EXPECT_LE(limite, servidor - db::kFolgaDono);
 }
 
+// A server of the test's own (its max_connections small) with one company, made by its owner, and two
+// tills' logins in its sale group: a share of some ten connections each, which a test may fill.
+class DoisPostos {
+public:
+    QString prepara()
+    {
+        if (QString e = servidor_.cria(); !e.isEmpty()) return e;
+        if (QString e = kvtest::ferramentaPostgres(servidor_.ligacao(QStringLiteral("postgres")), QStringLiteral("psql"),
+                                                   {QStringLiteral("-q"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"),
+                                                    QStringLiteral("CREATE ROLE dono LOGIN CREATEROLE; CREATE ROLE posto_a LOGIN; CREATE ROLE posto_b LOGIN"),
+                                                    QStringLiteral("-c"), QStringLiteral("CREATE DATABASE empresa OWNER dono")});
+            !e.isEmpty())
+            return e;
+        if (!dono_.Open(cs(QStringLiteral("dono")))) return dono_.lastError();
+        if (const platform::Resultado r = base::CriarBaseDadosEmpresa(dono_, false); !r) return r.paraRegisto();
+        for (const char* l : {"posto_a", "posto_b"})
+            if (const platform::Resultado r = db::aplicaDireitos(dono_, QString::fromLatin1(l)); !r) return r.paraRegisto();
+        return {};
+    }
+    QString cs(const QString& login) const
+    {
+        return servidor_.ligacao(QStringLiteral("empresa")).replace(QStringLiteral("UID=postgres;PWD=postgres"), QStringLiteral("UID=%1;PWD=%1").arg(login));
+    }
+    db::Connection& dono() { return dono_; }
+    int limite(const QString& login) { return dono_.Scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = ?"), {login}).toInt(); }
+    // psql as login running sql: its rows, one a line (empty with erro set where it failed).
+    QStringList psql(const QString& login, const QString& sql, QString* erro)
+    {
+        const db::ConnectionParams p = db::parseConnectionString(cs(login));
+        QProcess c;
+        c.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"), QStringLiteral("-t"), QStringLiteral("-v"),
+                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-h"), p.host, QStringLiteral("-p"), QString::number(p.port),
+                                         QStringLiteral("-U"), login, QStringLiteral("-d"), p.database, QStringLiteral("-c"), sql});
+        const bool ok = c.waitForFinished(60000) && c.exitStatus() == QProcess::NormalExit && c.exitCode() == 0;
+        if (c.state() != QProcess::NotRunning) c.kill(), c.waitForFinished();
+        *erro = QString::fromUtf8(c.readAllStandardError()).trimmed();
+        return ok ? QString::fromUtf8(c.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts) : QStringList();
+    }
+    // The sessions of the logins named gone from the server (a client's close is the server's a moment
+    // later): false when they stay.
+    bool semSessoes(const QStringList& logins)
+    {
+        for (int i = 0; i < 2400; ++i) {
+            (void)dono_.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+            if (dono_.Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ANY(string_to_array(?, ' '))"), {logins.join(u' ')}).toInt() == 0)
+                return true;
+            QThread::msleep(25);
+        }
+        return false;
+    }
+
+private:
+    kvtest::ServidorProprio servidor_;
+    db::Connection dono_;
+};
+
+// Connections of login opened one after another until the server refuses one (at most n): the
+// refusal, or empty.
+QString abreAte(DoisPostos& s, const QString& login, int n, std::vector<std::unique_ptr<db::Connection>>& abertas)
+{
+    for (int i = 0; i < n; ++i) {
+        auto c = std::make_unique<db::Connection>();
+        if (!c->Open(s.cs(login))) return c->lastError();
+        abertas.push_back(std::move(c));
+    }
+    return {};
+}
+
+// A till that first fills its share with runs (a listing's, a tool's), each holding its one
+// connection, opens no more connections of its own than what is left of the share: the server
+// refuses it, while the owner and another till still connect and make their runs. A run ended
+// gives its connection back at once; runs expired, with no session, once the till starts again.
+TEST_P(AlcanceLoginPostoTest, ATillsOwnConnectionsAndItsRunsStayWithinItsShare)
+{
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
+    const QString a = QStringLiteral("posto_a"), b = QStringLiteral("posto_b");
+    const int parte = s.limite(a);
+    ASSERT_GE(parte, 6);
+    ASSERT_EQ(s.limite(b), parte);
+    const struct {
+        const char* abre;
+        const char* fecha;
+    } casos[] = {{"kv_sql_abre('venda')", "kv_sql_fecha"}, {"kv_ferramenta_abre('leitura', 86400)", "kv_ferramenta_fecha"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.abre);
+        // From psql (one connection of its own while it runs): every run the share leaves.
+        QString erro;
+        const QStringList pares = s.psql(a, QStringLiteral("SELECT %1 FROM generate_series(1, %2)").arg(QLatin1String(c.abre)).arg(parte - 1), &erro);
+        ASSERT_EQ(pares.size(), parte - 1) << erro.toStdString();
+        std::vector<std::unique_ptr<db::Connection>> corridas, proprias;
+        QStringList nomes;
+        for (const QString& par : pares) {
+            nomes << par.section(u' ', 0, 0);
+            auto r = std::make_unique<db::Connection>();
+            ASSERT_TRUE(r->Open(s.cs(nomes.last()).replace(QStringLiteral("PWD=") + nomes.last(), QStringLiteral("PWD=") + par.section(u' ', 1, 1))))
+                << r->lastError().toStdString();
+            corridas.push_back(std::move(r));
+        }
+        ASSERT_TRUE(s.semSessoes({a}));
+        // The owner's step meanwhile (every till's share set again) gives back none of what the runs hold.
+        ASSERT_TRUE(kvtest::feito(db::aplicaDireitos(s.dono(), b)));
+        // What is left of the share, and not one more.
+        EXPECT_TRUE(abreAte(s, a, parte, proprias).contains(QStringLiteral("too many connections"))) << s.limite(a);
+        EXPECT_EQ(int(proprias.size()), 1);
+        {
+            db::Connection dono, outro;
+            EXPECT_TRUE(dono.Open(s.cs(QStringLiteral("dono")))) << dono.lastError().toStdString();
+            ASSERT_TRUE(outro.Open(s.cs(b))) << outro.lastError().toStdString();
+            const QString par = outro.Scalar(QStringLiteral("SELECT %1").arg(QLatin1String(c.abre))).toString();
+            ASSERT_EQ(par.count(u' '), 1) << outro.lastError().toStdString();
+            db::Connection corridaB;
+            EXPECT_TRUE(corridaB.Open(s.cs(par.section(u' ', 0, 0)).replace(QStringLiteral("PWD=") + par.section(u' ', 0, 0), QStringLiteral("PWD=") + par.section(u' ', 1, 1))))
+                << corridaB.lastError().toStdString();
+            corridaB.Close();
+            EXPECT_TRUE(outro.Scalar(QStringLiteral("SELECT %1(?)").arg(QLatin1String(c.fecha)), {par.section(u' ', 0, 0)}).toBool());
+            // The owner's own runs leave its connections as they are (no share of a till's).
+            const QString doDono = dono.Scalar(QStringLiteral("SELECT %1").arg(QLatin1String(c.abre))).toString();
+            ASSERT_EQ(doDono.count(u' '), 1) << dono.lastError().toStdString();
+            EXPECT_EQ(s.limite(QStringLiteral("dono")), -1);
+            EXPECT_TRUE(dono.Scalar(QStringLiteral("SELECT %1(?)").arg(QLatin1String(c.fecha)), {doDono.section(u' ', 0, 0)}).toBool());
+        }
+        // Three runs ended (by the owner: the session that made them is gone): three more of its own.
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(s.dono().Scalar(QStringLiteral("SELECT %1(?)").arg(QLatin1String(c.fecha)), {nomes.takeFirst()}).toBool()) << s.dono().lastError().toStdString();
+        corridas.erase(corridas.begin(), corridas.begin() + 3);
+        EXPECT_TRUE(abreAte(s, a, parte, proprias).contains(QStringLiteral("too many connections")));
+        EXPECT_EQ(int(proprias.size()), 4);
+        // The rest expired, their sessions gone: the till's next start gives the whole share back.
+        for (const QString& n : nomes) ASSERT_GE(s.dono().Execute(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(n)), 0);
+        corridas.clear();
+        ASSERT_TRUE(s.semSessoes(nomes));
+        EXPECT_EQ(DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(*proprias.front()), 0);
+        EXPECT_EQ(s.limite(a), parte);
+        EXPECT_TRUE(abreAte(s, a, parte, proprias).contains(QStringLiteral("too many connections")));
+        EXPECT_EQ(int(proprias.size()), parte);
+        // The next case from nothing: the till's connections closed, its runs dropped.
+        proprias.clear();
+        ASSERT_TRUE(s.semSessoes({a}));
+        for (const QString& n : nomes) EXPECT_TRUE(s.dono().Scalar(QStringLiteral("SELECT %1(?)").arg(QLatin1String(c.fecha)), {n}).toBool());
+    }
+}
+
+// Over generated sequences of what a till does (runs asked for, of both kinds, from any of its
+// connections; its own connections opened and closed; runs connected, ended by their session or
+// the owner, expired; its start), its own sessions and its live runs never pass its share: each
+// run asked for and each connection of its own is refused exactly where the share is full, by
+// what was counted at the last run made or ended or the last start (a run that expired meanwhile
+// gives its room back only then). KRAVELO_LIGACOES_SEMENTE=<n> another seed.
+TEST_P(AlcanceLoginPostoTest, GeneratedTillStepsKeepItsConnectionsAndRunsWithinItsShare)
+{
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
+    const QString a = QStringLiteral("posto_a");
+    const int parte = s.limite(a);
+    ASSERT_GE(parte, 6);
+    const unsigned semente = qEnvironmentVariableIsSet("KRAVELO_LIGACOES_SEMENTE") ? qEnvironmentVariable("KRAVELO_LIGACOES_SEMENTE").toUInt() : 20270105u;
+    SCOPED_TRACE(::testing::Message() << "seed " << semente);
+    QRandomGenerator g(semente);
+    struct Corrida {
+        QString nome, senha;
+        bool ferramenta;
+        db::Connection* quem; // the connection that asked for it
+        std::unique_ptr<db::Connection> ligada;
+        bool expirada = false;
+    };
+    std::vector<std::unique_ptr<db::Connection>> proprias;
+    std::vector<Corrida> corridas;
+    // What the till's limit was last counted from: its runs live then.
+    int contadas = 0;
+    // The share met both ways at least once (else the steps never came near it).
+    int corridasRecusadas = 0, propriasRecusadas = 0;
+    const auto vivas = [&] {
+        return int(std::count_if(corridas.begin(), corridas.end(), [](const Corrida& c) { return c.ligada || !c.expirada; }));
+    };
+    const auto semSessao = [&](const QString& login) { ASSERT_TRUE(s.semSessoes({login})) << login.toStdString(); };
+    for (int passo = 0; passo < 200 && !HasFatalFailure(); ++passo) {
+        const int tipo = int(g.bounded(100));
+        std::string oque;
+        if (tipo < 30 && !proprias.empty()) {
+            const bool ferramenta = g.bounded(2) == 1;
+            db::Connection* quem = proprias[g.bounded(quint32(proprias.size()))].get();
+            oque = ferramenta ? "a tool's run asked for" : "a listing's run asked for";
+            SCOPED_TRACE(std::to_string(passo) + ": " + oque);
+            const bool cabe = int(proprias.size()) + vivas() + 1 <= parte;
+            const QVariant par = quem->Scalar(ferramenta ? QStringLiteral("SELECT kv_ferramenta_abre('leitura', 86400)") : QStringLiteral("SELECT kv_sql_abre('venda')"));
+            EXPECT_EQ(par.isValid(), cabe) << quem->lastError().toStdString();
+            if (par.isValid()) {
+                corridas.push_back({par.toString().section(u' ', 0, 0), par.toString().section(u' ', 1, 1), ferramenta, quem, nullptr});
+                contadas = vivas();
+            } else {
+                EXPECT_TRUE(quem->lastError().contains(QStringLiteral("ligações que pode ter"))) << quem->lastError().toStdString();
+                ++corridasRecusadas;
+            }
+        } else if (tipo < 50) {
+            oque = "a connection of its own";
+            SCOPED_TRACE(std::to_string(passo) + ": " + oque);
+            const bool cabe = int(proprias.size()) + 1 <= parte - contadas;
+            auto c = std::make_unique<db::Connection>();
+            EXPECT_EQ(c->Open(s.cs(a)), cabe) << c->lastError().toStdString();
+            if (c->IsOpen()) {
+                proprias.push_back(std::move(c));
+            } else {
+                EXPECT_TRUE(c->lastError().contains(QStringLiteral("too many connections"))) << c->lastError().toStdString();
+                ++propriasRecusadas;
+            }
+        } else if (tipo < 65) {
+            std::vector<Corrida*> livres;
+            for (Corrida& c : corridas)
+                if (!c.ligada && !c.expirada) livres.push_back(&c);
+            if (livres.empty()) continue;
+            Corrida& c = *livres[g.bounded(quint32(livres.size()))];
+            SCOPED_TRACE(std::to_string(passo) + ": a run connected");
+            c.ligada = std::make_unique<db::Connection>();
+            EXPECT_TRUE(c.ligada->Open(s.cs(c.nome).replace(QStringLiteral("PWD=") + c.nome, QStringLiteral("PWD=") + c.senha))) << c.ligada->lastError().toStdString();
+        } else if (tipo < 77) {
+            std::vector<size_t> vivos;
+            for (size_t i = 0; i < corridas.size(); ++i)
+                if (!corridas[i].expirada) vivos.push_back(i);
+            if (vivos.empty()) continue;
+            const size_t i = vivos[g.bounded(quint32(vivos.size()))];
+            // By the session that asked for it where it is still open, else by the owner.
+            const bool suaSessao = std::any_of(proprias.begin(), proprias.end(), [&](const auto& p) { return p.get() == corridas[i].quem; }) && g.bounded(2) == 1;
+            SCOPED_TRACE(std::to_string(passo) + (suaSessao ? ": a run ended by its session" : ": a run ended by the owner"));
+            db::Connection& quem = suaSessao ? *corridas[i].quem : s.dono();
+            EXPECT_TRUE(quem.Scalar(QStringLiteral("SELECT %1(?)").arg(corridas[i].ferramenta ? QStringLiteral("kv_ferramenta_fecha") : QStringLiteral("kv_sql_fecha")),
+                                    {corridas[i].nome})
+                            .toBool())
+                << quem.lastError().toStdString();
+            corridas.erase(corridas.begin() + qsizetype(i));
+            contadas = vivas();
+        } else if (tipo < 87) {
+            std::vector<Corrida*> vivos;
+            for (Corrida& c : corridas)
+                if (!c.expirada) vivos.push_back(&c);
+            if (vivos.empty()) continue;
+            Corrida& c = *vivos[g.bounded(quint32(vivos.size()))];
+            SCOPED_TRACE(std::to_string(passo) + ": a run expired, its connection gone");
+            ASSERT_GE(s.dono().Execute(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(c.nome)), 0);
+            c.expirada = true;
+            c.ligada.reset();
+            semSessao(c.nome);
+        } else if (tipo < 95 && !proprias.empty()) {
+            SCOPED_TRACE(std::to_string(passo) + ": a connection of its own closed");
+            const size_t i = g.bounded(quint32(proprias.size()));
+            proprias.erase(proprias.begin() + qsizetype(i));
+            // Its session's end seen: the others' stay.
+            for (int k = 0; k < 2400; ++k) {
+                (void)s.dono().Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                if (s.dono().Scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = ?"), {a}).toInt() == int(proprias.size())) break;
+                QThread::msleep(25);
+            }
+        } else if (!proprias.empty()) {
+            SCOPED_TRACE(std::to_string(passo) + ": the till's start");
+            EXPECT_GE(DV2004RotinasBase::LigacaoFerramenta::LimpaDeixadas(*proprias[g.bounded(quint32(proprias.size()))]), 0);
+            contadas = vivas();
+        }
+        ASSERT_LE(int(proprias.size()) + vivas(), parte) << passo;
+    }
+    EXPECT_GT(corridasRecusadas, 0);
+    EXPECT_GT(propriasRecusadas, 0);
+}
+
 // The run logins the sale login makes from psql (a listing's, a tool's of a day) take their
 // connections from its own share: asked for past it, in one unit, the request is refused and
-// none is left; the owner still has its room and the till still sells.
+// none is left; the owner still has its room and the till still makes its runs.
 TEST_P(AlcanceLoginPostoTest, TheRunLoginsItMakesTakeTheirConnectionsFromItsShare)
 {
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
     for (const char* abre : {"kv_sql_abre('venda')", "kv_ferramenta_abre('leitura', 86400)"}) {
         SCOPED_TRACE(abre);
         const QString sql = QStringLiteral("BEGIN; DO $a$ BEGIN FOR i IN 0 .. (SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user) LOOP "
                                            "PERFORM %1; END LOOP; END $a$; ROLLBACK")
                                 .arg(QString::fromLatin1(abre));
         QString erro;
-        EXPECT_FALSE(kvtest::clienteExterno(cn(), sql, erro));
+        EXPECT_TRUE(s.psql(QStringLiteral("posto_a"), sql, &erro).isEmpty());
         EXPECT_TRUE(erro.contains(QStringLiteral("ligações que pode ter"))) << erro.toStdString();
+        EXPECT_EQ(s.dono().Scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname ~ '_(sql|corrida)_'")).toInt(), 0);
     }
-    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT 1")).toInt(), 1);
-    vende(cn(), 1);
+    db::Connection dono, posto;
+    EXPECT_TRUE(dono.Open(s.cs(QStringLiteral("dono")))) << dono.lastError().toStdString();
+    ASSERT_TRUE(posto.Open(s.cs(QStringLiteral("posto_a")))) << posto.lastError().toStdString();
+    const QString par = posto.Scalar(QStringLiteral("SELECT kv_sql_abre('venda')")).toString();
+    ASSERT_EQ(par.count(u' '), 1) << posto.lastError().toStdString();
+    EXPECT_TRUE(posto.Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {par.section(u' ', 0, 0)}).toBool());
 }
 
 // Asked one by one, the runs still live fill the share; once expired (a till whose listings
 // were killed) they count for nothing and the next run is made.
 TEST_P(AlcanceLoginPostoTest, ExpiredRunLoginsLeaveTheShareToTheNextRun)
 {
-    const int limite = cn().Scalar(QStringLiteral("SELECT rolconnlimit FROM pg_roles WHERE rolname = current_user")).toInt();
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
+    const int limite = s.limite(QStringLiteral("posto_a"));
     ASSERT_GT(limite, 0);
+    db::Connection posto;
+    ASSERT_TRUE(posto.Open(s.cs(QStringLiteral("posto_a")))) << posto.lastError().toStdString();
     QStringList feitos;
     QString recusa;
     for (int i = 0; i <= limite && recusa.isEmpty(); ++i) {
-        const QVariant v = cn().Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
+        const QVariant v = posto.Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
         if (v.isValid()) feitos << v.toString().section(u' ', 0, 0);
-        else recusa = cn().lastError();
+        else recusa = posto.lastError();
     }
     EXPECT_TRUE(recusa.contains(QStringLiteral("ligações que pode ter"))) << recusa.toStdString();
-    EXPECT_LT(feitos.size(), limite);
-    for (const QString& l : feitos) execDono(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(l));
-    const QVariant v = cn().Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
-    ASSERT_TRUE(v.isValid()) << cn().lastError().toStdString();
-    EXPECT_TRUE(cn().Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {v.toString().section(u' ', 0, 0)}).toBool());
-    vende(cn(), 1);
+    // Its own connection is the rest of the share.
+    EXPECT_EQ(feitos.size(), limite - 1);
+    for (const QString& l : feitos) ASSERT_GE(s.dono().Execute(QStringLiteral("ALTER ROLE \"%1\" VALID UNTIL '2000-01-01'").arg(l)), 0);
+    const QVariant v = posto.Scalar(QStringLiteral("SELECT kv_sql_abre('venda')"));
+    ASSERT_TRUE(v.isValid()) << posto.lastError().toStdString();
+    // Its own connections back but for the one run still live, then all of them.
+    EXPECT_EQ(s.limite(QStringLiteral("posto_a")), limite - 1);
+    EXPECT_TRUE(posto.Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {v.toString().section(u' ', 0, 0)}).toBool());
+    EXPECT_EQ(s.limite(QStringLiteral("posto_a")), limite);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AlcanceLoginPostoTest, ::testing::Values(db::Engine::PostgreSQL), ::kvtest::EngineParamName());

@@ -47,6 +47,8 @@ CREATE OR REPLACE FUNCTION kv_ferramenta_abre(grupo text, segundos integer, post
         IF segundos IS NULL OR segundos < 1 OR segundos > 86400 THEN
             RAISE EXCEPTION 'Limite de ferramenta inválido: %', segundos;
         END IF;
+        -- Its own connections counted and changed by one of its sessions at a time, taken before another's.
+        PERFORM @esquema@.kv_ligacoes_tranca(session_user, true);
         -- Expired, and the session that made it gone (a run that outlives its login's validity, the owner's
         -- backup, is its maker's to end).
         FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, length('@corrida@')) = '@corrida@' AND g.rolvaliduntil < clock_timestamp() AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid::text = split_part(coalesce(shobj_description(g.oid, 'pg_authid'), ''), ' ', 2)) ORDER BY g.rolname LOOP
@@ -82,13 +84,15 @@ $kv$;
 
 
 -- What a sale point's runs left behind, dropped at its start: the number dropped. Only those whose session is
--- gone, or is this one (another sale point naming this one's folder ends no run still going).
+-- gone, or is this one (another sale point naming this one's folder ends no run still going). Then its
+-- login's own limit set again, on the start's first connection: what its killed runs held comes back.
 CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         r record;
         n integer := 0;
     BEGIN
         IF coalesce(posto, '') = '' THEN
+            PERFORM @esquema@.kv_ligacoes_acerta((SELECT u.oid FROM pg_roles u WHERE u.rolname = session_user), false);
             RETURN 0;
         END IF;
         FOR r IN SELECT a.rolname, shobj_description(a.oid, 'pg_authid') AS d FROM pg_roles a WHERE left(a.rolname, length('@corrida@')) = '@corrida@' ORDER BY a.rolname LOOP
@@ -98,6 +102,7 @@ CREATE OR REPLACE FUNCTION kv_ferramenta_limpa(posto text) RETURNS integer LANGU
                 END IF;
             END IF;
         END LOOP;
+        PERFORM @esquema@.kv_ligacoes_acerta((SELECT u.oid FROM pg_roles u WHERE u.rolname = session_user), false);
         RETURN n;
     END
 $kv$;

@@ -17,6 +17,8 @@ CREATE OR REPLACE FUNCTION kv_sql_abre(modo text) RETURNS text LANGUAGE plpgsql 
         IF papel IS NULL THEN
             RAISE EXCEPTION 'Modo de ligação desconhecido: %', modo;
         END IF;
+        -- Its own connections counted and changed by one of its sessions at a time, taken before another's.
+        PERFORM @esquema@.kv_ligacoes_tranca(session_user, true);
         FOR r IN SELECT g.rolname FROM pg_roles g WHERE left(g.rolname, length('@sql@')) = '@sql@' AND g.rolvaliduntil < clock_timestamp() AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.usename = g.rolname) ORDER BY g.rolname LOOP
             @fecha_deixado(fecha => '@esquema@.kv_sql_fecha_dono')@
         END LOOP;

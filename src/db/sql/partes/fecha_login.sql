@@ -2,7 +2,8 @@
 -- that made the login and for the owner (false, nothing done, for any other: a run's name is in pg_roles for
 -- every login to read), and funcao_dono, the owner's own, for its functions that clear what killed runs
 -- left: its sessions ended (the owner takes the login's membership for that), what it owns in the company
--- dropped, then the login itself: true only when it is gone.
+-- dropped, then the login itself: true only when it is gone. The connections it held are given back to the
+-- login that made it (its comment names it), which waits for its own and never fails the end for it.
 CREATE OR REPLACE FUNCTION @funcao@(nome text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     BEGIN
         IF NOT (@deste@) THEN
@@ -18,8 +19,10 @@ $kv$;
 CREATE OR REPLACE FUNCTION @funcao@_dono(nome text) RETURNS boolean LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         s record;
+        criador oid;
     BEGIN
         @tranca_login(deste => '@deste@', perdido => 'false')@
+        criador := (SELECT CASE WHEN x ~ '^[0-9]+$' THEN x::oid END FROM split_part(coalesce(shobj_description((SELECT g.oid FROM pg_roles g WHERE g.rolname = nome), 'pg_authid'), ''), ' ', 4) AS x);
         EXECUTE format('ALTER ROLE %I NOLOGIN PASSWORD NULL', nome);
         BEGIN
             IF NOT pg_has_role(nome, 'USAGE') THEN
@@ -40,6 +43,11 @@ CREATE OR REPLACE FUNCTION @funcao@_dono(nome text) RETURNS boolean LANGUAGE plp
         EXCEPTION WHEN OTHERS THEN
             RAISE WARNING '@funcao@ %: %', nome, SQLERRM;
             RETURN false;
+        END;
+        BEGIN
+            PERFORM @esquema@.kv_ligacoes_acerta(criador, criador = (SELECT u.oid FROM pg_roles u WHERE u.rolname = session_user));
+        EXCEPTION WHEN OTHERS THEN
+            RAISE WARNING '@funcao@ %: %', nome, SQLERRM;
         END;
         RETURN NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = nome);
     END
