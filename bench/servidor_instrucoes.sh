@@ -2,11 +2,13 @@
 # What the server spends on each statement of a checkout, the program's beside the independent
 # client's (bench/par/par_venda), on one throw-away PostgreSQL 15 that logs every statement's
 # phases with their durations: the program's checkout of a ten-line cash sale
-# (bench_checkout_venda Checkout/PostgreSQL), then the client's same sale, each on a company of
-# its own for the same seconds. Per statement sent at least every other sale: calls a sale, the
-# server's parse and bind (the text read where it is not kept prepared, the parameters read, the
-# plan fetched or made) and execution (its triggers' work included) in ms a sale, and its text's start; then each side's totals a sale and the server
-# processes' processor a sale. A sale is one header inserted on both sides; the
+# (bench_checkout_venda Checkout/PostgreSQL, as a till's login of the owner's company: the guards
+# it meets included), then the client's same sale, each on a company of its own for the same
+# seconds. Per statement sent at least every other sale: calls a sale, the server's parse and
+# bind (the text read where it is not kept prepared, the parameters read, the plan fetched or
+# made, and for a query the executor started: its plan's nodes opened) and execution (its
+# triggers' work included) in ms a sale, and its text's start; then each side's totals a sale
+# and the server processes' processor a sale. A sale is one header inserted on both sides; the
 # account's ten lines entered before each sale are listed as the rest. Diagnostic only: the
 # log's own writing slows both sides. KRAVELO_BENCH_LOG=<prefix> keeps both logs (<prefix>.programa.log,
 # <prefix>.par_venda.log).
@@ -24,7 +26,8 @@ KRAVELO_TARGETS="bench_checkout_venda par_venda" "$root/scripts/build.sh" "$buil
 # shellcheck source=bench/pg_temporario.sh
 . "$root/bench/pg_temporario.sh" "$build" 55471
 q() { "${as_pg[@]}" "$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d postgres -qAt -c "$1"; }
-cs_prog=$(pg_cria servidor_programa)
+# The program sells as a till does: the till's login of the owner's company, meeting its guards.
+cs_prog=$(pg_cria_empresa servidor_programa)
 cs_par=$(pg_cria servidor_par)
 mkdir -p "$work/programa" "$work/par"
 chmod 777 "$work/programa" "$work/par"
@@ -63,7 +66,7 @@ echo "side | calls a sale | parse and bind ms a sale | execution ms a sale | sta
 q "ALTER DATABASE servidor_programa SET log_min_duration_statement = 0" >/dev/null
 q "ALTER DATABASE servidor_par SET log_min_duration_statement = 0" >/dev/null
 : >"$work/pg.log"
-KRAVELO_BENCH_SQLITE="$work/programa" KRAVELO_BENCH_PG="$cs_prog" "$build/bench/bench_checkout_venda" --benchmark_filter='^Checkout/PostgreSQL/' \
+KRAVELO_BENCH_SQLITE="$work/programa" KRAVELO_BENCH_PG="$cs_prog" KRAVELO_BENCH_PG_VENDA="$pg_venda" "$build/bench/bench_checkout_venda" --benchmark_filter='^Checkout/PostgreSQL/' \
   --benchmark_min_time="$secs" --benchmark_format=csv >"$work/programa.csv" 2>"$work/programa.err" || { tail -5 "$work/programa.err" >&2; exit 1; }
 cp "$work/pg.log" "$work/programa.log"
 : >"$work/pg.log"

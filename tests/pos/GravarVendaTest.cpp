@@ -1276,6 +1276,46 @@ TEST_P(GravarVendaTest, OsPlanosGuardadosDaVendaLeemOsDocumentosPelaChave)
     cn().Execute(QStringLiteral("RESET plan_cache_mode"));
 }
 
+// A sale sends each of its statements by the name the connection prepared it under, the same
+// text every sale, and the server keeps a plan for each from its sixth run: none is parsed or
+// planned again at every sale.
+TEST_P(GravarVendaTest, CadaVendaReusaAsInstrucoesPreparadasESeusPlanos)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "the statements a PostgreSQL session keeps prepared";
+    auto p = posto(cn());
+    const auto vende = [&](int i) {
+        preparaConta(cn(), p->venda);
+        QString msg;
+        EXPECT_TRUE(grava(p->venda, msg)) << i << ": " << msg.toStdString();
+    };
+    struct Preparada {
+        std::string texto;
+        long long genericos = 0, proprios = 0; // runs on the kept plan, runs planned for their values
+    };
+    const auto preparadas = [&] {
+        std::map<std::string, Preparada> r; // by the name the connection gave it
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT name, statement, generic_plans, custom_plans FROM pg_prepared_statements")); !rs.Eof(); rs.MoveNext())
+            r[rs.Text("name").toStdString()] = {rs.Text("statement").toStdString(), rs.Long("generic_plans"), rs.Long("custom_plans")};
+        return r;
+    };
+    for (int i = 0; i < 7; ++i) vende(i);
+    const auto antes = preparadas();
+    vende(7);
+    ASSERT_FALSE(HasFailure());
+    int vistas = 0;
+    for (const auto& [nome, p8] : preparadas()) {
+        const auto a = antes.find(nome);
+        if (a == antes.end()) {
+            ADD_FAILURE() << "prepared at the eighth sale: " << p8.texto.substr(0, 160);
+            continue;
+        }
+        if (p8.genericos + p8.proprios == a->second.genericos + a->second.proprios) continue; // not run by the eighth sale
+        ++vistas;
+        EXPECT_EQ(p8.proprios, a->second.proprios) << "planned again at the eighth sale: " << p8.texto.substr(0, 160);
+    }
+    EXPECT_GE(vistas, 5);
+}
+
 TEST_P(GravarVendaTest, DoisPostosNaMesmaSerieTemNumerosSeguidosEACadeiaValida)
 {
     constexpr int porPosto = 6;
