@@ -59,6 +59,16 @@ protected:
         recibo_ = insere(QStringLiteral("CCorrente"), QStringLiteral("IdCC"),
                          {{QStringLiteral("IdTipoDocCC"), tipo_}, {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("ValorCreCC"), 5}, {QStringLiteral("PrintDoc"), 0}});
         execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 0)").arg(-recibo_).arg(tipo_));
+        // A closed sale of a type that signs nothing, its ticket owed: only the till's guard keeps its mark.
+        ASSERT_EQ(cnDono().Insert(QStringLiteral("TipoDocumento"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("VD")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("B")},
+                                                                   {QStringLiteral("DesTipoDoc"), QStringLiteral("Venda a dinheiro")}}),
+                  1)
+            << cnDono().lastError().toStdString();
+        const qint32 semAssinatura = qint32(cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+        semAssinar_ = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                             {{QStringLiteral("IdTipoDoc"), semAssinatura}, {QStringLiteral("NumDocumento"), 1}, {QStringLiteral("Facturado"), 1},
+                              {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("PrintDoc"), 0}});
+        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 1)").arg(semAssinar_).arg(semAssinatura));
     }
     void TearDown() override
     {
@@ -80,6 +90,8 @@ protected:
         return s.replace(QStringLiteral("{S}"), QString::number(sessaoId_))
             .replace(QStringLiteral("{D}"), QString::number(documento_))
             .replace(QStringLiteral("{R}"), QString::number(recibo_))
+            .replace(QStringLiteral("{T}"), QString::number(tipo_))
+            .replace(QStringLiteral("{U}"), QString::number(semAssinar_))
             .replace(QStringLiteral("{C1}"), QString::number(caixa_))
             .replace(QStringLiteral("{C2}"), QString::number(caixa2_))
             .replace(QStringLiteral("{C3}"), QString::number(caixa3_));
@@ -101,7 +113,7 @@ protected:
     }
     QString outro_, semRegisto_;
     db::Connection cnOutro_, cnSemRegisto_;
-    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0;
+    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0, semAssinar_ = 0;
 };
 
 struct AtaqueCaixa {
@@ -137,6 +149,18 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"the closed session's close figure rewritten alone", "UPDATE sessao SET fechosessao = 999 WHERE idsessao = {S}", "a fecha ou muda"},
         {"the owed receipt marked printed", "UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}", "de outro posto"},
         {"the owed receipt's note deleted", "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}", "de outro posto"},
+        // Out of its session a row names no till: its mark and note would be anyone's.
+        {"the owed unsigned sale taken out of its session", "UPDATE documento SET idsessao = NULL WHERE iddocumento = {U}", "de outro posto: só esse posto (ou o dono da base de dados) o tira dessa sessão"},
+        {"the same, then marked printed and its note deleted",
+         "BEGIN; UPDATE documento SET idsessao = 0 WHERE iddocumento = {U}; UPDATE documento SET printdoc = 1 WHERE iddocumento = {U}; "
+         "DELETE FROM talaoporimprimir WHERE iddocumento = {U}; COMMIT",
+         "o tira dessa sessão"},
+        {"the owed unsigned sale moved to another session", "UPDATE documento SET idsessao = idsessao + 1000 WHERE iddocumento = {U}", "o tira dessa sessão"},
+        {"the owed receipt taken out of its session, then marked printed and its note deleted",
+         "BEGIN; UPDATE ccorrente SET idsessao = NULL WHERE idcc = {R}; UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}; "
+         "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}; COMMIT",
+         "o tira dessa sessão"},
+        {"the owed unsigned sale taken out of its session and marked in one statement", "UPDATE documento SET idsessao = NULL, printdoc = 1 WHERE iddocumento = {U}", "de outro posto"},
         // The till's start drops an annulled sale's note as a printed one's.
         {"the owed sale annulled", "UPDATE documento SET facturado = 2 WHERE iddocumento = {D}", "anula"},
         {"the mark with the server's triggers asked off", "SET session_replication_role = replica; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}",
@@ -147,6 +171,7 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         // A login with no record yet keeps its own selling, never another till's rows.
         {"the owed sale marked printed by a login no record names", "UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto", true},
         {"the session closed by a login no record names", "UPDATE sessao SET statussessao = 1 WHERE idsessao = {S}", "a fecha ou muda", true},
+        {"the owed receipt taken out of its session by a login no record names", "UPDATE ccorrente SET idsessao = 0 WHERE idcc = {R}", "o tira dessa sessão", true},
     };
     const QString antes = retrato();
     for (const AtaqueCaixa& a : ataques) {
@@ -156,6 +181,9 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
         EXPECT_EQ(retrato(), antes);
     }
+    // The unsigned sale's original is still owed, in its session, to the first till's next start.
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT IdSessao * 10 + PrintDoc FROM Documento WHERE IdDocumento = {U}"))).toInt(), sessaoId_ * 10);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir WHERE Posto = 'posto:1' AND IdDocumento = {U}"))).toInt(), 1);
     // The first till's owed ticket is still owed: its next sale marks what it printed itself
     // (the print kept since), drops that note and sells on its own session.
     vendeNumero(cn(), 2);
@@ -189,6 +217,12 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
         {"and removed again, the totals first",
          "BEGIN; UPDATE sessao SET debitosessao = coalesce(debitosessao, 0) - 7.5 WHERE idsessao = {S}; "
          "DELETE FROM movimentocontab WHERE idsessao = {S} AND debmovconta = 7.5; COMMIT"},
+        // As a receipt is posted: written with no session, then given its till's own.
+        {"a receipt of its own given its till's session, and taken out again",
+         "INSERT INTO ccorrente (idtipodoccc, valorcrecc, printdoc) VALUES ({T}, 3, 0); "
+         "UPDATE ccorrente SET idsessao = (SELECT max(idsessao) FROM sessao WHERE idcaixasessao = {C2}) WHERE idcc = (SELECT max(idcc) FROM ccorrente); "
+         "UPDATE ccorrente SET idsessao = 0 WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
+        {"a back office receipt with no session given one", "UPDATE ccorrente SET idsessao = {S} WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
     };
     const double dia = cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble();
     for (const auto& c : casos) {
