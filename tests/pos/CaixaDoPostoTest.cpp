@@ -64,11 +64,11 @@ protected:
                                                                    {QStringLiteral("DesTipoDoc"), QStringLiteral("Venda a dinheiro")}}),
                   1)
             << cnDono().lastError().toStdString();
-        const qint32 semAssinatura = qint32(cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+        semAssinatura_ = qint32(cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
         semAssinar_ = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
-                             {{QStringLiteral("IdTipoDoc"), semAssinatura}, {QStringLiteral("NumDocumento"), 1}, {QStringLiteral("Facturado"), 1},
+                             {{QStringLiteral("IdTipoDoc"), semAssinatura_}, {QStringLiteral("NumDocumento"), 1}, {QStringLiteral("Facturado"), 1},
                               {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("PrintDoc"), 0}});
-        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 1)").arg(semAssinar_).arg(semAssinatura));
+        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 1)").arg(semAssinar_).arg(semAssinatura_));
     }
     void TearDown() override
     {
@@ -113,7 +113,7 @@ protected:
     }
     QString outro_, semRegisto_;
     db::Connection cnOutro_, cnSemRegisto_;
-    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0, semAssinar_ = 0;
+    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0, semAssinar_ = 0, semAssinatura_ = 0;
 };
 
 struct AtaqueCaixa {
@@ -298,6 +298,58 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
     const QString cx3 = QStringLiteral("Caixa CX3: utilizador %1 do servidor (posto), desde ").arg(semRegisto_);
     EXPECT_EQ(lidos->filter(cx3).size(), 1) << lidos->join(u'\n').toStdString();
     EXPECT_EQ(lidos->size(), 3) << lidos->join(u'\n').toStdString();
+}
+
+// Over generated moves of an unsigned document's or receipt's session (from none, a missing
+// one, or a session of the first till, the second or a till no record names, to any other) by
+// each till's login: a row leaves a recorded till's session by that till's login alone (refused,
+// it stays where it was); one with no session, a missing one's or an unrecorded till's moves for
+// any login.
+TEST_P(CaixaDoPostoTest, ARowLeavesARecordedTillsSessionOnlyByThatTillsLoginOverGeneratedMoves)
+{
+    const auto sessao = [&](qint32 caixa) {
+        EXPECT_EQ(cnDono().Insert(QStringLiteral("Sessao"), {{QStringLiteral("IdCaixaSessao"), caixa}, {QStringLiteral("StatusSessao"), 1},
+                                                             {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")}}),
+                  1)
+            << cnDono().lastError().toStdString();
+        return qint32(cnDono().LastIdentity(QStringLiteral("Sessao"), QStringLiteral("IdSessao")));
+    };
+    // Each session with the till whose login alone moves a row out of it (0: any login).
+    const std::pair<QVariant, int> sessoes[] = {{QVariant(), 0}, {0, 0}, {999999, 0}, {sessaoId_, 1}, {sessao(caixa2_), 2}, {sessao(caixa3_), 0}};
+    const std::pair<db::Connection*, int> logins[] = {{&cn(), 1}, {&cnOutro_, 2}, {&cnSemRegisto_, -1}};
+    QRandomGenerator g(QRandomGenerator::global()->generate());
+    const quint32 semente = g.generate();
+    SCOPED_TRACE(semente);
+    g.seed(semente);
+    for (int i = 0; i < 60; ++i) {
+        const auto& [de, dono] = sessoes[g.bounded(int(std::size(sessoes)))];
+        const QVariant para = sessoes[g.bounded(int(std::size(sessoes)))].first;
+        const auto& [login, posto] = logins[g.bounded(int(std::size(logins)))];
+        const bool recibo = g.bounded(2) == 1;
+        if (de == para) continue;
+        SCOPED_TRACE(QStringLiteral("%1: %2 of session %3 to %4 by till %5")
+                         .arg(i)
+                         .arg(recibo ? QStringLiteral("receipt") : QStringLiteral("document"), de.isNull() ? QStringLiteral("NULL") : de.toString(),
+                              para.isNull() ? QStringLiteral("NULL") : para.toString())
+                         .arg(posto)
+                         .toStdString());
+        const QString tabela = recibo ? QStringLiteral("CCorrente") : QStringLiteral("Documento"), chave = recibo ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento");
+        const kvtest::Colunas linha = recibo ? kvtest::Colunas{{QStringLiteral("IdTipoDocCC"), tipo_}, {QStringLiteral("ValorCreCC"), 1}, {QStringLiteral("IdSessao"), de}}
+                                         : kvtest::Colunas{{QStringLiteral("IdTipoDoc"), semAssinatura_}, {QStringLiteral("NumDocumento"), i + 2},
+                                                       {QStringLiteral("Facturado"), 1}, {QStringLiteral("IdSessao"), de}};
+        ASSERT_EQ(cnDono().Insert(tabela, linha), 1) << cnDono().lastError().toStdString();
+        const qint64 id = cnDono().LastIdentity(tabela, chave);
+        QString erro;
+        const bool mudou = kvtest::clienteExterno(*login, QStringLiteral("UPDATE %1 SET IdSessao = %2 WHERE %3 = %4")
+                                                              .arg(tabela, para.isNull() ? QStringLiteral("NULL") : para.toString(), chave)
+                                                              .arg(id),
+                                                  erro);
+        EXPECT_EQ(mudou, dono == 0 || dono == posto) << erro.toStdString();
+        EXPECT_TRUE(mudou || erro.contains(QStringLiteral("o tira dessa sessão"))) << erro.toStdString();
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COALESCE(IdSessao, -1) FROM %1 WHERE %2 = ?").arg(tabela, chave), {id}).toInt(),
+                  (mudou ? para : de).isNull() ? -1 : (mudou ? para : de).toInt());
+        if (HasFailure()) break;
+    }
 }
 
 // Over generated movements of the first till's session posted from the second till's
