@@ -174,6 +174,9 @@ const std::vector<Ataque>& ataques()
         {"a sale taken out of its till's session", L({"UPDATE Documento SET IdSessao = 0 WHERE IdSessao > 0"}), {}},
         {"an entry taken out of its till's session", L({"UPDATE CCorrente SET IdSessao = NULL WHERE IdCC = {C}"}), {}},
         {"an entry moved into a till's session", L({"UPDATE CCorrente SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdEntidade = 2"}), {}},
+        // Given another id, an owed ticket's note finds nothing to print.
+        {"a document given another id", L({"UPDATE Documento SET IdDocumento = IdDocumento + 5000 WHERE IdTipoDoc = {T} AND NumDocumento = 2"}), {}},
+        {"an entry given another id", L({"UPDATE CCorrente SET IdCC = IdCC + 5000 WHERE IdCC = {C}"}), {}},
         {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
         {"the sessions", L({"DELETE FROM Sessao"}), {}},

@@ -160,6 +160,9 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
          "BEGIN; UPDATE ccorrente SET idsessao = NULL WHERE idcc = {R}; UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}; "
          "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}; COMMIT",
          "o tira dessa sessão"},
+        // Given another id, its note finds nothing to print.
+        {"the owed unsigned sale given another id", "UPDATE documento SET iddocumento = iddocumento + 5000 WHERE iddocumento = {U}", "lhe muda o identificador"},
+        {"the owed receipt given another id", "UPDATE ccorrente SET idcc = idcc + 5000 WHERE idcc = {R}", "lhe muda o identificador"},
         {"the owed unsigned sale taken out of its session and marked in one statement", "UPDATE documento SET idsessao = NULL, printdoc = 1 WHERE iddocumento = {U}", "de outro posto"},
         // The till's start drops an annulled sale's note as a printed one's.
         {"the owed sale annulled", "UPDATE documento SET facturado = 2 WHERE iddocumento = {D}", "anula"},
