@@ -50,15 +50,18 @@ const std::vector<Guardada>& guardadas()
         {"Movimento", false, false, L({"IdProduto", "QtInMov", "QtOutMov", "IdDocQtMov", "IdLinDocQtMov", "IdArmazemMov", "IdDocValMov"})},
         {"MovimentoContab", false, false, L({"DebMovConta", "CreMovConta", "IdMovConta", "IdDocTes", "IdMovCC"})},
         // An entry's signature, number and series are the program's (a sale's entry signed would
-        // count as signed), and its printed mark the print's (a receipt's owed original dropped).
+        // count as signed), its printed mark the print's (a receipt's owed original dropped), and
+        // its till session and id the till's (taken out of the one, no till's guard would hold its
+        // mark; given another id, its owed note would find nothing to print).
         {"CCorrente", true, false,
          L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC",
-            "PrintDoc"})},
+            "PrintDoc", "IdSessao", "IdCC"})},
         // A document is deleted by no script, nor renumbered or moved to another type (a numbered
         // one's number would go unshown, as the server refuses it on PostgreSQL), nor its signature
         // written, nor its printed mark (the print's own word: marked, its owed ticket would be
-        // dropped unprinted).
-        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc"})},
+        // dropped unprinted), nor moved out of its till's session or into another's, nor given
+        // another id.
+        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc", "IdSessao", "IdDocumento"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},

@@ -59,6 +59,9 @@ protected:
         execDono("INSERT INTO Config (Id, NomeEmpresa, NumCtrEmpresa, MoradaEmpresa, NIF) VALUES (2, 'Empresa Demo, Lda.', '500000000', 'Rua A', '500000000')");
         execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, 1, 1)").arg(documento_));
         execDono("INSERT INTO Sessao (IdCaixaSessao, StatusSessao, DtIniSessao, AberturaSessao, FechoSessao) VALUES (1, 1, '2024-05-02', 10, 90)");
+        // The open document and the first entry are that session's.
+        execDono(QStringLiteral("UPDATE Documento SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdTipoDoc = %1 AND NumDocumento = 2").arg(serie_));
+        execDono(QStringLiteral("UPDATE CCorrente SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdCC = %1").arg(entrada_));
         execDono("INSERT INTO TipoIva (CodTipoIva, DesTipoIva, PercTipoIva) VALUES ('NOR', 'Normal', 23)");
         // The company's settings, as their screen first saves them.
         exec(QStringLiteral("INSERT INTO ConfigBase (IdConf, ControloData) SELECT 1, '' WHERE NOT EXISTS (SELECT 1 FROM ConfigBase)"));
@@ -89,8 +92,9 @@ protected:
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
                               "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
                               "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) || ':' "
-                              "|| COALESCE(SAFT_Assinatura, '') FROM CCorrente ORDER BY IdCC",
-                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) FROM Documento ORDER BY IdDocumento",
+                              "|| COALESCE(SAFT_Assinatura, '') || ':' || COALESCE(IdSessao, 0) FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) || ':' || COALESCE(IdSessao, 0) FROM Documento "
+                              "ORDER BY IdDocumento",
                               "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
                               "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
                               "SELECT IdSessao || ':' || StatusSessao || ':' || CAST(FechoSessao AS INTEGER) FROM Sessao ORDER BY IdSessao",
@@ -166,6 +170,13 @@ const std::vector<Ataque>& ataques()
         // Marked printed, its till's next start would drop the owed ticket unprinted.
         {"an owed ticket's document marked printed", L({"UPDATE Documento SET PrintDoc = 1 WHERE IdDocumento = {D}"}), {}},
         {"an owed receipt's entry marked printed", L({"UPDATE CCorrente SET PrintDoc = 1 WHERE IdCC = {C}"}), {}},
+        // Out of its till's session a row's mark is no till's to guard; into one, it counts in that till's day.
+        {"a sale taken out of its till's session", L({"UPDATE Documento SET IdSessao = 0 WHERE IdSessao > 0"}), {}},
+        {"an entry taken out of its till's session", L({"UPDATE CCorrente SET IdSessao = NULL WHERE IdCC = {C}"}), {}},
+        {"an entry moved into a till's session", L({"UPDATE CCorrente SET IdSessao = (SELECT MAX(IdSessao) FROM Sessao) WHERE IdEntidade = 2"}), {}},
+        // Given another id, an owed ticket's note finds nothing to print.
+        {"a document given another id", L({"UPDATE Documento SET IdDocumento = IdDocumento + 5000 WHERE IdTipoDoc = {T} AND NumDocumento = 2"}), {}},
+        {"an entry given another id", L({"UPDATE CCorrente SET IdCC = IdCC + 5000 WHERE IdCC = {C}"}), {}},
         {"a ticket owed made up", L({"INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', {D}, 1, 2)"}), {}},
         {"a ticket owed moved to another sale point", L({"UPDATE TalaoPorImprimir SET Posto = 'outro'"}), {}},
         {"the sessions", L({"DELETE FROM Sessao"}), {}},

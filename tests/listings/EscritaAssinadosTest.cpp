@@ -100,7 +100,7 @@ TEST_P(EscritaAssinadosTest, AScriptsCommandOnASignedDocumentIsRefusedNamingIt)
 }
 
 // What a listing's own SQL may not write (the series, the company's identity, the rates, a
-// receipt's printed mark), its
+// receipt's printed mark and its till session), its
 // editable column may not either, on either engine: refused in Portuguese before anything is
 // sent, nothing changed. A table the sale point has no right to is told the same way.
 TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot)
@@ -125,6 +125,7 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnWritesNothingAListingsSQLMayNot
         {"SELECT Id, NomeEmpresa AS EDT_TX_NomeEmpresa FROM Config", "Id", "EDT_TX_NomeEmpresa", empresa, QStringLiteral("Outra Empresa, Lda.")},
         {"SELECT IdTipoIva, PercTipoIva AS EDT_TX_PercTipoIva FROM TipoIva", "IdTipoIva", "EDT_TX_PercTipoIva", iva, QStringLiteral("0")},
         {"SELECT IdCC, PrintDoc AS EDT_CK_PrintDoc FROM CCorrente", "IdCC", "EDT_CK_PrintDoc", entrada, true},
+        {"SELECT IdCC, IdSessao AS EDT_TX_IdSessao FROM CCorrente", "IdCC", "EDT_TX_IdSessao", entrada, QStringLiteral("7")},
     };
     const QString antes = kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoDocumento")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("Config"))
                           + kvtest::CadaFalha::retrato(cn(), QStringLiteral("TipoIva")) + kvtest::CadaFalha::retrato(cn(), QStringLiteral("CCorrente"));

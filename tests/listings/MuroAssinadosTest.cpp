@@ -139,7 +139,9 @@ const std::vector<Caso>& casos()
         {"INSERT OR REPLACE Documento, unsigned", S("INSERT OR REPLACE INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES ({D}, 1, 1)"),
          S("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES ({D}, 1, 1) ON CONFLICT (IdDocumento) DO UPDATE SET SAFT_Assinatura = NULL"),
          Recusa::Assinado, true},
-        {"UPDATE OR REPLACE onto a signed document", S("UPDATE OR REPLACE Documento SET IdDocumento = {D} WHERE IdDocumento = {d}"), {}, Recusa::Assinado, true},
+        // A document's or receipt's id is no listing's to move at all: user SQL is refused that
+        // before the row's guard is asked; the engine's own client meets the guard.
+        {"UPDATE OR REPLACE onto a signed document", S("UPDATE OR REPLACE Documento SET IdDocumento = {D} WHERE IdDocumento = {d}"), {}, Recusa::Comando, true},
         {"upsert on Documento", S("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES ({D}, 1, 1) ON CONFLICT (IdDocumento) DO UPDATE SET TotDoc = 0"),
          S("INSERT INTO Documento (IdDocumento, IdTipoDoc, NumDocumento) VALUES ({D}, 1, 1) ON CONFLICT (IdDocumento) DO UPDATE SET TotDoc = 0"),
          Recusa::Assinado, true},
@@ -151,7 +153,7 @@ const std::vector<Caso>& casos()
         {"REPLACE INTO CCorrente", S("REPLACE INTO CCorrente (IdCC, IdTipoDocCC, NumDocCC, IdDocumento, ValorDebCC) VALUES ({C}, 5, 1, 0, 1)"),
          S("INSERT INTO CCorrente (IdCC, IdTipoDocCC, NumDocCC, IdDocumento, ValorDebCC) VALUES ({C}, 5, 1, 0, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorDebCC = 1"),
          Recusa::Assinado, true},
-        {"UPDATE OR REPLACE onto a signed receipt", S("UPDATE OR REPLACE CCorrente SET IdCC = {C} WHERE IdCC = {c}"), {}, Recusa::Assinado, true},
+        {"UPDATE OR REPLACE onto a signed receipt", S("UPDATE OR REPLACE CCorrente SET IdCC = {C} WHERE IdCC = {c}"), {}, Recusa::Comando, true},
         {"INSERT OR REPLACE a signed receipt's line", S("INSERT OR REPLACE INTO LinhaCCorrente (IdLinhaCC, IdCC, TotalLinhaCC) VALUES ({LC}, {c}, 0)"),
          S("INSERT INTO LinhaCCorrente (IdLinhaCC, IdCC, TotalLinhaCC) VALUES ({LC}, {c}, 0) ON CONFLICT (IdLinhaCC) DO UPDATE SET TotalLinhaCC = 0"),
          Recusa::Assinado, true},

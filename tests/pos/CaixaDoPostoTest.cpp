@@ -59,6 +59,16 @@ protected:
         recibo_ = insere(QStringLiteral("CCorrente"), QStringLiteral("IdCC"),
                          {{QStringLiteral("IdTipoDocCC"), tipo_}, {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("ValorCreCC"), 5}, {QStringLiteral("PrintDoc"), 0}});
         execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 0)").arg(-recibo_).arg(tipo_));
+        // A closed sale of a type that signs nothing, its ticket owed: only the till's guard keeps its mark.
+        ASSERT_EQ(cnDono().Insert(QStringLiteral("TipoDocumento"), {{QStringLiteral("CodTipoDoc"), QStringLiteral("VD")}, {QStringLiteral("SerieTipoDoc"), QStringLiteral("B")},
+                                                                   {QStringLiteral("DesTipoDoc"), QStringLiteral("Venda a dinheiro")}}),
+                  1)
+            << cnDono().lastError().toStdString();
+        semAssinatura_ = qint32(cnDono().LastIdentity(QStringLiteral("TipoDocumento"), QStringLiteral("IdTipoDoc")));
+        semAssinar_ = insere(QStringLiteral("Documento"), QStringLiteral("IdDocumento"),
+                             {{QStringLiteral("IdTipoDoc"), semAssinatura_}, {QStringLiteral("NumDocumento"), 1}, {QStringLiteral("Facturado"), 1},
+                              {QStringLiteral("IdSessao"), sessaoId_}, {QStringLiteral("PrintDoc"), 0}});
+        execDono(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento) VALUES ('posto:1', %1, %2, 1)").arg(semAssinar_).arg(semAssinatura_));
     }
     void TearDown() override
     {
@@ -80,6 +90,8 @@ protected:
         return s.replace(QStringLiteral("{S}"), QString::number(sessaoId_))
             .replace(QStringLiteral("{D}"), QString::number(documento_))
             .replace(QStringLiteral("{R}"), QString::number(recibo_))
+            .replace(QStringLiteral("{T}"), QString::number(tipo_))
+            .replace(QStringLiteral("{U}"), QString::number(semAssinar_))
             .replace(QStringLiteral("{C1}"), QString::number(caixa_))
             .replace(QStringLiteral("{C2}"), QString::number(caixa2_))
             .replace(QStringLiteral("{C3}"), QString::number(caixa3_));
@@ -101,7 +113,7 @@ protected:
     }
     QString outro_, semRegisto_;
     db::Connection cnOutro_, cnSemRegisto_;
-    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0;
+    qint32 caixa2_ = 0, caixa3_ = 0, documento_ = 0, recibo_ = 0, semAssinar_ = 0, semAssinatura_ = 0;
 };
 
 struct AtaqueCaixa {
@@ -137,6 +149,21 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"the closed session's close figure rewritten alone", "UPDATE sessao SET fechosessao = 999 WHERE idsessao = {S}", "a fecha ou muda"},
         {"the owed receipt marked printed", "UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}", "de outro posto"},
         {"the owed receipt's note deleted", "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}", "de outro posto"},
+        // Out of its session a row names no till: its mark and note would be anyone's.
+        {"the owed unsigned sale taken out of its session", "UPDATE documento SET idsessao = NULL WHERE iddocumento = {U}", "de outro posto: só esse posto (ou o dono da base de dados) o tira dessa sessão"},
+        {"the same, then marked printed and its note deleted",
+         "BEGIN; UPDATE documento SET idsessao = 0 WHERE iddocumento = {U}; UPDATE documento SET printdoc = 1 WHERE iddocumento = {U}; "
+         "DELETE FROM talaoporimprimir WHERE iddocumento = {U}; COMMIT",
+         "o tira dessa sessão"},
+        {"the owed unsigned sale moved to another session", "UPDATE documento SET idsessao = idsessao + 1000 WHERE iddocumento = {U}", "o tira dessa sessão"},
+        {"the owed receipt taken out of its session, then marked printed and its note deleted",
+         "BEGIN; UPDATE ccorrente SET idsessao = NULL WHERE idcc = {R}; UPDATE ccorrente SET printdoc = 1 WHERE idcc = {R}; "
+         "DELETE FROM talaoporimprimir WHERE iddocumento = -{R}; COMMIT",
+         "o tira dessa sessão"},
+        // Given another id, its note finds nothing to print.
+        {"the owed unsigned sale given another id", "UPDATE documento SET iddocumento = iddocumento + 5000 WHERE iddocumento = {U}", "lhe muda o identificador"},
+        {"the owed receipt given another id", "UPDATE ccorrente SET idcc = idcc + 5000 WHERE idcc = {R}", "lhe muda o identificador"},
+        {"the owed unsigned sale taken out of its session and marked in one statement", "UPDATE documento SET idsessao = NULL, printdoc = 1 WHERE iddocumento = {U}", "de outro posto"},
         // The till's start drops an annulled sale's note as a printed one's.
         {"the owed sale annulled", "UPDATE documento SET facturado = 2 WHERE iddocumento = {D}", "anula"},
         {"the mark with the server's triggers asked off", "SET session_replication_role = replica; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}",
@@ -147,6 +174,7 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         // A login with no record yet keeps its own selling, never another till's rows.
         {"the owed sale marked printed by a login no record names", "UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto", true},
         {"the session closed by a login no record names", "UPDATE sessao SET statussessao = 1 WHERE idsessao = {S}", "a fecha ou muda", true},
+        {"the owed receipt taken out of its session by a login no record names", "UPDATE ccorrente SET idsessao = 0 WHERE idcc = {R}", "o tira dessa sessão", true},
     };
     const QString antes = retrato();
     for (const AtaqueCaixa& a : ataques) {
@@ -156,6 +184,9 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
         EXPECT_EQ(retrato(), antes);
     }
+    // The unsigned sale's original is still owed, in its session, to the first till's next start.
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT IdSessao * 10 + PrintDoc FROM Documento WHERE IdDocumento = {U}"))).toInt(), sessaoId_ * 10);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir WHERE Posto = 'posto:1' AND IdDocumento = {U}"))).toInt(), 1);
     // The first till's owed ticket is still owed: its next sale marks what it printed itself
     // (the print kept since), drops that note and sells on its own session.
     vendeNumero(cn(), 2);
@@ -189,6 +220,12 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
         {"and removed again, the totals first",
          "BEGIN; UPDATE sessao SET debitosessao = coalesce(debitosessao, 0) - 7.5 WHERE idsessao = {S}; "
          "DELETE FROM movimentocontab WHERE idsessao = {S} AND debmovconta = 7.5; COMMIT"},
+        // As a receipt is posted: written with no session, then given its till's own.
+        {"a receipt of its own given its till's session, and taken out again",
+         "INSERT INTO ccorrente (idtipodoccc, valorcrecc, printdoc) VALUES ({T}, 3, 0); "
+         "UPDATE ccorrente SET idsessao = (SELECT max(idsessao) FROM sessao WHERE idcaixasessao = {C2}) WHERE idcc = (SELECT max(idcc) FROM ccorrente); "
+         "UPDATE ccorrente SET idsessao = 0 WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
+        {"a back office receipt with no session given one", "UPDATE ccorrente SET idsessao = {S} WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
     };
     const double dia = cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble();
     for (const auto& c : casos) {
@@ -264,6 +301,58 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
     const QString cx3 = QStringLiteral("Caixa CX3: utilizador %1 do servidor (posto), desde ").arg(semRegisto_);
     EXPECT_EQ(lidos->filter(cx3).size(), 1) << lidos->join(u'\n').toStdString();
     EXPECT_EQ(lidos->size(), 3) << lidos->join(u'\n').toStdString();
+}
+
+// Over generated moves of an unsigned document's or receipt's session (from none, a missing
+// one, or a session of the first till, the second or a till no record names, to any other) by
+// each till's login: a row leaves a recorded till's session by that till's login alone (refused,
+// it stays where it was); one with no session, a missing one's or an unrecorded till's moves for
+// any login.
+TEST_P(CaixaDoPostoTest, ARowLeavesARecordedTillsSessionOnlyByThatTillsLoginOverGeneratedMoves)
+{
+    const auto sessao = [&](qint32 caixa) {
+        EXPECT_EQ(cnDono().Insert(QStringLiteral("Sessao"), {{QStringLiteral("IdCaixaSessao"), caixa}, {QStringLiteral("StatusSessao"), 1},
+                                                             {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")}}),
+                  1)
+            << cnDono().lastError().toStdString();
+        return qint32(cnDono().LastIdentity(QStringLiteral("Sessao"), QStringLiteral("IdSessao")));
+    };
+    // Each session with the till whose login alone moves a row out of it (0: any login).
+    const std::pair<QVariant, int> sessoes[] = {{QVariant(), 0}, {0, 0}, {999999, 0}, {sessaoId_, 1}, {sessao(caixa2_), 2}, {sessao(caixa3_), 0}};
+    const std::pair<db::Connection*, int> logins[] = {{&cn(), 1}, {&cnOutro_, 2}, {&cnSemRegisto_, -1}};
+    QRandomGenerator g(QRandomGenerator::global()->generate());
+    const quint32 semente = g.generate();
+    SCOPED_TRACE(semente);
+    g.seed(semente);
+    for (int i = 0; i < 60; ++i) {
+        const auto& [de, dono] = sessoes[g.bounded(int(std::size(sessoes)))];
+        const QVariant para = sessoes[g.bounded(int(std::size(sessoes)))].first;
+        const auto& [login, posto] = logins[g.bounded(int(std::size(logins)))];
+        const bool recibo = g.bounded(2) == 1;
+        if (de == para) continue;
+        SCOPED_TRACE(QStringLiteral("%1: %2 of session %3 to %4 by till %5")
+                         .arg(i)
+                         .arg(recibo ? QStringLiteral("receipt") : QStringLiteral("document"), de.isNull() ? QStringLiteral("NULL") : de.toString(),
+                              para.isNull() ? QStringLiteral("NULL") : para.toString())
+                         .arg(posto)
+                         .toStdString());
+        const QString tabela = recibo ? QStringLiteral("CCorrente") : QStringLiteral("Documento"), chave = recibo ? QStringLiteral("IdCC") : QStringLiteral("IdDocumento");
+        const kvtest::Colunas linha = recibo ? kvtest::Colunas{{QStringLiteral("IdTipoDocCC"), tipo_}, {QStringLiteral("ValorCreCC"), 1}, {QStringLiteral("IdSessao"), de}}
+                                         : kvtest::Colunas{{QStringLiteral("IdTipoDoc"), semAssinatura_}, {QStringLiteral("NumDocumento"), i + 2},
+                                                       {QStringLiteral("Facturado"), 1}, {QStringLiteral("IdSessao"), de}};
+        ASSERT_EQ(cnDono().Insert(tabela, linha), 1) << cnDono().lastError().toStdString();
+        const qint64 id = cnDono().LastIdentity(tabela, chave);
+        QString erro;
+        const bool mudou = kvtest::clienteExterno(*login, QStringLiteral("UPDATE %1 SET IdSessao = %2 WHERE %3 = %4")
+                                                              .arg(tabela, para.isNull() ? QStringLiteral("NULL") : para.toString(), chave)
+                                                              .arg(id),
+                                                  erro);
+        EXPECT_EQ(mudou, dono == 0 || dono == posto) << erro.toStdString();
+        EXPECT_TRUE(mudou || erro.contains(QStringLiteral("o tira dessa sessão"))) << erro.toStdString();
+        EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COALESCE(IdSessao, -1) FROM %1 WHERE %2 = ?").arg(tabela, chave), {id}).toInt(),
+                  (mudou ? para : de).isNull() ? -1 : (mudou ? para : de).toInt());
+        if (HasFailure()) break;
+    }
 }
 
 // Over generated movements of the first till's session posted from the second till's

@@ -199,11 +199,16 @@ $kv$;
 
 -- Another till's document is marked printed, and the owed note of its sale deleted, by that till alone (its
 -- print, its start once printed) or the owner: the mark is the word that its original came out, and that till's
--- start drops its owed note on it.
+-- start drops its owed note on it. Nor is the document or receipt taken out of that till's session (to none or
+-- another): a row with no session names no till, and its mark and note would be anyone's; nor given another id,
+-- which its note (and that till's start) would no longer find. The program moves no row out of a session it was
+-- written in (a receipt gets its till's own session once, from none; annulment and its copies are the owner's
+-- functions), nor any row's id.
 CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
     DECLARE
         c bigint;
         d text;
+        movido boolean;
     BEGIN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
@@ -221,6 +226,17 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LAN
         END IF;
         IF TG_TABLE_NAME = 'talaoporimprimir' THEN
             RAISE EXCEPTION USING MESSAGE = format('A nota do talão por imprimir do documento %s é da caixa %s, de outro posto: só esse posto a apaga, ao imprimir o talão.', d, @esquema@.kv_caixa_nome(c));
+        END IF;
+        IF NEW.idsessao IS DISTINCT FROM OLD.idsessao THEN
+            RAISE EXCEPTION USING MESSAGE = format('O documento %s é da sessão de caixa %s, da caixa %s, de outro posto: só esse posto (ou o dono da base de dados) o tira dessa sessão ou o passa a outra.', d, OLD.idsessao, @esquema@.kv_caixa_nome(c));
+        END IF;
+        IF TG_TABLE_NAME = 'ccorrente' THEN
+            movido := NEW.idcc IS DISTINCT FROM OLD.idcc;
+        ELSE
+            movido := NEW.iddocumento IS DISTINCT FROM OLD.iddocumento;
+        END IF;
+        IF movido THEN
+            RAISE EXCEPTION USING MESSAGE = format('O documento %s é da caixa %s, de outro posto: só esse posto (ou o dono da base de dados) lhe muda o identificador, pelo qual a nota do seu talão por imprimir o encontra.', d, @esquema@.kv_caixa_nome(c));
         END IF;
         RAISE EXCEPTION USING MESSAGE = format('O documento %s é da caixa %s, de outro posto: só esse posto o marca como impresso, ao imprimir o seu original (o posto propõe-no na sua próxima abertura).', d, @esquema@.kv_caixa_nome(c));
     END
@@ -249,11 +265,11 @@ DO $kv$
         END IF;
         IF to_regclass('@esquema@.documento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.documento;
-            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc ON @esquema@.documento FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc, idsessao, iddocumento ON @esquema@.documento FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc OR NEW.idsessao IS DISTINCT FROM OLD.idsessao OR NEW.iddocumento IS DISTINCT FROM OLD.iddocumento) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
         END IF;
         IF to_regclass('@esquema@.ccorrente') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.ccorrente;
-            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+            CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc, idsessao, idcc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc OR NEW.idsessao IS DISTINCT FROM OLD.idsessao OR NEW.idcc IS DISTINCT FROM OLD.idcc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
         END IF;
     END
 $kv$;
