@@ -1421,8 +1421,19 @@ void Jornada::entra(const QString& codigo, const QString& senha)
     esperaQue([&] { return ve(codigo) || haCelula(codigo); }, QStringLiteral("the user lists"), 30000);
     if (!ve(codigo)) tocaCelula(codigo);
     toca(codigo);
-    for (const QChar c : senha) toca(QString(c));
-    toca(QStringLiteral("Confirmar"));
+    // A right answer counts as a failure until the server judges it, so another till logging the
+    // same operator in at that moment (or one killed in between) can leave a wait of a second or
+    // two: the operator closes the box, waits it out and types again, as the message says.
+    const QString espera = QStringLiteral("Demasiadas tentativas falhadas.");
+    for (int vez = 0;; ++vez) {
+        for (const QChar c : senha) toca(QString(c));
+        toca(QStringLiteral("Confirmar"));
+        esperaQue([&] { return pede(QStringLiteral("fim"), {QStringLiteral("Entrada em Sessão")}).toBool() || ecra().contains(espera); },
+                  QStringLiteral("the window \"Entrada em Sessão\" to close"), 60000);
+        if (vez == 3 || !ecra().contains(espera)) break;
+        toca(QStringLiteral("Fechar"));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
     esperaFim(QStringLiteral("Entrada em Sessão"), 60000);
 }
 void Jornada::abreCaixa(const QString& valor)
