@@ -98,8 +98,9 @@ ResultadoDe<bool> Numerador::juntaAoCabecalho(const PedidoNumero& p)
     const ResultadoDe<std::optional<Instrucao>> i = instrucao(p, true);
     if (!i) return i.resultado();
     if (!*i) return false;
-    junta_ = Junta{std::move(**i), std::make_shared<db::Recordset>()};
-    junta(*p.antes, junta_->instrucao, junta_->resposta);
+    junta_ = Junta{std::move(**i), std::make_shared<db::Recordset>(), nullptr};
+    if (!junta_->instrucao.cadeiaSql.isEmpty()) junta_->cadeia = std::make_shared<db::Recordset>();
+    junta(*p.antes, junta_->instrucao, junta_->resposta, junta_->cadeia);
     return true;
 }
 
@@ -109,7 +110,7 @@ ResultadoDe<Numero> Numerador::numeroJunto(const PedidoNumero& p)
     const Junta j = std::move(*junta_);
     junta_.reset();
     Numero n;
-    const ResultadoDe<Via> via = ouve(p, j.instrucao, *j.resposta, n);
+    const ResultadoDe<Via> via = ouve(p, j.instrucao, *j.resposta, n, j.cadeia.get());
     if (!via) return via.resultado();
     return conclui(p, *via, std::move(n));
 }
@@ -171,10 +172,23 @@ ResultadoDe<std::optional<Numerador::Instrucao>> Numerador::instrucao(const Pedi
     // Where other sale points of the series keep it held, the statement that waited for the
     // counter mostly reads the previous document missing, and its work is done again by the
     // next: for a while the counter (with the entry's id) is taken alone, and its order and
-    // chain by the statement after it.
+    // chain by the statement after it, in the same round trip (its snapshot comes after the
+    // counter's lock), the number read back from the row this unit holds.
     if (separadas_ > 0) {
         --separadas_;
-        return std::optional<Instrucao>(Instrucao{db::juntas::contador(contador, p.reservaContaCorrente), v, true});
+        QVariantList vc = QVariantList{qlonglong(t.IdTipoDoc())} + pOrdem;
+        const QString txt = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, vc);
+        static const QString kDoContador =
+            QStringLiteral("SELECT CAST(NumUltDoc AS INTEGER) AS NumUltDoc, CAST(DestTipoDoc AS INTEGER) AS DestTipoDoc FROM TipoDocumento WHERE IdTipoDoc = ?");
+        QString cadeia;
+        if (novo) {
+            vc << qlonglong(t.IdTipoDoc());
+            cadeia = db::juntas::numeraComOrdemECadeia(kDoContador, false, ordem, numero, txt, colunasCadeia(m), documento::novoCabecalho());
+        } else {
+            vc << qlonglong(p.documento) << qlonglong(t.IdTipoDoc()) << qlonglong(p.documento);
+            cadeia = db::juntas::numeraComOrdemECadeia(kDoContador, false, ordem, numero, txt, colunasCadeia(m));
+        }
+        return std::optional<Instrucao>(Instrucao{db::juntas::contador(contador, p.reservaContaCorrente), v, true, std::move(cadeia), std::move(vc)});
     }
     v += pOrdem;
     const QString txtNum = Cls2004Numeracao::FormatarNumeroSql(numero, t.FormatoDoc(), 50, v);
@@ -183,11 +197,13 @@ ResultadoDe<std::optional<Numerador::Instrucao>> Numerador::instrucao(const Pedi
         return std::optional<Instrucao>(Instrucao{
             db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m), documento::novoCabecalho()),
             v,
-            false});
+            false,
+            {},
+            {}});
     }
     v << qlonglong(p.documento) << qlonglong(t.IdTipoDoc()) << qlonglong(p.documento);
     return std::optional<Instrucao>(
-        Instrucao{db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m)), v, false});
+        Instrucao{db::juntas::numeraComOrdemECadeia(contador, p.reservaContaCorrente, ordem, numero, txtNum, colunasCadeia(m)), v, false, {}, {}});
 }
 
 ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Numero& n)
@@ -200,7 +216,8 @@ ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Nume
     db::Lote proprio;
     db::Lote& lote = p.antes ? *p.antes : proprio;
     const auto rs = std::make_shared<db::Recordset>();
-    junta(lote, **i, rs);
+    const auto cadeia = (*i)->cadeiaSql.isEmpty() ? nullptr : std::make_shared<db::Recordset>();
+    junta(lote, **i, rs, cadeia);
     try {
         // A statement the batch carried for another writer (the stock's movements) that the
         // engine failed is that failure, with the kind the connection gave it.
@@ -208,28 +225,33 @@ ResultadoDe<Numerador::Via> Numerador::numaInstrucao(const PedidoNumero& p, Nume
     } catch (const std::exception& e) {
         return falhaMotor(e);
     }
-    return ouve(p, **i, *rs, n);
+    return ouve(p, **i, *rs, n, cadeia.get());
 }
 
-void Numerador::junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs)
+void Numerador::junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs, std::shared_ptr<db::Recordset> cadeia)
 {
-    lote.junta(
-        i.sql, i.v,
-        [rs](long long, const db::Recordset& lidas) {
-            *rs = lidas;
+    const auto guarda = [](std::shared_ptr<db::Recordset> onde) {
+        return [onde](long long, const db::Recordset& lidas) {
+            *onde = lidas;
             return QString();
-        },
-        [](const db::DbError& e) { return kCabecalho + e.description(); }, true, true);
+        };
+    };
+    const auto falha = [](const db::DbError& e) { return kCabecalho + e.description(); };
+    lote.junta(i.sql, i.v, guarda(rs), falha, true, true);
+    if (cadeia) lote.junta(i.cadeiaSql, i.cadeiaV, guarda(cadeia), falha, true, true);
 }
 
-ResultadoDe<Numerador::Via> Numerador::ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n)
+ResultadoDe<Numerador::Via> Numerador::ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n, const db::Recordset* cadeia)
 {
     if (Resultado r = toma(p, rs, n); !r) return r;
-    if (i.separada) return Via::Numerada;
+    if (i.separada && !cadeia) return Via::Numerada;
+    // The rows of the header's number and of the chain: this statement's, or the one's after it.
+    if (cadeia) rs = *cadeia;
     try {
         if (rs.Value(QStringLiteral("Numero")).isNull() || rs.Long(QStringLiteral("Numero")) != n.numero) return Resultado::recusada(kSemCabecalho);
         if (rs.Long(QStringLiteral("Fora")) != 0) return Resultado::recusada(Cls2004Numeracao::OrdemInvalida());
-        if (n.numero > 1) {
+        // Read after the counter's lock, what it found is the chain as it stands.
+        if (n.numero > 1 && !cadeia) {
             db::Recordset anterior = rs;
             anterior.MoveNext();
             if (anterior.Eof() || anterior.Long(QStringLiteral("Numero")) != n.numero - 1) {

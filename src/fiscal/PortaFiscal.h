@@ -108,24 +108,28 @@ public:
 
 private:
     enum class Via { Feita, Numerada, Outra };
-    // The numbering's one statement (separada: the counter alone), Outra when the dialect or
-    // the type numbers otherwise.
+    // The numbering's one statement (separada: the counter alone, with the header's number,
+    // order check and chain read by the statement after it in the same round trip, cadeiaSql),
+    // Outra when the dialect or the type numbers otherwise.
     struct Instrucao {
         QString sql;
         QVariantList v;
         bool separada = false;
+        QString cadeiaSql;
+        QVariantList cadeiaV;
     };
     platform::ResultadoDe<std::optional<Instrucao>> instrucao(const PedidoNumero& p, bool novo);
     platform::ResultadoDe<Via> numaInstrucao(const PedidoNumero& p, Numero& n);
     // Its answer (rs, the rows it gave) taken.
-    platform::ResultadoDe<Via> ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n);
+    // cadeia: the answer of the statement after the counter, where it went (Instrucao::cadeiaSql).
+    platform::ResultadoDe<Via> ouve(const PedidoNumero& p, const Instrucao& i, db::Recordset rs, Numero& n, const db::Recordset* cadeia = nullptr);
     platform::ResultadoDe<Numero> conclui(const PedidoNumero& p, Via via, Numero n);
-    void junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs);
+    void junta(db::Lote& lote, const Instrucao& i, std::shared_ptr<db::Recordset> rs, std::shared_ptr<db::Recordset> cadeia);
     platform::Resultado toma(const PedidoNumero& p, const db::Recordset& rs, Numero& n);
     // What juntaAoCabecalho gathered, and where its answer goes.
     struct Junta {
         Instrucao instrucao;
-        std::shared_ptr<db::Recordset> resposta;
+        std::shared_ptr<db::Recordset> resposta, cadeia;
     };
     std::optional<Junta> junta_;
     platform::ResultadoDe<bool> numeroNoCabecalho(const PedidoNumero& p, Numero& n);

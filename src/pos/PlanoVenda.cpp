@@ -67,6 +67,15 @@ public:
     Resultado ouve(db::Lote& lote) { return lote.ouve(cn_); }
     db::Transaccao::Desfecho confirma() { return tr_.Confirma(); }
     bool notaJunta = false; // the ticket's note is among the writes gathered or sent
+    // The tickets printed since, crossed out by this unit's writes (riscou: gathered already):
+    // owed again where the unit is undone.
+    bool riscou = false;
+    QList<qint32> riscados;
+    void devolveRiscados()
+    {
+        for (const qint32 d : std::as_const(riscados)) PorImprimir::impresso(cn_, d);
+        riscados.clear();
+    }
     // The stock posted, and the number's statement gathered, with the header and its lines.
     bool stockComCabecalho = false;
     bool numeroComCabecalho = false;
@@ -147,6 +156,7 @@ VendaRecolha::Desfecho VendaRecolha::Gravar(const Gravacao& g)
                 r = falhaMotor(db::falhaDaExcepcao(e, Falha::Motor));
             }
             recusadaPelasRegras = u.recusadaPelasRegras();
+            if (!r.ok()) u.devolveRiscados();
         } // an uncommitted unit rolls the whole attempt back here
         if (r.ok()) {
             docOutros.Inicializa();
@@ -340,6 +350,7 @@ Resultado VendaRecolha::juntaAoCabecalho(Unidade& u, const Gravacao& g, const st
         u.stockComCabecalho = true;
     }
     if (!t.MovStock() || u.stockComCabecalho) {
+        riscaImpressos(u, u.datas());
         const ResultadoDe<bool> junto = numerador_.juntaAoCabecalho({.cn = *mAdoPosto, .tipo = t, .documento = 0, .data = mDataDocumento,
                                                                      .entidade = mFichaDocumento.mIdEntidade(), .antes = &u.datas(),
                                                                      .reservaContaCorrente = contaCorrente()});
@@ -470,6 +481,7 @@ db::Connection::Instrucao VendaRecolha::leituraStock(Unidade& u, const Gravacao&
 ResultadoDe<VendaRecolha::Numero> VendaRecolha::numeraELancaStock(Unidade& u, const Escrito& e)
 {
     std::optional<ResultadoDe<Numero>> numero;
+    riscaImpressos(u, u.movimentos());
     const auto numeraAgora = [&] {
         numero = numeraNoFim(&u.movimentos(), u.numeroComCabecalho);
         return numero->ok();
@@ -527,6 +539,7 @@ Resultado VendaRecolha::lancaUltimas(Unidade& u, const Gravacao& g, const Escrit
 void VendaRecolha::juntaNota(Unidade& u, db::Lote& lote)
 {
     if (!notaTalao || u.notaJunta) return;
+    riscaImpressos(u, lote);
     PorImprimir::Nota n = *notaTalao;
     n.tipo = tipo().IdTipoDoc();
     n.documento = mIdDocumento;
@@ -534,6 +547,15 @@ void VendaRecolha::juntaNota(Unidade& u, db::Lote& lote)
     n.quando = QDateTime::currentDateTime();
     PorImprimir::anota(lote, u.cn(), PorImprimir::caminho(), n);
     u.notaJunta = true;
+}
+
+// The tickets printed since, with writes that go before the number where the plan has them:
+// they need nothing of this sale, and so are not written while the series is held.
+void VendaRecolha::riscaImpressos(Unidade& u, db::Lote& lote)
+{
+    if (!notaTalao || u.notaJunta || u.riscou) return;
+    u.riscou = true;
+    u.riscados = PorImprimir::riscaImpressos(lote, u.cn(), PorImprimir::caminho());
 }
 
 Resultado VendaRecolha::registaDocManual()

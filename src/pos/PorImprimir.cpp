@@ -329,10 +329,9 @@ void impresso(const db::Connection& cn, qint32 documento)
     if (!l.contains(documento)) l << documento;
 }
 
-void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, const Nota& n)
+QList<qint32> riscaImpressos(db::Lote& lote, const db::Connection& cn, const QString& ficheiro)
 {
-    if (ficheiro.isEmpty()) return;
-    const QString posto = postoDe(ficheiro);
+    if (ficheiro.isEmpty()) return {};
     QList<qint32> feitos;
     {
         const QMutexLocker trinco(&g_impressosMutex);
@@ -342,16 +341,23 @@ void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, co
     // program ended first) is looked up at the start, which finds its document printed. Their
     // documents marked printed first, in the same unit (a printer whose print control is off
     // leaves the mark unwritten): a note goes only once its ticket is marked printed.
-    if (!feitos.isEmpty()) {
-        QVariantList ids;
-        QString marcas;
-        for (const qint32 d : feitos) {
-            marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
-            ids << qlonglong(d);
-        }
-        lote.junta(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento IN (%2) AND COALESCE(PrintDoc, 0) = 0").arg(db::marcaImpresso(), marcas), ids);
-        lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (%1)").arg(marcas), QVariantList{posto} + ids);
+    if (feitos.isEmpty()) return {};
+    QVariantList ids;
+    QString marcas;
+    for (const qint32 d : feitos) {
+        marcas += marcas.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        ids << qlonglong(d);
     }
+    lote.junta(QStringLiteral("UPDATE Documento SET %1 WHERE IdDocumento IN (%2) AND COALESCE(PrintDoc, 0) = 0").arg(db::marcaImpresso(), marcas), ids);
+    lote.junta(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE Posto = ? AND IdDocumento IN (%1)").arg(marcas), QVariantList{postoDe(ficheiro)} + ids);
+    return feitos;
+}
+
+void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, const Nota& n)
+{
+    if (ficheiro.isEmpty()) return;
+    riscaImpressos(lote, cn, ficheiro);
+    const QString posto = postoDe(ficheiro);
     lote.junta(QStringLiteral("INSERT INTO TalaoPorImprimir (Posto, IdDocumento, IdTipoDoc, NumDocumento, Quando, Conta, NomeConta, Modelo, Impressora, Grupo) "
                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {posto, qlonglong(n.documento), qlonglong(n.tipo), qlonglong(n.numero), n.quando.toString(Qt::ISODate), n.conta, n.nomeConta,

@@ -88,6 +88,11 @@ void naoSaiu(const QString& ficheiro, const QStringList& documentos);
 // written fails the unit, so nothing is stored and no ticket goes. With it go the notes of the
 // tickets printed since (impresso) in cn's database, never another's.
 void anota(db::Lote& lote, const db::Connection& cn, const QString& ficheiro, const Nota& n);
+// Those notes alone (the tickets printed since, marked printed and crossed out), joined to a
+// unit's writes earlier than its note: they need nothing of the sale, so they can go before its
+// number and not while the series is held. anota then finds them gone.
+// Answers the documents it took (given again to impresso where the unit is undone).
+QList<qint32> riscaImpressos(db::Lote& lote, const db::Connection& cn, const QString& ficheiro);
 // The sale's ticket printed (the document of cn's database): its note goes with the next one
 // there (or at the start, which finds the document printed).
 void impresso(const db::Connection& cn, qint32 documento);

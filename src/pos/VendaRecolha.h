@@ -227,6 +227,7 @@ private:
     platform::Resultado registaDocManual();
     platform::Resultado confirma(Unidade& u);
     void juntaNota(Unidade& u, db::Lote& lote);
+    void riscaImpressos(Unidade& u, db::Lote& lote);
 
     Cls2004Numeracao& tipo();
     bool contaCorrente() const;

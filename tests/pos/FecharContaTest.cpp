@@ -1023,6 +1023,50 @@ TEST_P(FecharContaTest, LinhasQueTodosOsPostosEscrevemSaoAsUltimasDaUnidade)
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir")), QStringLiteral("1"));
 }
 
+// The tickets printed since the last sale are marked printed and their notes crossed out before
+// the number (they need nothing of this sale, so no till waits for the series while they are
+// written); this ticket's note names the number, after it. A sale undone after them leaves them
+// owed to the next, which crosses them out.
+TEST_P(FecharContaTest, OsTaloesImpressosSaoRiscadosAntesDoNumero)
+{
+    const auto repoe = pastaDePosto();
+    const auto fecha = [&](bool imprime) {
+        imprimeOk_ = imprime;
+        total_ = eur("0.80");
+        pagaEmDinheiro(eur("0.80"));
+        return fecho_->FecharConta(false, true, QString(), false, Currency(-1));
+    };
+    ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+    ASSERT_TRUE(fecha(true)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    // Undone after the crossing out (its own note refused): nothing of it stays.
+    ASSERT_GT(kvtest::pede(cn(), QStringLiteral("M1"), "CAF", "1", "0.80", "13"), 0);
+    db::FaultInjection::failMatching(QStringLiteral("^INSERT INTO TalaoPorImprimir"), &cn());
+    EXPECT_FALSE(fecha(false));
+    EXPECT_TRUE(db::FaultInjection::fired());
+    db::FaultInjection::clear();
+    kvtest::dialogs().clear();
+    db::FaultInjection::failNth(1 << 30, &cn()); // counts the statements, never fires
+    ASSERT_TRUE(fecha(false)) << kvtest::dialogs().messages().join(u'|').toStdString();
+    const QStringList vistas = db::FaultInjection::seen();
+    db::FaultInjection::clear();
+    const std::string todas = vistas.join(u'\n').toStdString();
+    const auto primeira = [&](const QString& texto) {
+        for (qsizetype i = 0; i < vistas.size(); ++i)
+            if (vistas[i].contains(texto)) return i;
+        return qsizetype(-1);
+    };
+    const qsizetype numero = engine() == db::Engine::PostgreSQL ? primeira(QStringLiteral("kv_tipo_numera")) : primeira(QStringLiteral("UPDATE TipoDocumento SET NumUltDoc"));
+    ASSERT_GE(numero, 0) << todas;
+    const qsizetype marca = primeira(QStringLiteral("SET PrintDoc")), riscada = primeira(QStringLiteral("DELETE FROM TalaoPorImprimir")),
+                    nota = primeira(QStringLiteral("INTO TalaoPorImprimir"));
+    EXPECT_GE(marca, 0) << todas;
+    EXPECT_LT(marca, numero) << todas;
+    EXPECT_GE(riscada, 0) << todas;
+    EXPECT_LT(riscada, numero) << todas;
+    EXPECT_GT(nota, numero) << todas;
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM TalaoPorImprimir")), QStringLiteral("1"));
+}
+
 // The cost of sale a sale's product update reads from its line's movement is found by the
 // line's key, never by the product's movements, which grow with its history and would be read
 // while every sale point waits for the product's row. The planner's figures stale, as a shop's

@@ -289,31 +289,39 @@ TEST_P(GravarVendaTest, ONumeroTomadoDepoisDeEsperarVeODocumentoQueOOutroPostoGr
     auto p = posto(cn());
     preparaConta(cn(), p->venda);
     const qint32 tipo = p->servico->tipo.IdTipoDoc();
-    std::atomic<int> fase{0};
+    // Another login (cs) numbers the series, stores a document dated after the sale under that
+    // number, and commits only once the sale waits on the counter: the sale's outcome.
     QString erroOutro;
-    std::thread outro([&, cs = connectionString()] {
-        db::Connection c2;
-        if (!c2.Open(cs)) {
-            erroOutro = c2.lastError();
+    const auto vendeEnquantoOutroGrava = [&](const QString& cs, qint32 numeroOutro, QString& msg) {
+        std::atomic<int> fase{0};
+        std::thread outro([&] {
+            db::Connection c2;
+            if (!c2.Open(cs)) {
+                erroOutro = c2.lastError();
+                fase = 1;
+                return;
+            }
+            db::Transaccao t(c2);
+            const db::Connection::Instrucao numera = db::instrucaoNumera(c2, tipo, QStringLiteral("2024-05-03"));
+            if (c2.OpenRecordset(numera.sql, numera.params).RecordCount() != 1
+                || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, ?, '2024-05-03', 1)"),
+                              {tipo, numeroOutro})
+                       != 1)
+                erroOutro = c2.lastError();
             fase = 1;
-            return;
-        }
-        db::Transaccao t(c2);
-        const db::Connection::Instrucao numera = db::instrucaoNumera(c2, tipo, QStringLiteral("2024-05-03"));
-        if (c2.OpenRecordset(numera.sql, numera.params).RecordCount() != 1
-            || c2.Execute(QStringLiteral("INSERT INTO Documento (IdTipoDoc, NumDocumento, DataEmiDocumento, Facturado) VALUES (?, 1, '2024-05-03', 1)"), {tipo}) != 1)
-            erroOutro = c2.lastError();
-        fase = 1;
-        // Long enough for the sale to reach the counter and wait on it.
-        while (c2.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt() == 0 && fase == 1)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!t.Commit()) erroOutro = c2.lastError();
-    });
-    while (fase == 0) std::this_thread::yield();
+            // Long enough for the sale to reach the counter and wait on it.
+            while (c2.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted")).toInt() == 0 && fase == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (!t.Commit()) erroOutro = c2.lastError();
+        });
+        while (fase == 0) std::this_thread::yield();
+        const bool ok = grava(p->venda, msg);
+        fase = 2;
+        outro.join();
+        return ok;
+    };
     QString msg;
-    const bool ok = grava(p->venda, msg);
-    fase = 2;
-    outro.join();
+    const bool ok = vendeEnquantoOutroGrava(connectionString(), 1, msg);
     ASSERT_TRUE(erroOutro.isEmpty()) << erroOutro.toStdString();
     EXPECT_FALSE(ok);
     EXPECT_EQ(msg, QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
@@ -333,6 +341,37 @@ TEST_P(GravarVendaTest, ONumeroTomadoDepoisDeEsperarVeODocumentoQueOOutroPostoGr
     EXPECT_FALSE(d.Text("SAFT_Assinatura").trimmed().isEmpty());
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM CCorrente WHERE IdDocumento = %1").arg(d.Long("IdDocumento"))), QStringLiteral("1"));
     EXPECT_EQ(numero(QStringLiteral("SELECT QtStockProduto FROM Produto WHERE IdProduto = %1").arg(cafe_)), 98);
+
+    // While it takes the counter apart, the header's number, its order and its chain go in the
+    // counter's round trip: a sale costs the round trips of one numbered by one statement (a
+    // sale point that never waited), so the series is held no longer.
+    const auto idasDeUmaVenda = [&](VendaRecolha& v) {
+        preparaConta(cn(), v);
+        const long long antes = db::Connection::Idas();
+        QString m;
+        EXPECT_TRUE(grava(v, m)) << m.toStdString();
+        return db::Connection::Idas() - antes;
+    };
+    // (Each sale measured after one of the same statements: the first with a previous signature prepares its own.)
+    idasDeUmaVenda(p->venda);
+    const long long apartada = idasDeUmaVenda(p->venda);
+    auto outroPosto = posto(cn());
+    idasDeUmaVenda(outroPosto->venda);
+    EXPECT_EQ(apartada, idasDeUmaVenda(outroPosto->venda));
+    EXPECT_EQ(numUltDoc(tipo), 6);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1 AND NumDocumento BETWEEN 2 AND 6 AND Facturado = 1 "
+                                   "AND COALESCE(SAFT_Assinatura, '') <> ''").arg(tipo)),
+              QStringLiteral("5"));
+    // Taken apart, the counter's wait is still seen by the statement that reads the order: the
+    // document the owner stored meanwhile (unsigned after signed ones: a till's would be refused)
+    // refuses this sale, and nothing of it stays.
+    preparaConta(cn(), p->venda);
+    kvtest::dialogs().clear();
+    EXPECT_FALSE(vendeEnquantoOutroGrava(connectionStringDono(), 7, msg));
+    ASSERT_TRUE(erroOutro.isEmpty()) << erroOutro.toStdString();
+    EXPECT_EQ(msg, QStringLiteral("Sequência de numeração/Data de emissão é inválida."));
+    EXPECT_EQ(numUltDoc(tipo), 7);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE IdTipoDoc = %1").arg(tipo)), QStringLiteral("6"));
 }
 
 // The type valid only up to a day before the sale's: the counter's own statement refuses it
