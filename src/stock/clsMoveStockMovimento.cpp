@@ -13,6 +13,7 @@
 #include "users/cls2004UserFact.h"
 
 #include <QHash>
+#include <iterator>
 #include <utility>
 
 using namespace leitura;
@@ -38,7 +39,7 @@ struct clsMoveStock::RegistoMovimento {
 
 Currency clsMoveStock::CalcularCustoVenda()
 {
-    // Its movement's statement works it out itself (linhaMovimentoNova): no read here.
+    // Its movement's statement works it out itself (insereMovimentosNovos): no read here.
     if (!custoNoServidor()) {
         PMCVenda = CustoMedio(Produto);
         ProdutoPMC = Produto;
@@ -152,23 +153,47 @@ const QString kInsereMovimento = QStringLiteral(
     "IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) VALUES %2");
 const QString kMovimentosNaoGravados = QStringLiteral("(I31)-Falha ao adiccionar os movimentos do documento.");
 const QString kLinhaMovimento = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
-constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento (linhaMovimentoNova's: one more)
+constexpr int kValoresMovimento = 23; // the "?" of kLinhaMovimento (insereMovimentosNovos's: one more)
 
 
-// A movement of a line not written when it was posted, sent after it in its round trip: its
-// document is the header inserted last (its value bound is 0 or not), its line the header's
-// line of the number bound (0: none). Its cost of sale is the quantity bound at the average
-// cost its product holds as the row is written (not the one read before the unit: a purchase
-// posted meanwhile changed it), held as money as CalcularCustoVenda holds it; the product's
-// cost of sales then takes that very figure from it (clsMoveStock::GravarProdutosAdiados).
-QString linhaMovimentoNova()
+// Movements of lines not written when they were posted, sent after them in their round trip:
+// each row's document is the header inserted last (its value bound is 0 or not), its line the
+// header's line of the number bound (0: none). Its cost of sale is the quantity bound at the
+// average cost its product holds as the row is written (not the one read before the unit: a
+// purchase posted meanwhile changed it), held as money as CalcularCustoVenda holds it; the
+// product's cost of sales then takes that very figure from it (clsMoveStock::GravarProdutosAdiados).
+// The rows are joined to the header, its lines and the products once, not looked up by a
+// subquery each (several per row, each a plan node of its own to start and run); the first
+// row's casts type every row's values, and the rows keep their order for their ids.
+QString insereMovimentosNovos(int n, const QString& movimento)
 {
-    const QString doc = QStringLiteral("CASE WHEN CAST(? AS BIGINT) = 0 THEN 0 ELSE (SELECT Id FROM h) END");
-    const QString lin = QStringLiteral("COALESCE((SELECT IdLinhaDoc FROM l WHERE NumLinhaDoc = CAST(? AS BIGINT)), 0)");
-    const QString custo = QStringLiteral("COALESCE(%1, 0)")
-                              .arg(custoVendaSql(QStringLiteral("?"), QStringLiteral("(SELECT P.PMCProduto FROM Produto AS P WHERE P.IdProduto = CAST(? AS BIGINT))")));
-    return QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + doc + QStringLiteral(", ") + doc + QStringLiteral(", ") + lin + QStringLiteral(", ") + lin
-           + QStringLiteral(", ") + custo + QStringLiteral(", ?, ?, ?, ?, 0, 0, ?, ?, ?, ?)");
+    static const QString tipos[] = {QStringLiteral("BIGINT"), QStringLiteral("BIGINT"), QStringLiteral("BIGINT"), QStringLiteral("TEXT"),
+                                    QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"),
+                                    QStringLiteral("NUMERIC"), QStringLiteral("NUMERIC"), QStringLiteral("BIGINT"), QStringLiteral("BIGINT"),
+                                    QStringLiteral("BIGINT"), QStringLiteral("BIGINT"), QStringLiteral("NUMERIC"), QStringLiteral("BIGINT"),
+                                    QStringLiteral("BIGINT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"), QStringLiteral("TEXT"),
+                                    QStringLiteral("BIGINT"), QStringLiteral("BIGINT"), QStringLiteral("BIGINT"), QStringLiteral("BIGINT")};
+    constexpr int porLinha = kValoresMovimento + 1;
+    static_assert(std::size(tipos) == porLinha);
+    QStringList linhas, nomes{QStringLiteral("n")};
+    for (int c = 0; c < porLinha; ++c)
+        nomes << QStringLiteral("c%1").arg(c);
+    for (int k = 0; k < n; ++k) {
+        QStringList v{QString::number(k)};
+        for (int c = 0; c < porLinha; ++c)
+            v << (k ? QStringLiteral("?") : QStringLiteral("CAST(? AS %1)").arg(tipos[c]));
+        linhas << u'(' + v.join(QStringLiteral(", ")) + u')';
+    }
+    const QString custo = QStringLiteral("COALESCE(%1, 0)").arg(custoVendaSql(QStringLiteral("v.c14"), QStringLiteral("P.PMCProduto")));
+    return QStringLiteral("INSERT INTO %1 (IdProduto, TipoEntMov, IdEntidade, DataMov, TipoOpMov, QtInMov, QtOutMov, PvPMov, ValInMov, ValOutMov, "
+                          "IdDocQtMov, IdDocValMov, IdLinDocQtMov, IdLinDocValMov, CustoVendaMov, IntCTBMov, ControloUser, ControloData, Registo, "
+                          "ActCVMov, ProcMov, IdArmazemMov, PCOpMov, IdProdPaiMov, IdLote) "
+                          "SELECT v.c0, v.c1, v.c2, v.c3, v.c4, v.c5, v.c6, v.c7, v.c8, v.c9, CASE WHEN v.c10 = 0 THEN 0 ELSE h.Id END, "
+                          "CASE WHEN v.c11 = 0 THEN 0 ELSE h.Id END, COALESCE(q.IdLinhaDoc, 0), COALESCE(w.IdLinhaDoc, 0), %2, v.c16, v.c17, "
+                          "v.c18, v.c19, 0, 0, v.c20, v.c21, v.c22, v.c23 FROM (VALUES %3) AS v(%4) CROSS JOIN h "
+                          "LEFT JOIN l AS q ON q.NumLinhaDoc = v.c12 LEFT JOIN l AS w ON w.NumLinhaDoc = v.c13 "
+                          "LEFT JOIN Produto AS P ON P.IdProduto = v.c15 ORDER BY v.n")
+        .arg(movimento, custo, linhas.join(QStringLiteral(", ")), nomes.join(QStringLiteral(", ")));
 }
 } // namespace
 
@@ -202,7 +227,7 @@ bool clsMoveStock::GravarMovimentosAdiados()
                 sql = QStringLiteral("WITH h AS MATERIALIZED (SELECT ") + documento::novoCabecalho()
                       + QStringLiteral(" AS Id), l AS MATERIALIZED (SELECT NumLinhaDoc, IdLinhaDoc FROM ") + tab.LinhaDocumento
                       + QStringLiteral(" WHERE IdDocumento = (SELECT Id FROM h)) ")
-                      + kInsereMovimento.arg(tab.Movimento, QStringList(n, linhaMovimentoNova()).join(QStringLiteral(", ")));
+                      + insereMovimentosNovos(n, tab.Movimento);
             else sql = kInsereMovimento.arg(tab.Movimento, QStringList(n, kLinhaMovimento).join(QStringLiteral(", ")));
         }
         const QVariantList parte = n == linhas ? valores : valores.mid(i * porLinha, n * porLinha);
@@ -231,7 +256,7 @@ bool clsMoveStock::InserirMovimento(const RegistoMovimento& r)
         // their quotes): one statement text for every movement, prepared once per connection.
         auto insere = [&](qint32 entidade, qint32 armazem, double qIn, double qOut, double vIn, double vOut) -> long long {
             // A row that waits for a header not written yet costs at the product's average cost
-            // as it is written (linhaMovimentoNova): its quantity and the product bound instead.
+            // as it is written (insereMovimentosNovos): its quantity and the product bound instead.
             const auto poe = [&](QVariantList& v, bool comCustoNoServidor) {
                 v << qlonglong(r.IdProduto) << qlonglong(r.TipoEntMov) << qlonglong(entidade) << r.DataMov << qlonglong(r.TipoOpMov)
                   << textoNumero_(qIn) << textoNumero_(qOut) << textoNumero_(r.PvPMov) << textoNumero_(vIn) << textoNumero_(vOut)

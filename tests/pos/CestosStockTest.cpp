@@ -207,7 +207,8 @@ protected:
 
     // The movements naming documento, each "line ref: warehouse in out parent" and, but for a
     // menu's parts, its value, cost of sale, customer, date and operation; the line by its number
-    // in the document. Each must name the document and one of its lines in both columns.
+    // in the document. Each must name the document and one of its lines in both columns, and the
+    // lines' own movements follow the lines' order (their ids are the stock card's order in a day).
     QStringList movimentos(qint32 documento, QString& falha)
     {
         std::map<qint64, qint64> numeroDe;
@@ -216,8 +217,14 @@ protected:
             numeroDe[rs.Long("IdLinhaDoc")] = rs.Long("NumLinhaDoc");
         const auto ref = [this](qint64 id) { return refs_.count(qint32(id)) ? refs_.at(qint32(id)) : QString::number(id); };
         QStringList m;
-        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Movimento WHERE IdDocQtMov = %1 OR IdDocValMov = %1").arg(documento)); !rs.Eof();
-             rs.MoveNext()) {
+        qint64 linhaAntes = 0;
+        for (db::Recordset rs = cn().Query(QStringLiteral("SELECT * FROM Movimento WHERE IdDocQtMov = %1 OR IdDocValMov = %1 ORDER BY IdMov").arg(documento));
+             !rs.Eof(); rs.MoveNext()) {
+            if (rs.Long("IdProdPaiMov") == 0) {
+                const qint64 numero = numeroDe[rs.Long("IdLinDocQtMov")];
+                if (numero < linhaAntes) falha += QStringLiteral("o movimento da linha %1 depois do da linha %2; ").arg(numero).arg(linhaAntes);
+                linhaAntes = numero;
+            }
             if (rs.Long("IdDocQtMov") != documento || rs.Long("IdDocValMov") != documento || rs.Long("IdLinDocQtMov") != rs.Long("IdLinDocValMov")
                 || !numeroDe.count(rs.Long("IdLinDocQtMov")))
                 falha += QStringLiteral("um movimento com outro documento ou linha (%1/%2, %3/%4); ")
@@ -552,6 +559,8 @@ TEST_P(CestosStockTest, CestosFixos)
         {"perto do limite da fatura simplificada", {{l("VIN", "4"), l("VIN", "4"), l("CAF", "0.25")}, {}}},
         // The generator's first basket whose menu's parts cost their sale at the menu's average cost.
         {"semente 20270103, cesto 6", {{l("CAF", "1.25"), l("CAF", "6"), l("MENU", "2.25"), l("GUA", "3"), l("VIN", "3")}, {}, true}},
+        // The generator's first basket whose lines' movements came in the products' order, not the lines'.
+        {"semente 20270103, cesto 10", {{l("QJ", "0.104"), l("CRO", "5")}, {}}},
     };
     Caminhos caminhos;
     for (const Caso& k : casos) {
