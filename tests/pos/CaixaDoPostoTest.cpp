@@ -130,6 +130,14 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"its note deleted", "DELETE FROM talaoporimprimir WHERE iddocumento = {D}", "de outro posto: só esse posto a apaga"},
         {"both in one unit", "BEGIN; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}; DELETE FROM talaoporimprimir WHERE iddocumento = {D}; COMMIT",
          "de outro posto"},
+        // The note itself changed so that the first till's start finds no sale for it (and drops it).
+        {"its note renumbered", "UPDATE talaoporimprimir SET numdocumento = numdocumento + 100 WHERE iddocumento = {U}", "não se altera"},
+        {"its note handed to another sale point", "UPDATE talaoporimprimir SET posto = 'posto:9' WHERE iddocumento = {D}", "não se altera"},
+        {"a note of this till's own naming the first till's sale", "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) VALUES ('posto:2', {D}, {T}, 1)",
+         "só é escrita com a venda do seu documento"},
+        {"the owed unsigned sale renumbered", "UPDATE documento SET numdocumento = numdocumento + 50 WHERE iddocumento = {U}", "não se apaga nem muda de número"},
+        {"the owed unsigned sale deleted", "DELETE FROM documento WHERE iddocumento = {U}", "não se apaga"},
+        {"the mark after dropping any role set", "SET ROLE NONE; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto"},
         // The application name is the caller's to choose: the record is not.
         {"the same under the first till's name", "SET application_name = 'posto CX1'; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto"},
         {"the session closed and its day zeroed", "UPDATE sessao SET statussessao = 1, debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}",
@@ -137,6 +145,7 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"the session closed alone", "UPDATE sessao SET statussessao = 1 WHERE idcaixasessao = {C1}", "a fecha ou muda"},
         {"the session moved onto this till", "UPDATE sessao SET idcaixasessao = {C2} WHERE idsessao = {S}", "a fecha ou muda"},
         {"the session deleted", "DELETE FROM sessao WHERE idsessao = {S}", "não se apaga"},
+        {"the session given another id", "UPDATE sessao SET idsessao = idsessao + 1000 WHERE idsessao = {S}", "a fecha ou muda"},
         {"a session opened on the first till", "INSERT INTO sessao (idcaixasessao, statussessao, dtinisessao) VALUES ({C1}, 1, '2024-05-03')", "abre as suas sessões"},
         // Totals alone: let through to the unit's end, which finds no movement for them.
         {"the day's totals zeroed", "UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}", "só mudam com os movimentos de caixa"},
