@@ -792,6 +792,64 @@ TEST_P(AlcanceLoginPostoTest, ATillsOwnConnectionsAndItsRunsStayWithinItsShare)
     }
 }
 
+// A till's psql that connects as one of its runs and asks for runs from there gets no room past the
+// till's share: those runs are the till's, refused once its connections and runs fill the share,
+// and ended, they give the till its room back. The owner and another till meanwhile connect.
+TEST_P(AlcanceLoginPostoTest, RunsAskedForFromARunsConnectionAreChargedToItsTill)
+{
+    if (!kvtest::ServidorProprio::disponivel()) GTEST_SKIP() << "no PostgreSQL 15 programs to make a server of the test's own";
+    DoisPostos s;
+    ASSERT_EQ(s.prepara(), QString());
+    const QString a = QStringLiteral("posto_a"), b = QStringLiteral("posto_b");
+    const int parte = s.limite(a);
+    ASSERT_GE(parte, 6);
+    const auto liga = [&](db::Connection& c, const QString& par) {
+        const QString nome = par.section(u' ', 0, 0);
+        return c.Open(s.cs(nome).replace(QStringLiteral("PWD=") + nome, QStringLiteral("PWD=") + par.section(u' ', 1, 1)));
+    };
+    QString erro;
+    const QStringList primeira = s.psql(a, QStringLiteral("SELECT kv_sql_abre('venda')"), &erro);
+    ASSERT_EQ(primeira.size(), 1) << erro.toStdString();
+    const QString r1 = primeira.front().section(u' ', 0, 0);
+    ASSERT_TRUE(s.semSessoes({a}));
+    // From the run's psql, both kinds, with the run itself holding one: what the share leaves.
+    QStringList pares = s.psql(r1, QStringLiteral("SELECT kv_sql_abre('venda') FROM generate_series(1, %1)").arg(parte - 2), &erro);
+    ASSERT_EQ(pares.size(), parte - 2) << erro.toStdString();
+    pares += s.psql(r1, QStringLiteral("SELECT kv_ferramenta_abre('leitura', 86400)"), &erro);
+    ASSERT_EQ(pares.size(), parte - 1) << erro.toStdString();
+    for (const char* abre : {"kv_sql_abre('venda')", "kv_ferramenta_abre('leitura', 86400)"}) {
+        SCOPED_TRACE(abre);
+        EXPECT_TRUE(s.psql(r1, QStringLiteral("SELECT %1").arg(QLatin1String(abre)), &erro).isEmpty());
+        EXPECT_TRUE(erro.contains(QStringLiteral("ligações que pode ter"))) << erro.toStdString();
+    }
+    ASSERT_TRUE(s.semSessoes({r1}));
+    std::vector<std::unique_ptr<db::Connection>> corridas, proprias;
+    for (const QString& par : pares) {
+        corridas.push_back(std::make_unique<db::Connection>());
+        EXPECT_TRUE(liga(*corridas.back(), par)) << corridas.back()->lastError().toStdString();
+    }
+    EXPECT_TRUE(abreAte(s, a, 1, proprias).contains(QStringLiteral("too many connections"))) << s.limite(a);
+    {
+        db::Connection dono, outro, corridaB;
+        EXPECT_TRUE(dono.Open(s.cs(QStringLiteral("dono")))) << dono.lastError().toStdString();
+        ASSERT_TRUE(outro.Open(s.cs(b))) << outro.lastError().toStdString();
+        const QString par = outro.Scalar(QStringLiteral("SELECT kv_sql_abre('venda')")).toString();
+        ASSERT_EQ(par.count(u' '), 1) << outro.lastError().toStdString();
+        EXPECT_TRUE(liga(corridaB, par)) << corridaB.lastError().toStdString();
+        corridaB.Close();
+        EXPECT_TRUE(outro.Scalar(QStringLiteral("SELECT kv_sql_fecha(?)"), {par.section(u' ', 0, 0)}).toBool());
+    }
+    // Ended (by the owner: the session that asked is gone), the runs give the till its whole share back.
+    corridas.clear();
+    pares << primeira.front();
+    for (const QString& par : pares) {
+        const QString nome = par.section(u' ', 0, 0);
+        const QString fecha = nome.contains(QStringLiteral("_corrida_")) ? QStringLiteral("kv_ferramenta_fecha") : QStringLiteral("kv_sql_fecha");
+        EXPECT_TRUE(s.dono().Scalar(QStringLiteral("SELECT %1(?)").arg(fecha), {nome}).toBool()) << nome.toStdString();
+    }
+    EXPECT_EQ(s.limite(a), parte);
+}
+
 // Over generated sequences of what a till does (runs asked for, of both kinds, from any of its
 // connections; its own connections opened and closed; runs connected, ended by their session or
 // the owner, expired; its start), its own sessions and its live runs never pass its share: each
