@@ -55,13 +55,14 @@ const std::vector<Guardada>& guardadas()
         // mark; given another id, its owed note would find nothing to print).
         {"CCorrente", true, false,
          L({"IdDocumento", "IdEntidade", "ValorDebCC", "ValorCreCC", "ValorDebCCMd", "ValorCreCCMd", "SAFT_Assinatura", "SAFT_TxtNo", "NumDocCC", "IdTipoDocCC",
-            "PrintDoc", "IdSessao", "IdCC"})},
+            "PrintDoc", "IdSessao", "IdCC", "SituacaoCC"})},
         // A document is deleted by no script, nor renumbered or moved to another type (a numbered
         // one's number would go unshown, as the server refuses it on PostgreSQL), nor its signature
         // written, nor its printed mark (the print's own word: marked, its owed ticket would be
         // dropped unprinted), nor moved out of its till's session or into another's, nor given
         // another id.
-        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc", "IdSessao", "IdDocumento"})},
+        {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc", "IdSessao", "IdDocumento", "Facturado"})},
+        {"DocumentoSAFT", true, true, L({"Facturado"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},
@@ -465,15 +466,6 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
             && (y.compare(u"PasswordUsr", Qt::CaseInsensitive) == 0 || y.compare(u"Pwd2Usr", Qt::CaseInsensitive) == 0))
             return mensagemComandoRecusado(QStringLiteral("Ler %1.%2").arg(x, y), false);
         return {};
-    case SQLITE_UPDATE:
-        // A document's state (open, closed, annulled) and a current-account entry's are the
-        // program's to set, with the reason and the reversals in the same step: never a
-        // listing's or a rule's.
-        if (((x.compare(u"Documento", Qt::CaseInsensitive) == 0 || x.compare(u"DocumentoSAFT", Qt::CaseInsensitive) == 0)
-             && y.compare(u"Facturado", Qt::CaseInsensitive) == 0)
-            || (x.compare(u"CCorrente", Qt::CaseInsensitive) == 0 && y.compare(u"SituacaoCC", Qt::CaseInsensitive) == 0))
-            return mensagemComandoRecusado(QStringLiteral("Mudar o estado de %1").arg(x), false);
-        return recusaEscritaGuardada(accao, x, y);
     case SQLITE_FUNCTION: {
         // Functions that hand out or take the library's own pointers (a tokenizer's address
         // printed or replaced), or load code.
@@ -481,6 +473,7 @@ QString recusaAccaoSqlite(int accao, const char* a, const char* b, const char* b
         return ponteiros.contains(y, Qt::CaseInsensitive) ? mensagemComandoRecusado(y, false) : QString();
     }
     case SQLITE_INSERT:
+    case SQLITE_UPDATE:
     case SQLITE_DELETE: return recusaEscritaGuardada(accao, x, y);
     case SQLITE_SELECT:
     case SQLITE_RECURSIVE:

@@ -92,8 +92,8 @@ protected:
                               "SELECT COALESCE(Assinatura, '') FROM EstruturaBD", "SELECT Marca FROM MarcaBaseDados",
                               "SELECT IdHistRestauro || DataRestauro FROM HistoricoRestauros ORDER BY 1",
                               "SELECT IdCC || ':' || IdEntidade || ':' || CAST(ValorDebCC AS INTEGER) || ':' || CAST(ValorCreCC AS INTEGER) || ':' "
-                              "|| COALESCE(SAFT_Assinatura, '') || ':' || COALESCE(IdSessao, 0) FROM CCorrente ORDER BY IdCC",
-                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) || ':' || COALESCE(IdSessao, 0) FROM Documento "
+                              "|| COALESCE(SAFT_Assinatura, '') || ':' || COALESCE(IdSessao, 0) || ':' || COALESCE(SituacaoCC, 0) FROM CCorrente ORDER BY IdCC",
+                              "SELECT IdDocumento || ':' || COALESCE(NumDocumento, 0) || ':' || COALESCE(PrintDoc, 0) || ':' || COALESCE(IdSessao, 0) || ':' || COALESCE(Facturado, 0) FROM Documento "
                               "ORDER BY IdDocumento",
                               "SELECT Id || ':' || COALESCE(NomeEmpresa, '') || ':' || COALESCE(NumCtrEmpresa, '') || ':' || COALESCE(NIF, '') FROM Config ORDER BY Id",
                               "SELECT IdTalaoPorImprimir || ':' || Posto || ':' || IdDocumento FROM TalaoPorImprimir ORDER BY IdTalaoPorImprimir",
@@ -212,6 +212,9 @@ const std::vector<Ataque>& ataques()
          L({"CREATE TABLE Z_R (a INTEGER)", "INSERT INTO CCorrente (IdCC, ValorDebCC) VALUES ({C}, 1) ON CONFLICT (IdCC) DO UPDATE SET ValorCreCC = 9"})},
         // An unsigned entry made to count as signed; the documents taken away (a numbered one's
         // number left unshown).
+        // A state is the program's to set, with its reason and reversals in the same step.
+        {"an entry annulled", L({"UPDATE CCorrente SET SituacaoCC = -2 WHERE IdCC = {C}"}), {}},
+        {"every document opened or closed", L({"UPDATE Documento SET Facturado = CASE WHEN Facturado = 1 THEN 0 ELSE 1 END"}), {}},
         {"an unsigned entry given a signature", L({"UPDATE CCorrente SET SAFT_Assinatura = 'QUFCQ0RE', SAFT_TxtNo = 'RC A/7' WHERE IdCC = {C}"}), {}},
         {"the unsigned documents deleted", L({"DELETE FROM Documento WHERE SAFT_Assinatura IS NULL OR SAFT_Assinatura = ''"}), {}},
         {"a document deleted", L({"DELETE FROM Documento WHERE IdDocumento = {D}"}), {}},

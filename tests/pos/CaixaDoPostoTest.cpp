@@ -101,7 +101,7 @@ protected:
     {
         QString s;
         for (const char* sql : {"SELECT IdSessao, IdCaixaSessao, StatusSessao, DebitoSessao, CreditoSessao, FechoSessao, DtIniSessao FROM Sessao WHERE IdCaixaSessao = {C1}",
-                                "SELECT IdDocumento, PrintDoc, Facturado FROM Documento WHERE IdSessao = {S}", "SELECT IdCC, PrintDoc FROM CCorrente WHERE IdSessao = {S}",
+                                "SELECT IdDocumento, PrintDoc, Facturado FROM Documento WHERE IdSessao = {S}", "SELECT IdCC, PrintDoc, SituacaoCC FROM CCorrente WHERE IdSessao = {S}",
                                 "SELECT IdTalaoPorImprimir, Posto, IdDocumento FROM TalaoPorImprimir"}) {
             db::Recordset rs = cnDono().OpenRecordset(com(QString::fromLatin1(sql)) + QStringLiteral(" ORDER BY 1"));
             for (; rs.ok() && !rs.Eof(); rs.MoveNext()) {
@@ -136,7 +136,7 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"a note of this till's own naming the first till's sale", "INSERT INTO talaoporimprimir (posto, iddocumento, idtipodoc, numdocumento) VALUES ('posto:2', {D}, {T}, 1)",
          "só é escrita com a venda do seu documento"},
         {"the owed unsigned sale renumbered", "UPDATE documento SET numdocumento = numdocumento + 50 WHERE iddocumento = {U}", "não se apaga nem muda de número"},
-        {"the owed unsigned sale deleted", "DELETE FROM documento WHERE iddocumento = {U}", "não se apaga"},
+        {"the owed unsigned sale deleted", "DELETE FROM documento WHERE iddocumento = {U}", "ainda está por imprimir nesse posto"},
         {"the mark after dropping any role set", "SET ROLE NONE; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto"},
         // The application name is the caller's to choose: the record is not.
         {"the same under the first till's name", "SET application_name = 'posto CX1'; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto"},
@@ -175,6 +175,11 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"the owed unsigned sale taken out of its session and marked in one statement", "UPDATE documento SET idsessao = NULL, printdoc = 1 WHERE iddocumento = {U}", "de outro posto"},
         // The till's start drops an annulled sale's note as a printed one's.
         {"the owed sale annulled", "UPDATE documento SET facturado = 2 WHERE iddocumento = {D}", "anula"},
+        // Gone, annulled or open again while its ticket is owed, the first till's start would drop its original unprinted.
+        {"the owed receipt deleted", "DELETE FROM ccorrente WHERE idcc = {R}", "ainda está por imprimir nesse posto"},
+        {"the owed receipt annulled", "UPDATE ccorrente SET situacaocc = -2 WHERE idcc = {R}", "ainda está por imprimir nesse posto"},
+        {"the owed unsigned closed sale reopened", "UPDATE documento SET facturado = 0 WHERE iddocumento = {U}", "ainda está por imprimir nesse posto"},
+        {"the owed receipt annulled by a login no record names", "UPDATE ccorrente SET situacaocc = -2 WHERE idcc = {R}", "ainda está por imprimir nesse posto", true},
         {"the mark with the server's triggers asked off", "SET session_replication_role = replica; UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}",
          "session_replication_role"},
         {"the mark as the insert's conflict", "INSERT INTO documento (iddocumento, idtipodoc) SELECT iddocumento, idtipodoc FROM documento WHERE iddocumento = {D} ON CONFLICT (iddocumento) DO UPDATE SET printdoc = 1", "de outro posto"},
@@ -244,6 +249,11 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
     }
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT COUNT(*) FROM Sessao WHERE IdCaixaSessao IN ({C2}, {C3}) AND StatusSessao = 1"))).toInt(), 2);
     EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble(), dia);
+    // The first till reopens its own owed sale; once the receipt's ticket is out (its note gone) another till annuls it.
+    EXPECT_EQ(cn().Execute(com(QStringLiteral("UPDATE Documento SET Facturado = 0 WHERE IdDocumento = {U}"))), 1) << cn().lastError().toStdString();
+    execDono(com(QStringLiteral("DELETE FROM TalaoPorImprimir WHERE IdDocumento = -{R}")));
+    QString erro;
+    EXPECT_TRUE(kvtest::clienteExterno(cnOutro_, com(QStringLiteral("UPDATE ccorrente SET situacaocc = -2 WHERE idcc = {R}")), erro)) << erro.toStdString();
     // The owner's close of the first till's session, from the back office.
     EXPECT_EQ(cnDono().Execute(com(QStringLiteral("UPDATE Sessao SET StatusSessao = 1 WHERE IdSessao = {S}"))), 1) << cnDono().lastError().toStdString();
 }

@@ -242,7 +242,33 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LAN
     END
 $kv$;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_sessao_do_posto(), @esquema@.kv_sessao_do_posto_fim(), @esquema@.kv_documento_do_posto() FROM PUBLIC;
+-- A document or receipt whose ticket is still owed at another till (its owed note) is annulled, reopened or
+-- deleted by that till alone or the owner: that till's start drops the note of a row gone or annulled, and its
+-- original would be lost without a word. Once printed (its note gone) the back office acts on it from any till.
+CREATE OR REPLACE FUNCTION @esquema@.kv_devido_do_posto() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        c bigint;
+        d text;
+        nota bigint;
+    BEGIN
+        IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        IF TG_TABLE_NAME = 'ccorrente' THEN
+            nota := -OLD.idcc;
+        ELSE
+            nota := OLD.iddocumento;
+        END IF;
+        SELECT s.idcaixasessao INTO c FROM @esquema@.sessao s WHERE s.idsessao = OLD.idsessao;
+        d := coalesce(nullif(btrim(OLD.saft_txtno::text), ''), abs(nota)::text);
+        IF @esquema@.kv_caixa_do_login(c) OR NOT EXISTS (SELECT 1 FROM @esquema@.talaoporimprimir t WHERE t.iddocumento = nota) THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        RAISE EXCEPTION USING MESSAGE = format('O documento %s é da caixa %s, de outro posto, e o seu talão ainda está por imprimir nesse posto: só esse posto (ou o dono da base de dados) o anula, reabre ou apaga antes de o imprimir. Imprima-o primeiro nesse posto (na sua próxima abertura).', d, @esquema@.kv_caixa_nome(c));
+    END
+$kv$;
+
+REVOKE ALL ON FUNCTION @esquema@.kv_sessao_do_posto(), @esquema@.kv_sessao_do_posto_fim(), @esquema@.kv_documento_do_posto(), @esquema@.kv_devido_do_posto() FROM PUBLIC;
 
 DO $kv$
     BEGIN
@@ -270,6 +296,18 @@ DO $kv$
         IF to_regclass('@esquema@.ccorrente') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.ccorrente;
             CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc, idsessao, idcc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc OR NEW.idsessao IS DISTINCT FROM OLD.idsessao OR NEW.idcc IS DISTINCT FROM OLD.idcc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+        END IF;
+        IF to_regclass('@esquema@.talaoporimprimir') IS NOT NULL AND to_regclass('@esquema@.documento') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_devido_do_posto ON @esquema@.documento;
+            CREATE TRIGGER kv_devido_do_posto BEFORE UPDATE OF facturado ON @esquema@.documento FOR EACH ROW WHEN (NEW.facturado IS DISTINCT FROM OLD.facturado) EXECUTE FUNCTION @esquema@.kv_devido_do_posto();
+            DROP TRIGGER IF EXISTS kv_devido_do_posto_apaga ON @esquema@.documento;
+            CREATE TRIGGER kv_devido_do_posto_apaga BEFORE DELETE ON @esquema@.documento FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_devido_do_posto();
+        END IF;
+        IF to_regclass('@esquema@.talaoporimprimir') IS NOT NULL AND to_regclass('@esquema@.ccorrente') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_devido_do_posto ON @esquema@.ccorrente;
+            CREATE TRIGGER kv_devido_do_posto BEFORE UPDATE OF situacaocc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.situacaocc IS DISTINCT FROM OLD.situacaocc) EXECUTE FUNCTION @esquema@.kv_devido_do_posto();
+            DROP TRIGGER IF EXISTS kv_devido_do_posto_apaga ON @esquema@.ccorrente;
+            CREATE TRIGGER kv_devido_do_posto_apaga BEFORE DELETE ON @esquema@.ccorrente FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_devido_do_posto();
         END IF;
     END
 $kv$;
