@@ -319,6 +319,12 @@ TEST_P(AlcanceScriptsTest, AScriptWritesNoRowIntoATillsSessionNorRekeysItsTill)
         ASSERT_TRUE(corrida.ok());
         EXPECT_LT(corrida.cn().Execute(com(QString::fromUtf8(c.sql))), 0);
         EXPECT_TRUE(corrida.cn().lastError().contains(QString::fromUtf8(pg ? c.pg : c.sqlite))) << corrida.cn().lastError().toStdString();
+        // SQLite's rules, on the sale's own connection, alike.
+        if (!pg) {
+            db::SQLUtilizador regra(cn());
+            EXPECT_LT(cn().Execute(com(QString::fromUtf8(c.sql))), 0);
+            EXPECT_TRUE(db::recusaSQLUtilizador(cn().lastError())) << cn().lastError().toStdString();
+        }
         EXPECT_EQ(retrato(), antes);
         EXPECT_EQ(contas(), antesContas);
     }
