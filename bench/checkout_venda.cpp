@@ -212,7 +212,8 @@ struct Empresa {
         // The same sale without the tills' own triggers, for what they cost it.
         if (erro.isEmpty() && cn.engine() == db::Engine::PostgreSQL && qEnvironmentVariableIntValue("KRAVELO_BENCH_SEM_POSTOS") > 0)
             for (const char* t : {"kv_sessao_do_posto ON sessao", "kv_sessao_do_posto_fim ON sessao", "kv_movimento_sessao ON movimentocontab",
-                                  "kv_nota_do_posto ON talaoporimprimir", "kv_impresso_do_posto ON documento"})
+                                  "kv_nota_do_posto ON talaoporimprimir", "kv_impresso_do_posto ON documento",
+                                  "kv_entrada_do_posto ON documento"})
                 if (cn.Execute(QStringLiteral("DROP TRIGGER IF EXISTS ") + QString::fromLatin1(t)) < 0 && erro.isEmpty()) erro = cn.lastError();
         return erro.isEmpty();
     }

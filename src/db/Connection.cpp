@@ -1265,14 +1265,24 @@ void Connection::asseguraGuardaApagar()
         if (sqlite3_table_column_metadata(sqlite_, "main", n.constData(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK)
             sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
     }
+    const auto tem = [&](const char* t, const char* c) {
+        return sqlite3_table_column_metadata(sqlite_, "main", t, c, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
+    };
+    // A document or receipt added into a till's session would count in that till's close, as an update
+    // moving one there is refused.
+    for (const char* t : {"Documento", "CCorrente"}) {
+        if (!tem(t, "IdSessao") || !tem("Sessao", "IdSessao")) continue;
+        const QByteArray n(t);
+        const QByteArray sql = "CREATE TEMP TRIGGER IF NOT EXISTS kv_sql_guarda_sessao_" + n + " BEFORE INSERT ON main.\"" + n
+                               + "\" WHEN COALESCE(NEW.\"IdSessao\", 0) <> 0 AND EXISTS (SELECT 1 FROM main.\"Sessao\" AS S WHERE S.\"IdSessao\" = NEW.\"IdSessao\") "
+                                 "BEGIN SELECT kv_sql_guarda_apagar('" + n + "', 'Acrescentar a " + n + " numa sessão de caixa (" + n + ".IdSessao)'); END";
+        sqlite3_exec(sqlite_, sql.constData(), nullptr, nullptr, nullptr);
+    }
     // A numbered document of a series that signs, added unsigned, would stop every till's next sale of the
     // series (open, or without its number text) or leave it chained over no signature: refused to user SQL
     // unless closed, numbered by its series, after an unsigned one and with its number text where that one
     // has one (and a series' first number bare only where the company's documents are not known to carry their
     // number text), as PostgreSQL's kv_documento_julga refuses it to every company login.
-    const auto tem = [&](const char* t, const char* c) {
-        return sqlite3_table_column_metadata(sqlite_, "main", t, c, nullptr, nullptr, nullptr, nullptr, nullptr) == SQLITE_OK;
-    };
     const auto comTexto = [](sqlite3_context* ctx, int, sqlite3_value**) {
         if (const int v = g_empresaComTexto.load(); v < 0)
             sqlite3_result_null(ctx);

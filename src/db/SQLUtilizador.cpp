@@ -63,6 +63,9 @@ const std::vector<Guardada>& guardadas()
         // another id.
         {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc", "IdSessao", "IdDocumento", "Facturado"})},
         {"DocumentoSAFT", true, true, L({"Facturado"})},
+        // A till's account is found by its code at the till's start and named by its id in its
+        // sessions: renamed or re-keyed, that till would open on another's.
+        {"Contabanco", true, true, L({"IdContaB", "CodContaB"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},

@@ -281,6 +281,65 @@ TEST_P(AlcanceScriptsTest, TheSameAttacksAreRefusedOnBothEngines)
     EXPECT_EQ(retrato(), antes);
 }
 
+// A till's session and account, as the company's record names that till another login's: a script
+// adds no document or receipt into the session and renames or re-keys none of the account (its
+// start finds it by code, its sessions name it by id), on either engine; the same rows with no
+// session, and another account's description, still go in.
+TEST_P(AlcanceScriptsTest, AScriptWritesNoRowIntoATillsSessionNorRekeysItsTill)
+{
+    const bool pg = engine() == db::Engine::PostgreSQL;
+    execDono("INSERT INTO Contabanco (CodContaB, DescContaB) VALUES ('CX7', 'Caixa 7')");
+    const qint64 caixa = cnDono().LastIdentity(QStringLiteral("Contabanco"), QStringLiteral("IdContaB"));
+    execDono(QStringLiteral("INSERT INTO PostoLogin (LoginPosto, IdCaixaPosto, NomePosto, DataPosto) VALUES ('kvt_outro_posto', %1, 'posto 7', '2024-05-02 10:00:00')")
+                 .arg(caixa));
+    execDono(QStringLiteral("UPDATE Sessao SET IdCaixaSessao = %1").arg(caixa));
+    const auto contas = [&] {
+        QString s;
+        for (db::Recordset rs = cnDono().OpenRecordset(QStringLiteral("SELECT IdContaB, CodContaB FROM Contabanco ORDER BY IdContaB")); !rs.Eof(); rs.MoveNext())
+            s += rs.Text(0) + u':' + rs.Text(1) + u'|';
+        return s;
+    };
+    const struct {
+        const char* oque;
+        const char* sql;
+        const char* sqlite; // what each engine's refusal names
+        const char* pg;
+    } casos[] = {
+        {"a sale added into the session", "INSERT INTO Documento (IdTipoDoc, Facturado, IdSessao, PrintDoc, TotDoc) VALUES ({T}, 0, (SELECT MAX(IdSessao) FROM Sessao), 0, 999)",
+         "sessão de caixa", "não entra na sessão de caixa"},
+        {"a receipt added into it", "INSERT INTO CCorrente (IdTipoDocCC, IdSessao, ValorCreCC, PrintDoc) SELECT 1, MAX(IdSessao), 777, 0 FROM Sessao",
+         "sessão de caixa", "não entra na sessão de caixa"},
+        {"the till renamed", "UPDATE Contabanco SET CodContaB = 'CXZ' WHERE CodContaB = 'CX7'", "Contabanco.CodContaB", "lhe muda o código"},
+        {"the till re-keyed", "UPDATE Contabanco SET IdContaB = IdContaB + 1000 WHERE CodContaB = 'CX7'", "Contabanco.IdContaB", "lhe muda o código"},
+    };
+    const QString antes = retrato(), antesContas = contas();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        kvtest::dialogs().clear();
+        EXPECT_FALSE(script(com(QStringLiteral("#[%1]#SELECT 1").arg(QString::fromUtf8(c.sql)))));
+        // What the refusal names, read on a run of the script's own.
+        db::LigacaoUtilizador corrida(cn());
+        ASSERT_TRUE(corrida.ok());
+        EXPECT_LT(corrida.cn().Execute(com(QString::fromUtf8(c.sql))), 0);
+        EXPECT_TRUE(corrida.cn().lastError().contains(QString::fromUtf8(pg ? c.pg : c.sqlite))) << corrida.cn().lastError().toStdString();
+        // SQLite's rules, on the sale's own connection, alike.
+        if (!pg) {
+            db::SQLUtilizador regra(cn());
+            EXPECT_LT(cn().Execute(com(QString::fromUtf8(c.sql))), 0);
+            EXPECT_TRUE(db::recusaSQLUtilizador(cn().lastError())) << cn().lastError().toStdString();
+        }
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(contas(), antesContas);
+    }
+    kvtest::dialogs().clear();
+    EXPECT_TRUE(script(com(QStringLiteral("#[INSERT INTO Documento (IdTipoDoc, Facturado, PrintDoc, TotDoc) VALUES ({T}, 0, 0, 5)]#"
+                                          "#[INSERT INTO CCorrente (IdTipoDocCC, IdSessao, ValorCreCC, PrintDoc) VALUES (1, 0, 5, 0)]#"
+                                          "#[UPDATE Contabanco SET DescContaB = 'Caixa sete' WHERE CodContaB = 'CX7']#SELECT 1"))))
+        << kvtest::dialogs().messages().join(u'\n').toStdString();
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COUNT(*) FROM Documento WHERE TotDoc = 5 AND COALESCE(IdSessao, 0) = 0")).toInt(), 1);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT DescContaB FROM Contabanco WHERE CodContaB = 'CX7'")).toString(), QStringLiteral("Caixa sete"));
+}
+
 // Every closed unsigned document a script may add to a series that signs, against what the
 // series' next sale needs of its previous document (the same verdict on both engines): stored
 // only with a number the series gave, never after a signed one, and with its number text where

@@ -92,6 +92,7 @@ protected:
             .replace(QStringLiteral("{R}"), QString::number(recibo_))
             .replace(QStringLiteral("{T}"), QString::number(tipo_))
             .replace(QStringLiteral("{U}"), QString::number(semAssinar_))
+            .replace(QStringLiteral("{V}"), QString::number(semAssinatura_))
             .replace(QStringLiteral("{C1}"), QString::number(caixa_))
             .replace(QStringLiteral("{C2}"), QString::number(caixa2_))
             .replace(QStringLiteral("{C3}"), QString::number(caixa3_));
@@ -211,6 +212,80 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         << cn().lastError().toStdString();
 }
 
+// Another till's login re-keys, renames, deletes or shadows none of the first till's account
+// (its start finds it by code, its record by id), and writes no document or receipt into the
+// first till's session, added there or moved in; the first till starts and sells on its own
+// till and session, and the second still renames its own till and writes into its own session.
+TEST_P(CaixaDoPostoTest, AnotherTillsLoginNeitherRekeysTheFirstTillNorWritesIntoItsSession)
+{
+    const qint32 sessao2 = [&] {
+        EXPECT_EQ(cnDono().Insert(QStringLiteral("Sessao"), {{QStringLiteral("IdCaixaSessao"), caixa2_}, {QStringLiteral("StatusSessao"), 0},
+                                                             {QStringLiteral("DtIniSessao"), QStringLiteral("2024-05-02")}}),
+                  1)
+            << cnDono().lastError().toStdString();
+        return qint32(cnDono().LastIdentity(QStringLiteral("Sessao"), QStringLiteral("IdSessao")));
+    }();
+    QString erro;
+    // The second till's own rows: a document of its session, one and a receipt of none (the back office's).
+    ASSERT_TRUE(kvtest::clienteExterno(cnOutro_, com(QStringLiteral("INSERT INTO documento (idtipodoc, facturado, idsessao, printdoc) VALUES ({V}, 0, %1, 0); "
+                                                                     "INSERT INTO documento (idtipodoc, facturado, printdoc) VALUES ({V}, 0, 0); "
+                                                                     "INSERT INTO ccorrente (idtipodoccc, valorcrecc, printdoc) VALUES ({T}, 4, 0)")
+                                                         .arg(sessao2)),
+                                       erro))
+        << erro.toStdString();
+    const qint32 seu = cnDono().Scalar(QStringLiteral("SELECT min(IdDocumento) FROM Documento WHERE IdSessao = ?"), {sessao2}).toInt();
+    const qint32 solto = cnDono().Scalar(com(QStringLiteral("SELECT max(IdDocumento) FROM Documento WHERE IdTipoDoc = {V}"))).toInt();
+    const qint32 recibo = cnDono().Scalar(QStringLiteral("SELECT max(IdCC) FROM CCorrente")).toInt();
+    const auto minha = [&](QString s) {
+        return com(s.replace(QStringLiteral("{P}"), QString::number(seu)).replace(QStringLiteral("{L}"), QString::number(solto)).replace(QStringLiteral("{Q}"), QString::number(recibo)));
+    };
+    static const AtaqueCaixa ataques[] = {
+        {"the first till re-keyed", "UPDATE contabanco SET idcontab = idcontab + 1000 WHERE idcontab = {C1}", "lhe muda o código ou o identificador"},
+        {"the first till renamed", "UPDATE contabanco SET codcontab = 'CXZ' WHERE codcontab = 'CX1'", "lhe muda o código ou o identificador"},
+        {"the first till deleted", "DELETE FROM contabanco WHERE idcontab = {C1}", "ou a apaga"},
+        {"the codes swapped", "BEGIN; UPDATE contabanco SET codcontab = 'CXZ' WHERE codcontab = 'CX1'; UPDATE contabanco SET codcontab = 'CX1' WHERE idcontab = {C2}; COMMIT",
+         "lhe muda o código"},
+        {"its own till given the first till's code", "UPDATE contabanco SET codcontab = ' CX1' WHERE idcontab = {C2}", "O código CX1 é o da caixa CX1"},
+        {"a new account under the first till's code", "INSERT INTO contabanco (codcontab) VALUES ('CX1')", "O código CX1 é o da caixa CX1"},
+        {"a sale added into the first till's session",
+         "INSERT INTO documento (idtipodoc, numdocumento, facturado, idsessao, printdoc, totdoc) VALUES ({V}, 8, 1, {S}, 0, 999)", "não entra na sessão de caixa"},
+        {"a receipt added into it", "INSERT INTO ccorrente (idtipodoccc, idsessao, valorcrecc, printdoc) VALUES ({T}, {S}, 777, 0)", "não entra na sessão de caixa"},
+        {"its own till's document moved into it", "UPDATE documento SET idsessao = {S} WHERE iddocumento = {P}", "não entra na sessão de caixa"},
+        {"a document of no session given it", "UPDATE documento SET idsessao = {S} WHERE iddocumento = {L}", "não entra na sessão de caixa"},
+        {"a receipt of no session given it", "UPDATE ccorrente SET idsessao = {S} WHERE idcc = {Q}", "não entra na sessão de caixa"},
+        {"a sale added into it by a login no record names", "INSERT INTO documento (idtipodoc, facturado, idsessao, printdoc) VALUES ({V}, 0, {S}, 0)",
+         "não entra na sessão de caixa", true},
+    };
+    const QString antes = retrato();
+    const auto caixas = [&] {
+        return cnDono().Scalar(com(QStringLiteral("SELECT string_agg(idcontab || ':' || codcontab, ',' ORDER BY idcontab) FROM contabanco"))).toString().toStdString();
+    };
+    const std::string contas = caixas();
+    for (const AtaqueCaixa& a : ataques) {
+        SCOPED_TRACE(a.oque);
+        EXPECT_FALSE(kvtest::clienteExterno(a.semRegisto ? cnSemRegisto_ : cnOutro_, minha(QString::fromUtf8(a.sql)), erro));
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(a.motivo))) << erro.toStdString();
+        EXPECT_EQ(retrato(), antes);
+        EXPECT_EQ(caixas(), contas);
+    }
+    // The first till's start still finds its own till, and it sells on in its own session.
+    const platform::ResultadoDe<QString> r = db::registaPostoDoArranque(cn(), QStringLiteral("CX1"), QStringLiteral("posto CX1"));
+    ASSERT_TRUE(r) << r.resultado().paraRegisto().toStdString();
+    EXPECT_TRUE(r->isEmpty()) << r->toStdString();
+    vendeNumero(cn(), 2);
+    EXPECT_EQ(cnDono().Scalar(com(QStringLiteral("SELECT IdSessao FROM Documento WHERE IdTipoDoc = {T} AND NumDocumento = 2"))).toInt(), sessaoId_);
+    // The second till's own: its till renamed and back, a receipt and a document written into its own session.
+    EXPECT_TRUE(kvtest::clienteExterno(cnOutro_, minha(QStringLiteral("UPDATE contabanco SET codcontab = 'CX2B' WHERE idcontab = {C2}; "
+                                                                       "UPDATE contabanco SET codcontab = 'CX2' WHERE idcontab = {C2}; "
+                                                                       "INSERT INTO ccorrente (idtipodoccc, idsessao, valorcrecc, printdoc) VALUES ({T}, %1, 2, 0); "
+                                                                       "UPDATE documento SET idsessao = %1 WHERE iddocumento = {L}")
+                                                             .arg(sessao2)),
+                                       erro))
+        << erro.toStdString();
+    EXPECT_EQ(caixas(), contas);
+    EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT count(*) FROM Documento WHERE IdSessao = ?"), {sessao2}).toInt(), 2);
+}
+
 // What the other logins still do: each till opens and closes its own session, a till no
 // record names is anyone's (older companies keep selling), the treasury's movement of another
 // till's session carries that session's totals with it (posted and removed, as the treasury
@@ -239,7 +314,6 @@ TEST_P(CaixaDoPostoTest, OwnTillsAndTheTreasurysMovementsAndTheOwnerStillWrite)
          "INSERT INTO ccorrente (idtipodoccc, valorcrecc, printdoc) VALUES ({T}, 3, 0); "
          "UPDATE ccorrente SET idsessao = (SELECT max(idsessao) FROM sessao WHERE idcaixasessao = {C2}) WHERE idcc = (SELECT max(idcc) FROM ccorrente); "
          "UPDATE ccorrente SET idsessao = 0 WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
-        {"a back office receipt with no session given one", "UPDATE ccorrente SET idsessao = {S} WHERE idcc = (SELECT max(idcc) FROM ccorrente)"},
     };
     const double dia = cnDono().Scalar(com(QStringLiteral("SELECT DebitoSessao FROM Sessao WHERE IdSessao = {S}"))).toDouble();
     for (const auto& c : casos) {
@@ -324,9 +398,9 @@ TEST_P(CaixaDoPostoTest, ATillsStartRecordsItsTillOnceAndNoLoginTakesAnother)
 
 // Over generated moves of an unsigned document's or receipt's session (from none, a missing
 // one, or a session of the first till, the second or a till no record names, to any other) by
-// each till's login: a row leaves a recorded till's session by that till's login alone (refused,
-// it stays where it was); one with no session, a missing one's or an unrecorded till's moves for
-// any login.
+// each till's login: a row leaves or enters a recorded till's session by that till's login alone
+// (refused, it stays where it was); one with no session, a missing one's or an unrecorded till's
+// moves for any login.
 TEST_P(CaixaDoPostoTest, ARowLeavesARecordedTillsSessionOnlyByThatTillsLoginOverGeneratedMoves)
 {
     const auto sessao = [&](qint32 caixa) {
@@ -345,7 +419,7 @@ TEST_P(CaixaDoPostoTest, ARowLeavesARecordedTillsSessionOnlyByThatTillsLoginOver
     g.seed(semente);
     for (int i = 0; i < 60; ++i) {
         const auto& [de, dono] = sessoes[g.bounded(int(std::size(sessoes)))];
-        const QVariant para = sessoes[g.bounded(int(std::size(sessoes)))].first;
+        const auto& [para, donoPara] = sessoes[g.bounded(int(std::size(sessoes)))];
         const auto& [login, posto] = logins[g.bounded(int(std::size(logins)))];
         const bool recibo = g.bounded(2) == 1;
         if (de == para) continue;
@@ -366,8 +440,8 @@ TEST_P(CaixaDoPostoTest, ARowLeavesARecordedTillsSessionOnlyByThatTillsLoginOver
                                                               .arg(tabela, para.isNull() ? QStringLiteral("NULL") : para.toString(), chave)
                                                               .arg(id),
                                                   erro);
-        EXPECT_EQ(mudou, dono == 0 || dono == posto) << erro.toStdString();
-        EXPECT_TRUE(mudou || erro.contains(QStringLiteral("o tira dessa sessão"))) << erro.toStdString();
+        EXPECT_EQ(mudou, (dono == 0 || dono == posto) && (donoPara == 0 || donoPara == posto)) << erro.toStdString();
+        EXPECT_TRUE(mudou || erro.contains(QStringLiteral("o tira dessa sessão")) || erro.contains(QStringLiteral("não entra na sessão de caixa"))) << erro.toStdString();
         EXPECT_EQ(cnDono().Scalar(QStringLiteral("SELECT COALESCE(IdSessao, -1) FROM %1 WHERE %2 = ?").arg(tabela, chave), {id}).toInt(),
                   (mudou ? para : de).isNull() ? -1 : (mudou ? para : de).toInt());
         if (HasFailure()) break;

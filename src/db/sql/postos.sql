@@ -197,6 +197,35 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_sessao_do_posto_fim() RETURNS trigger LA
     END
 $kv$;
 
+-- A till's bank account row, as the record names it (by id) and its start finds it (by code), keeps both, and
+-- stays, against every login but its own till's and the owner: re-keyed, its record would name a till no longer
+-- there and its start find one no record names (anybody's); its code on another row, that till's start would
+-- take the wrong till.
+CREATE OR REPLACE FUNCTION @esquema@.kv_caixa_do_posto() RETURNS trigger LANGUAGE plpgsql SET search_path = pg_catalog, pg_temp AS $kv$
+    DECLARE
+        outra bigint;
+    BEGIN
+        IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
+            RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        IF TG_OP <> 'INSERT' THEN
+            IF (TG_OP = 'DELETE' OR NEW.idcontab IS DISTINCT FROM OLD.idcontab OR btrim(NEW.codcontab::text) IS DISTINCT FROM btrim(OLD.codcontab::text))
+                AND NOT @esquema@.kv_caixa_do_login(OLD.idcontab) THEN
+                RAISE EXCEPTION USING MESSAGE = format('A caixa %s é de outro posto: só esse posto (ou o dono da base de dados) lhe muda o código ou o identificador, ou a apaga, que são como o posto a encontra ao abrir. Cada posto muda só a sua própria caixa.', @esquema@.kv_caixa_nome(OLD.idcontab));
+            END IF;
+            IF TG_OP = 'DELETE' OR btrim(NEW.codcontab::text) IS NOT DISTINCT FROM btrim(OLD.codcontab::text) THEN
+                RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+            END IF;
+        END IF;
+        SELECT b.idcontab INTO outra FROM @esquema@.contabanco b WHERE btrim(b.codcontab::text) = btrim(NEW.codcontab::text) AND b.idcontab IS DISTINCT FROM NEW.idcontab
+            AND NOT @esquema@.kv_caixa_do_login(b.idcontab) LIMIT 1;
+        IF FOUND THEN
+            RAISE EXCEPTION USING MESSAGE = format('O código %s é o da caixa %s, de outro posto: outra conta não o toma, ou esse posto abriria na caixa errada. Escolha outro código.', btrim(NEW.codcontab::text), @esquema@.kv_caixa_nome(outra));
+        END IF;
+        RETURN NEW;
+    END
+$kv$;
+
 -- Another till's document is marked printed, and the owed note of its sale deleted, by that till alone (its
 -- print, its start once printed) or the owner: the mark is the word that its original came out, and that till's
 -- start drops its owed note on it. Nor is the document or receipt taken out of that till's session (to none or
@@ -212,6 +241,24 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_documento_do_posto() RETURNS trigger LAN
     BEGIN
         IF pg_has_role(current_user, (SELECT c.relowner FROM pg_class c WHERE c.oid = TG_RELID), 'MEMBER') THEN
             RETURN CASE WHEN TG_OP = 'DELETE' THEN OLD ELSE NEW END;
+        END IF;
+        -- Nor is a row written into another till's session (added there, or moved in): its close would count it.
+        IF TG_OP = 'INSERT' THEN
+            movido := true;
+        ELSIF TG_OP = 'UPDATE' THEN
+            movido := NEW.idsessao IS DISTINCT FROM OLD.idsessao;
+        ELSE
+            movido := false;
+        END IF;
+        IF movido THEN
+            SELECT s.idcaixasessao INTO c FROM @esquema@.sessao s WHERE s.idsessao = NEW.idsessao;
+            IF FOUND AND NOT @esquema@.kv_caixa_do_login(c) THEN
+                d := coalesce(nullif(btrim(to_jsonb(NEW) ->> 'saft_txtno'), ''), to_jsonb(NEW) ->> CASE WHEN TG_TABLE_NAME = 'ccorrente' THEN 'idcc' ELSE 'iddocumento' END);
+                RAISE EXCEPTION USING MESSAGE = format('O documento %s não entra na sessão de caixa %s, da caixa %s, de outro posto: só esse posto (ou o dono da base de dados) escreve documentos nessa sessão. Cada posto escreve na sessão da sua própria caixa.', d, NEW.idsessao, @esquema@.kv_caixa_nome(c));
+            END IF;
+            IF TG_OP = 'INSERT' THEN
+                RETURN NEW;
+            END IF;
         END IF;
         -- A receipt's owed note names it by -IdCC.
         IF TG_TABLE_NAME = 'ccorrente' THEN
@@ -268,7 +315,7 @@ CREATE OR REPLACE FUNCTION @esquema@.kv_devido_do_posto() RETURNS trigger LANGUA
     END
 $kv$;
 
-REVOKE ALL ON FUNCTION @esquema@.kv_sessao_do_posto(), @esquema@.kv_sessao_do_posto_fim(), @esquema@.kv_documento_do_posto(), @esquema@.kv_devido_do_posto() FROM PUBLIC;
+REVOKE ALL ON FUNCTION @esquema@.kv_sessao_do_posto(), @esquema@.kv_sessao_do_posto_fim(), @esquema@.kv_documento_do_posto(), @esquema@.kv_devido_do_posto(), @esquema@.kv_caixa_do_posto() FROM PUBLIC;
 
 DO $kv$
     BEGIN
@@ -292,10 +339,18 @@ DO $kv$
         IF to_regclass('@esquema@.documento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.documento;
             CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc, idsessao, iddocumento ON @esquema@.documento FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc OR NEW.idsessao IS DISTINCT FROM OLD.idsessao OR NEW.iddocumento IS DISTINCT FROM OLD.iddocumento) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+            DROP TRIGGER IF EXISTS kv_entrada_do_posto ON @esquema@.documento;
+            CREATE TRIGGER kv_entrada_do_posto BEFORE INSERT ON @esquema@.documento FOR EACH ROW WHEN (coalesce(NEW.idsessao, 0) <> 0) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
         END IF;
         IF to_regclass('@esquema@.ccorrente') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_impresso_do_posto ON @esquema@.ccorrente;
             CREATE TRIGGER kv_impresso_do_posto BEFORE UPDATE OF printdoc, idsessao, idcc ON @esquema@.ccorrente FOR EACH ROW WHEN (NEW.printdoc IS DISTINCT FROM OLD.printdoc OR NEW.idsessao IS DISTINCT FROM OLD.idsessao OR NEW.idcc IS DISTINCT FROM OLD.idcc) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+            DROP TRIGGER IF EXISTS kv_entrada_do_posto ON @esquema@.ccorrente;
+            CREATE TRIGGER kv_entrada_do_posto BEFORE INSERT ON @esquema@.ccorrente FOR EACH ROW WHEN (coalesce(NEW.idsessao, 0) <> 0) EXECUTE FUNCTION @esquema@.kv_documento_do_posto();
+        END IF;
+        IF to_regclass('@esquema@.contabanco') IS NOT NULL THEN
+            DROP TRIGGER IF EXISTS kv_caixa_do_posto ON @esquema@.contabanco;
+            CREATE TRIGGER kv_caixa_do_posto BEFORE INSERT OR DELETE OR UPDATE OF idcontab, codcontab ON @esquema@.contabanco FOR EACH ROW EXECUTE FUNCTION @esquema@.kv_caixa_do_posto();
         END IF;
         IF to_regclass('@esquema@.talaoporimprimir') IS NOT NULL AND to_regclass('@esquema@.documento') IS NOT NULL THEN
             DROP TRIGGER IF EXISTS kv_devido_do_posto ON @esquema@.documento;
