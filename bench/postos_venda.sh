@@ -19,6 +19,11 @@
 #     the statements that waited for a lock or ran, what the session they waited for did, and
 #     the samples of a statement running for over a second (the numbering's waits are cut at a
 #     second, before the server logs a wait), per build.
+#   KRAVELO_BENCH_PG_OPCOES: more of the server's settings (e.g. "-c deadlock_timeout=200ms").
+#   KRAVELO_BENCH_RETENTOR=<ms>: whenever a sale login's session has been idle in its unit for
+#     <ms> ms while another waits for it, its last statement, its locks and the sale point
+#     process's threads' stacks (gdb) are written to the folder's retentores.txt.
+#   KRAVELO_BENCH_GUARDA=<folder>: the server's log, the samples and retentores.txt are kept there.
 set -euo pipefail
 # shellcheck source=bench/fixa_cores.sh
 . "$(dirname "$0")/fixa_cores.sh"
@@ -30,7 +35,7 @@ rondas=${3:-1}
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_postos_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
 # shellcheck source=bench/pg_temporario.sh
-KRAVELO_BENCH_PG_OPCOES="-c log_lock_waits=on"
+KRAVELO_BENCH_PG_OPCOES="-c log_lock_waits=on ${KRAVELO_BENCH_PG_OPCOES:-}"
 . "$root/bench/pg_temporario.sh" "$build" 55489
 agora="$build/bench/bench_postos_venda"
 antes=${KRAVELO_BENCH_ANTES:-}
@@ -60,12 +65,48 @@ EOF
     amostrador=$!
   fi
   echo "== $lado (round $ronda): $bin"
-  local rc=0
+  local rc=0 vigia=
+  [ -z "$retentor" ] || { vigia_retentores "postos_${lado}_$ronda" "$lado $ronda" & vigia=$!; }
   KRAVELO_BENCH_PG="$(pg_cria_empresa "postos_${lado}_$ronda")" KRAVELO_BENCH_PG_VENDA="$pg_venda" "$bin" "$secs" "$lista" >"$work/saida.txt" || rc=$?
   [ -z "$amostrador" ] || { kill "$amostrador"; wait "$amostrador" 2>/dev/null || true; }
+  [ -z "$vigia" ] || { kill "$vigia"; wait "$vigia" 2>/dev/null || true; }
   cat "$work/saida.txt"
   awk -v l="$lado" -v r="$ronda" '$1 ~ /^[0-9]+$/ && NF >= 10 { print l "|" r "|" $1 "|" $2 "|" $6 }' "$work/saida.txt" >>"$res"
   return "$rc"
+}
+
+# A holder idle in its unit while another waits: what it last ran, what it holds, and where
+# its sale point's process is (a wait of the client's own, or none), a few times a run.
+retentor=${KRAVELO_BENCH_RETENTOR:-}
+guarda=${KRAVELO_BENCH_GUARDA:-}
+vigia_retentores() {
+  local base=$1 rotulo=$2 vistos=0 linha pid porta cliente
+  while ((vistos < 4)); do
+    sleep 0.1
+    linha=$("$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$base" -qAt -F'|' -c "
+      SELECT h.pid, h.client_port, round(extract(epoch FROM clock_timestamp() - h.state_change) * 1000), h.state,
+             regexp_replace(h.query, '\s+', ' ', 'g'),
+             (SELECT string_agg(DISTINCT l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || l.mode, ', ')
+                FROM pg_locks l WHERE l.pid = h.pid AND l.granted AND l.locktype IN ('relation', 'tuple') AND l.mode <> 'AccessShareLock'),
+             w.pid, w.wait_event_type || ':' || w.wait_event, regexp_replace(left(w.query, 120), '\s+', ' ', 'g'),
+             (SELECT string_agg(l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || coalesce(l.page || ',' || l.tuple, '') || ' ' || coalesce(l.transactionid::text, ''), ', ')
+                FROM pg_locks l WHERE l.pid = w.pid AND NOT l.granted)
+        FROM pg_stat_activity w JOIN pg_stat_activity h ON h.pid = (pg_blocking_pids(w.pid))[1]
+       WHERE w.usename = '$pg_venda' AND h.state = 'idle in transaction'
+         AND clock_timestamp() - h.state_change > interval '$retentor milliseconds'
+       LIMIT 1" 2>/dev/null) || continue
+    [ -n "$linha" ] || continue
+    IFS='|' read -r pid porta _ <<<"$linha"
+    cliente=$(ss -tnpH "sport = :$porta" 2>/dev/null | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
+    {
+      echo "== $rotulo $(date +%T.%N): holder|port|idle ms|state|last statement|locks held|waiter|its wait|its statement|what it waits for"
+      echo "$linha"
+      echo "-- the holder's sale point process: ${cliente:-not found}"
+      [ -z "$cliente" ] || timeout 20 gdb -p "$cliente" -batch -ex 'thread apply all bt 40' 2>/dev/null | grep -E '^(#|Thread)' || true
+      echo "-- the holder, after: $("$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$base" -qAt -F'|' -c "SELECT state, round(extract(epoch FROM clock_timestamp() - state_change) * 1000), left(query, 80) FROM pg_stat_activity WHERE pid = $pid" 2>/dev/null)"
+    } >>"$work/retentores.txt"
+    vistos=$((vistos + 1))
+  done
 }
 
 rc=0
@@ -110,6 +151,13 @@ if [ -n "$amostras" ]; then
     awk -F'|' '$4 == "over 1 s" { print $1 " " $2 }' "$f" | sort | uniq -c | sort -rn | head -3 | sed 's/^/  /'
   done
 fi
-echo "lock waits of over 1 s the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true), deadlocks: $(grep -c 'deadlock detected' "$work/pg.log" || true)"
+echo "lock waits over deadlock_timeout (1 s unless set) the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true), deadlocks: $(grep -c 'deadlock detected' "$work/pg.log" || true)"
 grep -E 'still waiting for|deadlock detected' "$work/pg.log" | head -5 || true
+if [ -s "$work/retentores.txt" ]; then
+  echo "holders idle in their unit over ${retentor} ms while another waited: $(grep -c '^== ' "$work/retentores.txt") (retentores.txt)"
+fi
+if [ -n "$guarda" ]; then
+  mkdir -p "$guarda"
+  cp "$work/pg.log" "$work"/amostras_*.txt "$work/retentores.txt" "$guarda/" 2>/dev/null || true
+fi
 exit "$rc"
