@@ -20,10 +20,11 @@
 #     the samples of a statement running for over a second (the numbering's waits are cut at a
 #     second, before the server logs a wait), per build.
 #   KRAVELO_BENCH_PG_OPCOES: more of the server's settings (e.g. "-c deadlock_timeout=200ms").
-#   KRAVELO_BENCH_RETENTOR=<ms>: whenever a sale login's session has been idle in its unit for
-#     <ms> ms while another waits for it, its last statement, its locks and the sale point
-#     process's threads' stacks (gdb) are written to the folder's retentores.txt.
+#   KRAVELO_BENCH_RETENTOR=<ms>: whenever a session has been idle in its unit, or on one
+#     statement waiting for no lock, for <ms> ms while a sale login's session waits for it: its
+#     last statement, its locks and its sale point process's stacks (gdb), into retentores.txt.
 #   KRAVELO_BENCH_GUARDA=<folder>: the server's log, the samples and retentores.txt are kept there.
+#   Each sample line ends with its time (HH:MM:SS), to match the server's log.
 set -euo pipefail
 # shellcheck source=bench/fixa_cores.sh
 . "$(dirname "$0")/fixa_cores.sh"
@@ -55,7 +56,8 @@ SELECT CASE WHEN a.state <> 'active' THEN 'idle in transaction' ELSE coalesce(a.
     coalesce((SELECT CASE WHEN h.state <> 'active' THEN 'idle in transaction' ELSE coalesce(h.wait_event_type, 'CPU') || ':' || coalesce(h.wait_event, '-') END
                      || ' ' || CASE WHEN h.state = 'active' THEN left(regexp_replace(h.query, '\\s+', ' ', 'g'), 60) ELSE '' END
               FROM pg_stat_activity h WHERE h.pid = (pg_blocking_pids(a.pid))[1]), '') || '|' ||
-    CASE WHEN a.state = 'active' AND clock_timestamp() - a.query_start > interval '1 second' THEN 'over 1 s' ELSE '' END
+    CASE WHEN a.state = 'active' AND clock_timestamp() - a.query_start > interval '1 second' THEN 'over 1 s' ELSE '' END || '|' ||
+    to_char(clock_timestamp(), 'HH24:MI:SS')
   FROM pg_stat_activity a WHERE a.usename = '$pg_venda' AND a.state IN ('active', 'idle in transaction')
 \\watch $(awk -v m="$amostras" 'BEGIN { printf "%.3f", m / 1000 }')
 EOF
@@ -75,8 +77,9 @@ EOF
   return "$rc"
 }
 
-# A holder idle in its unit while another waits: what it last ran, what it holds, and where
-# its sale point's process is (a wait of the client's own, or none), a few times a run.
+# A holder idle in its unit, or long on one statement, while a till waits for it: what it last
+# ran, what it holds, and where its sale point's process is (a wait of its own, or none), a few
+# times a run. gdb stops that process while it reads its stacks: the tills queue behind it.
 retentor=${KRAVELO_BENCH_RETENTOR:-}
 guarda=${KRAVELO_BENCH_GUARDA:-}
 vigia_retentores() {
@@ -84,7 +87,7 @@ vigia_retentores() {
   while ((vistos < 4)); do
     sleep 0.1
     linha=$("$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$base" -qAt -F'|' -c "
-      SELECT h.pid, h.client_port, round(extract(epoch FROM clock_timestamp() - h.state_change) * 1000), h.state,
+      SELECT h.pid, h.client_port, round(extract(epoch FROM clock_timestamp() - h.state_change) * 1000), h.state || coalesce(' ' || h.wait_event_type || ':' || h.wait_event, ''),
              regexp_replace(h.query, '\s+', ' ', 'g'),
              (SELECT string_agg(DISTINCT l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || l.mode, ', ')
                 FROM pg_locks l WHERE l.pid = h.pid AND l.granted AND l.locktype IN ('relation', 'tuple') AND l.mode <> 'AccessShareLock'),
@@ -92,8 +95,8 @@ vigia_retentores() {
              (SELECT string_agg(l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || coalesce(l.page || ',' || l.tuple, '') || ' ' || coalesce(l.transactionid::text, ''), ', ')
                 FROM pg_locks l WHERE l.pid = w.pid AND NOT l.granted)
         FROM pg_stat_activity w JOIN pg_stat_activity h ON h.pid = (pg_blocking_pids(w.pid))[1]
-       WHERE w.usename = '$pg_venda' AND h.state = 'idle in transaction'
-         AND clock_timestamp() - h.state_change > interval '$retentor milliseconds'
+       WHERE w.usename = '$pg_venda' AND clock_timestamp() - h.state_change > interval '$retentor milliseconds'
+         AND (h.state = 'idle in transaction' OR h.wait_event_type IS DISTINCT FROM 'Lock')
        LIMIT 1" 2>/dev/null) || continue
     [ -n "$linha" ] || continue
     IFS='|' read -r pid porta _ <<<"$linha"
@@ -154,7 +157,7 @@ fi
 echo "lock waits over deadlock_timeout (1 s unless set) the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true), deadlocks: $(grep -c 'deadlock detected' "$work/pg.log" || true)"
 grep -E 'still waiting for|deadlock detected' "$work/pg.log" | head -5 || true
 if [ -s "$work/retentores.txt" ]; then
-  echo "holders idle in their unit over ${retentor} ms while another waited: $(grep -c '^== ' "$work/retentores.txt") (retentores.txt)"
+  echo "holders idle or on one statement over ${retentor} ms while another waited: $(grep -c '^== ' "$work/retentores.txt") (retentores.txt)"
 fi
 if [ -n "$guarda" ]; then
   mkdir -p "$guarda"
