@@ -19,6 +19,12 @@
 #     the statements that waited for a lock or ran, what the session they waited for did, and
 #     the samples of a statement running for over a second (the numbering's waits are cut at a
 #     second, before the server logs a wait), per build.
+#   KRAVELO_BENCH_PG_OPCOES: more of the server's settings (e.g. "-c deadlock_timeout=200ms").
+#   KRAVELO_BENCH_RETENTOR=<ms>: whenever a session has been idle in its unit, or on one
+#     statement waiting for no lock, for <ms> ms while a sale login's session waits for it: its
+#     last statement, its locks and its sale point process's stacks (gdb), into retentores.txt.
+#   KRAVELO_BENCH_GUARDA=<folder>: the server's log, the samples and retentores.txt are kept there.
+#   Each sample line ends with its time (HH:MM:SS), to match the server's log.
 set -euo pipefail
 # shellcheck source=bench/fixa_cores.sh
 . "$(dirname "$0")/fixa_cores.sh"
@@ -30,7 +36,7 @@ rondas=${3:-1}
 build=${KRAVELO_BENCH_BUILD:-$root/build/bench}
 KRAVELO_TARGETS=bench_postos_venda "$root/scripts/build.sh" "$build" -DKRAVELO_SANITIZE=OFF -DKRAVELO_BENCH=ON
 # shellcheck source=bench/pg_temporario.sh
-KRAVELO_BENCH_PG_OPCOES="-c log_lock_waits=on"
+KRAVELO_BENCH_PG_OPCOES="-c log_lock_waits=on ${KRAVELO_BENCH_PG_OPCOES:-}"
 . "$root/bench/pg_temporario.sh" "$build" 55489
 agora="$build/bench/bench_postos_venda"
 antes=${KRAVELO_BENCH_ANTES:-}
@@ -50,7 +56,8 @@ SELECT CASE WHEN a.state <> 'active' THEN 'idle in transaction' ELSE coalesce(a.
     coalesce((SELECT CASE WHEN h.state <> 'active' THEN 'idle in transaction' ELSE coalesce(h.wait_event_type, 'CPU') || ':' || coalesce(h.wait_event, '-') END
                      || ' ' || CASE WHEN h.state = 'active' THEN left(regexp_replace(h.query, '\\s+', ' ', 'g'), 60) ELSE '' END
               FROM pg_stat_activity h WHERE h.pid = (pg_blocking_pids(a.pid))[1]), '') || '|' ||
-    CASE WHEN a.state = 'active' AND clock_timestamp() - a.query_start > interval '1 second' THEN 'over 1 s' ELSE '' END
+    CASE WHEN a.state = 'active' AND clock_timestamp() - a.query_start > interval '1 second' THEN 'over 1 s' ELSE '' END || '|' ||
+    to_char(clock_timestamp(), 'HH24:MI:SS')
   FROM pg_stat_activity a WHERE a.usename = '$pg_venda' AND a.state IN ('active', 'idle in transaction')
 \\watch $(awk -v m="$amostras" 'BEGIN { printf "%.3f", m / 1000 }')
 EOF
@@ -60,12 +67,49 @@ EOF
     amostrador=$!
   fi
   echo "== $lado (round $ronda): $bin"
-  local rc=0
+  local rc=0 vigia=
+  [ -z "$retentor" ] || { vigia_retentores "postos_${lado}_$ronda" "$lado $ronda" & vigia=$!; }
   KRAVELO_BENCH_PG="$(pg_cria_empresa "postos_${lado}_$ronda")" KRAVELO_BENCH_PG_VENDA="$pg_venda" "$bin" "$secs" "$lista" >"$work/saida.txt" || rc=$?
   [ -z "$amostrador" ] || { kill "$amostrador"; wait "$amostrador" 2>/dev/null || true; }
+  [ -z "$vigia" ] || { kill "$vigia"; wait "$vigia" 2>/dev/null || true; }
   cat "$work/saida.txt"
   awk -v l="$lado" -v r="$ronda" '$1 ~ /^[0-9]+$/ && NF >= 10 { print l "|" r "|" $1 "|" $2 "|" $6 }' "$work/saida.txt" >>"$res"
   return "$rc"
+}
+
+# A holder idle in its unit, or long on one statement, while a till waits for it: what it last
+# ran, what it holds, and where its sale point's process is (a wait of its own, or none), a few
+# times a run. gdb stops that process while it reads its stacks: the tills queue behind it.
+retentor=${KRAVELO_BENCH_RETENTOR:-}
+guarda=${KRAVELO_BENCH_GUARDA:-}
+vigia_retentores() {
+  local base=$1 rotulo=$2 vistos=0 linha pid porta cliente
+  while ((vistos < 4)); do
+    sleep 0.1
+    linha=$("$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$base" -qAt -F'|' -c "
+      SELECT h.pid, h.client_port, round(extract(epoch FROM clock_timestamp() - h.state_change) * 1000), h.state || coalesce(' ' || h.wait_event_type || ':' || h.wait_event, ''),
+             regexp_replace(h.query, '\s+', ' ', 'g'),
+             (SELECT string_agg(DISTINCT l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || l.mode, ', ')
+                FROM pg_locks l WHERE l.pid = h.pid AND l.granted AND l.locktype IN ('relation', 'tuple') AND l.mode <> 'AccessShareLock'),
+             w.pid, w.wait_event_type || ':' || w.wait_event, regexp_replace(left(w.query, 120), '\s+', ' ', 'g'),
+             (SELECT string_agg(l.locktype || ' ' || coalesce(l.relation::regclass::text, '') || ' ' || coalesce(l.page || ',' || l.tuple, '') || ' ' || coalesce(l.transactionid::text, ''), ', ')
+                FROM pg_locks l WHERE l.pid = w.pid AND NOT l.granted)
+        FROM pg_stat_activity w JOIN pg_stat_activity h ON h.pid = (pg_blocking_pids(w.pid))[1]
+       WHERE w.usename = '$pg_venda' AND clock_timestamp() - h.state_change > interval '$retentor milliseconds'
+         AND (h.state = 'idle in transaction' OR h.wait_event_type IS DISTINCT FROM 'Lock')
+       LIMIT 1" 2>/dev/null) || continue
+    [ -n "$linha" ] || continue
+    IFS='|' read -r pid porta _ <<<"$linha"
+    cliente=$(ss -tnpH "sport = :$porta" 2>/dev/null | grep -o 'pid=[0-9]*' | head -1 | cut -d= -f2)
+    {
+      echo "== $rotulo $(date +%T.%N): holder|port|idle ms|state|last statement|locks held|waiter|its wait|its statement|what it waits for"
+      echo "$linha"
+      echo "-- the holder's sale point process: ${cliente:-not found}"
+      [ -z "$cliente" ] || timeout 20 gdb -p "$cliente" -batch -ex 'thread apply all bt 40' 2>/dev/null | grep -E '^(#|Thread)' || true
+      echo "-- the holder, after: $("$pgbin/psql" -h 127.0.0.1 -p "$port" -U postgres -d "$base" -qAt -F'|' -c "SELECT state, round(extract(epoch FROM clock_timestamp() - state_change) * 1000), left(query, 80) FROM pg_stat_activity WHERE pid = $pid" 2>/dev/null)"
+    } >>"$work/retentores.txt"
+    vistos=$((vistos + 1))
+  done
 }
 
 rc=0
@@ -110,6 +154,13 @@ if [ -n "$amostras" ]; then
     awk -F'|' '$4 == "over 1 s" { print $1 " " $2 }' "$f" | sort | uniq -c | sort -rn | head -3 | sed 's/^/  /'
   done
 fi
-echo "lock waits of over 1 s the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true), deadlocks: $(grep -c 'deadlock detected' "$work/pg.log" || true)"
+echo "lock waits over deadlock_timeout (1 s unless set) the server logged: $(grep -c 'still waiting for' "$work/pg.log" || true), deadlocks: $(grep -c 'deadlock detected' "$work/pg.log" || true)"
 grep -E 'still waiting for|deadlock detected' "$work/pg.log" | head -5 || true
+if [ -s "$work/retentores.txt" ]; then
+  echo "holders idle or on one statement over ${retentor} ms while another waited: $(grep -c '^== ' "$work/retentores.txt") (retentores.txt)"
+fi
+if [ -n "$guarda" ]; then
+  mkdir -p "$guarda"
+  cp "$work/pg.log" "$work"/amostras_*.txt "$work/retentores.txt" "$guarda/" 2>/dev/null || true
+fi
 exit "$rc"
