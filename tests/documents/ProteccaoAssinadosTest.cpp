@@ -484,11 +484,11 @@ TEST_P(ProteccaoAssinadosTest, TheSalePointsRoleCannotTakeTheGuardAwayNorGoRound
               QStringLiteral("kv_assinado_ccorrente:O,kv_assinado_ccorrente_nov:O,kv_assinado_documento:O,kv_assinado_documento_nov:O,"
                              "kv_assinado_infobase:O,kv_assinado_linhaccorrente:O,kv_assinado_linhaccorrente_nov:O,kv_assinado_linhadocumento:O,"
                              "kv_assinado_linhadocumento_nov:O,kv_assinado_tipodocumento:O,"
-                             "kv_caixa_do_posto:O,kv_ccorrente_julga:O,kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
+                             "kv_caixa_do_posto:O,kv_ccorrente_julga:O,kv_devido_do_posto:O,kv_devido_do_posto:O,kv_devido_do_posto_apaga:O,kv_devido_do_posto_apaga:O,kv_direitos_anulacao:O,kv_direitos_anulacao:O,kv_direitos_anulacao_mudam:O,kv_direitos_anulacao_mudam:O,"
                              "kv_documento_julga:O,kv_documento_novo:O,kv_documento_numerado:O,kv_documento_renumerado:O,kv_entrada_do_posto:O,kv_entrada_do_posto:O,kv_estornos:O,kv_estornos:O,kv_estornos:O,kv_impresso_do_posto:O,kv_impresso_do_posto:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,kv_linhas_dono:O,"
                              "kv_mesa_ligacao:O,kv_mesa_ligacao_fim:O,kv_mesa_ligacao_fim_muda:O,kv_mesa_ligacao_muda:O,kv_movimento_sessao:O,kv_nota_do_posto:O,kv_nota_guarda:O,kv_registo_anulacoes:O,kv_registo_anulacoes_novo:O,kv_registo_entradas:O,kv_registo_entradas_novo:O,"
                              "kv_serie_codigo:O,kv_serie_codigo_novo:O,kv_serie_guarda:O,kv_serie_numerada:O,kv_sessao_do_posto:O,kv_sessao_do_posto_fim:O,")
-                  + QStringList(22, QStringLiteral("kv_sql_guarda:O")).join(u','));
+                  + QStringList(23, QStringLiteral("kv_sql_guarda:O")).join(u','));
     // What a sale point does still passes as that role: rows written, a work table of its own.
     QString erro;
     for (const QString& sql : {QStringLiteral("UPDATE Documento SET PrintDoc = 1") + D, QStringLiteral("INSERT INTO Familia (CodFamilia) VALUES ('PAPEIS')"),

@@ -48,10 +48,11 @@ TEST_P(EscritaAssinadosTest, AGridsEditableColumnsNeverChangeWhatTheSignatureCer
         EXPECT_EQ(r.texto(), QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
     }
     EXPECT_EQ(retrato(), antes);
-    // The state is the program's own operation's to change (with its reason), not a grid's.
+    // The state is the program's own operation's to change (with its reason), not a grid's:
+    // user SQL writes no document's state at all, signed or not.
     const platform::Resultado estado = e.Escreve(cn(), QStringLiteral("EDT_CK_Facturado"), id, false);
     EXPECT_EQ(estado.tipo(), platform::Falha::Recusada);
-    EXPECT_EQ(estado.texto(), QStringLiteral("Documento FT A/1 assinado: não pode ser alterado nem apagado."));
+    EXPECT_TRUE(estado.texto().startsWith(QStringLiteral("Comando recusado: Mudar Documento.Facturado"))) << estado.texto().toStdString();
     EXPECT_EQ(retrato(), antes);
     EXPECT_EQ(cn().TransactionLevel(), 0);
     // The printed mark is the print's own word (set, the sale's owed ticket would be dropped
