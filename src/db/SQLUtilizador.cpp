@@ -64,8 +64,8 @@ const std::vector<Guardada>& guardadas()
         {"Documento", true, false, L({"SAFT_Assinatura", "SAFT_TxtNo", "PrintDoc", "NumDocumento", "IdTipoDoc", "IdSessao", "IdDocumento", "Facturado"})},
         {"DocumentoSAFT", true, true, L({"Facturado"})},
         // A till's account is found by its code at the till's start and named by its id in its
-        // sessions: renamed or re-keyed, that till would open on another's.
-        {"Contabanco", true, true, L({"IdContaB", "CodContaB"})},
+        // sessions: renamed, re-keyed or deleted, that till would open on another's or on none.
+        {"Contabanco", true, false, L({"IdContaB", "CodContaB"})},
         {"InfoBase", false, false, {}},
         {"EstruturaBD", false, false, {}},
         {"MarcaBaseDados", false, false, {}},

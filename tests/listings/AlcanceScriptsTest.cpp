@@ -311,6 +311,7 @@ TEST_P(AlcanceScriptsTest, AScriptWritesNoRowIntoATillsSessionNorRekeysItsTill)
          "sessão de caixa", "não entra na sessão de caixa"},
         {"the till renamed", "UPDATE Contabanco SET CodContaB = 'CXZ' WHERE CodContaB = 'CX7'", "Contabanco.CodContaB", "lhe muda o código"},
         {"the till re-keyed", "UPDATE Contabanco SET IdContaB = IdContaB + 1000 WHERE CodContaB = 'CX7'", "Contabanco.IdContaB", "lhe muda o código"},
+        {"the till deleted", "DELETE FROM Contabanco WHERE CodContaB = 'CX7'", "Apagar de Contabanco", "ou a apaga"},
     };
     const QString antes = retrato(), antesContas = contas();
     for (const auto& c : casos) {
