@@ -187,6 +187,33 @@ TEST_P(CaixaDoPostoTest, AnotherTillsLoginWritesNoneOfTheFirstTillsRowsAndItSell
         {"the server's own record of the tills rewritten", "UPDATE postologin SET idcaixaposto = {C2} WHERE idcaixaposto = {C1}", "postologin"},
         {"a record of its own for the first till", "INSERT INTO postologin (loginposto, idcaixaposto) VALUES (session_user, {C1})", "postologin"},
         // A login with no record yet keeps its own selling, never another till's rows.
+        // Round the row triggers: no TRUNCATE, no trigger turned off, and every other form of write still fires them.
+        {"the notes truncated", "TRUNCATE talaoporimprimir", "permission denied for table talaoporimprimir"},
+        {"the sessions truncated", "TRUNCATE sessao CASCADE", "permission denied for table sessao"},
+        {"the guards turned off", "ALTER TABLE documento DISABLE TRIGGER ALL", "must be owner of table documento"},
+        {"the mark through a join", "UPDATE documento d SET printdoc = 1 FROM sessao s WHERE s.idsessao = d.idsessao AND d.iddocumento = {D}", "só esse posto o marca como impresso"},
+        {"the note deleted in a writable CTE", "WITH x AS (DELETE FROM talaoporimprimir WHERE iddocumento = {D} RETURNING 1) SELECT count(*) FROM x", "só esse posto a apaga"},
+        {"the mark through a temporary view", "CREATE TEMP VIEW v AS SELECT * FROM documento; UPDATE v SET printdoc = 1 WHERE iddocumento = {D}", "só esse posto o marca como impresso"},
+        {"the note deleted through a temporary view", "CREATE TEMP VIEW v AS SELECT * FROM talaoporimprimir; DELETE FROM v WHERE iddocumento = {U}", "só esse posto a apaga"},
+        {"the owed receipt annulled as the insert's conflict", "INSERT INTO ccorrente (idcc, idtipodoccc) VALUES ({R}, {T}) ON CONFLICT (idcc) DO UPDATE SET situacaocc = -2",
+         "ainda está por imprimir nesse posto"},
+        {"the owed receipt taken out of its session as the insert's conflict", "INSERT INTO ccorrente (idcc, idtipodoccc) VALUES ({R}, {T}) ON CONFLICT (idcc) DO UPDATE SET idsessao = NULL",
+         "o tira dessa sessão"},
+        {"the session closed as the insert's conflict, named as this till's", "INSERT INTO sessao (idsessao, idcaixasessao) VALUES ({S}, {C2}) ON CONFLICT (idsessao) DO UPDATE SET statussessao = 1",
+         "a fecha ou muda"},
+        {"the session given no till", "UPDATE sessao SET idcaixasessao = NULL WHERE idsessao = {S}", "a fecha ou muda"},
+        // The owed unsigned sale moved to another type: its note (type and number) would find nothing and be dropped.
+        {"the owed unsigned sale moved to another type", "UPDATE documento SET idtipodoc = {T} WHERE iddocumento = {U}", "não se apaga nem muda de número ou de série"},
+        // The server's own tables of a unit's before-totals and movements, made up first by the caller.
+        {"the totals zeroed beside a made-up table of before-totals",
+         "BEGIN; CREATE TEMP TABLE kv_sessoes_antes (sessao bigint, debito numeric, credito numeric, transaccao bigint); "
+         "INSERT INTO kv_sessoes_antes SELECT {S}, 0, 0, txid_current(); UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}; COMMIT",
+         "não são do servidor"},
+        {"the totals zeroed beside a made-up table of movements",
+         "BEGIN; CREATE TEMP TABLE kv_movimentos_sessao (sessao bigint, debito numeric, credito numeric, transaccao bigint); "
+         "INSERT INTO kv_movimentos_sessao SELECT {S}, -coalesce(debitosessao, 0), -coalesce(creditosessao, 0), txid_current() FROM sessao WHERE idsessao = {S}; "
+         "UPDATE sessao SET debitosessao = 0, creditosessao = 0 WHERE idsessao = {S}; COMMIT",
+         "não são do servidor"},
         {"the owed sale marked printed by a login no record names", "UPDATE documento SET printdoc = 1 WHERE iddocumento = {D}", "de outro posto", true},
         {"the session closed by a login no record names", "UPDATE sessao SET statussessao = 1 WHERE idsessao = {S}", "a fecha ou muda", true},
         {"the owed receipt taken out of its session by a login no record names", "UPDATE ccorrente SET idsessao = 0 WHERE idcc = {R}", "o tira dessa sessão", true},
